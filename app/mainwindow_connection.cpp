@@ -1,0 +1,284 @@
+// Connecting to the router, the outcomes of an attempt, the identity labels
+// and the teardown that every ending of a connection goes through.
+#include "mainwindow.h"
+
+#include "nmeaserialport.h"
+#include "portlist.h"
+#include "qmcombobox.h"
+#include "qmpushbutton.h"
+#include "statuswidget.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProgressDialog>
+
+#include <algorithm>
+
+void MainWindow::slotRescanPorts()
+{
+    const QString remembered = comboBox_connect_port->currentText();
+    comboBox_connect_port->clear();
+    QStringList names = NmeaSerialPort::availablePortNames();
+    if (names.isEmpty()) {
+        pushButton_connect->setEnabled(false);
+        return;
+    }
+    std::sort(names.begin(), names.end());
+    comboBox_connect_port->addItems(names);
+    const int index = names.indexOf(remembered);
+    comboBox_connect_port->setCurrentIndex(index < 0 ? 0 : index);
+    pushButton_connect->setEnabled(true);
+}
+
+void MainWindow::slotConnectPort()
+{
+    if (connected) {
+        messageBox = new QMessageBox(QMessageBox::Question, tr("KL-9 Router"),
+                                     tr("Are you sure want disconnected from the KL-9 Router? If you will "
+                                        "disconnect, router load all rules from the internal memory."),
+                                     QMessageBox::Ok | QMessageBox::Cancel, this);
+        const int answer = messageBox->exec();
+        // The link may have ended while the question was open; the teardown
+        // then deleted the box.
+        if (!messageBox)
+            return;
+        delete messageBox;
+        if (answer == QMessageBox::Ok && link)
+            link->sendCommand(QStringLiteral("$KRDCN\r\n"));
+        return;
+    }
+    if (link)
+        return;
+
+    link = new NmeaSerialPort;
+    pushButton_connect->setEnabled(false);
+    connectPortSignals();
+
+    connectProgress = new QProgressDialog(tr("Connecting KL-9...") + QString(7, QLatin1Char(' ')), QString(),
+                                          0, 100, this, Qt::Popup);
+    connectProgress->setCancelButton(nullptr);
+    QPalette palette = connectProgress->palette();
+    palette.setColor(QPalette::Window, QColor(0, 206, 255));
+    palette.setColor(QPalette::Button, Qt::white);
+    connectProgress->setPalette(palette);
+    connectProgress->setAutoFillBackground(true);
+    connectProgress->setValue(0);
+    connectProgress->setMinimumDuration(0);
+    QFont progressFont = connectProgress->font();
+    progressFont.setPointSize(8);
+    connectProgress->setFont(progressFont);
+    connect(link, &NmeaSerialPort::signalKRConnectionProgress, this, &MainWindow::slotProgress);
+    connectProgress->setWindowModality(Qt::WindowModal);
+    connectProgress->show();
+
+    link->openPort(comboBox_connect_port->currentText());
+}
+
+void MainWindow::slotProgress(int value)
+{
+    if (connectProgress)
+        connectProgress->setValue(value);
+}
+
+void MainWindow::connectPortSignals()
+{
+    connect(link, &NmeaSerialPort::signalErrorOpenPort, this, &MainWindow::slotErrorOpenPort, Qt::QueuedConnection);
+    connect(link, &NmeaSerialPort::signalKRTimeOutConnect, this, &MainWindow::slotTimeOutConnectPort,
+            Qt::QueuedConnection);
+    connect(link, &NmeaSerialPort::signalKRBusy, this, &MainWindow::slotConnectBusy, Qt::QueuedConnection);
+    connect(link, &NmeaSerialPort::signalKRConnect, this, &MainWindow::slotConnectEstablish, Qt::QueuedConnection);
+    connect(link, &NmeaSerialPort::signalKRSendDisconnect, this, &MainWindow::slotKRSendDisconnect);
+    connect(link, &NmeaSerialPort::signalCommandCRSError, this, &MainWindow::slotCRSError);
+
+    monitorTimer.start();
+    routerLocked = false;
+    lockCode = 0;
+    status->setLockView(false, false);
+}
+
+bool MainWindow::fromCurrentLink() const
+{
+    // Queued signals of an engine that has already been torn down are stale.
+    return link && (!sender() || sender() == link);
+}
+
+void MainWindow::closeProgress()
+{
+    if (link)
+        disconnect(link, &NmeaSerialPort::signalKRConnectionProgress, this, &MainWindow::slotProgress);
+    if (connectProgress) {
+        connectProgress->hide();
+        connectProgress->close();
+        connectProgress->deleteLater();
+        connectProgress = nullptr;
+    }
+}
+
+void MainWindow::slotConnectEstablish(uchar port)
+{
+    if (!fromCurrentLink())
+        return;
+    closeProgress();
+    pushButton_connect->setText(tr("Disconnect"));
+    pushButton_connect->setEnabled(true);
+    viewCode = 0xFF;
+    connected = true;
+    comboBox_connect_port->setEnabled(false);
+    pushButton_rescan_ports->setEnabled(false);
+    pushButton_SaveEEPROM->setEnabled(true);
+
+    label_3->setText(tr("KL-9 Router:"));
+    label_kr40_status->setText(tr("Connected"));
+    label_kr40_port->setText(tr("Port:%1").arg(port));
+    if (versionKnown)
+        label_firmware_version->setText(tr("fw: v.%1.%2").arg(firmwareMajor).arg(firmwareMinor));
+    if (modeKnown)
+        label_firmware_mode->setText(tr("mode: %1").arg(modeText));
+
+    link->sendCommand(QStringLiteral("$KRRLD\r\n"));
+    crsErrorCount = 0;
+    showCrsErrors();
+}
+
+void MainWindow::slotKRVersion(uint msb, uint lsb)
+{
+    versionKnown = true;
+    firmwareMajor = msb;
+    firmwareMinor = lsb;
+    if (connected)
+        label_firmware_version->setText(tr("fw: v.%1.%2").arg(firmwareMajor).arg(firmwareMinor));
+}
+
+void MainWindow::slotKRMode(QString mode)
+{
+    modeKnown = true;
+    modeText = mode;
+    label_firmware_mode->setText(tr("mode: %1").arg(modeText));
+}
+
+void MainWindow::slotKRErrorsCode(uint kr_error_code, uint)
+{
+    label_kr40_errors->setText(tr("s:%1").arg(kr_error_code, 4, 16, QLatin1Char('0')));
+}
+
+void MainWindow::slotCRSError()
+{
+    if (crsErrorCount > 99999)
+        return;
+    ++crsErrorCount;
+    showCrsErrors();
+}
+
+void MainWindow::showCrsErrors()
+{
+    QLabel *count = status->crsErrorsCountLabel();
+    count->setText(connected ? QString::number(crsErrorCount) : QString());
+    const bool any = crsErrorCount != 0;
+    count->setStyleSheet(any ? QStringLiteral("QLabel{color: red}") : QStringLiteral("QLabel{color: default}"));
+    count->setVisible(any);
+    status->crsLabel()->setVisible(any);
+}
+
+void MainWindow::resetConnection()
+{
+    if (link)
+        link->disconnect(this);
+    pushButton_connect->setText(tr("Connect"));
+
+    monitorTimer.stop();
+    pendingLines.clear();
+    status->monitorList()->clear();
+
+    viewCode = 0xFF;
+
+    status->receivePortLabel()->clear();
+    for (QLabel *label : {label_3, label_kr40_status, label_kr40_port, label_firmware_version, label_firmware_mode,
+                          label_kr40_errors, label_kr40_flash_page})
+        label->clear();
+
+    versionKnown = false;
+    routerLocked = false;
+    lockCode = 0;
+    status->setLockView(false, false);
+}
+
+// What every ending of a connection leaves behind: an idle window, ready to
+// connect again, and the engine on its way out.
+void MainWindow::returnToIdle()
+{
+    pushButton_connect->setEnabled(true);
+    connected = false;
+    modeKnown = false;
+    if (link) {
+        link->deleteLater();
+        link = nullptr;
+    }
+    comboBox_connect_port->setEnabled(true);
+    pushButton_rescan_ports->setEnabled(true);
+    pushButton_SaveEEPROM->setEnabled(false);
+    crsErrorCount = 0;
+    showCrsErrors();
+}
+
+void MainWindow::showComPortWarning(const QString &text, const QString &informative)
+{
+    QMessageBox box(QMessageBox::Warning, tr("COM Port"), text, QMessageBox::Ok, this);
+    box.setInformativeText(informative);
+    box.exec();
+}
+
+void MainWindow::slotErrorOpenPort()
+{
+    if (!fromCurrentLink())
+        return;
+    link->closePort();
+    disconnect(link, &NmeaSerialPort::signalKRConnectionProgress, this, &MainWindow::slotProgress);
+
+    QString reason = link->openErrorString();
+    if (link->openErrorIsPermission()) {
+        const QString port = comboBox_connect_port->currentText();
+        QString group = PortList::deviceGroup(port);
+        if (group.isEmpty())
+            group = QStringLiteral("dialout");
+        reason += QLatin1Char('\n')
+            + tr("Your user must belong to the group \"%1\" that owns %2 (for example: sudo usermod -aG %1 $USER, "
+                 "then log in again).")
+                  .arg(group, port);
+    }
+    showComPortWarning(tr("Error open COM port"), reason);
+    closeProgress();
+    resetConnection();
+    returnToIdle();
+}
+
+void MainWindow::slotConnectBusy()
+{
+    if (!fromCurrentLink())
+        return;
+    closeProgress();
+    resetConnection();
+    showComPortWarning(tr("KL-9 Router Busy another Control programm"));
+    returnToIdle();
+}
+
+void MainWindow::slotTimeOutConnectPort()
+{
+    if (!fromCurrentLink())
+        return;
+    closeProgress();
+    resetConnection();
+    pushButton_connect->setEnabled(true);
+    delete messageBox;
+    showComPortWarning(tr("Connection timeout"));
+    returnToIdle();
+}
+
+void MainWindow::slotKRSendDisconnect()
+{
+    if (!fromCurrentLink())
+        return;
+    resetConnection();
+    link->closePort();
+    returnToIdle();
+}

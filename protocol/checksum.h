@@ -1,0 +1,22 @@
+// Checksum ("CRS") of the router's NMEA 0183 dialect.
+//
+//   $KRSPD,3,4800*61\r\n
+//    ^^^^^^^^^^^^ exclusive OR of these character codes = 0x61
+//
+// The first character ("$" or "!") is never covered; without a "*" every
+// character after the first is.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+bool calcCrs(const QString &sentence, uchar *crs);
+bool checkCrs(const QString &sentence);
+bool hasCrs(const QString &sentence);
+
+// "$KR" + command + "," + fields  ->  the same text + "*HH\r\n".
+QString finishSentence(const QString &text);
+
+// Bytes that go on the wire for a finished sentence. Latin-1, the same codes
+// calcCrs covers, so the checksum always matches the bytes actually sent.
+QByteArray sentenceBytes(const QString &sentence);

@@ -1,0 +1,294 @@
+#include "nmeaserialport.h"
+
+#include "checksum.h"
+#include "portlist.h"
+
+#include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#endif
+
+namespace {
+
+const QString connectRequest = QStringLiteral("$KRCNT\r\n");
+const QString connectCheck = QStringLiteral("$KRCNC\r\n");
+const QString disconnectLine = QStringLiteral("$KRDCN\r\n");
+const QString busyAnswer = QStringLiteral("$KRCNB\r\n");
+const QString connectAnswer = QStringLiteral("$KRCNU,");
+
+const qint32 firstSpeed = QSerialPort::Baud4800;
+const qint32 finalSpeed = QSerialPort::Baud115200;
+
+// The speed tried next and the progress shown, indexed by connectStep.
+struct ScanStep {
+    qint32 speed;
+    int progress;
+};
+const ScanStep scanTable[] = {
+    {QSerialPort::Baud9600, 15},
+    {QSerialPort::Baud19200, 30},
+    {QSerialPort::Baud38400, 45},
+    {QSerialPort::Baud57600, 60},
+    {QSerialPort::Baud115200, 75},
+    {2400, 90},
+};
+const int scanSteps = int(sizeof scanTable / sizeof scanTable[0]);
+const int finalStep = 5;
+
+} // namespace
+
+NmeaSerialPort::NmeaSerialPort()
+    : QObject(nullptr)
+{
+}
+
+NmeaSerialPort::~NmeaSerialPort()
+{
+    closePort();
+}
+
+QStringList NmeaSerialPort::availablePortNames()
+{
+    return PortList::availablePortNames();
+}
+
+void NmeaSerialPort::openPort(const QString &name)
+{
+    if (established)
+        closePort();
+    portName = name;
+    closed = false;
+
+    serialPort = new QSerialPort;
+    serialPort->setPortName(PortList::portLocation(portName));
+    serialPort->setBaudRate(firstSpeed);
+    serialPort->setDataBits(QSerialPort::Data8);
+    serialPort->setParity(QSerialPort::NoParity);
+    serialPort->setStopBits(QSerialPort::OneStop);
+    serialPort->setFlowControl(QSerialPort::NoFlowControl);
+
+    sendTimer = new QTimer;
+    connectTimer = new QTimer;
+    confirmTimer = new QTimer;
+    established = false;
+    confirmPending = false;
+    checkSuspended = false;
+    connectStep = 0;
+
+    openConnections = {
+        connect(this, &NmeaSerialPort::signalKRNMEA_receive, this, &NmeaSerialPort::slot_KRNMEA),
+        connect(sendTimer, &QTimer::timeout, this, &NmeaSerialPort::slot_send_timer),
+        connect(connectTimer, &QTimer::timeout, this, &NmeaSerialPort::slot_connect_timer),
+        connect(confirmTimer, &QTimer::timeout, this, &NmeaSerialPort::slot_confirm_timer),
+        connect(serialPort, &QSerialPort::readyRead, this, &NmeaSerialPort::slot_ReadyRead),
+        // Queued: the error is raised from inside QSerialPort calls, which
+        // must not find their port closed under them.
+        connect(serialPort, &QSerialPort::errorOccurred, this, &NmeaSerialPort::slot_port_error,
+                Qt::QueuedConnection),
+    };
+
+    if (!serialPort->open(QIODevice::ReadWrite)) {
+        openError = serialPort->errorString();
+        openErrorPermission = serialPort->error() == QSerialPort::PermissionError;
+        emit signalKRConnectionProgress(100);
+        emit signalErrorOpenPort();
+        return;
+    }
+    // Some drivers only take the line settings once the device is open.
+    serialPort->setBaudRate(firstSpeed);
+
+    sendTimer->start(SendPeriodMs);
+    connectTimer->start(ConnectPeriodMs);
+    sendCommand(connectRequest);
+}
+
+void NmeaSerialPort::closePort()
+{
+    established = false;
+    closed = true;
+    for (QTimer *timer : {sendTimer, connectTimer, confirmTimer}) {
+        if (timer) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    }
+    sendTimer = connectTimer = confirmTimer = nullptr;
+    checkSuspended = false;
+
+    for (const QMetaObject::Connection &c : qAsConst(openConnections))
+        disconnect(c);
+    openConnections.clear();
+
+    if (serialPort) {
+        serialPort->close();
+        serialPort->deleteLater();
+        serialPort = nullptr;
+    }
+    lineBuffer.clear();
+}
+
+bool NmeaSerialPort::sendCommand(const QString &sentence)
+{
+    if (!serialPort || !serialPort->isOpen())
+        return false;
+    txQueue.append(sentence);
+    return true;
+}
+
+void NmeaSerialPort::suspendLinkCheck()
+{
+    checkSuspended = true;
+}
+
+void NmeaSerialPort::slot_send_timer()
+{
+    if (!serialPort || !serialPort->isOpen() || txQueue.isEmpty())
+        return;
+    const QString sentence = txQueue.takeFirst();
+    const QByteArray bytes = sentenceBytes(sentence);
+    // write() only buffers; flush() hands the bytes to the driver now.
+    if (serialPort->write(bytes) != bytes.size() || !serialPort->flush()) {
+        emit signalErrorWritePort();
+        return;
+    }
+    if (sentence.startsWith(disconnectLine)) {
+        // The receiver of this signal closes the port, which drops what Qt
+        // still buffers and restores the old line settings at once, garbling
+        // bytes still in the transmitter: wait until the line is out.
+#ifdef Q_OS_UNIX
+        if (serialPort->handle() >= 0)
+            ::tcdrain(serialPort->handle());
+#endif
+        emit signalKRSendDisconnect();
+    }
+}
+
+void NmeaSerialPort::slot_connect_timer()
+{
+    if (connectStep >= scanSteps) {
+        closePort();
+        emit signalKRConnectionProgress(100);
+        emit signalKRTimeOutConnect();
+        return;
+    }
+    const ScanStep step = scanTable[connectStep];
+    emit signalKRConnectionProgress(step.progress);
+    ++connectStep;
+    if (serialPort && serialPort->isOpen()) {
+        serialPort->clear(QSerialPort::AllDirections);
+        serialPort->setBaudRate(step.speed);
+        sendCommand(connectRequest);
+    }
+}
+
+void NmeaSerialPort::slot_confirm_timer()
+{
+    if (checkSuspended)
+        return;
+    if (!confirmPending) {
+        confirmPending = true;
+        sendCommand(connectCheck);
+        return;
+    }
+    closePort();
+    emit signalKRTimeOutConnect();
+}
+
+void NmeaSerialPort::slot_ReadyRead()
+{
+    while (serialPort && serialPort->isOpen() && serialPort->bytesAvailable() > 0) {
+        const qint64 n = serialPort->read(readChunk, sizeof readChunk);
+        if (n <= 0) {
+            lineBuffer.clear();
+            break;
+        }
+        receiveBytes(readChunk, n);
+    }
+}
+
+void NmeaSerialPort::receiveBytes(const char *data, qint64 size)
+{
+    lineBuffer.feed(data, size, [this](const QString &line) { deliverLine(line); });
+}
+
+void NmeaSerialPort::deliverLine(const QString &line)
+{
+    // A line of this read may have closed the link; the rest is not heard.
+    if (closed)
+        return;
+    if (line.startsWith(QLatin1String("$KR"))) {
+        emit signalKRNMEA_receive(line);
+        return;
+    }
+    if (hasCrs(line) && !checkCrs(line))
+        emit signalCommandCRSError();
+    emit signalNMEA_receive(line);
+}
+
+void NmeaSerialPort::slot_port_error(QSerialPort::SerialPortError error)
+{
+    // A pulled adapter or a closed pseudo-terminal keeps reporting read
+    // errors in a tight loop; the device is gone, so the link ends the way a
+    // silent router ends it.
+    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
+        return;
+    if (!serialPort || !serialPort->isOpen())
+        return;
+    const bool wasEstablished = established;
+    closePort();
+    if (!wasEstablished)
+        emit signalKRConnectionProgress(100);
+    emit signalKRTimeOutConnect();
+}
+
+void NmeaSerialPort::slot_KRNMEA(QString str)
+{
+    if (str.startsWith(connectAnswer)) {
+        handleConnectAnswer(str);
+        return;
+    }
+    if (str == busyAnswer) {
+        closePort();
+        emit signalKRBusy();
+        return;
+    }
+    // Any router sentence but the forwarded AIS traffic is a sign of life,
+    // whether or not it is understood or its checksum holds.
+    if (!str.startsWith(QLatin1String("$KRAI"))) {
+        confirmPending = false;
+        if (established && confirmTimer)
+            confirmTimer->start(ConfirmPeriodMs);
+    }
+}
+
+void NmeaSerialPort::handleConnectAnswer(const QString &str)
+{
+    if (!checkCrs(str)) {
+        emit signalCommandCRSError();
+        return;
+    }
+    if (established || !serialPort)
+        return;
+    connectTimer->start(ConnectPeriodMs);
+    if (connectStep != finalStep) {
+        connectStep = finalStep;
+        serialPort->setBaudRate(finalSpeed);
+        sendCommand(connectRequest);
+        return;
+    }
+    const int star = str.indexOf(QLatin1Char('*'));
+    if (star < 0)
+        return;
+    const uint port = str.mid(connectAnswer.size(), star - connectAnswer.size()).trimmed().toUInt();
+    if (port > 11)
+        return;
+    established = true;
+    connectTimer->stop();
+    confirmPending = false;
+    checkSuspended = false;
+    emit signalKRConnectionProgress(100);
+    emit signalKRConnect(uchar(port));
+    if (confirmTimer)
+        confirmTimer->start(ConfirmPeriodMs);
+}

@@ -1,0 +1,72 @@
+// kl9-sim: a KL-9 router on a pseudo-terminal, for trying the tool without one.
+#include "quitonsignal.h"
+#include "simrouter.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kl9-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Plays a KL-9 NMEA router on a pseudo-terminal. The tool lists it under its link name."));
+    parser.addHelpOption();
+    const QCommandLineOption name(QStringLiteral("name"),
+                                  QStringLiteral("Link name in the virtual-ports folder (default kl9-sim)."),
+                                  QStringLiteral("name"), QStringLiteral("kl9-sim"));
+    const QCommandLineOption speed(QStringLiteral("speed"),
+                                   QStringLiteral("The router's own line speed in baud (default 38400)."),
+                                   QStringLiteral("baud"), QStringLiteral("38400"));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Router port number the tool is attached to (default 0)."),
+                                  QStringLiteral("number"), QStringLiteral("0"));
+    const QCommandLineOption busy(QStringLiteral("busy"), QStringLiteral("Answer every connect request with busy."));
+    const QCommandLineOption silent(QStringLiteral("silent-after-connect"),
+                                    QStringLiteral("Answer nothing once connected."));
+    const QCommandLineOption wrongChecksums(QStringLiteral("wrong-checksums"),
+                                            QStringLiteral("Send every checksum off by one."));
+    const QCommandLineOption noise(QStringLiteral("noise"), QStringLiteral("Send random bytes between sentences."));
+    const QCommandLineOption verbose(QStringLiteral("verbose"),
+                                     QStringLiteral("Trace every line received and sent, with time and speed."));
+    parser.addOptions({name, speed, port, busy, silent, wrongChecksums, noise, verbose});
+    parser.process(app);
+
+    SimRouter::Options options;
+    bool ok = false;
+    options.linkName = parser.value(name);
+    options.speed = parser.value(speed).toInt(&ok);
+    if (!ok || options.speed <= 0) {
+        std::fprintf(stderr, "kl9-sim: --speed wants a baud rate, not \"%s\"\n", qPrintable(parser.value(speed)));
+        return 2;
+    }
+    options.routerPort = parser.value(port).toInt(&ok);
+    if (!ok || options.routerPort < 0) {
+        std::fprintf(stderr, "kl9-sim: --port wants a number from 0, not \"%s\"\n", qPrintable(parser.value(port)));
+        return 2;
+    }
+    options.verbose = parser.isSet(verbose);
+
+    SimRouter router(options);
+    router.setBusy(parser.isSet(busy));
+    router.setSilentAfterConnect(parser.isSet(silent));
+    router.setWrongChecksums(parser.isSet(wrongChecksums));
+    router.setNoise(parser.isSet(noise));
+
+    QString error;
+    if (!router.start(&error)) {
+        std::fprintf(stderr, "kl9-sim: %s\n", qPrintable(error));
+        return 1;
+    }
+    QuitOnSignal quit;
+    QObject::connect(&quit, &QuitOnSignal::signalled, &app, &QCoreApplication::quit);
+
+    std::printf("kl9-sim: router on %s -> %s at %d baud, router port %d\n", qPrintable(router.linkPath()),
+                qPrintable(router.devicePath()), int(options.speed), options.routerPort);
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,58 @@
+// The simulator's end of the serial line: a pseudo-terminal master, with the
+// slave's symbolic link in the virtual-ports folder where the tool finds it.
+//
+//   <virtual-ports>/kl9-sim -> /dev/pts/3   the tool opens this
+//   master                                  the simulator reads and writes here
+//
+// Every chunk read comes with the line speed the tool has set at that moment,
+// so the router can lose what was sent at a speed it does not listen at.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QSocketNotifier;
+
+namespace Sim {
+
+class SimLink
+{
+public:
+    using Receiver = std::function<void(const char *data, qint64 size, qint32 speed)>;
+
+    explicit SimLink(Receiver receiver);
+    ~SimLink();
+    SimLink(const SimLink &) = delete;
+    SimLink &operator=(const SimLink &) = delete;
+
+    bool open(const QString &linkName, QString *error);
+    void close();
+    bool isOpen() const { return master >= 0; }
+
+    QString linkPath() const { return link; }
+    QString devicePath() const { return device; }
+
+    // Reads whatever the tool has written so far.
+    void pump();
+    // False when the line would not take all of it.
+    bool write(const QByteArray &bytes);
+
+    // The speed the tool's side of the line is set to, in baud; 0 when unknown.
+    qint32 lineSpeed() const;
+
+private:
+    bool fail(QString *error, const QString &what);
+    bool placeLink(const QString &linkName, QString *error);
+
+    Receiver receiver;
+    int master = -1;
+    int slaveKeeper = -1;
+    QSocketNotifier *notifier = nullptr;
+    bool reading = false;
+    QString link;
+    QString device;
+    char chunk[4096];
+};
+
+} // namespace Sim

@@ -1,0 +1,267 @@
+#include "simrouter.h"
+
+#include "checksum.h"
+#include "lineassembler.h"
+#include "router.h"
+#include "simlink.h"
+#include "simtrace.h"
+
+#include <QRandomGenerator>
+#include <QTimer>
+
+namespace {
+
+// How long the router waits for the tool to come to the final speed.
+const int switchWaitMs = 1000;
+
+// A burst of line noise; never "$" or "!", so it starts no line.
+QByteArray lineNoise()
+{
+    QRandomGenerator *random = QRandomGenerator::global();
+    QByteArray bytes;
+    const int count = random->bounded(1, 12);
+    while (bytes.size() < count) {
+        const char c = char(random->bounded(256));
+        if (c != '$' && c != '!')
+            bytes.append(c);
+    }
+    return bytes;
+}
+
+// The same sentence with its checksum off by one.
+QString withWrongChecksum(const QString &sentence)
+{
+    const int star = sentence.indexOf(QLatin1Char('*'));
+    if (star < 0)
+        return sentence;
+    bool ok = false;
+    const uint crs = sentence.mid(star + 1, 2).toUInt(&ok, 16);
+    if (!ok)
+        return sentence;
+    const QString wrong = QString::number((crs + 1) & 0xFF, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    return sentence.left(star + 1) + wrong + sentence.mid(star + 3);
+}
+
+} // namespace
+
+class SimRouter::Private
+{
+public:
+    Private(SimRouter *q, const Options &options);
+
+    void received(const char *data, qint64 size, qint32 speed);
+    void heard(const QString &line, qint32 speed);
+    void send(const QString &sentence, qint32 speed);
+    void handshakeMoved(bool wasConnected);
+
+    SimRouter *q;
+    Options options;
+    Sim::Router router;
+    Sim::SimLink link;
+    Sim::SimTrace trace;
+    LineAssembler assembler;
+    QTimer switchTimer;
+    bool wrongChecksums = false;
+    bool noise = false;
+    QStringList heardLines;
+};
+
+SimRouter::Private::Private(SimRouter *q, const Options &options)
+    : q(q)
+    , options(options)
+    , router(options.speed, options.routerPort)
+    , link([this](const char *data, qint64 size, qint32 speed) { received(data, size, speed); })
+{
+    trace.setEnabled(options.verbose);
+    switchTimer.setSingleShot(true);
+    switchTimer.setInterval(switchWaitMs);
+    QObject::connect(&switchTimer, &QTimer::timeout, q, [this] {
+        const bool wasConnected = router.isConnected();
+        router.switchTimedOut();
+        handshakeMoved(wasConnected);
+    });
+}
+
+void SimRouter::Private::received(const char *data, qint64 size, qint32 speed)
+{
+    const qint32 listening = router.listenSpeed();
+    if (speed != listening) {
+        // At the wrong speed a receiver makes garbage of it, and of the line in progress.
+        assembler.clear();
+        trace.lost(size, speed, listening);
+        return;
+    }
+    for (qint64 i = 0; i < size; ++i) {
+        assembler.feed(data + i, 1, [&](const QString &line) { heard(line, speed); });
+        if (!link.isOpen())
+            return;
+        if (router.listenSpeed() != speed) {
+            // The router changed speed after that line; the rest came at the old one.
+            assembler.clear();
+            if (i + 1 < size)
+                trace.lost(size - i - 1, speed, router.listenSpeed());
+            return;
+        }
+    }
+}
+
+void SimRouter::Private::heard(const QString &line, qint32 speed)
+{
+    heardLines << line;
+    trace.received(line, speed);
+    emit q->lineReceived(line, speed);
+    if (!link.isOpen())
+        return;
+    const bool wasConnected = router.isConnected();
+    const QStringList answers = router.hear(line);
+    for (const QString &answer : answers)
+        send(answer, speed);
+    handshakeMoved(wasConnected);
+}
+
+void SimRouter::Private::send(const QString &sentence, qint32 speed)
+{
+    if (noise) {
+        const QByteArray bytes = lineNoise();
+        link.write(bytes);
+        trace.sentBytes(QStringLiteral("noise"), bytes, speed);
+    }
+    const QString wire = wrongChecksums ? withWrongChecksum(sentence) : sentence;
+    link.write(sentenceBytes(wire));
+    trace.sent(wire, speed);
+    emit q->lineSent(wire, speed);
+}
+
+void SimRouter::Private::handshakeMoved(bool wasConnected)
+{
+    if (router.handshake() != Sim::Router::Handshake::Switching)
+        switchTimer.stop();
+    else if (!switchTimer.isActive())
+        switchTimer.start();
+    if (router.isConnected() != wasConnected)
+        emit q->connectedChanged(router.isConnected());
+}
+
+SimRouter::SimRouter(const Options &options, QObject *parent)
+    : QObject(parent)
+    , d(new Private(this, options))
+{
+}
+
+SimRouter::~SimRouter()
+{
+    d->link.close();
+    delete d;
+}
+
+bool SimRouter::start(QString *error)
+{
+    if (d->link.isOpen())
+        return true;
+    if (!d->link.open(d->options.linkName, error))
+        return false;
+    d->trace.restart();
+    return true;
+}
+
+void SimRouter::stop()
+{
+    d->link.close();
+    d->assembler.clear();
+    const bool wasConnected = d->router.isConnected();
+    d->router.reset();
+    d->handshakeMoved(wasConnected);
+}
+
+bool SimRouter::isRunning() const
+{
+    return d->link.isOpen();
+}
+
+void SimRouter::setSpeed(qint32 baud)
+{
+    d->options.speed = baud;
+    d->router.setOwnSpeed(baud);
+}
+
+qint32 SimRouter::speed() const
+{
+    return d->router.ownSpeed();
+}
+
+void SimRouter::setRouterPort(int port)
+{
+    d->options.routerPort = port;
+    d->router.setPort(port);
+}
+
+int SimRouter::routerPort() const
+{
+    return d->router.port();
+}
+
+QString SimRouter::linkName() const
+{
+    return d->options.linkName;
+}
+
+QString SimRouter::linkPath() const
+{
+    return d->link.linkPath();
+}
+
+QString SimRouter::devicePath() const
+{
+    return d->link.devicePath();
+}
+
+void SimRouter::setBusy(bool on)
+{
+    d->router.setBusy(on);
+}
+
+void SimRouter::setSilentAfterConnect(bool on)
+{
+    d->router.setSilentAfterConnect(on);
+}
+
+void SimRouter::setWrongChecksums(bool on)
+{
+    d->wrongChecksums = on;
+}
+
+void SimRouter::setNoise(bool on)
+{
+    d->noise = on;
+}
+
+void SimRouter::sendRaw(const QByteArray &bytes)
+{
+    d->link.write(bytes);
+    d->trace.sentBytes(QStringLiteral("raw"), bytes, d->router.listenSpeed());
+}
+
+void SimRouter::pump()
+{
+    d->link.pump();
+}
+
+bool SimRouter::isConnected() const
+{
+    return d->router.isConnected();
+}
+
+qint32 SimRouter::listenSpeed() const
+{
+    return d->router.listenSpeed();
+}
+
+QStringList SimRouter::receivedLines() const
+{
+    return d->heardLines;
+}
+
+void SimRouter::clearReceived()
+{
+    d->heardLines.clear();
+}

@@ -1,0 +1,76 @@
+// The router simulator: plays the KL-9 at the far end of a pseudo-terminal.
+//
+// The simulator has its own line speed and hears only what is sent at that
+// speed: the line speed is read from the pseudo-terminal for every chunk
+// received, and bytes sent at another speed are lost, as on a real line.
+//
+//   tool  $KRCNT\r\n        at the router's speed
+//   sim   $KRCNU,0*5D\r\n   then listens at 115200
+//   tool  $KRCNT\r\n        at 115200
+//   sim   $KRCNU,0*5D\r\n   connected; "$KRDCN\r\n" goes back to its own speed
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class SimRouter : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options {
+        QString linkName = QStringLiteral("kl9-sim");
+        qint32 speed = 38400;
+        int routerPort = 0;
+        bool verbose = false;
+    };
+
+    explicit SimRouter(const Options &options, QObject *parent = nullptr);
+    ~SimRouter() override;
+
+    // Opens the pseudo-terminal and puts its link into the virtual-ports
+    // folder; false with *error set when that fails.
+    bool start(QString *error = nullptr);
+    // Closes the pseudo-terminal and removes the link: to the tool this is a
+    // pulled adapter.
+    void stop();
+    bool isRunning() const;
+
+    // Own line speed and router port number. An idle router listens at a new
+    // speed at once; a connected one stays at 115200 until disconnected.
+    void setSpeed(qint32 baud);
+    qint32 speed() const;
+    void setRouterPort(int port);
+    int routerPort() const;
+
+    QString linkName() const;
+    QString linkPath() const;   // the link in the virtual-ports folder
+    QString devicePath() const; // the pseudo-terminal's slave device
+
+    // Fault switches.
+    void setBusy(bool on);                 // answer "$KRCNB\r\n" to every connect request
+    void setSilentAfterConnect(bool on);   // answer nothing once connected
+    void setWrongChecksums(bool on);       // every checksum sent is off by one
+    void setNoise(bool on);                // random bytes between sentences
+
+    // Writes bytes to the line as they are, whatever the speeds.
+    void sendRaw(const QByteArray &bytes);
+    // Reads what the tool has written so far, without waiting for the event loop.
+    void pump();
+
+    bool isConnected() const;    // the handshake at 115200 was answered
+    qint32 listenSpeed() const;  // the speed the simulator hears at now
+    QStringList receivedLines() const; // every complete line heard, in order
+    void clearReceived();
+
+signals:
+    void lineReceived(const QString &line, qint32 speed);
+    void lineSent(const QString &line, qint32 speed);
+    void connectedChanged(bool connected);
+
+private:
+    class Private;
+    Private *d;
+};

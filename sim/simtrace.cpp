@@ -1,0 +1,41 @@
+#include "simtrace.h"
+
+#include <cstdio>
+
+namespace Sim {
+
+void SimTrace::lost(qint64 count, qint32 speed, qint32 listening)
+{
+    print("rx", speed, QStringLiteral("(%1 bytes lost: listening at %2)").arg(count).arg(listening));
+}
+
+void SimTrace::print(const char *direction, qint32 speed, const QString &text)
+{
+    if (!enabled)
+        return;
+    if (!clock.isValid())
+        clock.start();
+    std::printf("%10lld ms  %s  %6d  %s\n", static_cast<long long>(clock.elapsed()), direction, int(speed),
+                text.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+// Control characters and bytes above 0x7E as escapes, so noise and line ends show.
+QString SimTrace::visible(const QByteArray &bytes)
+{
+    QString text;
+    for (const char c : bytes) {
+        const uchar u = uchar(c);
+        if (u == '\r')
+            text += QLatin1String("\\r");
+        else if (u == '\n')
+            text += QLatin1String("\\n");
+        else if (u < 0x20 || u > 0x7E)
+            text += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        else
+            text += QLatin1Char(c);
+    }
+    return text;
+}
+
+} // namespace Sim

@@ -1,0 +1,38 @@
+// The protocol trace of a verbose simulator, one line per event on stdout:
+//
+//        523 ms  rx    9600  $KRCNT\r\n
+//        524 ms  tx    9600  (noise) \x8f\x03\r
+//        524 ms  tx    9600  $KRCNU,0*5D\r\n
+//       1020 ms  rx    4800  (8 bytes lost: listening at 9600)
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+
+namespace Sim {
+
+class SimTrace
+{
+public:
+    void setEnabled(bool on) { enabled = on; }
+    void restart() { clock.start(); }
+
+    void received(const QString &line, qint32 speed) { print("rx", speed, visible(line.toLatin1())); }
+    void sent(const QString &line, qint32 speed) { print("tx", speed, visible(line.toLatin1())); }
+    // Bytes not built as a sentence: written as they are, or line noise.
+    void sentBytes(const QString &kind, const QByteArray &bytes, qint32 speed)
+    {
+        print("tx", speed, QStringLiteral("(%1) ").arg(kind) + visible(bytes));
+    }
+    void lost(qint64 count, qint32 speed, qint32 listening);
+
+private:
+    void print(const char *direction, qint32 speed, const QString &text);
+    static QString visible(const QByteArray &bytes);
+
+    bool enabled = false;
+    QElapsedTimer clock;
+};
+
+} // namespace Sim

@@ -1,0 +1,40 @@
+#include "modalboxes.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+
+ModalBoxes::ModalBoxes(QMessageBox::StandardButton button)
+    : answer(button)
+{
+    timer.setInterval(10);
+    connect(&timer, &QTimer::timeout, this, &ModalBoxes::poll);
+    timer.start();
+}
+
+QMessageBox *ModalBoxes::openBox()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+void ModalBoxes::poll()
+{
+    if (holding)
+        return;
+    QMessageBox *box = openBox();
+    if (!box)
+        return;
+    seen.append({box->icon(), box->windowTitle(), box->text(), box->informativeText()});
+    QAbstractButton *button = box->button(answer);
+    if (!button)
+        button = box->buttons().value(0);
+    if (button)
+        button->click();
+    else
+        box->done(answer);
+}

@@ -1,0 +1,420 @@
+// The main window's connection workflow against the router simulator over a
+// pseudo-terminal: every outcome, its message, the widget states and the
+// teardown.
+#include "mainwindow.h"
+#include "modalboxes.h"
+#include "nmeaserialport.h"
+#include "portlist.h"
+#include "simrouter.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSerialPortInfo>
+#include <QtTest>
+
+class tst_Connection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void rescan_data();
+    void rescan();
+    void noPortsDisablesConnect();
+    void connectShowsProgressAndIdentity();
+    void failures_data();
+    void failures();
+    void openErrorGivesReason();
+    void disconnectCancelAndOk();
+    void keepAliveTimeoutAndUnplug_data();
+    void keepAliveTimeoutAndUnplug();
+    void identityLabels();
+
+private:
+    template<typename W>
+    W *child(const char *name) const
+    {
+        W *w = window->findChild<W *>(QLatin1String(name));
+        if (!w)
+            qFatal("no widget %s", name);
+        return w;
+    }
+    SimRouter *startSim(SimRouter::Options options);
+    void pressConnect();
+    bool waitConnected(int ms = 6000);
+    bool waitIdle(int ms = 8000);
+    void verifyIdle();
+    void verifyConnected();
+
+    MainWindow *window = nullptr;
+    QList<SimRouter *> sims;
+};
+
+static const char *statusLabels[] = {"label_3", "label_kr40_status", "label_kr40_port", "label_firmware_version",
+                                     "label_firmware_mode", "label_kr40_errors", "label_kr40_flash_page"};
+
+void tst_Connection::init()
+{
+    QDir(PortList::virtualPortsDir()).removeRecursively();
+    window = new MainWindow;
+    window->show();
+}
+
+void tst_Connection::cleanup()
+{
+    delete window;
+    window = nullptr;
+    qDeleteAll(sims);
+    sims.clear();
+    QDir(PortList::virtualPortsDir()).removeRecursively();
+}
+
+SimRouter *tst_Connection::startSim(SimRouter::Options options)
+{
+    auto *sim = new SimRouter(options);
+    QString error;
+    if (!sim->start(&error))
+        qFatal("simulator did not start: %s", qPrintable(error));
+    sims << sim;
+    return sim;
+}
+
+void tst_Connection::pressConnect()
+{
+    child<QPushButton>("pushButton_connect")->click();
+}
+
+bool tst_Connection::waitConnected(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!window->isConnected() && clock.elapsed() < ms)
+        QTest::qWait(10);
+    return window->isConnected();
+}
+
+bool tst_Connection::waitIdle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while ((window->linkEngine() || window->isConnected()) && clock.elapsed() < ms)
+        QTest::qWait(10);
+    return !window->linkEngine() && !window->isConnected();
+}
+
+void tst_Connection::verifyIdle()
+{
+    QVERIFY(!window->isConnected());
+    QVERIFY(!window->linkEngine());
+    QVERIFY(child<QComboBox>("comboBox_connect_port")->isEnabled());
+    QVERIFY(child<QPushButton>("pushButton_rescan_ports")->isEnabled());
+    QVERIFY(child<QPushButton>("pushButton_connect")->isEnabled());
+    QCOMPARE(child<QPushButton>("pushButton_connect")->text(), QString("Connect"));
+    QVERIFY(!child<QPushButton>("pushButton_SaveEEPROM")->isEnabled());
+    for (const char *name : statusLabels)
+        QVERIFY2(child<QLabel>(name)->text().isEmpty(), name);
+    QVERIFY(child<QLabel>("label_receive_port")->text().isEmpty());
+    QCOMPARE(child<QListWidget>("listWidget")->count(), 0);
+    QVERIFY(!child<QLabel>("label_lock")->isVisible());
+    QVERIFY(!child<QLabel>("labelCrsErrorsCount")->isVisible());
+    QVERIFY(!window->findChild<QProgressDialog *>());
+}
+
+void tst_Connection::verifyConnected()
+{
+    QVERIFY(window->isConnected());
+    QVERIFY(!child<QComboBox>("comboBox_connect_port")->isEnabled());
+    QVERIFY(!child<QPushButton>("pushButton_rescan_ports")->isEnabled());
+    QVERIFY(child<QPushButton>("pushButton_connect")->isEnabled());
+    QCOMPARE(child<QPushButton>("pushButton_connect")->text(), QString("Disconnect"));
+    QVERIFY(child<QPushButton>("pushButton_SaveEEPROM")->isEnabled());
+    QCOMPARE(child<QLabel>("label_3")->text(), QString("KL-9 Router:"));
+    QCOMPARE(child<QLabel>("label_kr40_status")->text(), QString("Connected"));
+}
+
+void tst_Connection::rescan_data()
+{
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QStringList>("linksAfter");
+    QTest::newRow("selection kept") << QStringList{"b-port", "a-port", "c-port"} << "c-port"
+                                    << QStringList{"c-port", "d-port"};
+    QTest::newRow("selection gone") << QStringList{"b-port", "a-port"} << "b-port" << QStringList{"B-port", "A-port"};
+    QTest::newRow("case-sensitive order") << QStringList{"port10", "port2", "Port3"} << "port2"
+                                          << QStringList{"port10", "port2", "Port3"};
+}
+
+static void makeLinks(const QStringList &names)
+{
+    const QString dir = PortList::virtualPortsDir();
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    for (const QString &name : names)
+        QVERIFY(QFile::link("/dev/null", dir + '/' + name));
+}
+
+static QStringList comboItems(const QComboBox *combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+void tst_Connection::rescan()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QString, selected);
+    QFETCH(QStringList, linksAfter);
+    auto *combo = child<QComboBox>("comboBox_connect_port");
+    auto *rescan = child<QPushButton>("pushButton_rescan_ports");
+
+    // The links and whatever serial ports this machine has, in plain
+    // case-sensitive order.
+    makeLinks(links);
+    rescan->click();
+    QStringList expected = PortList::availablePortNames();
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(comboItems(combo), expected);
+    for (const QString &name : links)
+        QVERIFY(expected.contains(name));
+    QVERIFY(child<QPushButton>("pushButton_connect")->isEnabled());
+
+    // The selection stays when it still exists, else the first name is taken.
+    combo->setCurrentText(selected);
+    QCOMPARE(combo->currentText(), selected);
+    makeLinks(linksAfter);
+    rescan->click();
+    QStringList after = comboItems(combo);
+    QCOMPARE(combo->currentText(), after.contains(selected) ? selected : after.first());
+    QVERIFY(std::is_sorted(after.begin(), after.end()));
+}
+
+void tst_Connection::noPortsDisablesConnect()
+{
+    if (!QSerialPortInfo::availablePorts().isEmpty())
+        QSKIP("this machine has serial ports of its own");
+    child<QPushButton>("pushButton_rescan_ports")->click();
+    QCOMPARE(child<QComboBox>("comboBox_connect_port")->count(), 0);
+    QVERIFY(!child<QPushButton>("pushButton_connect")->isEnabled());
+    makeLinks({"kl9-sim"});
+    child<QPushButton>("pushButton_rescan_ports")->click();
+    QVERIFY(child<QPushButton>("pushButton_connect")->isEnabled());
+}
+
+void tst_Connection::connectShowsProgressAndIdentity()
+{
+    SimRouter::Options options;
+    options.speed = 19200;
+    options.routerPort = 0;
+    SimRouter *sim = startSim(options);
+    ModalBoxes boxes;
+    child<QPushButton>("pushButton_rescan_ports")->click();
+    child<QComboBox>("comboBox_connect_port")->setCurrentText(sim->linkName());
+    QCOMPARE(child<QComboBox>("comboBox_connect_port")->currentText(), sim->linkName());
+
+    pressConnect();
+    QVERIFY(!child<QPushButton>("pushButton_connect")->isEnabled());
+    auto *progress = window->findChild<QProgressDialog *>();
+    QVERIFY(progress);
+    QCOMPARE(progress->labelText(), QString("Connecting KL-9...       "));
+    QCOMPARE(progress->windowModality(), Qt::WindowModal);
+    QCOMPARE(progress->maximum(), 100);
+    QVERIFY(progress->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(progress->value() >= 15, 2000);
+
+    QVERIFY(waitConnected());
+    verifyConnected();
+    QCOMPARE(child<QLabel>("label_kr40_port")->text(), QString("Port:0"));
+    QTRY_VERIFY(!window->findChild<QProgressDialog *>());
+    QTRY_VERIFY(sim->receivedLines().contains("$KRRLD\r\n"));
+    QVERIFY(boxes.seen.isEmpty());
+}
+
+void tst_Connection::failures_data()
+{
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("routerPort");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("busy") << true << 4800 << 0 << "KL-9 Router Busy another Control programm";
+    QTest::newRow("no answer at any speed") << false << 1200 << 0 << "Connection timeout";
+    QTest::newRow("port number above 11") << false << 4800 << 12 << "Connection timeout";
+}
+
+void tst_Connection::failures()
+{
+    QFETCH(bool, busy);
+    QFETCH(int, speed);
+    QFETCH(int, routerPort);
+    QFETCH(QString, message);
+    SimRouter::Options options;
+    options.speed = speed;
+    options.routerPort = routerPort;
+    SimRouter *sim = startSim(options);
+    sim->setBusy(busy);
+    ModalBoxes boxes;
+    child<QPushButton>("pushButton_rescan_ports")->click();
+    child<QComboBox>("comboBox_connect_port")->setCurrentText(sim->linkName());
+
+    pressConnect();
+    QVERIFY(waitIdle());
+    QTRY_COMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].title, QString("COM Port"));
+    QCOMPARE(boxes.seen[0].text, message);
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Warning);
+    QTest::qWait(50);
+    verifyIdle();
+
+    // The window can try again at once.
+    sim->setBusy(false);
+    pressConnect();
+    QVERIFY(window->linkEngine());
+}
+
+void tst_Connection::openErrorGivesReason()
+{
+    makeLinks({"gone"});
+    QFile::remove(PortList::virtualPortsDir() + "/gone");
+    QVERIFY(QFile::link("/nonexistent/kl9-device", PortList::virtualPortsDir() + "/gone"));
+    ModalBoxes boxes;
+    child<QPushButton>("pushButton_rescan_ports")->click();
+    child<QComboBox>("comboBox_connect_port")->setCurrentText("gone");
+    QCOMPARE(child<QComboBox>("comboBox_connect_port")->currentText(), QString("gone"));
+
+    pressConnect();
+    QVERIFY(waitIdle());
+    QTRY_COMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].title, QString("COM Port"));
+    QCOMPARE(boxes.seen[0].text, QString("Error open COM port"));
+    QVERIFY(!boxes.seen[0].informativeText.isEmpty());
+    QTest::qWait(50);
+    verifyIdle();
+}
+
+void tst_Connection::disconnectCancelAndOk()
+{
+    SimRouter::Options options;
+    options.speed = 4800;
+    SimRouter *sim = startSim(options);
+    ModalBoxes boxes(QMessageBox::Cancel);
+    child<QPushButton>("pushButton_rescan_ports")->click();
+    child<QComboBox>("comboBox_connect_port")->setCurrentText(sim->linkName());
+    pressConnect();
+    QVERIFY(waitConnected());
+
+    pressConnect();
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
+    QCOMPARE(boxes.seen[0].title, QString("KL-9 Router"));
+    QCOMPARE(boxes.seen[0].text, QString("Are you sure want disconnected from the KL-9 Router? If you will "
+                                         "disconnect, router load all rules from the internal memory."));
+    QTest::qWait(100);
+    verifyConnected();
+    QVERIFY(!sim->receivedLines().contains("$KRDCN\r\n"));
+
+    // Ok: nothing changes on screen until the line has been written.
+    boxes.setAnswer(QMessageBox::Ok);
+    pressConnect();
+    QCOMPARE(boxes.seen.size(), 2);
+    verifyConnected();
+    QVERIFY(waitIdle(1000));
+    sim->pump();
+    QVERIFY(sim->receivedLines().contains("$KRDCN\r\n"));
+    QTest::qWait(50);
+    verifyIdle();
+    QCOMPARE(boxes.seen.size(), 2);
+    QVERIFY(!sim->isConnected());
+
+    // And the router takes a new connection.
+    pressConnect();
+    QVERIFY(waitConnected());
+}
+
+void tst_Connection::keepAliveTimeoutAndUnplug_data()
+{
+    QTest::addColumn<bool>("unplug");
+    QTest::newRow("silent router") << false;
+    QTest::newRow("adapter pulled") << true;
+}
+
+void tst_Connection::keepAliveTimeoutAndUnplug()
+{
+    QFETCH(bool, unplug);
+    SimRouter::Options options;
+    options.speed = 4800;
+    options.routerPort = 7;
+    SimRouter *sim = startSim(options);
+    sim->setSilentAfterConnect(!unplug);
+    ModalBoxes boxes;
+    child<QPushButton>("pushButton_rescan_ports")->click();
+    child<QComboBox>("comboBox_connect_port")->setCurrentText(sim->linkName());
+    pressConnect();
+    QVERIFY(waitConnected());
+    QCOMPARE(child<QLabel>("label_kr40_port")->text(), QString("Port:7"));
+    window->slotCRSError();
+    QVERIFY(child<QLabel>("labelCrsErrorsCount")->isVisible());
+
+    if (unplug)
+        sim->stop();
+    QVERIFY(waitIdle(6000));
+    QTRY_COMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].text, QString("Connection timeout"));
+    QTest::qWait(50);
+    verifyIdle();
+
+    if (unplug) {
+        // The adapter comes back: Connect works again.
+        SimRouter *again = startSim(options);
+        child<QPushButton>("pushButton_rescan_ports")->click();
+        child<QComboBox>("comboBox_connect_port")->setCurrentText(again->linkName());
+        pressConnect();
+        QVERIFY(waitConnected());
+    }
+}
+
+void tst_Connection::identityLabels()
+{
+    // A version that arrives while not connected is kept but not shown.
+    window->slotKRVersion(4, 1);
+    QVERIFY(child<QLabel>("label_firmware_version")->text().isEmpty());
+
+    SimRouter::Options options;
+    options.speed = 4800;
+    SimRouter *sim = startSim(options);
+    ModalBoxes boxes;
+    child<QPushButton>("pushButton_rescan_ports")->click();
+    child<QComboBox>("comboBox_connect_port")->setCurrentText(sim->linkName());
+    window->slotKRMode("NORM");
+    pressConnect();
+    QVERIFY(waitConnected());
+    QCOMPARE(child<QLabel>("label_firmware_version")->text(), QString("fw: v.4.1"));
+    QCOMPARE(child<QLabel>("label_firmware_mode")->text(), QString("mode: NORM"));
+
+    window->slotKRVersion(10, 12);
+    QCOMPARE(child<QLabel>("label_firmware_version")->text(), QString("fw: v.10.12"));
+    window->slotKRErrorsCode(163, 5);
+    QCOMPARE(child<QLabel>("label_kr40_errors")->text(), QString("s:00a3"));
+    window->slotKRErrorsCode(0x1BEEF, 0);
+    QCOMPARE(child<QLabel>("label_kr40_errors")->text(), QString("s:1beef"));
+
+    // Every teardown forgets the version.
+    sim->stop();
+    QVERIFY(waitIdle(6000));
+    SimRouter *again = startSim(options);
+    child<QPushButton>("pushButton_rescan_ports")->click();
+    child<QComboBox>("comboBox_connect_port")->setCurrentText(again->linkName());
+    pressConnect();
+    QVERIFY(waitConnected());
+    QVERIFY(child<QLabel>("label_firmware_version")->text().isEmpty());
+}
+
+QTEST_MAIN(tst_Connection)
+#include "tst_connection.moc"

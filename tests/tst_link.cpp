@@ -1,0 +1,478 @@
+// The link engine on a real serial port, a pseudo-terminal, against the router
+// simulator in the same event loop: speed scan, handshake, keep-alive, busy,
+// disconnect and a pulled adapter.
+#include "checksum.h"
+#include "nmeaserialport.h"
+#include "simrouter.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTimer>
+#include <QtTest>
+
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+const QString connectCheck = QStringLiteral("$KRCNC\r\n");
+const QString disconnectLine = QStringLiteral("$KRDCN\r\n");
+
+// Every signal the main window relies on, in the order raised, with the time
+// since the port was opened.
+class EngineLog : public QObject
+{
+public:
+    explicit EngineLog(NmeaSerialPort *link)
+    {
+        clock.start();
+        connect(link, &NmeaSerialPort::signalKRConnectionProgress, this,
+                [this](int progress) { add(QStringLiteral("progress %1").arg(progress)); });
+        connect(link, &NmeaSerialPort::signalKRConnect, this,
+                [this](uchar port) { add(QStringLiteral("connect %1").arg(port)); });
+        connect(link, &NmeaSerialPort::signalKRTimeOutConnect, this, [this] { add(QStringLiteral("time-out")); });
+        connect(link, &NmeaSerialPort::signalKRBusy, this, [this] { add(QStringLiteral("busy")); });
+        connect(link, &NmeaSerialPort::signalCommandCRSError, this, [this] { add(QStringLiteral("crs error")); });
+        connect(link, &NmeaSerialPort::signalKRSendDisconnect, this,
+                [this] { add(QStringLiteral("disconnect sent")); });
+        connect(link, &NmeaSerialPort::signalErrorOpenPort, this, [this] { add(QStringLiteral("open error")); });
+        connect(link, &NmeaSerialPort::signalErrorWritePort, this, [this] { add(QStringLiteral("write error")); });
+    }
+
+    bool waitFor(const QString &event, int timeoutMs) const
+    {
+        return QTest::qWaitFor([&] { return events.contains(event); }, timeoutMs);
+    }
+    qint64 timeOf(const QString &event) const { return times.value(events.indexOf(event), -1); }
+
+    QStringList events;
+    QList<qint64> times;
+    QElapsedTimer clock;
+
+private:
+    void add(const QString &event)
+    {
+        events << event;
+        times << clock.elapsed();
+    }
+};
+
+SimRouter::Options simOptions(qint32 speed, int routerPort = 0)
+{
+    static int count = 0;
+    SimRouter::Options options;
+    options.linkName = QStringLiteral("tst-link-%1-%2").arg(getpid()).arg(++count);
+    options.speed = speed;
+    options.routerPort = routerPort;
+    return options;
+}
+
+// The tool's engine and the simulated router on either end of one line.
+struct Rig {
+    explicit Rig(const SimRouter::Options &options)
+        : sim(options)
+        , log(&link)
+    {
+    }
+
+    bool open()
+    {
+        QString error;
+        if (!sim.start(&error)) {
+            qWarning("simulator: %s", qPrintable(error));
+            return false;
+        }
+        log.clock.restart();
+        link.openPort(sim.linkName());
+        return true;
+    }
+    bool openAndConnect()
+    {
+        return open() && log.waitFor(QStringLiteral("connect %1").arg(sim.routerPort()), 4500);
+    }
+
+    SimRouter sim;
+    NmeaSerialPort link;
+    EngineLog log;
+};
+
+QStringList progressThen(const QList<int> &progress, const QStringList &tail)
+{
+    QStringList events;
+    for (int value : progress)
+        events << QStringLiteral("progress %1").arg(value);
+    return events + tail;
+}
+
+// Processor time the whole process used while the event loop ran for ms.
+qint64 cpuMsDuring(int ms)
+{
+    const std::clock_t start = std::clock();
+    QTest::qWait(ms);
+    return qint64(std::clock() - start) * 1000 / CLOCKS_PER_SEC;
+}
+
+QByteArray wire(const QString &text)
+{
+    return sentenceBytes(finishSentence(text));
+}
+
+} // namespace
+
+class TstLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void routerFound_data();
+    void routerFound();
+    void scanEndsWithoutRouter_data();
+    void scanEndsWithoutRouter();
+    void busyRouter_data();
+    void busyRouter();
+    void keepAlive_data();
+    void keepAlive();
+    void connectAnswerWhileEstablished();
+    void disconnectAfterQueuedLines();
+    void unplugged_data();
+    void unplugged();
+    void closedEngineTakesNoCommands();
+    void openFailure();
+};
+
+void TstLink::cleanup()
+{
+    // Ports and timers of closed engines go with deferred deletion.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TstLink::routerFound_data()
+{
+    QTest::addColumn<qint32>("speed");
+    QTest::addColumn<int>("routerPort");
+    QTest::addColumn<bool>("noise");
+    QTest::addColumn<QList<int>>("progress");
+
+    QTest::newRow("4800: first answer, straight to 100") << 4800 << 0 << false << QList<int>{100};
+    QTest::newRow("9600, port 3") << 9600 << 3 << false << QList<int>{15, 100};
+    QTest::newRow("19200") << 19200 << 0 << false << QList<int>{15, 30, 100};
+    QTest::newRow("38400, port 11") << 38400 << 11 << false << QList<int>{15, 30, 45, 100};
+    QTest::newRow("57600, port 5") << 57600 << 5 << false << QList<int>{15, 30, 45, 60, 100};
+    QTest::newRow("115200: first answer connects") << 115200 << 7 << false << QList<int>{15, 30, 45, 60, 75, 100};
+    QTest::newRow("2400: last speed, one more period") << 2400 << 0 << false << QList<int>{15, 30, 45, 60, 75, 90, 100};
+    QTest::newRow("38400 with line noise") << 38400 << 2 << true << QList<int>{15, 30, 45, 100};
+}
+
+void TstLink::routerFound()
+{
+    QFETCH(qint32, speed);
+    QFETCH(int, routerPort);
+    QFETCH(bool, noise);
+    QFETCH(QList<int>, progress);
+
+    Rig rig(simOptions(speed, routerPort));
+    rig.sim.setNoise(noise);
+    QSignalSpy heard(&rig.sim, &SimRouter::lineReceived);
+    QVERIFY(rig.openAndConnect());
+
+    QCOMPARE(rig.log.events, progressThen(progress, {QStringLiteral("connect %1").arg(routerPort)}));
+    QVERIFY(rig.link.isEstablished());
+    QVERIFY(rig.sim.isConnected());
+
+    // The request at the router's speed, then again at 115200 unless that was it.
+    QList<qint32> heardSpeeds;
+    for (const QList<QVariant> &args : qAsConst(heard))
+        heardSpeeds << args.at(1).toInt();
+    QCOMPARE(heardSpeeds, (speed == 115200 ? QList<qint32>{115200} : QList<qint32>{speed, 115200}));
+
+    // Both ends now run at 115200.
+    const QString edit = finishSentence(QStringLiteral("$KRSPD,4,38400"));
+    QVERIFY(rig.link.sendCommand(edit));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.sim.receivedLines().contains(edit), 1000);
+}
+
+void TstLink::scanEndsWithoutRouter_data()
+{
+    QTest::addColumn<qint32>("speed");
+    QTest::addColumn<int>("routerPort");
+    QTest::addColumn<bool>("wrongChecksums");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("afterMs");
+
+    const QList<int> wholeScan{15, 30, 45, 60, 75, 90, 100};
+    QTest::newRow("no router at any speed")
+        << 1200 << 0 << false << progressThen(wholeScan, {QStringLiteral("time-out")}) << 3500;
+    QTest::newRow("wrong checksum: answer dropped, scan goes on")
+        << 4800 << 0 << true
+        << QStringList{QStringLiteral("crs error")} + progressThen(wholeScan, {QStringLiteral("time-out")}) << 3500;
+    // Switched to 115200 at 38400, the answer there is ignored; 2400 is still tried.
+    QTest::newRow("router port 12 ignored")
+        << 38400 << 12 << false << progressThen({15, 30, 45, 90, 100}, {QStringLiteral("time-out")}) << 2525;
+}
+
+void TstLink::scanEndsWithoutRouter()
+{
+    QFETCH(qint32, speed);
+    QFETCH(int, routerPort);
+    QFETCH(bool, wrongChecksums);
+    QFETCH(QStringList, events);
+    QFETCH(int, afterMs);
+
+    Rig rig(simOptions(speed, routerPort));
+    rig.sim.setWrongChecksums(wrongChecksums);
+    QVERIFY(rig.open());
+    QVERIFY(rig.log.waitFor(QStringLiteral("time-out"), 5000));
+
+    QCOMPARE(rig.log.events, events);
+    const qint64 at = rig.log.timeOf(QStringLiteral("time-out"));
+    QVERIFY2(at >= afterMs * 9 / 10 && at <= afterMs + 500, qPrintable(QStringLiteral("time-out after %1 ms").arg(at)));
+    QVERIFY(!rig.link.isEstablished());
+    QVERIFY(!rig.link.sendCommand(QStringLiteral("$KRCNT\r\n")));
+}
+
+void TstLink::busyRouter_data()
+{
+    QTest::addColumn<qint32>("speed");
+    QTest::addColumn<bool>("busyWhileEstablished");
+    QTest::addColumn<QStringList>("events");
+
+    QTest::newRow("busy answer to the connect request")
+        << 9600 << false << QStringList{QStringLiteral("progress 15"), QStringLiteral("busy")};
+    QTest::newRow("busy while established")
+        << 4800 << true
+        << QStringList{QStringLiteral("progress 100"), QStringLiteral("connect 0"), QStringLiteral("busy")};
+}
+
+void TstLink::busyRouter()
+{
+    QFETCH(qint32, speed);
+    QFETCH(bool, busyWhileEstablished);
+    QFETCH(QStringList, events);
+
+    Rig rig(simOptions(speed));
+    if (busyWhileEstablished) {
+        QVERIFY(rig.openAndConnect());
+        rig.sim.sendRaw("$KRCNB\r\n");
+    } else {
+        rig.sim.setBusy(true);
+        QVERIFY(rig.open());
+    }
+    QVERIFY(rig.log.waitFor(QStringLiteral("busy"), 2000));
+    QVERIFY(!rig.link.sendCommand(QStringLiteral("$KRCNT\r\n")));
+
+    // Closed for good: no scan tick, no time-out; and the simulator, whose
+    // line the tool just let go, does not spin either.
+    const qint64 cpuMs = cpuMsDuring(600);
+    QCOMPARE(rig.log.events, events);
+    QVERIFY2(cpuMs < 300, qPrintable(QStringLiteral("%1 ms of processor time in 600 ms").arg(cpuMs)));
+}
+
+void TstLink::keepAlive_data()
+{
+    QTest::addColumn<QByteArray>("filler");
+    QTest::addColumn<int>("fillerEveryMs");
+    QTest::addColumn<bool>("silentRouter");
+    QTest::addColumn<bool>("suspend");
+    QTest::addColumn<bool>("expectCheck");
+    QTest::addColumn<bool>("expectTimeOut");
+
+    QTest::newRow("silent router: check at 2 s, gives up at 4 s")
+        << QByteArray() << 0 << true << false << true << true;
+    QTest::newRow("AIS sentences are no sign of life")
+        << wire(QStringLiteral("$KRAIM,1,1,,3,13aEOK?P00PD2wVMdLDRhgvL289?,0")) << 500 << true << false << true << true;
+    QTest::newRow("error code every second keeps the link unasked")
+        << wire(QStringLiteral("$KRERR,0000,00")) << 1000 << true << false << false << false;
+    QTest::newRow("answered check keeps the link")
+        << QByteArray() << 0 << false << false << true << false;
+    QTest::newRow("suspended check neither asks nor gives up")
+        << QByteArray() << 0 << true << true << false << false;
+}
+
+void TstLink::keepAlive()
+{
+    QFETCH(QByteArray, filler);
+    QFETCH(int, fillerEveryMs);
+    QFETCH(bool, silentRouter);
+    QFETCH(bool, suspend);
+    QFETCH(bool, expectCheck);
+    QFETCH(bool, expectTimeOut);
+
+    Rig rig(simOptions(4800));
+    rig.sim.setSilentAfterConnect(silentRouter);
+    QVERIFY(rig.openAndConnect());
+    const qint64 connectedAt = rig.log.timeOf(QStringLiteral("connect 0"));
+    const int eventsAtConnect = rig.log.events.size();
+    if (suspend)
+        rig.link.suspendLinkCheck();
+
+    QList<qint64> checksAt;
+    connect(&rig.sim, &SimRouter::lineReceived, this, [&](const QString &line) {
+        if (line == connectCheck)
+            checksAt << rig.log.clock.elapsed() - connectedAt;
+    });
+    QTimer fillerTimer;
+    connect(&fillerTimer, &QTimer::timeout, this, [&] { rig.sim.sendRaw(filler); });
+    if (!filler.isEmpty())
+        fillerTimer.start(fillerEveryMs);
+
+    if (expectTimeOut) {
+        QVERIFY(rig.log.waitFor(QStringLiteral("time-out"), 5000));
+        const qint64 after = rig.log.timeOf(QStringLiteral("time-out")) - connectedAt;
+        QVERIFY2(after >= 3600 && after <= 4500, qPrintable(QStringLiteral("time-out after %1 ms").arg(after)));
+        QVERIFY(!rig.link.sendCommand(connectCheck));
+        QCOMPARE(rig.log.events.mid(eventsAtConnect), QStringList{QStringLiteral("time-out")});
+    } else {
+        QTest::qWait(4400);
+        QVERIFY(rig.link.isEstablished());
+        QCOMPARE(rig.log.events.mid(eventsAtConnect), QStringList());
+    }
+
+    if (expectCheck) {
+        QVERIFY(!checksAt.isEmpty());
+        QVERIFY2(checksAt.first() >= 1800 && checksAt.first() <= 2300,
+                 qPrintable(QStringLiteral("check after %1 ms").arg(checksAt.first())));
+    } else {
+        QCOMPARE(checksAt, QList<qint64>());
+    }
+}
+
+void TstLink::connectAnswerWhileEstablished()
+{
+    Rig rig(simOptions(4800, 2));
+    QVERIFY(rig.openAndConnect());
+    const QStringList events = rig.log.events;
+
+    rig.sim.sendRaw(wire(QStringLiteral("$KRCNU,5")));
+    rig.sim.sendRaw(wire(QStringLiteral("$KRCNU,2")));
+    QTest::qWait(300);
+    QCOMPARE(rig.log.events, events);
+    QVERIFY(rig.link.isEstablished());
+
+    // Still at 115200, with nothing asked again.
+    rig.sim.clearReceived();
+    const QString edit = finishSentence(QStringLiteral("$KRSPD,4,38400"));
+    QVERIFY(rig.link.sendCommand(edit));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sim.receivedLines(), QStringList{edit}, 1000);
+}
+
+void TstLink::disconnectAfterQueuedLines()
+{
+    Rig rig(simOptions(4800));
+    QVERIFY(rig.openAndConnect());
+    rig.sim.clearReceived();
+
+    const QStringList queued{
+        finishSentence(QStringLiteral("$KRRUL,0,W,") + QStringLiteral("FF00").repeated(12)),
+        finishSentence(QStringLiteral("$KRRUL,1,W,") + QStringLiteral("FF00").repeated(12)),
+        finishSentence(QStringLiteral("$KRSPD,4,38400")),
+        finishSentence(QStringLiteral("$KRSPD,5,4800")),
+        disconnectLine,
+    };
+    // What the router has when the tool is told its disconnect is out; the
+    // tool then closes, as the main window does.
+    QStringList heardWhenSignalled;
+    connect(&rig.link, &NmeaSerialPort::signalKRSendDisconnect, this, [&] {
+        rig.sim.pump();
+        heardWhenSignalled = rig.sim.receivedLines();
+        rig.link.closePort();
+    });
+    for (const QString &line : queued)
+        QVERIFY(rig.link.sendCommand(line));
+    QVERIFY(rig.link.sendCommand(finishSentence(QStringLiteral("$KRSPD,6,9600"))));
+
+    QVERIFY(rig.log.waitFor(QStringLiteral("disconnect sent"), 1000));
+    QCOMPARE(heardWhenSignalled, queued);
+    QVERIFY(!rig.sim.isConnected());
+    QTest::qWait(100);
+    QCOMPARE(rig.sim.receivedLines(), queued);
+    QCOMPARE(rig.log.events.count(QStringLiteral("disconnect sent")), 1);
+}
+
+void TstLink::unplugged_data()
+{
+    QTest::addColumn<qint32>("speed");
+    QTest::addColumn<bool>("establish");
+    QTest::addColumn<bool>("suspend");
+    QTest::addColumn<QStringList>("eventsAfterUnplug");
+
+    QTest::newRow("during the scan")
+        << 115200 << false << false << QStringList{QStringLiteral("progress 100"), QStringLiteral("time-out")};
+    QTest::newRow("established") << 4800 << true << false << QStringList{QStringLiteral("time-out")};
+    QTest::newRow("established, link check suspended")
+        << 4800 << true << true << QStringList{QStringLiteral("time-out")};
+}
+
+void TstLink::unplugged()
+{
+    QFETCH(qint32, speed);
+    QFETCH(bool, establish);
+    QFETCH(bool, suspend);
+    QFETCH(QStringList, eventsAfterUnplug);
+
+    const SimRouter::Options options = simOptions(speed);
+    {
+        Rig rig(options);
+        if (establish) {
+            QVERIFY(rig.openAndConnect());
+            if (suspend)
+                rig.link.suspendLinkCheck();
+        } else {
+            QVERIFY(rig.open());
+            QVERIFY(rig.log.waitFor(QStringLiteral("progress 15"), 1000));
+        }
+        QTest::qWait(200);
+        const int eventsBefore = rig.log.events.size();
+
+        const QString linkPath = rig.sim.linkPath();
+        QVERIFY(QFileInfo(linkPath).isSymLink());
+        rig.sim.stop();
+        QVERIFY(!QFileInfo(linkPath).isSymLink());
+        // Well within a keep-alive period: the engine saw the line go.
+        QVERIFY(rig.log.waitFor(QStringLiteral("time-out"), 1000));
+        QVERIFY(!rig.link.sendCommand(QStringLiteral("$KRCNT\r\n")));
+
+        const qint64 cpuMs = cpuMsDuring(600);
+        QCOMPARE(rig.log.events.mid(eventsBefore), eventsAfterUnplug);
+        QVERIFY2(cpuMs < 300, qPrintable(QStringLiteral("%1 ms of processor time in 600 ms").arg(cpuMs)));
+    }
+
+    // Plugged in again: a new router under the same name, a new engine.
+    Rig again(options);
+    QVERIFY(again.openAndConnect());
+    QVERIFY(again.link.isEstablished());
+}
+
+void TstLink::closedEngineTakesNoCommands()
+{
+    NmeaSerialPort neverOpened;
+    QVERIFY(!neverOpened.sendCommand(QStringLiteral("$KRVER\r\n")));
+
+    Rig rig(simOptions(4800));
+    QVERIFY(rig.openAndConnect());
+    const int eventsAtConnect = rig.log.events.size();
+    rig.link.closePort();
+    QVERIFY(!rig.link.isEstablished());
+    QVERIFY(!rig.link.sendCommand(QStringLiteral("$KRVER\r\n")));
+    rig.link.closePort();
+    QVERIFY(!rig.link.sendCommand(QStringLiteral("$KRVER\r\n")));
+
+    QTest::qWait(100);
+    QCOMPARE(rig.log.events.size(), eventsAtConnect);
+}
+
+void TstLink::openFailure()
+{
+    NmeaSerialPort link;
+    EngineLog log(&link);
+    link.openPort(QStringLiteral("tst-link-%1-no-such-port").arg(getpid()));
+
+    QCOMPARE(log.events, (QStringList{QStringLiteral("progress 100"), QStringLiteral("open error")}));
+    QVERIFY(!link.sendCommand(QStringLiteral("$KRCNT\r\n")));
+    QTest::qWait(600);
+    QCOMPARE(log.events.size(), 2);
+}
+
+QTEST_GUILESS_MAIN(TstLink)
+#include "tst_link.moc"

@@ -1,0 +1,544 @@
+// The custom widgets and the status widget, as real widgets on the offscreen platform.
+
+#include "kl9resources.h"
+#include "qclicklabel.h"
+#include "qmcombobox.h"
+#include "qmlineedit.h"
+#include "qmpushbutton.h"
+#include "statuswidget.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include <memory>
+
+namespace {
+
+QtMessageHandler qtestHandler = nullptr;
+
+// The offscreen platform cannot grab the mouse for a whole window. The
+// widget-level grab, which is what routes presses to a name editor, still
+// works and is checked directly.
+void dropGrabWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message == QLatin1String("This plugin does not support grabbing the mouse"))
+        return;
+    qtestHandler(type, context, message);
+}
+
+// Presses and releases without QTest's complaint about ignored events,
+// which several of these widgets ignore on purpose.
+bool press(QWidget *w, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
+{
+    QMouseEvent event(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), button, button, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+    return event.isAccepted();
+}
+
+void click(QWidget *w, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
+{
+    press(w, pos, button);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, w->mapToGlobal(pos), button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+// A name editor as the board makes one: parented, sized, shown, focused.
+struct NameEditor {
+    std::unique_ptr<QWidget> host{new QWidget};
+    QMLineEdit *edit = new QMLineEdit;
+    QPushButton *neighbour = new QPushButton(host.get());
+
+    NameEditor()
+    {
+        host->resize(300, 100);
+        neighbour->setGeometry(200, 60, 80, 30);
+        edit->setParent(host.get());
+        edit->setMaxLength(8);
+        edit->setGeometry(10, 10, 95, 31);
+        host->show();
+        edit->setFocus();
+    }
+};
+
+// The main window's scaling pass over the status bar: every frame (labels and
+// lists included) and button moved and given its minimum size at f, each
+// product truncated; then the widget takes its size hint.
+void scaleLikeMainWindow(statusWidget &w, double f)
+{
+    for (QWidget *c : w.findChildren<QWidget *>()) {
+        if (!qobject_cast<QFrame *>(c) && !qobject_cast<QAbstractButton *>(c))
+            continue;
+        const QRect g = c->geometry();
+        c->move(int(g.x() * f), int(g.y() * f));
+        c->setMinimumSize(int(g.width() * f), int(g.height() * f));
+    }
+    w.adjustSize();
+}
+
+// A status widget as the main window holds it: a child, scaled, shown.
+struct Status {
+    QWidget host;
+    statusWidget *w;
+
+    explicit Status(double scale)
+        : w(new statusWidget(scale, &host))
+    {
+        scaleLikeMainWindow(*w, scale);
+        host.resize(1500, 400);
+        host.show();
+    }
+};
+
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+} // namespace
+
+class TestWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        kl9InitResources();
+        qtestHandler = qInstallMessageHandler(dropGrabWarning);
+    }
+
+    void lineEditTyping_data();
+    void lineEditTyping();
+    void lineEditFinishKeys_data();
+    void lineEditFinishKeys();
+    void lineEditPressPosition_data();
+    void lineEditPressPosition();
+    void lineEditPressElsewhereOnWindow();
+    void lineEditReleasesMouseWhenDeleted();
+    void pushButtonButtons_data();
+    void pushButtonButtons();
+    void comboBoxWheelIgnored_data();
+    void comboBoxWheelIgnored();
+    void clickLabelAnyButton_data();
+    void clickLabelAnyButton();
+
+    void statusChildren_data();
+    void statusChildren();
+    void statusLockView_data();
+    void statusLockView();
+    void statusSmallAndBig_data();
+    void statusSmallAndBig();
+    void statusRelayoutAfterGrowth_data();
+    void statusRelayoutAfterGrowth();
+    void statusWiden();
+    void statusVestrelOpensBrowser();
+
+    void icons_data();
+    void icons();
+};
+
+void TestWidgets::lineEditTyping_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("comma dropped") << "" << "GPS,1" << "GPS1";
+    QTest::newRow("sentence marks dropped") << "" << "!A$B*C" << "ABC";
+    QTest::newRow("lower case, blank, digits, punctuation") << "" << "ais 2#" << "ais 2#";
+    QTest::newRow("underscore rejected") << "NAV" << "_" << "NAV";
+    QTest::newRow("brace rejected") << "NAV" << "{" << "NAV";
+}
+
+void TestWidgets::lineEditTyping()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+
+    NameEditor e;
+    e.edit->setText(start);
+    QTest::keyClicks(e.edit, keys);
+    QCOMPARE(e.edit->text(), text);
+}
+
+void TestWidgets::lineEditFinishKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("returnPressed");
+    QTest::addColumn<int>("editingFinished");
+
+    QTest::newRow("Escape finishes without Return") << int(Qt::Key_Escape) << 0 << 1;
+    QTest::newRow("Return takes the name over") << int(Qt::Key_Return) << 1 << 1;
+}
+
+void TestWidgets::lineEditFinishKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, returnPressed);
+    QFETCH(int, editingFinished);
+
+    NameEditor e;
+    e.edit->setText(QStringLiteral("GPS"));
+    QSignalSpy returnSpy(e.edit, &QLineEdit::returnPressed);
+    QSignalSpy finishedSpy(e.edit, &QLineEdit::editingFinished);
+    QTest::keyClick(e.edit, Qt::Key(key));
+    QCOMPARE(returnSpy.count(), returnPressed);
+    QCOMPARE(finishedSpy.count(), editingFinished);
+    QCOMPARE(e.edit->text(), QStringLiteral("GPS"));
+}
+
+void TestWidgets::lineEditPressPosition_data()
+{
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<bool>("outside");
+
+    // the edit is 95 x 31
+    QTest::newRow("inside") << QPoint(40, 15) << false;
+    QTest::newRow("top left corner") << QPoint(0, 0) << false;
+    QTest::newRow("on the right and bottom edges") << QPoint(95, 31) << false;
+    QTest::newRow("left of it") << QPoint(-1, 15) << true;
+    QTest::newRow("above it") << QPoint(40, -1) << true;
+    QTest::newRow("right of it") << QPoint(96, 15) << true;
+    QTest::newRow("below it") << QPoint(40, 32) << true;
+}
+
+void TestWidgets::lineEditPressPosition()
+{
+    QFETCH(QPoint, pos);
+    QFETCH(bool, outside);
+
+    NameEditor e;
+    QSignalSpy finishedSpy(e.edit, &QLineEdit::editingFinished);
+    const bool accepted = press(e.edit, pos);
+    QCOMPARE(finishedSpy.count(), outside ? 1 : 0);
+    QCOMPARE(accepted, !outside);
+}
+
+void TestWidgets::lineEditPressElsewhereOnWindow()
+{
+    NameEditor e;
+    QVERIFY(QTest::qWaitForWindowExposed(e.host.get()));
+    QSignalSpy finishedSpy(e.edit, &QLineEdit::editingFinished);
+    QSignalSpy neighbourSpy(e.neighbour, &QPushButton::clicked);
+
+    // Through the window, as a real click: the grab routes it to the editor.
+    QTest::mouseClick(e.host->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(240, 75));
+    QCOMPARE(finishedSpy.count(), 1);
+    QCOMPARE(neighbourSpy.count(), 0);
+}
+
+void TestWidgets::lineEditReleasesMouseWhenDeleted()
+{
+    auto *edit = new QMLineEdit;
+    QCOMPARE(QWidget::mouseGrabber(), edit);
+    delete edit;
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+}
+
+void TestWidgets::pushButtonButtons_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<int>("rightPressed");
+
+    QTest::newRow("left") << int(Qt::LeftButton) << 1 << 0;
+    QTest::newRow("right") << int(Qt::RightButton) << 0 << 1;
+    QTest::newRow("middle") << int(Qt::MiddleButton) << 0 << 0;
+}
+
+void TestWidgets::pushButtonButtons()
+{
+    QFETCH(int, button);
+    QFETCH(int, clicked);
+    QFETCH(int, rightPressed);
+
+    QMPushButton b;
+    b.resize(93, 25);
+    QSignalSpy clickedSpy(&b, &QPushButton::clicked);
+    QSignalSpy rightSpy(&b, &QMPushButton::signalPushRightMouse);
+    click(&b, QPoint(40, 12), Qt::MouseButton(button));
+    QCOMPARE(clickedSpy.count(), clicked);
+    QCOMPARE(rightSpy.count(), rightPressed);
+}
+
+void TestWidgets::comboBoxWheelIgnored_data()
+{
+    QTest::addColumn<QPoint>("angleDelta");
+
+    QTest::newRow("one notch down") << QPoint(0, -120);
+    QTest::newRow("three notches down") << QPoint(0, -360);
+    QTest::newRow("one notch up") << QPoint(0, 120);
+    QTest::newRow("sideways") << QPoint(120, 0);
+}
+
+void TestWidgets::comboBoxWheelIgnored()
+{
+    QFETCH(QPoint, angleDelta);
+
+    QWidget panel;
+    auto *combo = new QMComboBox(&panel);
+    combo->addItems({"2400", "4800", "9600", "19200", "38400", "57600", "115200"});
+    combo->setCurrentIndex(1);
+    combo->setGeometry(125, 4, 87, 25);
+    panel.show();
+    combo->setFocus();
+
+    const QPoint pos(40, 12);
+    QWheelEvent wheel(pos, combo->mapToGlobal(pos), QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &wheel);
+    QCOMPARE(combo->currentIndex(), 1);
+    QVERIFY(!wheel.isAccepted()); // so Qt hands it on to the panel around
+}
+
+void TestWidgets::clickLabelAnyButton_data()
+{
+    QTest::addColumn<int>("button");
+
+    QTest::newRow("left") << int(Qt::LeftButton);
+    QTest::newRow("right") << int(Qt::RightButton);
+    QTest::newRow("middle") << int(Qt::MiddleButton);
+}
+
+void TestWidgets::clickLabelAnyButton()
+{
+    QFETCH(int, button);
+
+    QWidget host;
+    auto *label = new QClickLabel(&host);
+    label->setGeometry(0, 0, 56, 20);
+    QSignalSpy spy(label, &QClickLabel::clicked);
+    QVERIFY(press(label, QPoint(10, 10), Qt::MouseButton(button)));
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestWidgets::statusChildren_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("frame") << "frame_nmea_output" << "QFrame" << "" << true;
+    QTest::newRow("line") << "line" << "QFrame" << "" << true;
+    QTest::newRow("play") << "pushButton_play" << "QPushButton" << "" << true;
+    QTest::newRow("caption") << "label" << "QLabel" << "Receive NMEA:" << true;
+    QTest::newRow("receive port") << "label_receive_port" << "QLabel" << "" << true;
+    QTest::newRow("CRS caption hidden while 0") << "labelCrsLabel" << "QLabel" << "CRS Errors:" << false;
+    QTest::newRow("CRS count hidden while 0") << "labelCrsErrorsCount" << "QLabel" << "" << false;
+    QTest::newRow("small") << "pushButton_view_small" << "QPushButton" << "" << true;
+    QTest::newRow("speed") << "pushButton_view_speed" << "QPushButton" << "" << true;
+    QTest::newRow("monitor") << "listWidget" << "QListWidget" << "" << true;
+    QTest::newRow("RS-422") << "label_rs422" << "QLabel" << "RS-422" << true;
+    QTest::newRow("RS-232") << "label_rs232" << "QLabel" << "RS-232" << true;
+    QTest::newRow("VIEW") << "label_view" << "QLabel" << "VIEW" << true;
+    QTest::newRow("lock hidden at start-up") << "label_lock" << "QClickLabel" << "UNLOCK" << false;
+    QTest::newRow("web link") << "label_vestrel" << "QLabel" << "" << true;
+    QTest::newRow("big hidden in the big view") << "pushButton_view_big" << "QPushButton" << "" << false;
+}
+
+void TestWidgets::statusChildren()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QString, text);
+    QFETCH(bool, shown);
+
+    Status status(1.0);
+    statusWidget &w = *status.w;
+    auto *child = w.findChild<QWidget *>(name);
+    QVERIFY(child);
+    QCOMPARE(QString::fromLatin1(child->metaObject()->className()), className);
+    if (auto *label = qobject_cast<QLabel *>(child); label && !text.isEmpty())
+        QCOMPARE(label->text(), text);
+    QCOMPARE(child->isVisible(), shown);
+}
+
+void TestWidgets::statusLockView_data()
+{
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("background");
+
+    QTest::newRow("locked, no access") << true << true << "LOCK" << QColor(229, 22, 28);
+    QTest::newRow("locked, access granted") << true << false << "UNLOCK" << QColor(66, 133, 244);
+    QTest::newRow("hidden, blue") << false << false << "UNLOCK" << QColor(66, 133, 244);
+}
+
+void TestWidgets::statusLockView()
+{
+    QFETCH(bool, visible);
+    QFETCH(bool, locked);
+    QFETCH(QString, text);
+    QFETCH(QColor, background);
+
+    Status status(1.0);
+    statusWidget &w = *status.w;
+    w.setLockView(true, !locked); // the opposite first, so that every row changes something
+    w.setLockView(visible, locked);
+    QCOMPARE(w.lockLabel()->isVisible(), visible);
+    QCOMPARE(w.lockLabel()->text(), text);
+    // inside the 1-pixel border, clear of the centred text
+    const QImage image = w.lockLabel()->grab().toImage();
+    QCOMPARE(QColor(image.pixel(3, 3)), background);
+}
+
+void TestWidgets::statusSmallAndBig_data()
+{
+    QTest::addColumn<double>("scale");
+
+    QTest::newRow("96 dpi") << 1.0;
+    // 172 x 1.3 = 223.6 but 197 x 1.3 - 25 x 1.3 = 224.1 - 32: only whole products agree
+    QTest::newRow("125 dpi") << 1.3;
+    QTest::newRow("144 dpi") << 1.5;
+}
+
+void TestWidgets::statusSmallAndBig()
+{
+    QFETCH(double, scale);
+
+    Status status(scale);
+    statusWidget &w = *status.w;
+    const QList<QWidget *> monitor = {w.playButton(), w.findChild<QWidget *>("label"), w.receivePortLabel(),
+                                      w.monitorList(), w.viewSmallButton()};
+    const QList<QWidget *> bottom = {w.findChild<QWidget *>("label_rs422"), w.findChild<QWidget *>("label_rs232"),
+                                     w.findChild<QWidget *>("label_view"), w.lockLabel(), w.vestrelLabel(),
+                                     w.viewBigButton()};
+    auto *frame = w.findChild<QWidget *>("frame_nmea_output");
+    const QSize startSize = w.size();
+    const QRect listGeometry = w.monitorList()->geometry();
+    QCOMPARE(startSize, QSize(int(902 * scale), int(197 * scale)));
+    QVERIFY(w.bigView());
+
+    w.viewSmall();
+    QVERIFY(!w.bigView());
+    for (QWidget *c : monitor)
+        QVERIFY2(c->isHidden(), qPrintable(c->objectName()));
+    QVERIFY(w.viewBigButton()->isVisible());
+    QVERIFY(w.viewSpeedButton()->isVisible());
+    QCOMPARE(frame->height(), int(30 * scale));
+    for (QWidget *c : bottom)
+        QCOMPARE(c->y(), w.playButton()->y());
+
+    // what the main window does around the two calls
+    w.setFixedHeight(int(30 * scale));
+    QCOMPARE(w.viewBigButton()->y(), w.playButton()->y());
+    w.setFixedSize(startSize);
+
+    w.viewBig();
+    QVERIFY(w.bigView());
+    for (QWidget *c : monitor)
+        QVERIFY2(c->isVisible(), qPrintable(c->objectName()));
+    QVERIFY(w.viewBigButton()->isHidden());
+    QCOMPARE(frame->height(), startSize.height());
+    QCOMPARE(w.monitorList()->geometry(), listGeometry);
+    for (QWidget *c : bottom)
+        QCOMPARE(c->y(), int(172 * scale));
+}
+
+void TestWidgets::statusRelayoutAfterGrowth_data()
+{
+    statusSmallAndBig_data();
+}
+
+void TestWidgets::statusRelayoutAfterGrowth()
+{
+    QFETCH(double, scale);
+
+    Status status(scale);
+    statusWidget &w = *status.w;
+    w.setFixedHeight(w.height() + 40);
+    QCOMPARE(w.findChild<QWidget *>("frame_nmea_output")->height(), w.height());
+    QCOMPARE(w.monitorList()->height(), int(141 * scale) + 40);
+    QCOMPARE(w.vestrelLabel()->y(), int(172 * scale) + 40);
+    QCOMPARE(w.viewBigButton()->y(), int(172 * scale) + 40);
+
+    // a hidden widget hears of its new size only when shown, hence the explicit call
+    w.hide();
+    w.setFixedHeight(w.height() - 40);
+    w.relayout();
+    QCOMPARE(w.monitorList()->height(), int(141 * scale));
+    QCOMPARE(w.vestrelLabel()->y(), int(172 * scale));
+}
+
+void TestWidgets::statusWiden()
+{
+    Status status(1.5);
+    statusWidget &w = *status.w;
+    const QList<QWidget *> widened = {&w, w.findChild<QWidget *>("frame_nmea_output"),
+                                      w.findChild<QWidget *>("line"), w.monitorList()};
+    const QList<int> before = {1353, 1353, 1275, 1264};
+    for (int i = 0; i < widened.size(); ++i)
+        QCOMPARE(widened[i]->width(), before[i]);
+
+    w.widen(75);
+    for (int i = 0; i < widened.size(); ++i)
+        QCOMPARE(widened[i]->width(), before[i] + 75);
+    QCOMPARE(w.sizeHint().width(), before[0] + 75);
+
+    w.widen(-75);
+    for (int i = 0; i < widened.size(); ++i)
+        QCOMPARE(widened[i]->width(), before[i]);
+
+    // a width the main window has fixed follows too
+    w.setFixedSize(w.size());
+    w.widen(75);
+    QCOMPARE(w.width(), before[0] + 75);
+    w.widen(0);
+    QCOMPARE(w.width(), before[0]);
+}
+
+void TestWidgets::statusVestrelOpensBrowser()
+{
+    UrlRecorder browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    Status status(1.0);
+    statusWidget &w = *status.w;
+    QVERIFY(QTest::qWaitForWindowExposed(&status.host));
+    click(w.vestrelLabel(), w.vestrelLabel()->rect().center());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(browser.opened, QList<QUrl>{QUrl(QString::fromLatin1(statusWidget::vestrelUrl))});
+}
+
+void TestWidgets::icons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("logo") << ":/icons/logo-180x60-transparent.png" << QSize(180, 60);
+    for (const char *name : {"player_pause", "player_play", "arrow_up", "arrow_down", "arrow_left", "arrow_right"})
+        QTest::newRow(name) << QStringLiteral(":/icons/%1.png").arg(QLatin1String(name)) << QSize(24, 24);
+}
+
+void TestWidgets::icons()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+
+    QVERIFY(!QIcon(name).isNull());
+    const QImage image(name);
+    QCOMPARE(image.size(), size);
+    QVERIFY(image.hasAlphaChannel());
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0); // drawn on a transparent ground
+}
+
+QTEST_MAIN(TestWidgets)
+#include "tst_widgets.moc"

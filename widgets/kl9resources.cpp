@@ -1,0 +1,16 @@
+#include "kl9resources.h"
+
+#include <QtGlobal>
+
+// Q_INIT_RESOURCE declares a function, which must happen outside any namespace.
+static bool initIcons()
+{
+    Q_INIT_RESOURCE(icons);
+    return true;
+}
+
+void kl9InitResources()
+{
+    static const bool done = initIcons();
+    Q_UNUSED(done)
+}

@@ -1,0 +1,6 @@
+#include "qmcheckbox.h"
+
+QMCheckBox::QMCheckBox(QWidget *parent)
+    : QCheckBox(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "qmstatusbar.h"
+
+QMStatusBar::QMStatusBar(QWidget *parent)
+    : QStatusBar(parent)
+{
+}
