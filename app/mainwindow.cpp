@@ -1,25 +1,28 @@
 #include "mainwindow.h"
 
+#include "formhelpers.h"
 #include "kl9resources.h"
 #include "nmeaserialport.h"
 #include "qmcombobox.h"
 #include "qmpushbutton.h"
 #include "qmstatusbar.h"
+#include "scaling.h"
 #include "statuswidget.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QStyle>
 
-#include <cmath>
+using Form::place;
+using Form::pointFont;
 
 namespace {
 
@@ -29,54 +32,11 @@ const int designHeight = 627;
 const int statusBarDesignHeight = 22;
 const QString programVersion = QStringLiteral("4.0");
 
-QFont pointFont(const QFont &base, int points, bool bold = false)
-{
-    QFont font = base;
-    font.setPointSize(points);
-    font.setBold(bold);
-    return font;
-}
-
-double screenScaleFactor()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->logicalDotsPerInchX() / 96.0 : 1.0;
-}
-
-int scaled(int value, double f)
-{
-    return int(std::trunc(value * f));
-}
-
-// Every control of the window is laid out at 96 dots per inch; this moves it
-// and sets its minimum size for the screen's resolution.
-void scaleWidget(QWidget *w, double f)
-{
-    const QRect g = w->geometry();
-    w->move(scaled(g.x(), f), scaled(g.y(), f));
-    w->setMinimumSize(scaled(g.width(), f), scaled(g.height(), f));
-}
-
-bool isScaledKind(const QWidget *w)
-{
-    return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QComboBox *>(w)
-        || qobject_cast<const QFrame *>(w) || qobject_cast<const QLineEdit *>(w);
-}
-
-template<typename W>
-W *makeWidget(QWidget *parent, const char *name, int x, int y, int w, int h)
-{
-    W *widget = new W(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
-
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent, double scaleFactor)
     : QMainWindow(parent)
-    , scale(scaleFactor > 0 ? scaleFactor : screenScaleFactor())
+    , scale(scaleFactor > 0 ? scaleFactor : Scaling::screenFactor())
 {
     kl9InitResources();
     setObjectName(QStringLiteral("MainWindow"));
@@ -89,8 +49,16 @@ MainWindow::MainWindow(QWidget *parent, double scaleFactor)
     central->setObjectName(QStringLiteral("centralWidget"));
     setCentralWidget(central);
     buildToolBar(central);
+    buildOutputPorts(central);
+    buildChannels(central);
+    buildInputPorts(central);
     buildStatusLabels(central);
     buildStatusBar();
+
+    placeInputLabels();
+    highlightOutputPort(currentOutputPort, true);
+    applyViewStyling(viewCode);
+    updateOutputPortButtonTexts();
     scaleToScreen();
 
     monitorTimer.setInterval(200);
@@ -112,42 +80,42 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildToolBar(QWidget *central)
 {
-    frame = makeWidget<QFrame>(central, "frame", 4, 0, 845, 47);
+    frame = place<QFrame>(central, QStringLiteral("frame"), 4, 0, 845, 47);
     frame->setFrameShape(QFrame::Panel);
     frame->setFrameShadow(QFrame::Raised);
 
-    label_com_port = makeWidget<QLabel>(frame, "label_com_port", 8, 6, 65, 35);
+    label_com_port = place<QLabel>(frame, QStringLiteral("label_com_port"), 8, 6, 65, 35);
     label_com_port->setText(tr("COM port:"));
     label_com_port->setFont(pointFont(font(), 10));
     label_com_port->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    comboBox_connect_port = makeWidget<QMComboBox>(frame, "comboBox_connect_port", 80, 6, 90, 35);
+    comboBox_connect_port = place<QMComboBox>(frame, QStringLiteral("comboBox_connect_port"), 80, 6, 90, 35);
 
-    pushButton_rescan_ports = makeWidget<QMPushButton>(frame, "pushButton_rescan_ports", 180, 6, 90, 35);
+    pushButton_rescan_ports = place<QMPushButton>(frame, QStringLiteral("pushButton_rescan_ports"), 180, 6, 90, 35);
     pushButton_rescan_ports->setText(tr("Rescan Ports"));
     pushButton_rescan_ports->setFont(pointFont(font(), 9));
 
-    pushButton_connect = makeWidget<QMPushButton>(frame, "pushButton_connect", 280, 6, 90, 35);
+    pushButton_connect = place<QMPushButton>(frame, QStringLiteral("pushButton_connect"), 280, 6, 90, 35);
     pushButton_connect->setText(tr("Connect"));
 
-    pushButton_SaveEEPROM = makeWidget<QMPushButton>(frame, "pushButton_SaveEEPROM", 410, 6, 90, 35);
+    pushButton_SaveEEPROM = place<QMPushButton>(frame, QStringLiteral("pushButton_SaveEEPROM"), 410, 6, 90, 35);
     pushButton_SaveEEPROM->setText(tr("Save Rules\nin Router"));
     pushButton_SaveEEPROM->setEnabled(false);
 
-    pushButton_SaveFile = makeWidget<QMPushButton>(frame, "pushButton_SaveFile", 510, 6, 90, 35);
+    pushButton_SaveFile = place<QMPushButton>(frame, QStringLiteral("pushButton_SaveFile"), 510, 6, 90, 35);
     pushButton_SaveFile->setText(tr("Save Rules\nto File"));
 
-    pushButton_LoadFile = makeWidget<QMPushButton>(frame, "pushButton_LoadFile", 610, 6, 90, 35);
+    pushButton_LoadFile = place<QMPushButton>(frame, QStringLiteral("pushButton_LoadFile"), 610, 6, 90, 35);
     pushButton_LoadFile->setText(tr("Load Rules\nfrom File"));
 
-    pushButton_Service = makeWidget<QMPushButton>(frame, "pushButton_Service", 740, 6, 90, 35);
+    pushButton_Service = place<QMPushButton>(frame, QStringLiteral("pushButton_Service"), 740, 6, 90, 35);
     pushButton_Service->setFocusPolicy(Qt::NoFocus);
     pushButton_Service->setIcon(QIcon(QStringLiteral(":/icons/logo-180x60-transparent.png")));
 }
 
 void MainWindow::buildStatusLabels(QWidget *central)
 {
-    frame_output_ports_12 = makeWidget<QFrame>(central, "frame_output_ports_12", 4, 541, 232, 55);
+    frame_output_ports_12 = place<QFrame>(central, QStringLiteral("frame_output_ports_12"), 4, 541, 232, 55);
 
     struct LabelPlace {
         QLabel **label;
@@ -165,7 +133,7 @@ void MainWindow::buildStatusLabels(QWidget *central)
         {&label_kr40_flash_page, "label_kr40_flash_page", 215, 22, 14, false},
     };
     for (const LabelPlace &p : places) {
-        *p.label = makeWidget<QLabel>(frame_output_ports_12, p.name, p.x, p.y, p.w, 16);
+        *p.label = place<QLabel>(frame_output_ports_12, QLatin1String(p.name), p.x, p.y, p.w, 16);
         if (p.bold)
             (*p.label)->setFont(pointFont(font(), 8, true));
     }
@@ -185,21 +153,27 @@ void MainWindow::buildStatusBar()
 void MainWindow::scaleToScreen()
 {
     const double f = scale;
-    const QList<QWidget *> children = findChildren<QWidget *>();
-    for (QWidget *w : children) {
-        if (isScaledKind(w))
-            scaleWidget(w, f);
-    }
+    Scaling::scaleChildren(this, f);
     pushButton_Service->setIconSize(pushButton_Service->minimumSize());
 
-    const int width = scaled(designWidth, f);
+    const int width = Scaling::scaled(designWidth, f);
     setFixedWidth(width);
     status->adjustSize();
     const int statusHeight = status->height();
     statusBarWidget->setFixedHeight(statusHeight);
-    setMinimumHeight(scaled(47, f) + statusHeight);
+    setMinimumHeight(Scaling::scaled(47, f) + statusHeight);
+    tallPresetHeight = Scaling::scaled(designHeight - statusBarDesignHeight, f) + statusHeight;
+    shortPresetHeight = Scaling::scaled(designHeight - statusBarDesignHeight, f) + Scaling::scaled(30, f);
 
-    int height = scaled(designHeight - statusBarDesignHeight, f) + statusHeight;
+    const QList<QScrollArea *> areas = {scrollAreaInputPorts, scrollAreaInputChannels, scrollAreaOutputPorts};
+    for (int i = 0; i < areas.size(); ++i)
+        scrollAreaStartGeometry[i] = areas[i]->geometry();
+    for (QScrollArea *area : {scrollAreaOutputPorts, scrollAreaInputChannels}) {
+        const QSize size = area->minimumSize() - QSize(2, 2);
+        area->widget()->setFixedSize(size);
+    }
+
+    int height = tallPresetHeight;
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen) {
         resize(width, height);
@@ -212,4 +186,39 @@ void MainWindow::scaleToScreen()
     const int placedWidth = qMin(width, available.width());
     setGeometry(available.x() + (available.width() - placedWidth) / 2,
                 available.y() + (available.height() + titleBar - height) / 2, placedWidth, height);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (status->bigView()) {
+        const int extra = height() - tallPresetHeight;
+        const int wanted = status->height() + (extra > 0 ? extra : 0);
+        if (wanted != statusBarWidget->height()) {
+            statusBarWidget->hide();
+            statusBarWidget->setFixedHeight(wanted);
+            status->relayout();
+            statusBarWidget->show();
+        }
+    }
+
+    // The scroll areas end one unit above the status bar, but never grow
+    // beyond where they ended at start-up. Widths never change.
+    const int statusTop = statusBarWidget->geometry().top() - centralWidget()->geometry().top();
+    const QList<QScrollArea *> areas = {scrollAreaInputPorts, scrollAreaInputChannels, scrollAreaOutputPorts};
+    for (int i = 0; i < areas.size(); ++i) {
+        QScrollArea *area = areas[i];
+        const QRect g = area->geometry();
+        const int end = g.y() + g.height();
+        const int startEnd = scrollAreaStartGeometry[i].y() + scrollAreaStartGeometry[i].height();
+        int newEnd = end;
+        if (end > statusTop)
+            newEnd = statusTop - 1;
+        else if (end < statusTop - 1)
+            newEnd = qMin(statusTop - 1, startEnd);
+        if (newEnd != end) {
+            area->setMinimumHeight(0);
+            area->resize(g.width(), qMax(0, newEnd - g.y()));
+        }
+    }
 }

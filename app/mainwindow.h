@@ -2,16 +2,26 @@
 // the status bar, and the connection workflow that drives the link engine.
 #pragma once
 
+#include "routerconfig.h"
+
+#include <QColor>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
+#include <array>
+
+class DragFrame;
 class NmeaSerialPort;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QMessageBox;
+class QScrollArea;
 class QMPushButton;
 class QMComboBox;
 class QMStatusBar;
@@ -30,6 +40,28 @@ public:
     double displayScaleFactor() const { return scale; }
     bool isConnected() const { return connected; }
     NmeaSerialPort *linkEngine() const { return link; }
+    const RouterConfig &configuration() const { return config; }
+    uchar currentPort() const { return currentOutputPort; }
+    uchar inputPlacement(int port) const { return Kl9::isPort(port) ? inputPorts[port].placement : 0; }
+    // The window heights with the full monitor and with the collapsed strip.
+    int tallPreset() const { return tallPresetHeight; }
+    int shortPreset() const { return shortPresetHeight; }
+
+    // Redraws the board from the model: the selected output port, the input
+    // labels, the output port names and the twelve channels.
+    void refreshBoard();
+    // Marks the port or channel whose traffic is viewed (0xFF: none).
+    void applyViewStyling(uchar code);
+
+    // Command builders over the model; each returns a finished sentence.
+    QString buildRulSentence(int port, bool upload) const;
+    QString buildFltSentence(int port, uchar first, bool upload) const;
+    QString buildHdcSentence(int port, bool upload) const;
+    QString buildSpdSentence(uchar port, uint baud) const;
+    QString buildFlsSentence(uchar first) const;
+    QString buildPnmSentence(bool output, uchar first) const;
+    QString buildVvwSentence(uchar high, uchar low) const;
+    int buildFwpSentence(QString &out, uint packet) const;
 
 public slots:
     void slotRescanPorts();
@@ -46,12 +78,38 @@ public slots:
     void slotKRErrorsCode(uint kr_error_code, uint kr_error_fault);
     void slotCRSError();
 
+    // Configuration download
+    void slotKRNewRule(uchar port, int channel, uchar rules, uchar flags);
+    void slotKRNewFilterMask(uchar port, int channel, uint filter_mask);
+    void slotKRNewHdr(uchar port, int channel, QString hdr);
+    void slotKRNewFilterStr(uchar index, QString flt);
+    void slotKRNewPortSpeed(uchar port, uint spd);
+    void slotKRNewPortName(bool b_type, uchar port, QString port_name);
+    void slotKRUpdateKRData();
+
+    void slotPortSpeedChanged(QString str);
+
 private:
     // mainwindow.cpp: the form and its scaling
     void buildToolBar(QWidget *central);
     void buildStatusLabels(QWidget *central);
     void buildStatusBar();
     void scaleToScreen();
+    void resizeEvent(QResizeEvent *event) override;
+
+    // mainwindow_board.cpp: the routing board
+    void buildOutputPorts(QWidget *central);
+    void buildChannels(QWidget *central);
+    void buildInputPorts(QWidget *central);
+    void refreshChannel(int channel);
+    void refreshAllChannels();
+    void SetSmartButtonColor(uchar channel, bool b_enable);
+    void highlightOutputPort(int port, bool on);
+    void updateOutputPortButtonTexts();
+    void placeInputLabels();
+    void placeInputLabel(int port, uchar code);
+    QString inputLabelText(int port) const;
+    DragFrame *frameOfCode(uchar code) const;
 
     // mainwindow_connection.cpp
     void connectPortSignals();
@@ -87,6 +145,54 @@ private:
 
     QMStatusBar *statusBarWidget = nullptr;
     statusWidget *status = nullptr;
+
+    // The routing board
+    struct OutputPortRow {
+        QFrame *frame = nullptr;
+        QMPushButton *button = nullptr;
+        QMComboBox *speed = nullptr;
+    };
+    struct ChannelRow {
+        QPushButton *number = nullptr;
+        DragFrame *mainSlot = nullptr;
+        DragFrame *reserveSlot = nullptr;
+        QCheckBox *filter = nullptr;
+        QPushButton *filterSet = nullptr;
+        QCheckBox *crs = nullptr;
+        QPushButton *smart = nullptr;
+        QCheckBox *hdr = nullptr;
+        QLineEdit *header = nullptr;
+        QPushButton *hdrSet = nullptr;
+    };
+    // The widgets of an input port; where its name label stands for the
+    // current output port is its placement code (0x10|c, 0x20|c, 0x30|k).
+    struct InputPortView {
+        DragFrame *panel = nullptr;
+        QLabel *nameLabel = nullptr;
+        QLabel *tagLabel = nullptr;
+        QLabel *speedLabel = nullptr;
+        uchar placement = 0;
+    };
+    std::array<OutputPortRow, Kl9::PortCount> outputRows;
+    std::array<ChannelRow, Kl9::ChannelCount> channelRows;
+    std::array<InputPortView, Kl9::PortCount> inputPorts;
+    QColor outputFrameColor;
+    QScrollArea *scrollAreaOutputPorts = nullptr;
+    QScrollArea *scrollAreaInputChannels = nullptr;
+    QScrollArea *scrollAreaInputPorts = nullptr;
+    QFrame *frame_output_ports = nullptr;
+    QFrame *frame_input_channels_tabl = nullptr;
+    QFrame *inputPortsContainer = nullptr;
+    QLabel *label_cur_ch_out = nullptr;
+    QPushButton *pushButton_return_input = nullptr;
+    std::array<QRect, 3> scrollAreaStartGeometry;
+    int tallPresetHeight = 0;
+    int shortPresetHeight = 0;
+
+    // The model
+    RouterConfig config;
+    uchar currentOutputPort = 0;
+    QByteArray firmwareImage;
 
     // Connection state
     NmeaSerialPort *link = nullptr;

@@ -88,7 +88,17 @@ void MainWindow::connectPortSignals()
             Qt::QueuedConnection);
     connect(link, &NmeaSerialPort::signalKRBusy, this, &MainWindow::slotConnectBusy, Qt::QueuedConnection);
     connect(link, &NmeaSerialPort::signalKRConnect, this, &MainWindow::slotConnectEstablish, Qt::QueuedConnection);
+    connect(link, &NmeaSerialPort::signalKRNewRule, this, &MainWindow::slotKRNewRule);
+    connect(link, &NmeaSerialPort::signalKRNewFilterMask, this, &MainWindow::slotKRNewFilterMask);
+    connect(link, &NmeaSerialPort::signalKRNewHdr, this, &MainWindow::slotKRNewHdr);
+    connect(link, &NmeaSerialPort::signalKRNewFilterStr, this, &MainWindow::slotKRNewFilterStr);
+    connect(link, &NmeaSerialPort::signalKRNewPortName, this, &MainWindow::slotKRNewPortName);
+    connect(link, &NmeaSerialPort::signalKRNewPortSpeed, this, &MainWindow::slotKRNewPortSpeed);
+    connect(link, &NmeaSerialPort::signalKRUpdateKRData, this, &MainWindow::slotKRUpdateKRData, Qt::QueuedConnection);
     connect(link, &NmeaSerialPort::signalKRSendDisconnect, this, &MainWindow::slotKRSendDisconnect);
+    connect(link, &NmeaSerialPort::signalKRVersion, this, &MainWindow::slotKRVersion);
+    connect(link, &NmeaSerialPort::signalKRErrorsCode, this, &MainWindow::slotKRErrorsCode);
+    connect(link, &NmeaSerialPort::signalKRMode, this, &MainWindow::slotKRMode);
     connect(link, &NmeaSerialPort::signalCommandCRSError, this, &MainWindow::slotCRSError);
 
     monitorTimer.start();
@@ -191,6 +201,7 @@ void MainWindow::resetConnection()
     status->monitorList()->clear();
 
     viewCode = 0xFF;
+    applyViewStyling(viewCode);
 
     status->receivePortLabel()->clear();
     for (QLabel *label : {label_3, label_kr40_status, label_kr40_port, label_firmware_version, label_firmware_mode,

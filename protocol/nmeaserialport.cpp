@@ -1,7 +1,9 @@
 #include "nmeaserialport.h"
 
 #include "checksum.h"
+#include "configsentences.h"
 #include "portlist.h"
+#include "sentencefields.h"
 
 #include <QTimer>
 
@@ -260,6 +262,7 @@ void NmeaSerialPort::slot_KRNMEA(QString str)
         if (established && confirmTimer)
             confirmTimer->start(ConfirmPeriodMs);
     }
+    dispatch(str);
 }
 
 void NmeaSerialPort::handleConnectAnswer(const QString &str)
@@ -291,4 +294,115 @@ void NmeaSerialPort::handleConnectAnswer(const QString &str)
     emit signalKRConnect(uchar(port));
     if (confirmTimer)
         confirmTimer->start(ConfirmPeriodMs);
+}
+
+// Dispatch by address: the first row that matches decides.
+
+const NmeaSerialPort::DispatchRow NmeaSerialPort::dispatchTable[] = {
+    // line begins with            shape   checksum  handler
+    {QLatin1String("$KRSPD,"),     Fields, true,     &NmeaSerialPort::handlePortSpeed},
+    {QLatin1String("$KRRUL,"),     Fields, true,     &NmeaSerialPort::handleRules},
+    {QLatin1String("$KRFLT,"),     Fields, true,     &NmeaSerialPort::handleFilterMasks},
+    {QLatin1String("$KRPNM,"),     Fields, true,     &NmeaSerialPort::handlePortNames},
+    {QLatin1String("$KRHDC,"),     Fields, true,     &NmeaSerialPort::handleHeaders},
+    {QLatin1String("$KRFLS,"),     Fields, true,     &NmeaSerialPort::handleSentenceTable},
+    {QLatin1String("$KRVER,"),     Fields, true,     &NmeaSerialPort::handleVersion},
+    {QLatin1String("$KRMOD,"),     Fields, true,     &NmeaSerialPort::handleMode},
+    {QLatin1String("$KRERR,"),     Fields, true,     &NmeaSerialPort::handleErrorCode},
+    {QLatin1String("$KRWBL\r\n"),  Fixed,  false,    &NmeaSerialPort::handleDownloadComplete},
+    {QLatin1String("$KRVVW,"),     Fields, false,    &NmeaSerialPort::handlePortView},
+    {QLatin1String("$KRSRO\r\n"),  Fixed,  false,    &NmeaSerialPort::handleSaveOk},
+    {QLatin1String("$KRSRE\r\n"),  Fixed,  false,    &NmeaSerialPort::handleSaveError},
+};
+
+void NmeaSerialPort::dispatch(const QString &line)
+{
+    for (const DispatchRow &row : dispatchTable) {
+        const bool match = SentenceFields::beginsWith(line, row.address)
+            && (row.shape == Fields || line.size() == row.address.size());
+        if (!match)
+            continue;
+        if (row.checksum && !checkCrs(line)) {
+            emit signalCommandCRSError();
+            return;
+        }
+        (this->*row.handle)(line);
+        return;
+    }
+    // No row knows the address: the line is ignored.
+}
+
+void NmeaSerialPort::handlePortSpeed(const QString &line)
+{
+    if (const auto s = KRConfig::parsePortSpeed(line))
+        emit signalKRNewPortSpeed(s->port, s->speed);
+}
+
+void NmeaSerialPort::handleRules(const QString &line)
+{
+    for (const KRConfig::Rule &r : KRConfig::parseRules(line))
+        emit signalKRNewRule(r.port, r.channel, r.rules, r.flags);
+}
+
+void NmeaSerialPort::handleFilterMasks(const QString &line)
+{
+    for (const KRConfig::FilterMask &m : KRConfig::parseFilterMasks(line))
+        emit signalKRNewFilterMask(m.port, m.channel, m.mask);
+}
+
+void NmeaSerialPort::handlePortNames(const QString &line)
+{
+    for (const KRConfig::PortName &n : KRConfig::parsePortNames(line))
+        emit signalKRNewPortName(n.output, n.port, n.name);
+}
+
+void NmeaSerialPort::handleHeaders(const QString &line)
+{
+    for (const KRConfig::Header &h : KRConfig::parseHeaders(line))
+        emit signalKRNewHdr(h.port, h.channel, h.header);
+}
+
+void NmeaSerialPort::handleSentenceTable(const QString &line)
+{
+    for (const KRConfig::TableEntry &e : KRConfig::parseSentenceTable(line))
+        emit signalKRNewFilterStr(e.index, e.entry);
+}
+
+void NmeaSerialPort::handleVersion(const QString &line)
+{
+    if (const auto v = KRConfig::parseVersion(line))
+        emit signalKRVersion(v->major, v->minor);
+}
+
+void NmeaSerialPort::handleMode(const QString &line)
+{
+    if (const auto mode = KRConfig::parseMode(line))
+        emit signalKRMode(*mode);
+}
+
+void NmeaSerialPort::handleErrorCode(const QString &line)
+{
+    if (const auto e = KRConfig::parseErrorCode(line))
+        emit signalKRErrorsCode(e->code, e->fault);
+}
+
+void NmeaSerialPort::handleDownloadComplete(const QString &)
+{
+    emit signalKRUpdateKRData();
+}
+
+void NmeaSerialPort::handlePortView(const QString &line)
+{
+    if (const auto view = KRConfig::parsePortView(line))
+        emit signalKRPortView(*view);
+}
+
+void NmeaSerialPort::handleSaveOk(const QString &)
+{
+    emit signalKRSaveEepromOk();
+}
+
+void NmeaSerialPort::handleSaveError(const QString &)
+{
+    emit signalKRSaveEepromError();
 }

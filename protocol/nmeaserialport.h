@@ -55,8 +55,24 @@ signals:
     void signalKRConnect(uchar port);
     void signalKRTimeOutConnect();
     void signalKRBusy();
+    // Configuration sentences. Numbers as the router sent them (uchar: low
+    // 8 bits); ranges are the receiver's business.
+    void signalKRNewRule(uchar port, int channel, uchar rules, uchar flags);
+    void signalKRNewFilterMask(uchar port, int channel, uint filter_mask);
+    void signalKRNewHdr(uchar port, int channel, QString hdr);
+    void signalKRNewFilterStr(uchar index, QString flt);
+    void signalKRNewPortSpeed(uchar port, uint spd);
+    void signalKRUpdateKRData();
     void signalKRConnectionProgress(int progress);
+    void signalKRPortView(uchar port);
+    void signalKRNewPortName(bool b_type, uchar port, QString port_name);
+    void signalKRSaveEepromOk();
+    void signalKRSaveEepromError();
     void signalKRSendDisconnect();
+    // Identity sentences: firmware major, minor; mode text; error code, fault.
+    void signalKRVersion(uint, uint);
+    void signalKRErrorsCode(uint, uint);
+    void signalKRMode(QString);
     void signalCommandCRSError();
 
 public slots:
@@ -67,6 +83,37 @@ public slots:
     void slot_KRNMEA(QString str);
 
 private:
+    // After the handshake steps of slot_KRNMEA: one row per router sentence,
+    // tried in order; the first row whose address matches
+    // decides. A Fields row matches a line that begins with its address, a
+    // Fixed row only the whole line (its address includes "\r\n"). Where
+    // checksum is true, checkCrs runs first and a failure raises
+    // signalCommandCRSError() instead of the handler.
+    enum Shape { Fields, Fixed };
+    struct DispatchRow {
+        QLatin1String address;
+        Shape shape;
+        bool checksum;
+        void (NmeaSerialPort::*handle)(const QString &line);
+    };
+    static const DispatchRow dispatchTable[];
+    void dispatch(const QString &line);
+
+    // Handlers, in the order of the table.
+    void handlePortSpeed(const QString &line);
+    void handleRules(const QString &line);
+    void handleFilterMasks(const QString &line);
+    void handlePortNames(const QString &line);
+    void handleHeaders(const QString &line);
+    void handleSentenceTable(const QString &line);
+    void handleVersion(const QString &line);
+    void handleMode(const QString &line);
+    void handleErrorCode(const QString &line);
+    void handleDownloadComplete(const QString &line);
+    void handlePortView(const QString &line);
+    void handleSaveOk(const QString &line);
+    void handleSaveError(const QString &line);
+
     void handleConnectAnswer(const QString &str);
     void deliverLine(const QString &line);
     void slot_port_error(QSerialPort::SerialPortError error);

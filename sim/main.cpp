@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -33,7 +34,17 @@ int main(int argc, char *argv[])
     const QCommandLineOption noise(QStringLiteral("noise"), QStringLiteral("Send random bytes between sentences."));
     const QCommandLineOption verbose(QStringLiteral("verbose"),
                                      QStringLiteral("Trace every line received and sent, with time and speed."));
-    parser.addOptions({name, speed, port, busy, silent, wrongChecksums, noise, verbose});
+    const QCommandLineOption firmware(QStringLiteral("firmware"),
+                                      QStringLiteral("Firmware version reported, major.minor (default 4.1)."),
+                                      QStringLiteral("version"), QStringLiteral("4.1"));
+    const QCommandLineOption mode(QStringLiteral("mode"),
+                                  QStringLiteral("Mode reported after connect, 1 to 8 letters and digits (default NORM)."),
+                                  QStringLiteral("text"), QStringLiteral("NORM"));
+    const QCommandLineOption errorCode(QStringLiteral("error-code"),
+                                       QStringLiteral("Error code and fault reported after connect, in hexadecimal "
+                                                      "(default 0000,00)."),
+                                       QStringLiteral("HHHH,HH"), QStringLiteral("0000,00"));
+    parser.addOptions({name, speed, port, busy, silent, wrongChecksums, noise, verbose, firmware, mode, errorCode});
     parser.process(app);
 
     SimRouter::Options options;
@@ -51,15 +62,36 @@ int main(int argc, char *argv[])
     }
     options.verbose = parser.isSet(verbose);
 
+    const QRegularExpressionMatch version =
+        QRegularExpression(QStringLiteral("^(\\d{1,5})\\.(\\d{1,5})$")).match(parser.value(firmware));
+    if (!version.hasMatch()) {
+        std::fprintf(stderr, "kl9-sim: --firmware wants major.minor, not \"%s\"\n", qPrintable(parser.value(firmware)));
+        return 2;
+    }
+    const QRegularExpressionMatch error =
+        QRegularExpression(QStringLiteral("^([0-9A-Fa-f]{4}),([0-9A-Fa-f]{2})$")).match(parser.value(errorCode));
+    if (!error.hasMatch()) {
+        std::fprintf(stderr, "kl9-sim: --error-code wants HHHH,HH, not \"%s\"\n",
+                     qPrintable(parser.value(errorCode)));
+        return 2;
+    }
+
     SimRouter router(options);
     router.setBusy(parser.isSet(busy));
     router.setSilentAfterConnect(parser.isSet(silent));
     router.setWrongChecksums(parser.isSet(wrongChecksums));
     router.setNoise(parser.isSet(noise));
+    router.setFirmware({version.captured(1).toUInt(), version.captured(2).toUInt()});
+    router.setErrorCode({quint16(error.captured(1).toUInt(nullptr, 16)), quint8(error.captured(2).toUInt(nullptr, 16))});
+    if (!router.setMode(parser.value(mode))) {
+        std::fprintf(stderr, "kl9-sim: --mode wants 1 to 8 letters and digits, not \"%s\"\n",
+                     qPrintable(parser.value(mode)));
+        return 2;
+    }
 
-    QString error;
-    if (!router.start(&error)) {
-        std::fprintf(stderr, "kl9-sim: %s\n", qPrintable(error));
+    QString startError;
+    if (!router.start(&startError)) {
+        std::fprintf(stderr, "kl9-sim: %s\n", qPrintable(startError));
         return 1;
     }
     QuitOnSignal quit;

@@ -2,18 +2,37 @@
 //
 //   heard                     state       answer
 //   $KRCNT\r\n  own speed     Idle      -> $KRCNU,<port>*HH\r\n, Switching (or Connected at 115200)
-//   $KRCNT\r\n  115200        Switching -> $KRCNU,<port>*HH\r\n, Connected
+//   $KRCNT\r\n  115200        Switching -> $KRCNU,<port>*HH\r\n, Connected,
+//                                          then $KRMOD,NORM*HH\r\n $KRERR,0000,00*HH\r\n on its own
 //   $KRCNC\r\n                Connected -> $KRCNC\r\n
+//   $KRRLD\r\n                Connected -> $KRRUL,0,B,... $KRFLT $KRHDC $KRSPD $KRFLS $KRPNM ...,
+//                                          shuffled, then $KRWBL\r\n
+//   $KRVER\r\n                Connected -> $KRVER,4.1*HH\r\n
 //   $KRDCN\r\n                any       -> nothing, Idle
 //
-// Answers are finished sentences; how they go on the wire (speed, noise,
-// checksum faults) is the link's business.
+// The router holds its working configuration, the rules it routes by and
+// reports; it starts from the one it is given. Answers are finished
+// sentences; how they go on the wire (speed, noise, checksum faults) is the
+// link's business.
 #pragma once
 
+#include "routerconfig.h"
+
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 
 namespace Sim {
+
+struct FirmwareVersion {
+    uint major = 4;
+    uint minor = 1;
+};
+
+struct ErrorCode {
+    quint16 code = 0;
+    quint8 fault = 0;
+};
 
 class Router
 {
@@ -22,7 +41,7 @@ public:
 
     enum class Handshake { Idle, Switching, Connected };
 
-    Router(qint32 ownSpeed, int port);
+    Router(qint32 ownSpeed, int port, const RouterConfig &configuration);
 
     qint32 ownSpeed() const { return speed; }
     void setOwnSpeed(qint32 baud) { speed = baud; }
@@ -31,6 +50,15 @@ public:
 
     void setBusy(bool on) { busy = on; }
     void setSilentAfterConnect(bool on) { silentAfterConnect = on; }
+
+    const RouterConfig &configuration() const { return working; }
+    void setConfiguration(const RouterConfig &configuration) { working = configuration; }
+
+    // Told with the next connection or version request.
+    void setFirmware(const FirmwareVersion &version) { firmware = version; }
+    // 1 to 8 Latin letters and digits; false, and the mode kept, for anything else.
+    bool setMode(const QString &text);
+    void setErrorCode(const ErrorCode &error) { errorCode = error; }
 
     Handshake handshake() const { return state; }
     bool isConnected() const { return state == Handshake::Connected; }
@@ -55,12 +83,24 @@ private:
     QStringList connectRequest(const QString &line);
     QStringList connectionCheck(const QString &line);
     QStringList disconnect(const QString &line);
+    QStringList rulesDownload(const QString &line);
+    QStringList versionRequest(const QString &line);
+
+    // What a router says on its own once a tool has connected.
+    QStringList stateReports() const;
 
     qint32 speed;
     int routerPort;
     bool busy = false;
     bool silentAfterConnect = false;
     Handshake state = Handshake::Idle;
+
+    RouterConfig working;
+    FirmwareVersion firmware;
+    QString mode = QStringLiteral("NORM");
+    ErrorCode errorCode;
+    // Every download in a new order, the same from run to run.
+    QRandomGenerator downloadOrder{0x4B4C39};
 };
 
 } // namespace Sim

@@ -20,6 +20,9 @@ namespace Sim {
 
 namespace {
 
+// Far more than any exchange of the protocol puts on the line at once.
+const int maxWaiting = 1 << 20;
+
 struct SpeedCode {
     speed_t code;
     qint32 baud;
@@ -115,6 +118,9 @@ bool SimLink::open(const QString &linkName, QString *error)
 
     notifier = new QSocketNotifier(master, QSocketNotifier::Read);
     QObject::connect(notifier, &QSocketNotifier::activated, [this] { pump(); });
+    writable = new QSocketNotifier(master, QSocketNotifier::Write);
+    writable->setEnabled(false);
+    QObject::connect(writable, &QSocketNotifier::activated, [this] { flush(); });
     return true;
 }
 
@@ -156,6 +162,9 @@ void SimLink::close()
             delete notifier;
         notifier = nullptr;
     }
+    delete writable;
+    writable = nullptr;
+    waiting.clear();
     if (!link.isEmpty()) {
         // Another simulator may have taken the name over since; its link stays.
         if (readLink(link) == device)
@@ -188,16 +197,32 @@ void SimLink::pump()
 
 bool SimLink::write(const QByteArray &bytes)
 {
-    qint64 done = 0;
-    while (master >= 0 && done < bytes.size()) {
-        const ssize_t n = ::write(master, bytes.constData() + done, size_t(bytes.size() - done));
+    if (master < 0 || waiting.size() > maxWaiting - bytes.size())
+        return false;
+    waiting += bytes;
+    flush();
+    return true;
+}
+
+void SimLink::flush()
+{
+    int done = 0;
+    while (master >= 0 && done < waiting.size()) {
+        const ssize_t n = ::write(master, waiting.constData() + done, size_t(waiting.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return false;
-        done += n;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (n <= 0) {
+            // The line is gone; nothing waiting will ever go out.
+            done = waiting.size();
+            break;
+        }
+        done += int(n);
     }
-    return master >= 0;
+    waiting.remove(0, done);
+    if (writable)
+        writable->setEnabled(!waiting.isEmpty());
 }
 
 qint32 SimLink::lineSpeed() const

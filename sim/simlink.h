@@ -6,6 +6,8 @@
 //
 // Every chunk read comes with the line speed the tool has set at that moment,
 // so the router can lose what was sent at a speed it does not listen at.
+// What the line does not take at once waits, in order, until the master is
+// writable again.
 #pragma once
 
 #include <QString>
@@ -35,7 +37,8 @@ public:
 
     // Reads whatever the tool has written so far.
     void pump();
-    // False when the line would not take all of it.
+    // Queued behind what is still waiting; false when the line is closed or
+    // so far behind that nobody can be reading it, and the bytes are dropped.
     bool write(const QByteArray &bytes);
 
     // The speed the tool's side of the line is set to, in baud; 0 when unknown.
@@ -44,11 +47,14 @@ public:
 private:
     bool fail(QString *error, const QString &what);
     bool placeLink(const QString &linkName, QString *error);
+    void flush();
 
     Receiver receiver;
     int master = -1;
     int slaveKeeper = -1;
     QSocketNotifier *notifier = nullptr;
+    QSocketNotifier *writable = nullptr;
+    QByteArray waiting;
     bool reading = false;
     QString link;
     QString device;

@@ -55,7 +55,7 @@ public:
     void handshakeMoved(bool wasConnected);
 
     SimRouter *q;
-    Options options;
+    QString linkName;
     Sim::Router router;
     Sim::SimLink link;
     Sim::SimTrace trace;
@@ -68,8 +68,8 @@ public:
 
 SimRouter::Private::Private(SimRouter *q, const Options &options)
     : q(q)
-    , options(options)
-    , router(options.speed, options.routerPort)
+    , linkName(options.linkName)
+    , router(options.speed, options.routerPort, options.configuration)
     , link([this](const char *data, qint64 size, qint32 speed) { received(data, size, speed); })
 {
     trace.setEnabled(options.verbose);
@@ -158,7 +158,7 @@ bool SimRouter::start(QString *error)
 {
     if (d->link.isOpen())
         return true;
-    if (!d->link.open(d->options.linkName, error))
+    if (!d->link.open(d->linkName, error))
         return false;
     d->trace.restart();
     return true;
@@ -180,7 +180,6 @@ bool SimRouter::isRunning() const
 
 void SimRouter::setSpeed(qint32 baud)
 {
-    d->options.speed = baud;
     d->router.setOwnSpeed(baud);
 }
 
@@ -191,7 +190,6 @@ qint32 SimRouter::speed() const
 
 void SimRouter::setRouterPort(int port)
 {
-    d->options.routerPort = port;
     d->router.setPort(port);
 }
 
@@ -200,9 +198,34 @@ int SimRouter::routerPort() const
     return d->router.port();
 }
 
+void SimRouter::setConfiguration(const RouterConfig &configuration)
+{
+    d->router.setConfiguration(configuration);
+}
+
+RouterConfig SimRouter::configuration() const
+{
+    return d->router.configuration();
+}
+
+void SimRouter::setFirmware(const Sim::FirmwareVersion &version)
+{
+    d->router.setFirmware(version);
+}
+
+bool SimRouter::setMode(const QString &text)
+{
+    return d->router.setMode(text);
+}
+
+void SimRouter::setErrorCode(const Sim::ErrorCode &error)
+{
+    d->router.setErrorCode(error);
+}
+
 QString SimRouter::linkName() const
 {
-    return d->options.linkName;
+    return d->linkName;
 }
 
 QString SimRouter::linkPath() const

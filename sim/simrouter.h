@@ -7,8 +7,16 @@
 //   tool  $KRCNT\r\n        at the router's speed
 //   sim   $KRCNU,0*5D\r\n   then listens at 115200
 //   tool  $KRCNT\r\n        at 115200
-//   sim   $KRCNU,0*5D\r\n   connected; "$KRDCN\r\n" goes back to its own speed
+//   sim   $KRCNU,0*5D\r\n   connected, then its mode and error code;
+//                           "$KRDCN\r\n" goes back to its own speed
+//
+// It routes by the configuration it is given, the ship installation unless
+// the caller brings another, and sends it on "$KRRLD\r\n".
 #pragma once
+
+#include "router.h"
+#include "routerconfig.h"
+#include "shipconfig.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -25,6 +33,7 @@ public:
         qint32 speed = 38400;
         int routerPort = 0;
         bool verbose = false;
+        RouterConfig configuration = shipInstallation();
     };
 
     explicit SimRouter(const Options &options, QObject *parent = nullptr);
@@ -44,6 +53,17 @@ public:
     qint32 speed() const;
     void setRouterPort(int port);
     int routerPort() const;
+
+    // The working configuration: what a download reports.
+    void setConfiguration(const RouterConfig &configuration);
+    RouterConfig configuration() const;
+
+    // Firmware version, mode and error code, told with the next connection
+    // or version request. setMode() takes 1 to 8 Latin letters and digits;
+    // false, and the mode kept, for anything else.
+    void setFirmware(const Sim::FirmwareVersion &version);
+    bool setMode(const QString &text);
+    void setErrorCode(const Sim::ErrorCode &error);
 
     QString linkName() const;
     QString linkPath() const;   // the link in the virtual-ports folder

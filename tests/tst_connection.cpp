@@ -235,7 +235,8 @@ void tst_Connection::connectShowsProgressAndIdentity()
     QCOMPARE(child<QLabel>("label_kr40_port")->text(), QString("Port:0"));
     QTRY_VERIFY(!window->findChild<QProgressDialog *>());
     QTRY_VERIFY(sim->receivedLines().contains("$KRRLD\r\n"));
-    QVERIFY(boxes.seen.isEmpty());
+    QTRY_COMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.lastText(), QString("NMEA Router KL-9 connected\n   Download rules complete"));
 }
 
 void tst_Connection::failures_data()
@@ -309,12 +310,13 @@ void tst_Connection::disconnectCancelAndOk()
     child<QComboBox>("comboBox_connect_port")->setCurrentText(sim->linkName());
     pressConnect();
     QVERIFY(waitConnected());
+    QTRY_COMPARE(boxes.seen.size(), 1); // the download is complete
 
     pressConnect();
-    QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
-    QCOMPARE(boxes.seen[0].title, QString("KL-9 Router"));
-    QCOMPARE(boxes.seen[0].text, QString("Are you sure want disconnected from the KL-9 Router? If you will "
+    QCOMPARE(boxes.seen.size(), 2);
+    QCOMPARE(boxes.seen[1].icon, QMessageBox::Question);
+    QCOMPARE(boxes.seen[1].title, QString("KL-9 Router"));
+    QCOMPARE(boxes.seen[1].text, QString("Are you sure want disconnected from the KL-9 Router? If you will "
                                          "disconnect, router load all rules from the internal memory."));
     QTest::qWait(100);
     verifyConnected();
@@ -323,14 +325,14 @@ void tst_Connection::disconnectCancelAndOk()
     // Ok: nothing changes on screen until the line has been written.
     boxes.setAnswer(QMessageBox::Ok);
     pressConnect();
-    QCOMPARE(boxes.seen.size(), 2);
+    QCOMPARE(boxes.seen.size(), 3);
     verifyConnected();
     QVERIFY(waitIdle(1000));
     sim->pump();
     QVERIFY(sim->receivedLines().contains("$KRDCN\r\n"));
     QTest::qWait(50);
     verifyIdle();
-    QCOMPARE(boxes.seen.size(), 2);
+    QCOMPARE(boxes.seen.size(), 3);
     QVERIFY(!sim->isConnected());
 
     // And the router takes a new connection.
@@ -365,8 +367,8 @@ void tst_Connection::keepAliveTimeoutAndUnplug()
     if (unplug)
         sim->stop();
     QVERIFY(waitIdle(6000));
-    QTRY_COMPARE(boxes.seen.size(), 1);
-    QCOMPARE(boxes.seen[0].text, QString("Connection timeout"));
+    QTRY_VERIFY(!boxes.seen.isEmpty());
+    QCOMPARE(boxes.lastText(), QString("Connection timeout"));
     QTest::qWait(50);
     verifyIdle();
 

@@ -1,0 +1,119 @@
+// The rules download: each configuration sentence of the router lands in
+// the model as it arrives; the closing line redraws the board.
+#include "mainwindow.h"
+
+#include "builders.h"
+#include "configreceiver.h"
+#include "nmeaserialport.h"
+#include "qmcombobox.h"
+
+#include <QLabel>
+#include <QMessageBox>
+
+void MainWindow::slotKRNewRule(uchar port, int channel, uchar rules, uchar flags)
+{
+    applyRule(config, port, channel, rules, flags);
+}
+
+void MainWindow::slotKRNewFilterMask(uchar port, int channel, uint filter_mask)
+{
+    applyFilterMask(config, port, channel, filter_mask);
+}
+
+void MainWindow::slotKRNewHdr(uchar port, int channel, QString hdr)
+{
+    applyHeader(config, port, channel, hdr);
+}
+
+void MainWindow::slotKRNewFilterStr(uchar index, QString flt)
+{
+    applyFilterStr(config, index, flt);
+}
+
+void MainWindow::slotKRNewPortName(bool b_type, uchar port, QString port_name)
+{
+    applyPortName(config, b_type, port, port_name);
+}
+
+void MainWindow::slotKRNewPortSpeed(uchar port, uint spd)
+{
+    const int index = Kl9::speedIndex(spd);
+    if (index < 0 || !Kl9::isPort(port))
+        return;
+    // A real change runs the selector's change handler, as a user's choice would.
+    outputRows[port].speed->setCurrentIndex(index);
+    applyPortSpeed(config, port, spd);
+    inputPorts[port].speedLabel->setText(QString::number(spd));
+}
+
+void MainWindow::slotPortSpeedChanged(QString str)
+{
+    int port = -1;
+    for (int k = 0; k < Kl9::PortCount; ++k) {
+        if (sender() == outputRows[k].speed)
+            port = k;
+    }
+    if (port < 0)
+        return;
+    const uint speed = str.toUInt();
+    if (speed == 0)
+        return;
+    config.outputs[port].speed = speed;
+    inputPorts[port].speedLabel->setText(QString::number(speed));
+    if (connected && link)
+        link->sendCommand(buildSpdSentence(uchar(port), speed));
+}
+
+void MainWindow::slotKRUpdateKRData()
+{
+    if (!fromCurrentLink())
+        return;
+    refreshBoard();
+    if (!versionKnown)
+        link->sendCommand(QStringLiteral("$KRVER\r\n"));
+
+    messageBox = new QMessageBox(QMessageBox::Information, tr("KL-9 Router"),
+                                 tr("NMEA Router KL-9 connected\n   Download rules complete"), QMessageBox::Ok, this);
+    messageBox->exec();
+    delete messageBox;
+}
+
+QString MainWindow::buildRulSentence(int port, bool upload) const
+{
+    return ::buildRulSentence(config, port, upload);
+}
+
+QString MainWindow::buildFltSentence(int port, uchar first, bool upload) const
+{
+    return ::buildFltSentence(config, port, first, upload);
+}
+
+QString MainWindow::buildHdcSentence(int port, bool upload) const
+{
+    return ::buildHdcSentence(config, port, upload);
+}
+
+QString MainWindow::buildSpdSentence(uchar port, uint baud) const
+{
+    return ::buildSpdSentence(port, baud);
+}
+
+QString MainWindow::buildFlsSentence(uchar first) const
+{
+    return ::buildFlsSentence(config.table, first);
+}
+
+QString MainWindow::buildPnmSentence(bool output, uchar first) const
+{
+    return ::buildPnmSentence(config, output, first);
+}
+
+QString MainWindow::buildVvwSentence(uchar high, uchar low) const
+{
+    return ::buildVvwSentence(high, low);
+}
+
+int MainWindow::buildFwpSentence(QString &out, uint packet) const
+{
+    return ::buildFwpSentence(&firmwareImage, out, packet);
+}

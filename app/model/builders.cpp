@@ -1,0 +1,117 @@
+#include "builders.h"
+
+#include "checksum.h"
+
+#include <QStringList>
+
+namespace {
+
+QString hex(uint value, int digits)
+{
+    return QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+}
+
+const QLatin1Char comma(',');
+
+// Decimal, no leading zeros, no fill.
+QString number(uint value)
+{
+    return QString::number(value);
+}
+
+QLatin1Char transferLetter(bool upload)
+{
+    return QLatin1Char(upload ? 'B' : 'W');
+}
+
+} // namespace
+
+// $KRRUL,port,letter,RMFF x 12: reserve, main, flags.
+QString buildRulSentence(const RouterConfig &config, int port, bool upload)
+{
+    if (!Kl9::isPort(port))
+        return QString();
+    QString groups;
+    for (const ChannelRule &rule : config.outputs[port].rules)
+        groups += hex(rule.ruleByte(), 2) + hex(rule.flagsByte(), 2);
+    return finishSentence(QLatin1String("$KRRUL,") + number(uint(port)) + comma + transferLetter(upload) + comma + groups);
+}
+
+// $KRFLT,port,letter,first,MMMMMMMM x 6: channels first to first + 5.
+QString buildFltSentence(const RouterConfig &config, int port, uchar first, bool upload)
+{
+    if (!Kl9::isPort(port) || (first != 0 && first != 6))
+        return QString();
+    QString masks;
+    for (int channel = first; channel < first + 6; ++channel)
+        masks += hex(config.outputs[port].rules[channel].filterMask, 8);
+    return finishSentence(QLatin1String("$KRFLT,") + number(uint(port)) + comma + transferLetter(upload) + comma
+                          + number(first) + comma + masks);
+}
+
+// $KRHDC,port,letter,h0,...,h11: a header only where it is switched on.
+QString buildHdcSentence(const RouterConfig &config, int port, bool upload)
+{
+    if (!Kl9::isPort(port))
+        return QString();
+    QStringList fields;
+    for (const ChannelRule &rule : config.outputs[port].rules)
+        fields << (rule.headerEnabled && Kl9::isTalkerHeader(rule.header) ? rule.header : QString());
+    return finishSentence(QLatin1String("$KRHDC,") + number(uint(port)) + comma + transferLetter(upload) + comma
+                          + fields.join(comma));
+}
+
+// $KRSPD,port,baud
+QString buildSpdSentence(uchar port, uint baud)
+{
+    if (!Kl9::isPort(port) || Kl9::speedIndex(baud) < 0)
+        return QString();
+    return finishSentence(QLatin1String("$KRSPD,") + number(uint(port)) + comma + number(baud));
+}
+
+// $KRFLS,first,e0,...,e7: entries first to first + 7, those in use.
+QString buildFlsSentence(const SentenceTable &table, uchar first)
+{
+    if (first % 8 != 0 || !Kl9::isTableIndex(first))
+        return QString();
+    QStringList fields;
+    for (int index = first; index < first + 8; ++index) {
+        const QString &entry = table.entries[index];
+        fields << (table.inUse(index) && Kl9::isFormatter(entry) ? entry : QString());
+    }
+    return finishSentence(QLatin1String("$KRFLS,") + number(first) + comma + fields.join(comma));
+}
+
+// $KRPNM,kind,first,n0,...,n5: kind O output ports, I input ports.
+QString buildPnmSentence(const RouterConfig &config, bool output, uchar first)
+{
+    if (first != 0 && first != 6)
+        return QString();
+    QStringList fields;
+    for (int port = first; port < first + 6; ++port)
+        fields << sanitizedPortName(output ? config.outputs[port].name : config.inputs[port].name);
+    return finishSentence(QLatin1String("$KRPNM,") + (output ? QLatin1Char('O') : QLatin1Char('I')) + comma
+                          + number(first) + comma + fields.join(comma));
+}
+
+// $KRVVW,code\r\n with no checksum: code = high * 16 + low.
+QString buildVvwSentence(uchar high, uchar low)
+{
+    if (high > 15 || low > 15)
+        return QString();
+    return QLatin1String("$KRVVW,") + number(high * 16u + low) + QLatin1String("\r\n");
+}
+
+// $KRFWP,packet,data: 32 image bytes as 64 hexadecimal digits, fewer at the end.
+int buildFwpSentence(const QByteArray *image, QString &out, uint packet)
+{
+    out.clear();
+    if (!image || image->isEmpty())
+        return FwpNoImage;
+    const qint64 offset = (qint64(packet) - 1) * FwpPacketBytes;
+    if (packet == 0 || offset >= image->size())
+        return FwpPastEnd;
+    const QByteArray data = image->mid(int(offset), FwpPacketBytes).toHex().toUpper();
+    out = finishSentence(QLatin1String("$KRFWP,") + number(packet) + comma + QString::fromLatin1(data));
+    return FwpBuilt;
+}

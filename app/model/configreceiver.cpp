@@ -1,0 +1,65 @@
+#include "configreceiver.h"
+
+namespace {
+
+ChannelRule *channelRule(RouterConfig &config, uchar port, int channel)
+{
+    if (!Kl9::isPort(port) || !Kl9::isChannel(channel))
+        return nullptr;
+    return &config.outputs[port].rules[channel];
+}
+
+} // namespace
+
+bool applyRule(RouterConfig &config, uchar port, int channel, uchar rules, uchar flags)
+{
+    ChannelRule *rule = channelRule(config, port, channel);
+    if (!rule)
+        return false;
+    rule->setRuleByte(rules);
+    rule->setFlagsByte(flags);
+    return true;
+}
+
+bool applyFilterMask(RouterConfig &config, uchar port, int channel, uint mask)
+{
+    ChannelRule *rule = channelRule(config, port, channel);
+    if (!rule)
+        return false;
+    rule->filterMask = mask;
+    return true;
+}
+
+bool applyHeader(RouterConfig &config, uchar port, int channel, const QString &hdr)
+{
+    ChannelRule *rule = channelRule(config, port, channel);
+    if (!rule || !(hdr.isEmpty() || Kl9::isTalkerHeader(hdr)))
+        return false;
+    rule->header = hdr;
+    return true;
+}
+
+bool applyFilterStr(RouterConfig &config, uchar index, const QString &flt)
+{
+    if (!Kl9::isTableIndex(index) || !(flt.isEmpty() || Kl9::isFormatter(flt)))
+        return false;
+    config.table.setEntry(index, flt);
+    return true;
+}
+
+bool applyPortName(RouterConfig &config, bool output, uchar port, const QString &name)
+{
+    if (!Kl9::isPort(port))
+        return false;
+    QString &stored = output ? config.outputs[port].name : config.inputs[port].name;
+    stored = sanitizedPortName(name);
+    return true;
+}
+
+bool applyPortSpeed(RouterConfig &config, uchar port, uint baud)
+{
+    if (!Kl9::isPort(port) || Kl9::speedIndex(baud) < 0)
+        return false;
+    config.outputs[port].speed = baud;
+    return true;
+}

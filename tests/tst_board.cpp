@@ -1,0 +1,257 @@
+// The routing board on the offscreen platform: how the channel rows, the
+// output port buttons, the input labels and the speed selectors show the
+// model, the colours of the viewed traffic, and the screen scaling.
+#include "mainwindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QtTest>
+
+class tst_Board : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void startState();
+    void channelRefresh_data();
+    void channelRefresh();
+    void outputPortButtonTexts();
+    void inputLabelPlacement();
+    void viewStyling_data();
+    void viewStyling();
+    void portSpeeds_data();
+    void portSpeeds();
+    void outOfRangeValuesIgnored();
+    void scaling();
+
+private:
+    template<typename W>
+    W *child(const QString &name) const
+    {
+        W *w = window->findChild<W *>(name);
+        if (!w)
+            qFatal("no widget %s", qPrintable(name));
+        return w;
+    }
+
+    MainWindow *window = nullptr;
+};
+
+static const QString orange = QStringLiteral("rgb(255,95,0)");
+
+void tst_Board::init()
+{
+    window = new MainWindow(nullptr, 1.0);
+    window->show();
+}
+
+void tst_Board::cleanup()
+{
+    delete window;
+    window = nullptr;
+}
+
+void tst_Board::startState()
+{
+    for (int k = 0; k < 12; ++k) {
+        QCOMPARE(child<QComboBox>(QString("comboBox_output_port_%1").arg(k))->currentText(), QString("4800"));
+        QVERIFY(!child<QCheckBox>(QString("checkBox_channel_%1_filter").arg(k))->isEnabled());
+        QVERIFY(!child<QPushButton>(QString("pushButton_channel_%1_smart").arg(k))->isEnabled());
+        QCOMPARE(window->inputPlacement(k), uchar(0x30 | k));
+        QCOMPARE(child<QLabel>(QString("label_input_port_tag_%1").arg(k))->text(), QString(" PORT %1").arg(k));
+    }
+    QCOMPARE(child<QLabel>("label_cur_ch_out")->text(), QString("< OUTPUT PORT 0 >"));
+    QCOMPARE(window->windowTitle(), QString("Norvane - KL-9 v4.0"));
+    QCOMPARE(window->configuration(), RouterConfig::startup());
+}
+
+void tst_Board::channelRefresh_data()
+{
+    QTest::addColumn<uchar>("rules");
+    QTest::addColumn<uchar>("flags");
+    QTest::addColumn<QString>("header");
+    // Expected: enabled and checked of filter, CRS, HDR; filter Set, header field, header Set enabled; header text; smart amber.
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty channel, smart in the model")
+        << uchar(0xFF) << uchar(0x20) << QString() << "filter -- crs -- hdr -- set - field - hset - '' plain";
+    QTest::newRow("main 3, filter on, CRS and HDR off")
+        << uchar(0xF3) << uchar(0x02) << QString() << "filter EC crs E- hdr E- set E field - hset - '' plain";
+    QTest::newRow("reserve only, CRS on") << uchar(0x5F) << uchar(0x01) << QString()
+                                          << "filter E- crs EC hdr E- set - field - hset - '' plain";
+    QTest::newRow("header on") << uchar(0x12) << uchar(0x08) << QString("GP")
+                               << "filter E- crs E- hdr EC set - field E hset E 'GP' plain";
+    QTest::newRow("header stored but off") << uchar(0x12) << uchar(0x00) << QString("HE")
+                                           << "filter E- crs E- hdr E- set - field - hset - '' plain";
+    QTest::newRow("smart function GPS") << uchar(0xF0) << uchar(0x10) << QString()
+                                        << "filter E- crs E- hdr E- set - field - hset - '' amber";
+}
+
+void tst_Board::channelRefresh()
+{
+    QFETCH(uchar, rules);
+    QFETCH(uchar, flags);
+    QFETCH(QString, header);
+    QFETCH(QString, expected);
+    const int c = 7;
+    window->slotKRNewRule(0, c, rules, flags);
+    window->slotKRNewHdr(0, c, header);
+    window->refreshBoard();
+
+    auto state = [](QWidget *w) { return QString(w->isEnabled() ? "E" : "-"); };
+    auto box = [&](const char *kind) {
+        auto *b = child<QCheckBox>(QString("checkBox_channel_%1_%2").arg(c).arg(kind));
+        return state(b) + (b->isChecked() ? "C" : "-");
+    };
+    auto *smart = child<QPushButton>(QString("pushButton_channel_%1_smart").arg(c));
+    auto *field = child<QLineEdit>(QString("lineEdit_channel_%1_hdr").arg(c));
+    const QString seen = QString("filter %1 crs %2 hdr %3 set %4 field %5 hset %6 '%7' %8")
+                             .arg(box("filter"), box("crs"), box("hdr"),
+                                  state(child<QPushButton>(QString("pushButton_channel_%1_filter_set").arg(c))),
+                                  state(field), state(child<QPushButton>(QString("pushButton_channel_%1_hdr_set").arg(c))),
+                                  field->text(), smart->styleSheet().contains("255,199,1") ? "amber" : "plain");
+    QCOMPARE(seen, expected);
+    QCOMPARE(smart->isEnabled(), rules != 0xFF);
+}
+
+void tst_Board::outputPortButtonTexts()
+{
+    window->slotKRNewPortName(true, 8, "GPS");
+    window->slotKRNewPortName(true, 3, "ecdis");
+    window->refreshBoard();
+    QCOMPARE(child<QPushButton>("pushButton_output_port_8")->text(), QString("8. GPS"));
+    QCOMPARE(child<QPushButton>("pushButton_output_port_3")->text(), QString("3. ecdis"));
+    QCOMPARE(child<QPushButton>("pushButton_output_port_9")->text(), QString("PORT   9"));
+    QCOMPARE(child<QPushButton>("pushButton_output_port_10")->text(), QString("PORT  10"));
+    window->slotKRNewPortName(true, 8, "");
+    window->refreshBoard();
+    QCOMPARE(child<QPushButton>("pushButton_output_port_8")->text(), QString("PORT   8"));
+}
+
+void tst_Board::inputLabelPlacement()
+{
+    window->slotKRNewPortName(false, 4, "GYRO");
+    window->slotKRNewRule(0, 2, 0xF4, 0); // main 4
+    window->slotKRNewRule(0, 1, 0xF5, 0); // main 5 ...
+    window->slotKRNewRule(0, 3, 0x5F, 0); // ... and reserve 5: the higher channel wins
+    window->slotKRNewRule(1, 0, 0x4F, 0); // another output port
+    window->refreshBoard();
+
+    QCOMPARE(window->inputPlacement(4), uchar(0x12));
+    QCOMPARE(window->inputPlacement(5), uchar(0x23));
+    QCOMPARE(window->inputPlacement(6), uchar(0x36));
+    QLabel *gyro = child<QLabel>("label_input_port_4");
+    QCOMPARE(gyro->text(), QString("4. GYRO"));
+    QCOMPARE(gyro->parentWidget(), child<QFrame>("frame_channel_2_main"));
+    QVERIFY(gyro->isVisible());
+    QCOMPARE(child<QLabel>("label_input_port_tag_4")->text(), QString(" 4. GYRO"));
+    QCOMPARE(child<QLabel>("label_input_port_tag_4")->parentWidget(), child<QFrame>("frame_input_port_4"));
+    QVERIFY(!child<QLabel>("label_input_port_tag_4")->isEnabled());
+    QCOMPARE(child<QLabel>("label_input_port_5")->parentWidget(), child<QFrame>("frame_channel_3_reserve"));
+    QCOMPARE(child<QLabel>("label_input_port_6")->parentWidget(), child<QFrame>("frame_input_port_6"));
+}
+
+void tst_Board::viewStyling_data()
+{
+    QTest::addColumn<uchar>("code");
+    QTest::addColumn<QString>("orangeWidgets");
+    QTest::newRow("channel 5 of port 3") << uchar(0x35) << "pushButton_channel_5";
+    QTest::newRow("whole output port 7") << uchar(0x7F) << "pushButton_output_port_7";
+    QTest::newRow("green output port 9") << uchar(0x9F) << "pushButton_output_port_9";
+    QTest::newRow("input port 11") << uchar(0xFB) << "label_input_port_11";
+    QTest::newRow("nothing viewed") << uchar(0xFF) << "";
+}
+
+void tst_Board::viewStyling()
+{
+    QFETCH(uchar, code);
+    QFETCH(QString, orangeWidgets);
+    window->applyViewStyling(code);
+    QStringList marked;
+    for (int k = 0; k < 12; ++k) {
+        for (const QString &name : {QString("pushButton_output_port_%1").arg(k), QString("pushButton_channel_%1").arg(k),
+                                    QString("label_input_port_%1").arg(k)}) {
+            if (child<QWidget>(name)->styleSheet().contains(orange))
+                marked << name;
+        }
+    }
+    QCOMPARE(marked.join(' '), orangeWidgets);
+    // Normal colours: blue ports 0-7 and inputs 0-9, green above.
+    QVERIFY(child<QWidget>("pushButton_output_port_8")->styleSheet().contains(code == 0x8F ? orange : "rgb(29,177,0)"));
+    QVERIFY(child<QWidget>("pushButton_output_port_0")->styleSheet().contains("rgb(5,0,180)"));
+    QVERIFY(child<QWidget>("label_input_port_10")->styleSheet().contains("rgb(29,177,0)"));
+    QVERIFY(child<QWidget>("pushButton_channel_0")->styleSheet().contains("background-color: white"));
+}
+
+void tst_Board::portSpeeds_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<uint>("speed");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("9600 on port 2") << 2 << 9600u << "9600";
+    QTest::newRow("115200 on port 11") << 11 << 115200u << "115200";
+    QTest::newRow("300 is no speed") << 2 << 300u << "4800";
+    QTest::newRow("port 12 does not exist") << 12 << 9600u << "";
+}
+
+void tst_Board::portSpeeds()
+{
+    QFETCH(int, port);
+    QFETCH(uint, speed);
+    QFETCH(QString, selected);
+    window->slotKRNewPortSpeed(uchar(port), speed);
+    if (port > 11) {
+        QCOMPARE(window->configuration(), RouterConfig::startup());
+        return;
+    }
+    QCOMPARE(child<QComboBox>(QString("comboBox_output_port_%1").arg(port))->currentText(), selected);
+    QCOMPARE(window->configuration().outputs[port].speed, selected.toUInt());
+    QCOMPARE(child<QLabel>(QString("label_input_port_speed_%1").arg(port))->text(), selected);
+}
+
+void tst_Board::outOfRangeValuesIgnored()
+{
+    window->slotKRNewRule(12, 0, 0x12, 0x0F);
+    window->slotKRNewRule(0, 12, 0x12, 0x0F);
+    window->slotKRNewRule(0, -1, 0x12, 0x0F);
+    window->slotKRNewFilterMask(200, 3, 7);
+    window->slotKRNewHdr(0, 99, "GP");
+    window->slotKRNewFilterStr(32, "ABC");
+    window->slotKRNewFilterStr(255, "");
+    window->slotKRNewPortName(false, 12, "X");
+    window->refreshBoard();
+    QCOMPARE(window->configuration(), RouterConfig::startup());
+
+    // Nibbles 12-14 are no input port.
+    window->slotKRNewRule(0, 0, 0xCD, 0x00);
+    window->refreshBoard();
+    QVERIFY(window->configuration().outputs[0].rules[0].isEmpty());
+    QVERIFY(!child<QCheckBox>("checkBox_channel_0_filter")->isEnabled());
+}
+
+void tst_Board::scaling()
+{
+    MainWindow big(nullptr, 1.5);
+    QFrame *slot = big.findChild<QFrame *>("frame_channel_0_main");
+    QVERIFY(slot);
+    QCOMPARE(slot->pos(), QPoint(67, 7));
+    QCOMPARE(slot->minimumSize(), QSize(142, 46));
+    QPushButton *connect = big.findChild<QPushButton *>("pushButton_connect");
+    QCOMPARE(connect->pos(), QPoint(420, 9));
+    QCOMPARE(connect->minimumSize(), QSize(135, 52));
+    QCOMPARE(big.minimumWidth(), 1279);
+    QCOMPARE(big.maximumWidth(), 1279);
+    // The scroll areas' contents are two units smaller than their area.
+    QScrollArea *channels = big.findChild<QScrollArea *>("scrollAreaInputChannels");
+    QCOMPARE(channels->widget()->size(), QSize(int(465 * 1.5) - 2, int(483 * 1.5) - 2));
+}
+
+QTEST_MAIN(tst_Board)
+#include "tst_board.moc"
