@@ -63,6 +63,7 @@ MainWindow::MainWindow(QWidget *parent, double scaleFactor)
 
     monitorTimer.setInterval(200);
 
+    connectEditor();
     connect(pushButton_rescan_ports, &QPushButton::clicked, this, &MainWindow::slotRescanPorts);
     connect(pushButton_connect, &QPushButton::clicked, this, &MainWindow::slotConnectPort);
 

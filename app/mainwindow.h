@@ -24,6 +24,7 @@ class QMessageBox;
 class QScrollArea;
 class QMPushButton;
 class QMComboBox;
+class QMLineEdit;
 class QMStatusBar;
 class QProgressDialog;
 class statusWidget;
@@ -89,6 +90,20 @@ public slots:
 
     void slotPortSpeedChanged(QString str);
 
+    // Routing editor
+    void slotPressEvent(DragFrame *dframe);
+    void slotEnterEvent(DragFrame *dframe);
+    void slotDropEvent(DragFrame *dframe);
+    void slotReleaseEvent(DragFrame *dframe);
+    void slotInputPortEditName(DragFrame *dframe);
+    void slotOutputPortButttonClicked();
+    void slotOutputPortButtonRightClicked();
+    void slotChannelButtonClicked();
+    void slotReturnInputPorts();
+    void slotEditPortNameFinish();
+    void slotEditPortNameOk();
+    void slotEditOutputPortNameOk();
+
 private:
     // mainwindow.cpp: the form and its scaling
     void buildToolBar(QWidget *central);
@@ -110,6 +125,14 @@ private:
     void placeInputLabel(int port, uchar code);
     QString inputLabelText(int port) const;
     DragFrame *frameOfCode(uchar code) const;
+
+    // mainwindow_editor.cpp: the routing editor
+    void connectEditor();
+    uchar frameCode(const DragFrame *frame) const;
+    uchar *slotField(uchar code);
+    void queueRules();
+    void queueView(uchar high, uchar low);
+    QMLineEdit *openNameEditor(QWidget *parent, const QRect &geometry, const QString &name);
 
     // mainwindow_connection.cpp
     void connectPortSignals();
@@ -193,6 +216,11 @@ private:
     RouterConfig config;
     uchar currentOutputPort = 0;
     QByteArray firmwareImage;
+
+    // Routing editor state
+    DragFrame *dragSource = nullptr;
+    uchar editPortIndex = 0;
+    QPointer<QMLineEdit> nameEditor;
 
     // Connection state
     NmeaSerialPort *link = nullptr;

@@ -19,6 +19,8 @@ public:
 
     void setAcceptEnter(bool accept) { acceptEnter = accept; }
     void setAcceptDrop(bool accept) { acceptDrop = accept; }
+    bool acceptsEnter() const { return acceptEnter; }
+    bool acceptsDrop() const { return acceptDrop; }
 
 signals:
     void signalReleaseEvent(DragFrame *dframe);
