@@ -64,8 +64,12 @@ MainWindow::MainWindow(QWidget *parent, double scaleFactor)
     monitorTimer.setInterval(200);
 
     connectEditor();
+    connectOptions();
     connect(pushButton_rescan_ports, &QPushButton::clicked, this, &MainWindow::slotRescanPorts);
     connect(pushButton_connect, &QPushButton::clicked, this, &MainWindow::slotConnectPort);
+    connect(pushButton_SaveEEPROM, &QPushButton::clicked, this, &MainWindow::slotSaveToEeprom);
+    connect(pushButton_SaveFile, &QPushButton::clicked, this, &MainWindow::slotSaveToFile);
+    connect(pushButton_LoadFile, &QPushButton::clicked, this, &MainWindow::slotLoadFromFile);
 
     slotRescanPorts();
 }

@@ -22,6 +22,8 @@ class QLineEdit;
 class QPushButton;
 class QMessageBox;
 class QScrollArea;
+class FilterDlg;
+class WaitSaveDlg;
 class QMPushButton;
 class QMComboBox;
 class QMLineEdit;
@@ -78,6 +80,7 @@ public slots:
     void slotKRMode(QString mode);
     void slotKRErrorsCode(uint kr_error_code, uint kr_error_fault);
     void slotCRSError();
+    void slotKRLockStatus(bool locked, uchar code);
 
     // Configuration download
     void slotKRNewRule(uchar port, int channel, uchar rules, uchar flags);
@@ -103,6 +106,25 @@ public slots:
     void slotEditPortNameFinish();
     void slotEditPortNameOk();
     void slotEditOutputPortNameOk();
+
+    // Upload and save to the router's memory
+    void uploadRules();
+    void slotSaveToEeprom();
+    void slotKRSaveToEepromOk();
+    void slotKRSaveToEepromError();
+
+    // Channel options
+    void slotFilterCheckChanged(bool state);
+    void slotFilterSetClicked();
+    void slotCrsCheckChanged(bool state);
+    void slotHdrCheckChanged(bool state);
+    void slotHdrSetClicked();
+    void slotSmartClicked();
+    void slotRequestFilterList(uint mask);
+
+    // Rules file
+    void slotSaveToFile();
+    void slotLoadFromFile();
 
 private:
     // mainwindow.cpp: the form and its scaling
@@ -133,6 +155,21 @@ private:
     void queueRules();
     void queueView(uchar high, uchar low);
     QMLineEdit *openNameEditor(QWidget *parent, const QRect &geometry, const QString &name);
+
+    // mainwindow_options.cpp: filter, CRS, HDR and smart function of a channel
+    void connectOptions();
+    bool runHeaderDialog(int channel);
+    void queueFilterMasks(int port, bool firstHalf, bool secondHalf);
+
+public:
+    // mainwindow_rulesfile.cpp: the rules file under a name already chosen
+    void saveRulesTo(const QString &fileName);
+    void loadRulesFrom(const QString &fileName);
+
+private:
+    // A message box in the shared pointer, run modally and deleted; NoButton
+    // when a teardown deleted it first.
+    int runMessageBox(int icon, const QString &title, const QString &text, int buttons);
 
     // mainwindow_connection.cpp
     void connectPortSignals();
@@ -199,6 +236,8 @@ private:
     std::array<OutputPortRow, Kl9::PortCount> outputRows;
     std::array<ChannelRow, Kl9::ChannelCount> channelRows;
     std::array<InputPortView, Kl9::PortCount> inputPorts;
+    template<typename W>
+    int senderChannel(W *ChannelRow::*control) const;
     QColor outputFrameColor;
     QScrollArea *scrollAreaOutputPorts = nullptr;
     QScrollArea *scrollAreaInputChannels = nullptr;
@@ -221,6 +260,8 @@ private:
     DragFrame *dragSource = nullptr;
     uchar editPortIndex = 0;
     QPointer<QMLineEdit> nameEditor;
+    QPointer<WaitSaveDlg> waitSaveDialog;
+    QPointer<FilterDlg> filterDialog;
 
     // Connection state
     NmeaSerialPort *link = nullptr;

@@ -7,6 +7,7 @@
 #include "qmcombobox.h"
 #include "qmpushbutton.h"
 #include "statuswidget.h"
+#include "waitsavedlg.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -34,16 +35,11 @@ void MainWindow::slotRescanPorts()
 void MainWindow::slotConnectPort()
 {
     if (connected) {
-        messageBox = new QMessageBox(QMessageBox::Question, tr("KL-9 Router"),
-                                     tr("Are you sure want disconnected from the KL-9 Router? If you will "
-                                        "disconnect, router load all rules from the internal memory."),
-                                     QMessageBox::Ok | QMessageBox::Cancel, this);
-        const int answer = messageBox->exec();
-        // The link may have ended while the question was open; the teardown
-        // then deleted the box.
-        if (!messageBox)
-            return;
-        delete messageBox;
+        const int answer = runMessageBox(QMessageBox::Question, tr("KL-9 Router"),
+                                         tr("Are you sure want disconnected from the KL-9 Router? If you will "
+                                            "disconnect, router load all rules from the internal memory."),
+                                         QMessageBox::Ok | QMessageBox::Cancel);
+        // The link may have ended while the question was open.
         if (answer == QMessageBox::Ok && link)
             link->sendCommand(QStringLiteral("$KRDCN\r\n"));
         return;
@@ -95,6 +91,10 @@ void MainWindow::connectPortSignals()
     connect(link, &NmeaSerialPort::signalKRNewPortName, this, &MainWindow::slotKRNewPortName);
     connect(link, &NmeaSerialPort::signalKRNewPortSpeed, this, &MainWindow::slotKRNewPortSpeed);
     connect(link, &NmeaSerialPort::signalKRUpdateKRData, this, &MainWindow::slotKRUpdateKRData, Qt::QueuedConnection);
+    connect(link, &NmeaSerialPort::signalKRSaveEepromOk, this, &MainWindow::slotKRSaveToEepromOk,
+            Qt::QueuedConnection);
+    connect(link, &NmeaSerialPort::signalKRSaveEepromError, this, &MainWindow::slotKRSaveToEepromError,
+            Qt::QueuedConnection);
     connect(link, &NmeaSerialPort::signalKRSendDisconnect, this, &MainWindow::slotKRSendDisconnect);
     connect(link, &NmeaSerialPort::signalKRVersion, this, &MainWindow::slotKRVersion);
     connect(link, &NmeaSerialPort::signalKRErrorsCode, this, &MainWindow::slotKRErrorsCode);
@@ -170,6 +170,17 @@ void MainWindow::slotKRMode(QString mode)
 void MainWindow::slotKRErrorsCode(uint kr_error_code, uint)
 {
     label_kr40_errors->setText(tr("s:%1").arg(kr_error_code, 4, 16, QLatin1Char('0')));
+}
+
+void MainWindow::slotKRLockStatus(bool locked, uchar code)
+{
+    const bool wasRefused = routerLocked && lockCode == 0;
+    routerLocked = locked;
+    lockCode = code;
+    status->setLockView(locked, code == 0);
+    // Still locked after an unlock attempt.
+    if (wasRefused && locked && code == 0)
+        runMessageBox(QMessageBox::Warning, tr("Unlock KL-9"), tr("Wrong Unlock Password"), QMessageBox::Ok);
 }
 
 void MainWindow::slotCRSError()
@@ -278,6 +289,7 @@ void MainWindow::slotTimeOutConnectPort()
     if (!fromCurrentLink())
         return;
     closeProgress();
+    delete waitSaveDialog;
     resetConnection();
     pushButton_connect->setEnabled(true);
     delete messageBox;

@@ -72,10 +72,8 @@ void MainWindow::slotKRUpdateKRData()
     if (!versionKnown)
         link->sendCommand(QStringLiteral("$KRVER\r\n"));
 
-    messageBox = new QMessageBox(QMessageBox::Information, tr("KL-9 Router"),
-                                 tr("NMEA Router KL-9 connected\n   Download rules complete"), QMessageBox::Ok, this);
-    messageBox->exec();
-    delete messageBox;
+    runMessageBox(QMessageBox::Information, tr("KL-9 Router"), tr("NMEA Router KL-9 connected\n   Download rules complete"),
+                  QMessageBox::Ok);
 }
 
 QString MainWindow::buildRulSentence(int port, bool upload) const

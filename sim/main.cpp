@@ -44,7 +44,18 @@ int main(int argc, char *argv[])
                                        QStringLiteral("Error code and fault reported after connect, in hexadecimal "
                                                       "(default 0000,00)."),
                                        QStringLiteral("HHHH,HH"), QStringLiteral("0000,00"));
-    parser.addOptions({name, speed, port, busy, silent, wrongChecksums, noise, verbose, firmware, mode, errorCode});
+    const QCommandLineOption rules(QStringLiteral("rules"),
+                                   QStringLiteral("Keep the stored rules in this rules file (*.krr): loaded at start "
+                                                  "when it is there, else written with the ship installation; "
+                                                  "written on every store."),
+                                   QStringLiteral("file"));
+    const QCommandLineOption startRules(QStringLiteral("start-rules"),
+                                        QStringLiteral("Start from this rules file without ever writing it."),
+                                        QStringLiteral("file"));
+    const QCommandLineOption saveFails(QStringLiteral("save-fails"),
+                                       QStringLiteral("Answer every store request with a failure."));
+    parser.addOptions({name, speed, port, busy, silent, wrongChecksums, noise, verbose, firmware, mode, errorCode, rules,
+                       startRules, saveFails});
     parser.process(app);
 
     SimRouter::Options options;
@@ -61,6 +72,12 @@ int main(int argc, char *argv[])
         return 2;
     }
     options.verbose = parser.isSet(verbose);
+    if (parser.isSet(rules) && parser.isSet(startRules)) {
+        std::fprintf(stderr, "kl9-sim: --rules and --start-rules exclude each other\n");
+        return 2;
+    }
+    options.rulesFile = parser.isSet(rules) ? parser.value(rules) : parser.value(startRules);
+    options.rulesFileReadOnly = parser.isSet(startRules);
 
     const QRegularExpressionMatch version =
         QRegularExpression(QStringLiteral("^(\\d{1,5})\\.(\\d{1,5})$")).match(parser.value(firmware));
@@ -81,6 +98,7 @@ int main(int argc, char *argv[])
     router.setSilentAfterConnect(parser.isSet(silent));
     router.setWrongChecksums(parser.isSet(wrongChecksums));
     router.setNoise(parser.isSet(noise));
+    router.setSaveFails(parser.isSet(saveFails));
     router.setFirmware({version.captured(1).toUInt(), version.captured(2).toUInt()});
     router.setErrorCode({quint16(error.captured(1).toUInt(nullptr, 16)), quint8(error.captured(2).toUInt(nullptr, 16))});
     if (!router.setMode(parser.value(mode))) {
@@ -90,6 +108,10 @@ int main(int argc, char *argv[])
     }
 
     QString startError;
+    if (!router.loadStoredConfiguration(&startError)) {
+        std::fprintf(stderr, "kl9-sim: %s\n", qPrintable(startError));
+        return 2;
+    }
     if (!router.start(&startError)) {
         std::fprintf(stderr, "kl9-sim: %s\n", qPrintable(startError));
         return 1;
@@ -99,6 +121,9 @@ int main(int argc, char *argv[])
 
     std::printf("kl9-sim: router on %s -> %s at %d baud, router port %d\n", qPrintable(router.linkPath()),
                 qPrintable(router.devicePath()), int(options.speed), options.routerPort);
+    if (!options.rulesFile.isEmpty())
+        std::printf("kl9-sim: stored rules %s %s\n", options.rulesFileReadOnly ? "from" : "in",
+                    qPrintable(options.rulesFile));
     std::fflush(stdout);
     return app.exec();
 }

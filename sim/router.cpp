@@ -2,6 +2,11 @@
 
 #include "builders.h"
 #include "checksum.h"
+#include "configreceiver.h"
+#include "configsentences.h"
+#include "rulesfile.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -18,6 +23,137 @@ bool isModeText(const QString &text)
     });
 }
 
+// The parsers read numbers loosely (low 8 bits, other text as 0) and rule
+// and mask digits blindly; a sentence reaches them only in the shape the
+// tool builds it, so a short or garbled one cannot pass for zeros.
+bool hasShape(const QString &line, const char *pattern)
+{
+    return QRegularExpression(QLatin1String(pattern)).match(line).hasMatch();
+}
+
+bool editRules(RouterConfig &config, const QString &line)
+{
+    if (!hasShape(line, R"(^\$KRRUL,(1[01]|\d),[WB],[0-9A-Fa-f]{48}\*)"))
+        return false;
+    for (const KRConfig::Rule &rule : KRConfig::parseRules(line)) {
+        if (!applyRule(config, rule.port, rule.channel, rule.rules, rule.flags))
+            return false;
+    }
+    return true;
+}
+
+bool editFilterMasks(RouterConfig &config, const QString &line)
+{
+    if (!hasShape(line, R"(^\$KRFLT,(1[01]|\d),[WB],[06],[0-9A-Fa-f]{48}\*)"))
+        return false;
+    for (const KRConfig::FilterMask &mask : KRConfig::parseFilterMasks(line)) {
+        if (!applyFilterMask(config, mask.port, mask.channel, mask.mask))
+            return false;
+    }
+    return true;
+}
+
+// An empty field is what the tool sends for a channel whose replacement is
+// off; it is stored as it comes.
+bool editHeaders(RouterConfig &config, const QString &line)
+{
+    if (!hasShape(line, R"(^\$KRHDC,(1[01]|\d),[WB](,([A-Z]{2})?){12}\*)"))
+        return false;
+    for (const KRConfig::Header &header : KRConfig::parseHeaders(line)) {
+        if (!applyHeader(config, header.port, header.channel, header.header))
+            return false;
+    }
+    return true;
+}
+
+bool editPortSpeed(RouterConfig &config, const QString &line)
+{
+    if (!hasShape(line, R"(^\$KRSPD,(1[01]|\d),\d{4,6}\*)"))
+        return false;
+    const std::optional<KRConfig::PortSpeed> speed = KRConfig::parsePortSpeed(line);
+    return speed && applyPortSpeed(config, speed->port, speed->speed);
+}
+
+bool editSentenceTable(RouterConfig &config, const QString &line)
+{
+    if (!hasShape(line, R"(^\$KRFLS,(0|8|16|24)(,([A-Z]{3})?){8}\*)"))
+        return false;
+    for (const KRConfig::TableEntry &entry : KRConfig::parseSentenceTable(line)) {
+        if (!applyFilterStr(config, entry.index, entry.entry))
+            return false;
+    }
+    return true;
+}
+
+bool editPortNames(RouterConfig &config, const QString &line)
+{
+    if (!hasShape(line, R"(^\$KRPNM,[OI],[06](,[^,*]*){6}\*)"))
+        return false;
+    for (const KRConfig::PortName &name : KRConfig::parsePortNames(line)) {
+        if (!applyPortName(config, name.output, name.port, name.name))
+            return false;
+    }
+    return true;
+}
+
+struct EditKind {
+    const char *address;
+    Router::Edit apply;
+};
+
+const EditKind editKinds[] = {
+    {"$KRRUL", editRules},     {"$KRFLT", editFilterMasks},   {"$KRHDC", editHeaders},
+    {"$KRSPD", editPortSpeed}, {"$KRFLS", editSentenceTable}, {"$KRPNM", editPortNames},
+};
+
+QString hex(uint value, int digits)
+{
+    return QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+}
+
+// What an edit or a reload changed, for the trace: numbers as on the wire.
+QStringList changes(const RouterConfig &before, const RouterConfig &after)
+{
+    QStringList items;
+    for (int port = 0; port < Kl9::PortCount; ++port) {
+        const OutputPort &was = before.outputs[port];
+        const OutputPort &is = after.outputs[port];
+        const QString output = QStringLiteral("output %1").arg(port);
+        for (int channel = 0; channel < Kl9::ChannelCount; ++channel) {
+            const ChannelRule &a = was.rules[channel];
+            const ChannelRule &b = is.rules[channel];
+            const QString where = output + QStringLiteral(" channel %1").arg(channel);
+            if (a.ruleByte() != b.ruleByte() || a.flagsByte() != b.flagsByte())
+                items << where
+                        + QStringLiteral(" main %1 reserve %2 flags %3")
+                              .arg(b.mainInput)
+                              .arg(b.reserveInput)
+                              .arg(hex(b.flagsByte(), 2));
+            if (a.filterMask != b.filterMask)
+                items << where + QStringLiteral(" mask %1").arg(hex(b.filterMask, 8));
+            if (a.header != b.header)
+                items << where + QStringLiteral(" header \"%1\"").arg(b.header);
+        }
+        if (was.speed != is.speed)
+            items << output + QStringLiteral(" speed %1").arg(is.speed);
+        if (was.name != is.name)
+            items << output + QStringLiteral(" name \"%1\"").arg(is.name);
+        if (before.inputs[port].name != after.inputs[port].name)
+            items << QStringLiteral("input %1 name \"%2\"").arg(port).arg(after.inputs[port].name);
+    }
+    for (int index = 0; index < Kl9::TableSize; ++index) {
+        if (before.table.inUse(index) != after.table.inUse(index)
+            || before.table.entries[index] != after.table.entries[index])
+            items << QStringLiteral("entry %1 %2")
+                         .arg(index)
+                         .arg(after.table.inUse(index) ? after.table.entries[index] : QStringLiteral("unused"));
+    }
+    return items;
+}
+
+const QString storedAnswer = QStringLiteral("$KRSRO\r\n");
+const QString notStoredAnswer = QStringLiteral("$KRSRE\r\n");
+
 } // namespace
 
 const Router::Command Router::commands[] = {
@@ -26,12 +162,14 @@ const Router::Command Router::commands[] = {
     {"$KRDCN", &Router::disconnect},
     {"$KRRLD", &Router::rulesDownload},
     {"$KRVER", &Router::versionRequest},
+    {"$KRSVR", &Router::storeRequest},
 };
 
 Router::Router(qint32 ownSpeed, int port, const RouterConfig &configuration)
     : speed(ownSpeed)
     , routerPort(port)
     , working(configuration)
+    , stored(configuration)
 {
 }
 
@@ -57,6 +195,13 @@ QStringList Router::hear(const QString &line)
         ++end;
     const QStringRef address = line.leftRef(end);
 
+    // The tool relies on no answer to an edit.
+    for (const EditKind &kind : editKinds) {
+        if (address == QLatin1String(kind.address)) {
+            edit(line, kind.apply);
+            return QStringList();
+        }
+    }
     for (const Command &command : commands) {
         if (address != QLatin1String(command.address))
             continue;
@@ -101,6 +246,9 @@ QStringList Router::disconnect(const QString &)
 {
     // The router reloads its stored rules and waits for the next tool.
     state = Handshake::Idle;
+    if (log)
+        note(QStringLiteral("store: reloaded on disconnect (changes undone: %1)").arg(changes(working, stored).size()));
+    working = stored;
     return QStringList();
 }
 
@@ -132,6 +280,52 @@ QStringList Router::versionRequest(const QString &)
     if (state != Handshake::Connected)
         return QStringList();
     return {finishSentence(QStringLiteral("$KRVER,%1.%2").arg(firmware.major).arg(firmware.minor))};
+}
+
+void Router::edit(const QString &line, Edit apply)
+{
+    if (state != Handshake::Connected)
+        return;
+    const QString kind = line.mid(3, 3);
+    if (!checkCrs(line)) {
+        note(QStringLiteral("edit: %1 dropped, wrong checksum").arg(kind));
+        return;
+    }
+    // Applied to a copy, so that a sentence failing part-way leaves nothing behind.
+    RouterConfig edited = working;
+    if (!apply(edited, line)) {
+        note(QStringLiteral("edit: %1 dropped, malformed").arg(kind));
+        return;
+    }
+    if (log) {
+        const QStringList items = changes(working, edited);
+        note(QStringLiteral("edit: %1 %2").arg(kind, items.isEmpty() ? QStringLiteral("no change")
+                                                                     : items.join(QLatin1String("; "))));
+    }
+    working = edited;
+}
+
+QStringList Router::storeRequest(const QString &)
+{
+    if (state != Handshake::Connected)
+        return QStringList();
+    if (saveFails) {
+        note(QStringLiteral("store: failed, as told"));
+        return {notStoredAnswer};
+    }
+    if (!rulesFile.isEmpty() && saveRulesFile(rulesFile, working) != RulesSaveResult::Saved) {
+        note(QStringLiteral("store: failed, %1 not written").arg(rulesFile));
+        return {notStoredAnswer};
+    }
+    stored = working;
+    note(rulesFile.isEmpty() ? QStringLiteral("store: saved") : QStringLiteral("store: saved to %1").arg(rulesFile));
+    return {storedAnswer};
+}
+
+void Router::note(const QString &text) const
+{
+    if (log)
+        log(text);
 }
 
 QStringList Router::stateReports() const

@@ -8,10 +8,19 @@
 //   $KRRLD\r\n                Connected -> $KRRUL,0,B,... $KRFLT $KRHDC $KRSPD $KRFLS $KRPNM ...,
 //                                          shuffled, then $KRWBL\r\n
 //   $KRVER\r\n                Connected -> $KRVER,4.1*HH\r\n
-//   $KRDCN\r\n                any       -> nothing, Idle
+//   $KRRUL $KRFLT $KRHDC      Connected -> nothing; applied to the working configuration
+//   $KRSPD $KRFLS $KRPNM                   (letter W or B alike)
+//   $KRWBL\r\n                any       -> nothing: the end of one port's upload group
+//   $KRSVR\r\n                Connected -> $KRSRO\r\n, working configuration stored,
+//                                          or $KRSRE\r\n and nothing stored
+//   $KRDCN\r\n                any       -> nothing, Idle, working configuration = stored one
 //
-// The router holds its working configuration, the rules it routes by and
-// reports; it starts from the one it is given. Answers are finished
+// Two configurations: the working one, which the router routes by, reports
+// and edits, and the stored one, its non-volatile memory. Both start as the
+// one it is given. An edit lands whole or not at all: a wrong checksum, a
+// sentence not in the shape the tool builds or a number out of range
+// changes nothing. Only a disconnect brings the stored rules back; a line
+// that just goes quiet or away keeps the edits. Answers are finished
 // sentences; how they go on the wire (speed, noise, checksum faults) is the
 // link's business.
 #pragma once
@@ -21,6 +30,8 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace Sim {
 
@@ -37,6 +48,9 @@ struct ErrorCode {
 class Router
 {
 public:
+    // Applies one configuration sentence; false when it does not land whole.
+    using Edit = bool (*)(RouterConfig &config, const QString &line);
+
     static constexpr qint32 FinalSpeed = 115200;
 
     enum class Handshake { Idle, Switching, Connected };
@@ -53,6 +67,15 @@ public:
 
     const RouterConfig &configuration() const { return working; }
     void setConfiguration(const RouterConfig &configuration) { working = configuration; }
+    const RouterConfig &storedConfiguration() const { return stored; }
+    // Both configurations, as after switching on with these rules in memory.
+    void loadMemory(const RouterConfig &configuration) { working = stored = configuration; }
+    // A rules file (*.krr) every store also writes, and fails when it cannot;
+    // empty: the memory alone.
+    void setRulesFile(const QString &path) { rulesFile = path; }
+    void setSaveFails(bool on) { saveFails = on; }
+    // Told what the router does with its rules, one line per edit or store.
+    void setLog(std::function<void(const QString &)> sink) { log = std::move(sink); }
 
     // Told with the next connection or version request.
     void setFirmware(const FirmwareVersion &version) { firmware = version; }
@@ -85,6 +108,10 @@ private:
     QStringList disconnect(const QString &line);
     QStringList rulesDownload(const QString &line);
     QStringList versionRequest(const QString &line);
+    QStringList storeRequest(const QString &line);
+    void edit(const QString &line, Edit apply);
+
+    void note(const QString &text) const;
 
     // What a router says on its own once a tool has connected.
     QStringList stateReports() const;
@@ -96,6 +123,10 @@ private:
     Handshake state = Handshake::Idle;
 
     RouterConfig working;
+    RouterConfig stored;
+    QString rulesFile;
+    bool saveFails = false;
+    std::function<void(const QString &)> log;
     FirmwareVersion firmware;
     QString mode = QStringLiteral("NORM");
     ErrorCode errorCode;

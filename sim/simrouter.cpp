@@ -3,9 +3,11 @@
 #include "checksum.h"
 #include "lineassembler.h"
 #include "router.h"
+#include "rulesfile.h"
 #include "simlink.h"
 #include "simtrace.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -56,6 +58,9 @@ public:
 
     SimRouter *q;
     QString linkName;
+    QString rulesFile;
+    bool rulesFileReadOnly;
+    bool rulesFileReady = false;
     Sim::Router router;
     Sim::SimLink link;
     Sim::SimTrace trace;
@@ -69,10 +74,14 @@ public:
 SimRouter::Private::Private(SimRouter *q, const Options &options)
     : q(q)
     , linkName(options.linkName)
+    , rulesFile(options.rulesFile)
+    , rulesFileReadOnly(options.rulesFileReadOnly)
     , router(options.speed, options.routerPort, options.configuration)
     , link([this](const char *data, qint64 size, qint32 speed) { received(data, size, speed); })
 {
     trace.setEnabled(options.verbose);
+    if (options.verbose)
+        router.setLog([this](const QString &text) { trace.note(text); });
     switchTimer.setSingleShot(true);
     switchTimer.setInterval(switchWaitMs);
     QObject::connect(&switchTimer, &QTimer::timeout, q, [this] {
@@ -154,11 +163,47 @@ SimRouter::~SimRouter()
     delete d;
 }
 
+bool SimRouter::loadStoredConfiguration(QString *error)
+{
+    if (d->rulesFileReady || d->rulesFile.isEmpty())
+        return true;
+    const QString &path = d->rulesFile;
+    if (!d->rulesFileReadOnly && !QFileInfo::exists(path)) {
+        if (saveRulesFile(path, d->router.storedConfiguration()) != RulesSaveResult::Saved) {
+            if (error)
+                *error = QStringLiteral("cannot write the rules file %1").arg(path);
+            return false;
+        }
+    } else {
+        // A rules file does not hold unused table entries: they are empty.
+        RouterConfig blank = RouterConfig::startup();
+        blank.table = SentenceTable();
+        RulesFileContent content;
+        switch (loadRulesFile(path, blank, &content)) {
+        case RulesLoadResult::Loaded:
+            break;
+        case RulesLoadResult::OpenFailed:
+            if (error)
+                *error = QStringLiteral("cannot open the rules file %1").arg(path);
+            return false;
+        case RulesLoadResult::LoadFailed:
+            if (error)
+                *error = QStringLiteral("%1 is not a rules file that loads").arg(path);
+            return false;
+        }
+        d->router.loadMemory(content.config);
+    }
+    if (!d->rulesFileReadOnly)
+        d->router.setRulesFile(path);
+    d->rulesFileReady = true;
+    return true;
+}
+
 bool SimRouter::start(QString *error)
 {
     if (d->link.isOpen())
         return true;
-    if (!d->link.open(d->linkName, error))
+    if (!loadStoredConfiguration(error) || !d->link.open(d->linkName, error))
         return false;
     d->trace.restart();
     return true;
@@ -206,6 +251,11 @@ void SimRouter::setConfiguration(const RouterConfig &configuration)
 RouterConfig SimRouter::configuration() const
 {
     return d->router.configuration();
+}
+
+RouterConfig SimRouter::storedConfiguration() const
+{
+    return d->router.storedConfiguration();
 }
 
 void SimRouter::setFirmware(const Sim::FirmwareVersion &version)
@@ -256,6 +306,11 @@ void SimRouter::setWrongChecksums(bool on)
 void SimRouter::setNoise(bool on)
 {
     d->noise = on;
+}
+
+void SimRouter::setSaveFails(bool on)
+{
+    d->router.setSaveFails(on);
 }
 
 void SimRouter::sendRaw(const QByteArray &bytes)

@@ -11,7 +11,14 @@
 //                           "$KRDCN\r\n" goes back to its own speed
 //
 // It routes by the configuration it is given, the ship installation unless
-// the caller brings another, and sends it on "$KRRLD\r\n".
+// the caller brings another, and sends it on "$KRRLD\r\n". The tool's edits
+// and uploads change it; "$KRSVR\r\n" stores it, "$KRDCN\r\n" brings the
+// stored one back. The stored configuration may live in a rules file:
+//
+//   start        rules file there: both configurations from it
+//                rules file missing: the given configuration, written to it
+//   $KRSVR\r\n   the working configuration written to the file, then $KRSRO\r\n;
+//                $KRSRE\r\n, and nothing stored, when it cannot be written
 #pragma once
 
 #include "router.h"
@@ -34,13 +41,22 @@ public:
         int routerPort = 0;
         bool verbose = false;
         RouterConfig configuration = shipInstallation();
+        // The router's memory as a rules file (*.krr); empty: memory only.
+        QString rulesFile;
+        // The rules file is only read, and must be there; stores stay in memory.
+        bool rulesFileReadOnly = false;
     };
 
     explicit SimRouter(const Options &options, QObject *parent = nullptr);
     ~SimRouter() override;
 
+    // Takes the stored configuration from the rules file of the options, or
+    // writes the file when it is missing; once, the first start() does it
+    // when not called before. False with *error set when the file does not
+    // load or cannot be written; the router keeps the given configuration.
+    bool loadStoredConfiguration(QString *error = nullptr);
     // Opens the pseudo-terminal and puts its link into the virtual-ports
-    // folder; false with *error set when that fails.
+    // folder; false with *error set when that, or loading the rules file, fails.
     bool start(QString *error = nullptr);
     // Closes the pseudo-terminal and removes the link: to the tool this is a
     // pulled adapter.
@@ -57,6 +73,8 @@ public:
     // The working configuration: what a download reports.
     void setConfiguration(const RouterConfig &configuration);
     RouterConfig configuration() const;
+    // What "$KRSVR\r\n" last stored, or the starting configuration.
+    RouterConfig storedConfiguration() const;
 
     // Firmware version, mode and error code, told with the next connection
     // or version request. setMode() takes 1 to 8 Latin letters and digits;
@@ -74,6 +92,7 @@ public:
     void setSilentAfterConnect(bool on);   // answer nothing once connected
     void setWrongChecksums(bool on);       // every checksum sent is off by one
     void setNoise(bool on);                // random bytes between sentences
+    void setSaveFails(bool on);            // answer "$KRSRE\r\n" to every store, storing nothing
 
     // Writes bytes to the line as they are, whatever the speeds.
     void sendRaw(const QByteArray &bytes);

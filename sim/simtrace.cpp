@@ -9,14 +9,25 @@ void SimTrace::lost(qint64 count, qint32 speed, qint32 listening)
     print("rx", speed, QStringLiteral("(%1 bytes lost: listening at %2)").arg(count).arg(listening));
 }
 
+void SimTrace::note(const QString &text)
+{
+    // Under the text of the sentences, past the direction and speed columns.
+    write(QString(12, QLatin1Char(' ')) + text);
+}
+
 void SimTrace::print(const char *direction, qint32 speed, const QString &text)
+{
+    if (enabled)
+        write(QString::asprintf("%s  %6d  ", direction, int(speed)) + text);
+}
+
+void SimTrace::write(const QString &columns)
 {
     if (!enabled)
         return;
     if (!clock.isValid())
         clock.start();
-    std::printf("%10lld ms  %s  %6d  %s\n", static_cast<long long>(clock.elapsed()), direction, int(speed),
-                text.toLocal8Bit().constData());
+    std::printf("%10lld ms  %s\n", static_cast<long long>(clock.elapsed()), columns.toLocal8Bit().constData());
     std::fflush(stdout);
 }
 

@@ -4,6 +4,7 @@
 //        524 ms  tx    9600  (noise) \x8f\x03\r
 //        524 ms  tx    9600  $KRCNU,0*5D\r\n
 //       1020 ms  rx    4800  (8 bytes lost: listening at 9600)
+//       1391 ms              edit: SPD output 4 speed 38400
 #pragma once
 
 #include <QByteArray>
@@ -26,9 +27,12 @@ public:
         print("tx", speed, QStringLiteral("(%1) ").arg(kind) + visible(bytes));
     }
     void lost(qint64 count, qint32 speed, qint32 listening);
+    // What the router did with what it heard, under the sentences.
+    void note(const QString &text);
 
 private:
     void print(const char *direction, qint32 speed, const QString &text);
+    void write(const QString &columns);
     static QString visible(const QByteArray &bytes);
 
     bool enabled = false;

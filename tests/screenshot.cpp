@@ -5,11 +5,10 @@
 #include "mainwindow.h"
 #include "modalboxes.h"
 #include "simrouter.h"
+#include "windowdriver.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QElapsedTimer>
-#include <QPushButton>
 #include <QTest>
 
 #include <cstdio>
@@ -35,9 +34,7 @@ int main(int argc, char *argv[])
     // The offscreen screen is small; show the window at its full height.
     window.resize(window.width(), window.tallPreset());
     ModalBoxes boxes;
-    window.findChild<QPushButton *>(QStringLiteral("pushButton_rescan_ports"))->click();
-    window.findChild<QComboBox *>(QStringLiteral("comboBox_connect_port"))->setCurrentText(sim.linkName());
-    window.findChild<QPushButton *>(QStringLiteral("pushButton_connect"))->click();
+    pressConnectTo(&window, sim);
 
     QElapsedTimer clock;
     clock.start();

@@ -2,6 +2,7 @@
 // output port buttons, the input labels and the speed selectors show the
 // model, the colours of the viewed traffic, and the screen scaling.
 #include "mainwindow.h"
+#include "windowdriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,13 +34,7 @@ private slots:
 
 private:
     template<typename W>
-    W *child(const QString &name) const
-    {
-        W *w = window->findChild<W *>(name);
-        if (!w)
-            qFatal("no widget %s", qPrintable(name));
-        return w;
-    }
+    W *child(const QString &name) const { return namedChild<W>(window, name); }
 
     MainWindow *window = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "nmeaserialport.h"
 #include "portlist.h"
 #include "simrouter.h"
+#include "windowdriver.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -39,13 +40,7 @@ private slots:
 
 private:
     template<typename W>
-    W *child(const char *name) const
-    {
-        W *w = window->findChild<W *>(QLatin1String(name));
-        if (!w)
-            qFatal("no widget %s", name);
-        return w;
-    }
+    W *child(const char *name) const { return namedChild<W>(window, QLatin1String(name)); }
     SimRouter *startSim(SimRouter::Options options);
     void pressConnect();
     bool waitConnected(int ms = 6000);

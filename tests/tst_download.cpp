@@ -5,6 +5,7 @@
 #include "modalboxes.h"
 #include "nmeaserialport.h"
 #include "simrouter.h"
+#include "windowdriver.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -31,9 +32,7 @@ void tst_Download::downloadFillsModelAndBoard()
     MainWindow window(nullptr, 1.0);
     window.show();
     ModalBoxes boxes;
-    window.findChild<QPushButton *>("pushButton_rescan_ports")->click();
-    window.findChild<QComboBox *>("comboBox_connect_port")->setCurrentText(sim.linkName());
-    window.findChild<QPushButton *>("pushButton_connect")->click();
+    pressConnectTo(&window, sim);
 
     QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 1, 8000);
     QCOMPARE(boxes.seen[0].title, QString("KL-9 Router"));

@@ -24,6 +24,7 @@ private slots:
     void renameInputPort_data();
     void renameInputPort();
     void renameOutputPort();
+    void framePresses();
 
 private:
     DragFrame *frame(uchar code) const;
@@ -202,6 +203,28 @@ void tst_Editor::renameOutputPort()
     QTRY_VERIFY(!window->findChild<QMLineEdit *>());
     QCOMPARE(window->configuration().outputs[10].name, QString("VDR"));
     QCOMPARE(button->text(), QString("10. VDR"));
+}
+
+// Real presses on the board's frames: only a label can be picked up, and a
+// right press on a label opens its name editor.
+void tst_Editor::framePresses()
+{
+    DragFrame *home = frame(0x34);
+    DragFrame *empty = frame(0x14);
+    QSignalSpy homePress(home, &DragFrame::signalPressEvent);
+    QSignalSpy homeRelease(home, &DragFrame::signalReleaseEvent);
+    QSignalSpy emptyPress(empty, &DragFrame::signalPressEvent);
+    const QPoint onLabel = window->findChild<QLabel *>("label_input_port_4")->geometry().center();
+
+    QTest::mousePress(home, Qt::LeftButton, {}, onLabel);
+    QTest::mouseRelease(home, Qt::LeftButton, {}, onLabel);
+    QCOMPARE(homePress.count(), 1);
+    QCOMPARE(homeRelease.count(), 1);
+    QTest::mousePress(empty, Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(emptyPress.count(), 0);
+
+    QTest::mousePress(home, Qt::RightButton, {}, onLabel);
+    QVERIFY(window->findChild<QMLineEdit *>());
 }
 
 QTEST_MAIN(tst_Editor)

@@ -1,16 +1,22 @@
 // The router simulator as the tool sees it: its link engine on the far end
 // of a pseudo-terminal asks for the rules download and the firmware version,
 // hears the mode and error code the router reports on its own, and applies
-// the download to a model as the main window does.
+// the download to a model as the main window does; it edits, uploads and
+// stores rules, which the router keeps in working memory, in its stored
+// configuration and in a rules file.
+#include "builders.h"
 #include "checksum.h"
 #include "configreceiver.h"
 #include "nmeaserialport.h"
 #include "router.h"
 #include "routerconfig.h"
+#include "rulesfile.h"
 #include "shipconfig.h"
 #include "simrouter.h"
 
+#include <QDir>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -24,6 +30,12 @@ namespace {
 const QString downloadRequest = QStringLiteral("$KRRLD\r\n");
 const QString downloadEnd = QStringLiteral("$KRWBL\r\n");
 const QString versionRequest = QStringLiteral("$KRVER\r\n");
+const QString connectRequest = QStringLiteral("$KRCNT\r\n");
+const QString keepAlive = QStringLiteral("$KRCNC\r\n");
+const QString storeRequest = QStringLiteral("$KRSVR\r\n");
+const QString disconnectRequest = QStringLiteral("$KRDCN\r\n");
+const QString storedAnswer = QStringLiteral("$KRSRO\r\n");
+const QString notStoredAnswer = QStringLiteral("$KRSRE\r\n");
 // Per output port rules, two filter mask halves, headers and speed; four
 // sentence table and four port name sentences; the closing line.
 const int downloadLines = 12 * 5 + 4 + 4 + 1;
@@ -95,7 +107,54 @@ struct Rig {
             && (!reports || QTest::qWaitFor([this] { return errorCode.count() > 0; }, 1000));
     }
 
-    // The lines of one download, as the tool heard them.
+    // Sentences through the tool's pacing, until the router has heard them
+    // all; the keep-alive may come in between.
+    bool send(const QStringList &sentences)
+    {
+        sim.clearReceived();
+        for (const QString &sentence : sentences)
+            link.sendCommand(sentence);
+        return QTest::qWaitFor([&] { return heard().size() >= sentences.size(); },
+                               sentences.size() * NmeaSerialPort::SendPeriodMs + 2000);
+    }
+    QStringList heard() const
+    {
+        QStringList lines = sim.receivedLines();
+        lines.removeAll(keepAlive);
+        return lines;
+    }
+    // What the router said from sent.at(from) on, keep-alive answers aside.
+    QStringList answersFrom(int from) const
+    {
+        QStringList lines;
+        for (int i = from; i < sent.count(); ++i)
+            lines << sent.at(i).at(0).toString();
+        lines.removeAll(keepAlive);
+        return lines;
+    }
+
+    // Gone and back: the tool saying good-bye with "$KRDCN\r\n", or the
+    // adapter pulled, which the router cannot tell from a tool gone quiet.
+    bool reconnect(bool pulled)
+    {
+        if (pulled) {
+            sim.stop();
+            link.closePort();
+        } else {
+            QSignalSpy gone(&link, &NmeaSerialPort::signalKRSendDisconnect);
+            link.sendCommand(disconnectRequest);
+            if (!gone.wait(1000))
+                return false;
+            link.closePort();
+            if (!QTest::qWaitFor([this] { return !sim.isConnected(); }, 1000))
+                return false;
+        }
+        errorCode.clear();
+        return connectTool();
+    }
+
+    // The lines of one download, as the tool heard them; a keep-alive
+    // answer may come in between.
     QStringList download()
     {
         const int before = tool.downloads;
@@ -103,7 +162,9 @@ struct Rig {
         link.sendCommand(downloadRequest);
         if (!QTest::qWaitFor([&] { return tool.downloads > before; }, 3000))
             return QStringList();
-        return tool.lines;
+        QStringList lines = tool.lines;
+        lines.removeAll(keepAlive);
+        return lines;
     }
 
     SimRouter sim;
@@ -134,6 +195,105 @@ RouterConfig edgeConfiguration()
     return config;
 }
 
+// Every field drawn within what a router holds: inputs 0-11 or none, smart
+// codes 0-5, headers only where switched on, speeds of the seven, names of
+// up to 8 characters in either case. The same from run to run.
+RouterConfig randomConfiguration(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    const auto text = [&](const char *alphabet, int length) {
+        const int size = int(qstrlen(alphabet));
+        QString drawn;
+        while (drawn.size() < length)
+            drawn += QLatin1Char(alphabet[random.bounded(size)]);
+        return drawn;
+    };
+    const char *const upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const char *const name = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 -./";
+
+    RouterConfig config = RouterConfig::startup();
+    for (int index = 0; index < Kl9::TableSize; ++index)
+        config.table.setEntry(index, random.bounded(4) ? text(upper, 3) : QString());
+    for (int port = 0; port < Kl9::PortCount; ++port) {
+        OutputPort &output = config.outputs[port];
+        output.speed = Kl9::PortSpeeds[random.bounded(int(Kl9::PortSpeeds.size()))];
+        output.name = text(name, random.bounded(Kl9::NameLength + 1));
+        config.inputs[port].name = text(name, random.bounded(Kl9::NameLength + 1));
+        for (ChannelRule &rule : output.rules) {
+            rule.setRuleByte(uchar(random.bounded(256)));
+            rule.setFlagsByte(uchar(random.bounded(Kl9::SmartFunctionCount << 4)));
+            rule.filterMask = random.generate();
+            if (rule.headerEnabled)
+                rule.header = text(upper, 2);
+        }
+    }
+    return config;
+}
+
+// The full upload, in the order the tool sends it.
+QStringList uploadSentences(const RouterConfig &config)
+{
+    QStringList lines;
+    for (int port = 0; port < Kl9::PortCount; ++port) {
+        lines << buildRulSentence(config, port, true) << buildFltSentence(config, port, 0, true)
+              << buildFltSentence(config, port, 6, true) << buildHdcSentence(config, port, true) << downloadEnd
+              << buildSpdSentence(uchar(port), config.outputs[port].speed);
+    }
+    for (const uchar first : {0, 8, 16, 24})
+        lines << buildFlsSentence(config.table, first);
+    for (const bool output : {true, false}) {
+        for (const uchar first : {0, 6})
+            lines << buildPnmSentence(config, output, first);
+    }
+    return lines;
+}
+
+// The ship installation with the AIS port at 9600 and the conning
+// display's channel 2 fed from the AIS input, black list on, smart function GPS.
+RouterConfig editedShip()
+{
+    RouterConfig config = shipInstallation();
+    config.outputs[4].speed = 9600;
+    ChannelRule &rule = config.outputs[3].rules[2];
+    rule.mainInput = 4;
+    rule.reserveInput = Kl9::NoInput;
+    rule.setFlagsByte(0x16);
+    return config;
+}
+
+QStringList editedShipSentences()
+{
+    const RouterConfig config = editedShip();
+    return {buildSpdSentence(4, 9600), buildRulSentence(config, 3, false)};
+}
+
+QString withWrongChecksum(const QString &sentence)
+{
+    const int star = sentence.indexOf(QLatin1Char('*'));
+    const uint crs = sentence.mid(star + 1, 2).toUInt(nullptr, 16);
+    return sentence.left(star + 1) + QString::number((crs + 1) & 0xFF, 16).toUpper().rightJustified(2, QLatin1Char('0'))
+        + QLatin1String("\r\n");
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray encoded(const RouterConfig &config)
+{
+    bool ok = false;
+    const QByteArray bytes = encodeRulesFile(config, &ok);
+    return ok ? bytes : QByteArray();
+}
+
 QStringList sorted(QStringList lines)
 {
     std::sort(lines.begin(), lines.end());
@@ -158,6 +318,17 @@ private slots:
     void reportsAndVersion();
     void unconnectedRouterAnswersNothing_data();
     void unconnectedRouterAnswersNothing();
+    void edit_data();
+    void edit();
+    void malformedEditChangesNothing_data();
+    void malformedEditChangesNothing();
+    void upload();
+    void storeAndDisconnect_data();
+    void storeAndDisconnect();
+    void rulesFileAtStart_data();
+    void rulesFileAtStart();
+    void rulesFileStore_data();
+    void rulesFileStore();
     void burstWaitsForRoom();
     void shipInstallationKeepsInvariants();
 };
@@ -359,6 +530,8 @@ void TstSim::unconnectedRouterAnswersNothing_data()
     QTest::newRow("version while switching to 115200") << QStringList{connect} << versionRequest;
     QTest::newRow("download after disconnect")
         << QStringList{connect, connect, QStringLiteral("$KRDCN\r\n")} << downloadRequest;
+    QTest::newRow("store while idle") << QStringList() << storeRequest;
+    QTest::newRow("store while switching to 115200") << QStringList{connect} << storeRequest;
 }
 
 void TstSim::unconnectedRouterAnswersNothing()
@@ -371,6 +544,332 @@ void TstSim::unconnectedRouterAnswersNothing()
         router.hear(line);
     QVERIFY(!router.isConnected());
     QCOMPARE(router.hear(request), QStringList());
+}
+
+void TstSim::edit_data()
+{
+    QTest::addColumn<QStringList>("sentences");
+    QTest::addColumn<RouterConfig>("expected");
+
+    const RouterConfig ship = shipInstallation();
+    RouterConfig rules = ship;
+    rules.outputs[3].rules[2] = editedShip().outputs[3].rules[2];
+    QTest::newRow("RUL W: a channel fed from another input, options changed")
+        << QStringList{buildRulSentence(rules, 3, false)} << rules;
+
+    RouterConfig speed = ship;
+    speed.outputs[4].speed = 9600;
+    QTest::newRow("SPD: a port speed") << QStringList{buildSpdSentence(4, 9600)} << speed;
+
+    RouterConfig masks = ship;
+    masks.outputs[11].rules[0].filterMask = 0;
+    masks.outputs[11].rules[5].filterMask = 0x12345678;
+    masks.outputs[11].rules[6].filterMask = 0x80000001;
+    masks.outputs[11].rules[11].filterMask = 0xFFFFFFFF;
+    QTest::newRow("FLT W from channels 0 and 6: output 11's masks")
+        << QStringList{buildFltSentence(masks, 11, 0, false), buildFltSentence(masks, 11, 6, false)} << masks;
+
+    RouterConfig header = ship;
+    header.outputs[5].rules[0].header = QStringLiteral("GN");
+    QTest::newRow("HDC W: a header replaced") << QStringList{buildHdcSentence(header, 5, false)} << header;
+
+    RouterConfig headerOn = ship;
+    headerOn.outputs[3].rules[1].headerEnabled = true;
+    headerOn.outputs[3].rules[1].header = QStringLiteral("HC");
+    QTest::newRow("RUL then HDC: a header switched on")
+        << QStringList{buildRulSentence(headerOn, 3, false), buildHdcSentence(headerOn, 3, false)} << headerOn;
+
+    // Off, the header goes out as an empty field, and that is what stays.
+    RouterConfig headerOff = ship;
+    headerOff.outputs[5].rules[1].headerEnabled = false;
+    headerOff.outputs[5].rules[1].header.clear();
+    QTest::newRow("RUL then HDC: a header switched off")
+        << QStringList{buildRulSentence(headerOff, 5, false), buildHdcSentence(headerOff, 5, false)} << headerOff;
+
+    RouterConfig table = ship;
+    table.table.setEntry(3, QString());
+    table.table.setEntry(19, QStringLiteral("GSV"));
+    table.table.setEntry(31, QStringLiteral("TXT"));
+    QTest::newRow("FLS 0, 16 and 24: an entry unused, two new")
+        << QStringList{buildFlsSentence(table.table, 0), buildFlsSentence(table.table, 16),
+                       buildFlsSentence(table.table, 24)}
+        << table;
+
+    RouterConfig names = ship;
+    names.outputs[7].name = QStringLiteral("Spare 7");
+    names.inputs[0].name.clear();
+    names.inputs[9].name = QStringLiteral("wx-STA");
+    QTest::newRow("PNM O6, I0 and I6: names set, cleared, in either case")
+        << QStringList{buildPnmSentence(names, true, 6), buildPnmSentence(names, false, 0),
+                       buildPnmSentence(names, false, 6)}
+        << names;
+
+    QTest::newRow("WBL: the end of an upload group changes nothing") << QStringList{downloadEnd} << ship;
+}
+
+void TstSim::edit()
+{
+    QFETCH(QStringList, sentences);
+    QFETCH(RouterConfig, expected);
+
+    Rig rig(simOptions());
+    QVERIFY(rig.connectTool());
+    const int said = rig.sent.count();
+    QVERIFY(rig.send(sentences));
+
+    QCOMPARE(rig.heard(), sentences);
+    QCOMPARE(rig.sim.configuration(), expected);
+    QCOMPARE(rig.answersFrom(said), QStringList());
+    QCOMPARE(rig.sim.storedConfiguration(), shipInstallation());
+    QCOMPARE(rig.download().size(), downloadLines);
+    QCOMPARE(rig.tool.config, expected);
+}
+
+void TstSim::malformedEditChangesNothing_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<bool>("lands");
+
+    const QString rules = buildRulSentence(editedShip(), 3, false);
+    const QString groups = rules.section(QLatin1Char(','), 3).section(QLatin1Char('*'), 0, 0);
+    const QString zeros(48, QLatin1Char('0'));
+    const auto sentence = [](const char *text) { return finishSentence(QLatin1String(text)); };
+
+    QTest::newRow("the tool's own sentence lands") << true << rules << true;
+    QTest::newRow("no tool connected") << false << rules << false;
+    QTest::newRow("wrong checksum") << true << withWrongChecksum(rules) << false;
+    QTest::newRow("no checksum") << true << rules.left(rules.indexOf(QLatin1Char('*'))) + QLatin1String("\r\n")
+                                 << false;
+    QTest::newRow("rules: two groups only") << true << sentence("$KRRUL,3,W,F4000416") << false;
+    QTest::newRow("rules: a digit that is no hex digit")
+        << true << finishSentence(QLatin1String("$KRRUL,3,W,G") + groups.mid(1)) << false;
+    QTest::newRow("rules: output 12") << true << finishSentence(QLatin1String("$KRRUL,12,W,") + groups) << false;
+    QTest::newRow("rules: output 259, which is 3 in 8 bits")
+        << true << finishSentence(QLatin1String("$KRRUL,259,W,") + groups) << false;
+    QTest::newRow("rules: transfer letter X") << true << finishSentence(QLatin1String("$KRRUL,3,X,") + groups) << false;
+    QTest::newRow("masks: from channel 3") << true << finishSentence(QLatin1String("$KRFLT,3,W,3,") + zeros) << false;
+    QTest::newRow("masks: one digit short")
+        << true << finishSentence(QLatin1String("$KRFLT,3,W,0,") + zeros.mid(1)) << false;
+    QTest::newRow("headers: three letters") << true << sentence("$KRHDC,5,W,GPS,,,,,,,,,,,") << false;
+    QTest::newRow("headers: lower case") << true << sentence("$KRHDC,5,W,gp,,,,,,,,,,,") << false;
+    QTest::newRow("headers: eleven fields") << true << sentence("$KRHDC,5,W,GN,,,,,,,,,,") << false;
+    QTest::newRow("speed: 300 baud") << true << sentence("$KRSPD,4,300") << false;
+    QTest::newRow("speed: no port") << true << sentence("$KRSPD,38400") << false;
+    QTest::newRow("table: from entry 4") << true << sentence("$KRFLS,4,GSV,,,,,,,") << false;
+    QTest::newRow("table: two letters") << true << sentence("$KRFLS,8,GS,,,,,,,") << false;
+    QTest::newRow("table: seven fields") << true << sentence("$KRFLS,8,GSV,,,,,,") << false;
+    QTest::newRow("names: kind X") << true << sentence("$KRPNM,X,0,A,B,C,D,E,F") << false;
+    QTest::newRow("names: from port 3") << true << sentence("$KRPNM,O,3,A,B,C,D,E,F") << false;
+    QTest::newRow("names: five") << true << sentence("$KRPNM,O,0,A,B,C,D,E") << false;
+}
+
+void TstSim::malformedEditChangesNothing()
+{
+    QFETCH(bool, connected);
+    QFETCH(QString, sentence);
+    QFETCH(bool, lands);
+
+    RouterConfig expected = shipInstallation();
+    Sim::Router router(Sim::Router::FinalSpeed, 0, expected);
+    if (connected)
+        router.hear(connectRequest);
+    QCOMPARE(router.isConnected(), connected);
+    if (lands)
+        expected.outputs[3].rules[2] = editedShip().outputs[3].rules[2];
+
+    QCOMPARE(router.hear(sentence), QStringList());
+    QCOMPARE(router.configuration(), expected);
+}
+
+void TstSim::upload()
+{
+    const RouterConfig config = randomConfiguration(0x4B4C39);
+    const QStringList sentences = uploadSentences(config);
+    QCOMPARE(sentences.size(), 80);
+    QCOMPARE(sentences.count(downloadEnd), 12);
+
+    Rig rig(simOptions());
+    QVERIFY(rig.connectTool());
+    const int said = rig.sent.count();
+    QVERIFY(rig.send(sentences));
+
+    QCOMPARE(rig.heard(), sentences);
+    QCOMPARE(rig.answersFrom(said), QStringList());
+    QCOMPARE(rig.sim.configuration(), config);
+    QCOMPARE(rig.download().size(), downloadLines);
+    QCOMPARE(rig.tool.config, config);
+}
+
+void TstSim::storeAndDisconnect_data()
+{
+    QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<bool>("store");
+    QTest::addColumn<bool>("pulled");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<RouterConfig>("stored");
+    QTest::addColumn<RouterConfig>("afterReconnect");
+
+    const RouterConfig ship = shipInstallation();
+    const RouterConfig edited = editedShip();
+    QTest::newRow("stored, then disconnect: the edits stay")
+        << false << true << false << storedAnswer << edited << edited;
+    QTest::newRow("store fails, then disconnect: the former rules come back")
+        << true << true << false << notStoredAnswer << ship << ship;
+    QTest::newRow("not stored, then disconnect: the former rules come back")
+        << false << false << false << QString() << ship << ship;
+    QTest::newRow("not stored, adapter pulled: the edits stay")
+        << false << false << true << QString() << ship << edited;
+}
+
+void TstSim::storeAndDisconnect()
+{
+    QFETCH(bool, saveFails);
+    QFETCH(bool, store);
+    QFETCH(bool, pulled);
+    QFETCH(QString, answer);
+    QFETCH(RouterConfig, stored);
+    QFETCH(RouterConfig, afterReconnect);
+
+    Rig rig(simOptions());
+    rig.sim.setSaveFails(saveFails);
+    QSignalSpy saved(&rig.link, &NmeaSerialPort::signalKRSaveEepromOk);
+    QSignalSpy notSaved(&rig.link, &NmeaSerialPort::signalKRSaveEepromError);
+    QVERIFY(rig.connectTool());
+    QVERIFY(rig.send(editedShipSentences()));
+    if (store) {
+        const int said = rig.sent.count();
+        rig.link.sendCommand(storeRequest);
+        QVERIFY(QTest::qWaitFor([&] { return saved.count() + notSaved.count() > 0; }, 1000));
+        QCOMPARE(rig.answersFrom(said), QStringList{answer});
+    }
+    QCOMPARE(saved.count(), int(answer == storedAnswer));
+    QCOMPARE(notSaved.count(), int(answer == notStoredAnswer));
+    QCOMPARE(rig.sim.storedConfiguration(), stored);
+
+    QVERIFY(rig.reconnect(pulled));
+    rig.tool.config = RouterConfig::startup();
+    QCOMPARE(rig.download().size(), downloadLines);
+    QCOMPARE(rig.tool.config, afterReconnect);
+    QCOMPARE(rig.sim.configuration(), afterReconnect);
+}
+
+void TstSim::rulesFileAtStart_data()
+{
+    QTest::addColumn<QByteArray>("file"); // null: none there
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("starts");
+    QTest::addColumn<RouterConfig>("served");
+    QTest::addColumn<QByteArray>("fileAfter");
+
+    // The router is always given the edge configuration.
+    const RouterConfig given = edgeConfiguration();
+    const RouterConfig inFile = randomConfiguration(7);
+    const QByteArray file = encoded(inFile);
+    QVERIFY(!file.isEmpty());
+
+    QTest::newRow("no file: the given rules, written to it")
+        << QByteArray() << false << true << given << encoded(given);
+    QTest::newRow("a rules file: its rules, not the given ones") << file << false << true << inFile << file;
+    QTest::newRow("start from a rules file: its rules") << file << true << true << inFile << file;
+    QTest::newRow("start from a rules file that is not there: refused, none written")
+        << QByteArray() << true << false << given << QByteArray();
+    const QByteArray otherFormat = "KRX" + file.mid(3);
+    QTest::newRow("another format: refused") << otherFormat << false << false << given << otherFormat;
+    const QByteArray cut = file.left(1300);
+    QTest::newRow("cut short: refused") << cut << false << false << given << cut;
+}
+
+void TstSim::rulesFileAtStart()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, starts);
+    QFETCH(RouterConfig, served);
+    QFETCH(QByteArray, fileAfter);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("rules.krr"));
+    if (!file.isNull())
+        QVERIFY(writeFile(path, file));
+
+    SimRouter::Options options = simOptions(edgeConfiguration());
+    options.rulesFile = path;
+    options.rulesFileReadOnly = readOnly;
+    SimRouter sim(options);
+    QString error;
+    QCOMPARE(sim.start(&error), starts);
+    QCOMPARE(error.isEmpty(), starts);
+    QCOMPARE(sim.isRunning(), starts);
+    QCOMPARE(sim.configuration(), served);
+    QCOMPARE(sim.storedConfiguration(), served);
+    QCOMPARE(QFileInfo::exists(path), !fileAfter.isNull());
+    QCOMPARE(fileBytes(path), fileAfter);
+}
+
+void TstSim::rulesFileStore_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<RouterConfig>("stored");
+    QTest::addColumn<RouterConfig>("inFile"); // what a router switched on with the file serves
+
+    const RouterConfig ship = shipInstallation();
+    const RouterConfig edited = editedShip();
+    QTest::newRow("stored: the file written") << false << true << storedAnswer << edited << edited;
+    QTest::newRow("started from the file: stored in memory, the file left")
+        << true << true << storedAnswer << edited << ship;
+    QTest::newRow("the file cannot be written: not stored") << false << false << notStoredAnswer << ship << ship;
+}
+
+void TstSim::rulesFileStore()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(bool, writable);
+    QFETCH(QString, answer);
+    QFETCH(RouterConfig, stored);
+    QFETCH(RouterConfig, inFile);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("memory"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/rules.krr");
+    QCOMPARE(saveRulesFile(path, shipInstallation()), RulesSaveResult::Saved);
+    const QByteArray before = fileBytes(path);
+
+    SimRouter::Options options = simOptions(RouterConfig::startup());
+    options.rulesFile = path;
+    options.rulesFileReadOnly = readOnly;
+    Rig rig(options);
+    QVERIFY(rig.connectTool());
+    QCOMPARE(rig.sim.configuration(), shipInstallation());
+    QVERIFY(rig.send(editedShipSentences()));
+    // A file that cannot be replaced; its folder is gone with it.
+    if (!writable)
+        QVERIFY(QDir(folder).removeRecursively());
+
+    const int said = rig.sent.count();
+    rig.link.sendCommand(storeRequest);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.answersFrom(said), QStringList{answer}, 1000);
+    QCOMPARE(rig.sim.storedConfiguration(), stored);
+    if (!writable) {
+        QVERIFY(!QFileInfo::exists(path));
+        return;
+    }
+    if (readOnly)
+        QCOMPARE(fileBytes(path), before);
+
+    // Switched on again with the file: the rules it serves.
+    SimRouter::Options again = simOptions(RouterConfig::startup());
+    again.rulesFile = path;
+    Rig next(again);
+    QVERIFY(next.connectTool());
+    QCOMPARE(next.sim.storedConfiguration(), inFile);
+    QCOMPARE(next.download().size(), downloadLines);
+    QCOMPARE(next.tool.config, inFile);
 }
 
 void TstSim::burstWaitsForRoom()

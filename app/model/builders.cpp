@@ -115,3 +115,18 @@ int buildFwpSentence(const QByteArray *image, QString &out, uint packet)
     out = finishSentence(QLatin1String("$KRFWP,") + number(packet) + comma + QString::fromLatin1(data));
     return FwpBuilt;
 }
+
+QStringList buildUploadSentences(const RouterConfig &config)
+{
+    QStringList sentences;
+    for (int port = 0; port < Kl9::PortCount; ++port) {
+        sentences << buildRulSentence(config, port, true) << buildFltSentence(config, port, 0, true)
+                  << buildFltSentence(config, port, 6, true) << buildHdcSentence(config, port, true)
+                  << QStringLiteral("$KRWBL\r\n") << buildSpdSentence(uchar(port), config.outputs[port].speed);
+    }
+    for (uchar first : {0, 8, 16, 24})
+        sentences << buildFlsSentence(config.table, first);
+    sentences << buildPnmSentence(config, true, 0) << buildPnmSentence(config, true, 6)
+              << buildPnmSentence(config, false, 0) << buildPnmSentence(config, false, 6);
+    return sentences;
+}

@@ -26,6 +26,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 QString buildRulSentence(const RouterConfig &config, int port, bool upload);
 QString buildFltSentence(const RouterConfig &config, int port, uchar first, bool upload);
@@ -34,6 +35,12 @@ QString buildSpdSentence(uchar port, uint baud);
 QString buildFlsSentence(const SentenceTable &table, uchar first);
 QString buildPnmSentence(const RouterConfig &config, bool output, uchar first);
 QString buildVvwSentence(uchar high, uchar low);
+
+// The full upload, in the order the router takes it: for every output port
+// its rules, filter masks (channels 0-5, 6-11), headers, "$KRWBL" and speed;
+// then the sentence table from 0, 8, 16, 24; then the names of output ports
+// 0-5, 6-11 and input ports 0-5, 6-11. 80 sentences.
+QStringList buildUploadSentences(const RouterConfig &config);
 
 // Firmware packet n (from 1) carries image bytes (n - 1) * 32 on, at most 32.
 // Returns 0 with out set, 1 when the packet lies past the end of the image

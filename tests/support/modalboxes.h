@@ -3,10 +3,14 @@
 // presses the chosen button.
 #pragma once
 
+#include <QApplication>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
+
+#include <functional>
 
 struct SeenBox {
     QMessageBox::Icon icon;
@@ -38,3 +42,25 @@ private:
     bool holding = false;
     QTimer timer;
 };
+
+// Runs action on the next visible dialog of class D once it is open, from
+// inside its nested event loop; the action answers it (clicks Ok, ...).
+template<typename D>
+void onNextDialog(std::function<void(D *)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows) {
+            auto *dialog = qobject_cast<D *>(w);
+            if (dialog && dialog->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                action(dialog);
+                return;
+            }
+        }
+    });
+    timer->start();
+}

@@ -1,0 +1,190 @@
+// The options of an input channel: the sentence filter with its shared
+// table, the checksum check, the talker header and the smart function. The
+// model changes first; while connected the router gets single edits.
+#include "mainwindow.h"
+
+#include "builders.h"
+#include "filterdlg.h"
+#include "filterusage.h"
+#include "hdreditdlg.h"
+#include "nmeaserialport.h"
+#include "smartdlg.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+void MainWindow::connectOptions()
+{
+    for (const ChannelRow &row : channelRows) {
+        connect(row.filter, &QCheckBox::clicked, this, &MainWindow::slotFilterCheckChanged);
+        connect(row.filterSet, &QPushButton::clicked, this, &MainWindow::slotFilterSetClicked);
+        connect(row.crs, &QCheckBox::clicked, this, &MainWindow::slotCrsCheckChanged);
+        connect(row.hdr, &QCheckBox::clicked, this, &MainWindow::slotHdrCheckChanged);
+        connect(row.hdrSet, &QPushButton::clicked, this, &MainWindow::slotHdrSetClicked);
+        connect(row.smart, &QPushButton::clicked, this, &MainWindow::slotSmartClicked);
+    }
+}
+
+// The row whose control of this kind sent the signal; -1 for any other sender.
+template<typename W>
+int MainWindow::senderChannel(W *ChannelRow::*control) const
+{
+    for (int c = 0; c < Kl9::ChannelCount; ++c) {
+        if (sender() == channelRows[c].*control)
+            return c;
+    }
+    return -1;
+}
+
+void MainWindow::queueFilterMasks(int port, bool firstHalf, bool secondHalf)
+{
+    if (firstHalf)
+        link->sendCommand(buildFltSentence(port, 0, false));
+    if (secondHalf)
+        link->sendCommand(buildFltSentence(port, 6, false));
+}
+
+void MainWindow::slotFilterCheckChanged(bool state)
+{
+    const int c = senderChannel(&ChannelRow::filter);
+    if (c < 0)
+        return;
+    ChannelRule &rule = config.outputs[currentOutputPort].rules[c];
+    // Either way the filter starts over as an empty black list, which passes everything.
+    rule.filterEnabled = state;
+    rule.blackList = true;
+    rule.filterMask = 0;
+    refreshChannel(c);
+    if (connected && link) {
+        link->sendCommand(buildRulSentence(currentOutputPort, false));
+        queueFilterMasks(currentOutputPort, c < 6, c >= 6);
+    }
+}
+
+void MainWindow::slotCrsCheckChanged(bool state)
+{
+    const int c = senderChannel(&ChannelRow::crs);
+    if (c < 0)
+        return;
+    config.outputs[currentOutputPort].rules[c].checksumCheck = state;
+    refreshChannel(c);
+    queueRules();
+}
+
+bool MainWindow::runHeaderDialog(int channel)
+{
+    ChannelRule &rule = config.outputs[currentOutputPort].rules[channel];
+    HdrEditDlg dialog(rule.header, scale, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    rule.header = dialog.text();
+    refreshChannel(channel);
+    return true;
+}
+
+void MainWindow::slotHdrCheckChanged(bool state)
+{
+    const int c = senderChannel(&ChannelRow::hdr);
+    if (c < 0)
+        return;
+    ChannelRule &rule = config.outputs[currentOutputPort].rules[c];
+    if (state) {
+        rule.headerEnabled = true;
+        if (!runHeaderDialog(c)) {
+            rule.headerEnabled = false;
+            channelRows[c].hdr->setChecked(false);
+            return;
+        }
+    } else {
+        rule.headerEnabled = false;
+        rule.header.clear();
+    }
+    if (connected && link) {
+        link->sendCommand(buildHdcSentence(currentOutputPort, false));
+        link->sendCommand(buildRulSentence(currentOutputPort, false));
+    }
+    refreshChannel(c);
+}
+
+void MainWindow::slotHdrSetClicked()
+{
+    const int c = senderChannel(&ChannelRow::hdrSet);
+    if (c < 0 || !runHeaderDialog(c) || !connected || !link)
+        return;
+    link->sendCommand(buildHdcSentence(currentOutputPort, false));
+    link->sendCommand(buildRulSentence(currentOutputPort, false));
+}
+
+void MainWindow::slotSmartClicked()
+{
+    const int c = senderChannel(&ChannelRow::smart);
+    if (c < 0)
+        return;
+    ChannelRule &rule = config.outputs[currentOutputPort].rules[c];
+    // The AIS function needs firmware newer than 3.4.
+    const bool aisAllowed =
+        !connected || (versionKnown && (firmwareMajor > 3 || (firmwareMajor == 3 && firmwareMinor > 4)));
+    SmartDlg dialog(rule.smartFunction, aisAllowed, scale, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    rule.smartFunction = dialog.code();
+    refreshChannel(c);
+    queueRules();
+}
+
+void MainWindow::slotFilterSetClicked()
+{
+    const int c = senderChannel(&ChannelRow::filterSet);
+    if (c < 0)
+        return;
+    const int port = currentOutputPort;
+    FilterDlg dialog(config.table, config.outputs[port].rules[c].filterMask, config.outputs[port].rules[c].blackList,
+                     scale, this);
+    connect(&dialog, &FilterDlg::signal_reqest_list, this, &MainWindow::slotRequestFilterList);
+    filterDialog = &dialog;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    filterDialog = nullptr;
+    if (!accepted)
+        return;
+
+    config.table = dialog.table();
+    ChannelRule &edited = config.outputs[port].rules[c];
+    edited.blackList = dialog.blackList();
+    edited.filterMask = dialog.mask();
+
+    // Which halves of which ports need their filter masks sent again.
+    std::array<std::array<bool, 2>, Kl9::PortCount> marked{};
+    const bool online = connected && link;
+    if (online) {
+        link->sendCommand(buildRulSentence(port, false));
+        marked[port][c >= 6] = true;
+    }
+    // A deleted sentence leaves every filter that is on.
+    for (int i = 0; i < Kl9::TableSize; ++i) {
+        if (config.table.inUse(i))
+            continue;
+        for (int p = 0; p < Kl9::PortCount; ++p) {
+            for (int ch = 0; ch < Kl9::ChannelCount; ++ch) {
+                ChannelRule &rule = config.outputs[p].rules[ch];
+                if (rule.filterEnabled && (rule.filterMask >> i & 1u)) {
+                    rule.filterMask &= ~(1u << i);
+                    marked[p][ch >= 6] = true;
+                }
+            }
+        }
+    }
+    if (!online)
+        return;
+    if (dialog.tableChanged()) {
+        for (uchar first : {0, 8, 16, 24})
+            link->sendCommand(buildFlsSentence(first));
+    }
+    for (int p = 0; p < Kl9::PortCount; ++p)
+        queueFilterMasks(p, marked[p][0], marked[p][1]);
+}
+
+void MainWindow::slotRequestFilterList(uint mask)
+{
+    if (filterDialog)
+        filterDialog->setUsageList(filterUsage(config, mask));
+}

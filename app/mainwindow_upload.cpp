@@ -1,0 +1,67 @@
+// The full upload of the configuration and the save in the router's memory,
+// with the wait window until the router reports the result.
+#include "mainwindow.h"
+
+#include "builders.h"
+#include "nmeaserialport.h"
+#include "waitsavedlg.h"
+
+#include <QMessageBox>
+
+int MainWindow::runMessageBox(int icon, const QString &title, const QString &text, int buttons)
+{
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Icon(icon), title, text,
+                                                QMessageBox::StandardButtons(buttons), this);
+    messageBox = box;
+    const int answer = box->exec();
+    if (!box)
+        return QMessageBox::NoButton;
+    delete box;
+    return answer;
+}
+
+void MainWindow::uploadRules()
+{
+    if (!connected || !link)
+        return;
+    for (const QString &sentence : buildUploadSentences(config))
+        link->sendCommand(sentence);
+}
+
+void MainWindow::slotSaveToEeprom()
+{
+    if (!connected)
+        return;
+    if (routerLocked && lockCode == 0) {
+        runMessageBox(QMessageBox::Critical, tr("Save Rules"),
+                      tr("Router KL-9 is LOCKED.\r\nSaving Rules is not posible until you unlock the router."),
+                      QMessageBox::Ok);
+        return;
+    }
+    const int answer = runMessageBox(QMessageBox::Question, tr("Save Rules"),
+                                     tr("Are you sure you want save rules in Router?"),
+                                     QMessageBox::Ok | QMessageBox::Cancel);
+    // The link may have ended while the question was open.
+    if (answer != QMessageBox::Ok || !connected || !link)
+        return;
+    uploadRules();
+    link->sendCommand(QStringLiteral("$KRSVR\r\n"));
+
+    delete waitSaveDialog;
+    waitSaveDialog = new WaitSaveDlg(scale, this);
+    waitSaveDialog->setModal(true);
+    waitSaveDialog->show();
+}
+
+void MainWindow::slotKRSaveToEepromOk()
+{
+    delete waitSaveDialog;
+    runMessageBox(QMessageBox::Information, tr("KL-9 Router"), tr("Saving rules in the Router is completed"),
+                  QMessageBox::Ok);
+}
+
+void MainWindow::slotKRSaveToEepromError()
+{
+    delete waitSaveDialog;
+    runMessageBox(QMessageBox::Critical, tr("KL-9 Router"), tr("Error saving rules in the Router"), QMessageBox::Ok);
+}

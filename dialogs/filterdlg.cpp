@@ -1,0 +1,162 @@
+#include "filterdlg.h"
+
+#include "delsentencedlg.h"
+#include "dlgform.h"
+#include "scaling.h"
+#include "sntdlg.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int CheckColumn = 0;
+constexpr int NameColumn = 1;
+
+} // namespace
+
+FilterDlg::FilterDlg(const SentenceTable &table, quint32 mask, bool blackList, double f, QWidget *parent)
+    : QDialog(parent)
+    , factor(f)
+    , working(table)
+    , editedMask(mask)
+    , black(blackList)
+{
+    setWindowTitle(tr("NMEA Filter"));
+    sentences = DlgForm::place(new QTableWidget(0, 2, this), "tableWidget_sentences", 8, 8, 116, 273);
+    sentences->horizontalHeader()->hide();
+    sentences->verticalHeader()->hide();
+    sentences->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sentences->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sentences->setSelectionMode(QAbstractItemView::SingleSelection);
+    sentences->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sentences->verticalHeader()->setMinimumSectionSize(Scaling::scaled(30, f));
+    sentences->verticalHeader()->setDefaultSectionSize(Scaling::scaled(30, f));
+    // The style's minimum would widen the check box column once shown.
+    sentences->horizontalHeader()->setMinimumSectionSize(Scaling::scaled(25, f));
+    sentences->setColumnWidth(CheckColumn, Scaling::scaled(25, f));
+    sentences->setColumnWidth(NameColumn, Scaling::scaled(60, f));
+    for (int i = 0; i < Kl9::TableSize; ++i) {
+        if (working.inUse(i))
+            addRow(working.entries[i], mask >> i & 1u);
+    }
+    sentences->sortItems(NameColumn, Qt::AscendingOrder);
+    if (sentences->rowCount() > 0)
+        sentences->setCurrentCell(0, NameColumn);
+
+    auto *ok = DlgForm::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 132, 8, 120, 30);
+    auto *cancel = DlgForm::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 132, 46, 120, 30);
+    auto *add = DlgForm::place(new QPushButton(tr("Add\nSentence"), this), "pushButton_add", 132, 94, 120, 40);
+    auto *del = DlgForm::place(new QPushButton(tr("Delete\nSentence"), this), "pushButton_delete", 132, 142, 120, 40);
+
+    auto *type = DlgForm::place(new QGroupBox(tr("Filter type"), this), "groupBox_filter_type", 132, 200, 120, 81);
+    whiteList = DlgForm::place(new QRadioButton(tr("White List"), type), "radioButton_white_list", 8, 24, 106, 20);
+    auto *blackButton =
+        DlgForm::place(new QRadioButton(tr("Black List"), type), "radioButton_black_list", 8, 50, 106, 20);
+    (blackList ? blackButton : whiteList)->setChecked(true);
+
+    connect(ok, &QPushButton::clicked, this, &FilterDlg::slotButOkClicked);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(add, &QPushButton::clicked, this, &FilterDlg::slotButAddClicked);
+    connect(del, &QPushButton::clicked, this, &FilterDlg::slotButDelClicked);
+    DlgForm::scale(this, 260, 289, f);
+}
+
+void FilterDlg::slotButOkClicked()
+{
+    black = !whiteList->isChecked();
+    editedMask = 0;
+    for (int row = 0; row < sentences->rowCount(); ++row) {
+        if (sentences->item(row, CheckColumn)->checkState() != Qt::Checked)
+            continue;
+        const int entry = entryIndex(sentences->item(row, NameColumn)->text());
+        if (entry >= 0)
+            editedMask |= 1u << entry;
+    }
+    accept();
+}
+
+void FilterDlg::slotButAddClicked()
+{
+    int free = 0;
+    while (free < Kl9::TableSize && working.inUse(free))
+        ++free;
+    if (free == Kl9::TableSize) {
+        QMessageBox::information(this, tr("Add new sentence"), tr("Not enough space for the new NMEA sentence"));
+        return;
+    }
+
+    SntDlg ask(factor);
+    if (ask.exec() != QDialog::Accepted)
+        return;
+    const QString name = ask.text();
+    if (entryIndex(name) >= 0) {
+        QMessageBox::information(this, tr("NMEA Sentence"), tr("The NMEA sentence %1 already exist.").arg(name));
+        return;
+    }
+
+    changed = true;
+    working.setEntry(free, name);
+    const QTableWidgetItem *added = addRow(name, false);
+    sentences->sortItems(NameColumn, Qt::AscendingOrder);
+    sentences->setCurrentCell(added->row(), NameColumn);
+}
+
+void FilterDlg::slotButDelClicked()
+{
+    const int row = sentences->currentRow();
+    if (row < 0)
+        return;
+    const QString name = sentences->item(row, NameColumn)->text();
+    const int entry = entryIndex(name);
+    if (entry < 0)
+        return;
+
+    // A list left from an earlier question belongs to another sentence.
+    usage.clear();
+    emit signal_reqest_list(1u << entry);
+    if (!usage.isEmpty()) {
+        DelSentenceDlg ask(name, usage, factor);
+        if (ask.exec() == QDialog::Accepted)
+            deleteRow(row, entry);
+        return;
+    }
+    if (QMessageBox::question(this, tr("NMEA Sentence"), tr("Delete '%1' NMEA sentence ?").arg(name),
+                              QMessageBox::Ok | QMessageBox::Cancel)
+        == QMessageBox::Ok)
+        deleteRow(row, entry);
+}
+
+int FilterDlg::entryIndex(const QString &name) const
+{
+    for (int i = 0; i < Kl9::TableSize; ++i) {
+        if (working.inUse(i) && working.entries[i] == name)
+            return i;
+    }
+    return -1;
+}
+
+QTableWidgetItem *FilterDlg::addRow(const QString &name, bool checked)
+{
+    const int row = sentences->rowCount();
+    sentences->insertRow(row);
+    auto *check = new QTableWidgetItem;
+    check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    check->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    sentences->setItem(row, CheckColumn, check);
+    auto *text = new QTableWidgetItem(name);
+    text->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    sentences->setItem(row, NameColumn, text);
+    return text;
+}
+
+void FilterDlg::deleteRow(int row, int entry)
+{
+    changed = true;
+    sentences->removeRow(row);
+    working.setEntry(entry, QString());
+}

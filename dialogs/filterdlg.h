@@ -1,0 +1,56 @@
+// Edits the sentence filter of one input channel: which sentences of the
+// shared table it selects and whether they pass (white list) or are dropped
+// (black list). Sentences are added to and deleted from a working copy of
+// the table, which the caller takes over on Ok.
+#pragma once
+
+#include "routerconfig.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QRadioButton;
+class QTableWidget;
+class QTableWidgetItem;
+
+class FilterDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    FilterDlg(const SentenceTable &table, quint32 mask, bool blackList, double factor, QWidget *parent = nullptr);
+
+    // The answer to signal_reqest_list: the filters that select the sentence.
+    void setUsageList(const QStringList &lines) { usage = lines; }
+
+    const SentenceTable &table() const { return working; }
+    quint32 mask() const { return editedMask; }
+    bool blackList() const { return black; }
+    // A sentence was added or deleted.
+    bool tableChanged() const { return changed; }
+
+signals:
+    // Asks for the filters that select any sentence of mask, before one is deleted.
+    void signal_reqest_list(uint mask);
+
+public slots:
+    void slotButOkClicked();
+    void slotButAddClicked();
+    void slotButDelClicked();
+
+private:
+    // The entry of a listed sentence, or -1.
+    int entryIndex(const QString &name) const;
+    // The new row's name item; the caller sorts.
+    QTableWidgetItem *addRow(const QString &name, bool checked);
+    void deleteRow(int row, int entry);
+
+    double factor;
+    SentenceTable working;
+    quint32 editedMask;
+    bool black;
+    bool changed = false;
+    QStringList usage;
+    QTableWidget *sentences;
+    QRadioButton *whiteList;
+};

@@ -1,0 +1,48 @@
+#include "hdreditdlg.h"
+
+#include "dlgform.h"
+#include "routerconfig.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+HdrEditDlg::HdrEditDlg(const QString &header, double factor, QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(tr("NMEA Header"));
+    DlgForm::place(new QLabel(tr("Enter new NMEA Header:"), this), "label", 8, 12, 155, 18);
+    lineEdit = DlgForm::place(new QLineEdit(this), "lineEdit_header", 166, 10, 35, 22);
+    lineEdit->setMaxLength(2);
+    lineEdit->setText(header);
+    auto *ok = DlgForm::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 20, 42, 75, 23);
+    auto *cancel = DlgForm::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 112, 42, 75, 23);
+    connect(ok, &QPushButton::clicked, this, &HdrEditDlg::slotButOk);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    DlgForm::scale(this, 209, 75, factor);
+}
+
+void HdrEditDlg::slotButOk()
+{
+    const QString typed = lineEdit->text();
+    if (typed.size() != 2) {
+        QMessageBox::information(this, tr("NMEA Header"), tr("The NMEA header consist of 2 characters."),
+                                 QMessageBox::Ok);
+        return;
+    }
+    const QString upper = typed.toUpper();
+    if (!Kl9::isTalkerHeader(upper)) {
+        QMessageBox::information(this, tr("NMEA Header"), tr("The NMEA header can consist only Latin characters."),
+                                 QMessageBox::Ok);
+        return;
+    }
+    // "$KR" opens the router's own sentences.
+    if (upper == QLatin1String("KR")) {
+        QMessageBox::information(this, tr("NMEA Header"), tr("The NMEA header KR reserved for KL-9."),
+                                 QMessageBox::Ok);
+        return;
+    }
+    accepted = upper;
+    accept();
+}

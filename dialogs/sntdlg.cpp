@@ -1,0 +1,41 @@
+#include "sntdlg.h"
+
+#include "dlgform.h"
+#include "routerconfig.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+SntDlg::SntDlg(double factor, QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(tr("Sentence"));
+    DlgForm::place(new QLabel(tr("Enter new NMEA sentence:"), this), "label", 8, 12, 165, 18);
+    lineEdit = DlgForm::place(new QLineEdit(this), "lineEdit_sentence", 176, 10, 40, 22);
+    lineEdit->setMaxLength(3);
+    auto *ok = DlgForm::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 30, 44, 75, 23);
+    auto *cancel = DlgForm::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 120, 44, 75, 23);
+    connect(ok, &QPushButton::clicked, this, &SntDlg::slotButOk);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    DlgForm::scale(this, 224, 77, factor);
+}
+
+void SntDlg::slotButOk()
+{
+    const QString typed = lineEdit->text();
+    if (typed.size() != 3) {
+        QMessageBox::information(this, tr("NMEA Sentence"), tr("The NMEA sentence consist of 3 characters."),
+                                 QMessageBox::Ok);
+        return;
+    }
+    const QString upper = typed.toUpper();
+    if (!Kl9::isFormatter(upper)) {
+        QMessageBox::information(this, tr("NMEA Sentence"), tr("The NMEA sentence can consist only Latin characters."),
+                                 QMessageBox::Ok);
+        return;
+    }
+    accepted = upper;
+    accept();
+}

@@ -1,0 +1,32 @@
+#include "waitsavedlg.h"
+
+#include "dlgform.h"
+
+#include <QLabel>
+#include <QPalette>
+
+// A tool-tip window has neither frame nor title bar, so nothing offers to
+// close it before the router answers.
+WaitSaveDlg::WaitSaveDlg(double factor, QWidget *parent)
+    : QDialog(parent, Qt::ToolTip)
+{
+    setObjectName(QStringLiteral("WaitSaveDlg"));
+    setWindowTitle(tr("Dialog"));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(240, 102, 104));
+    colours.setColor(QPalette::Base, Qt::white);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    QFont text = font();
+    text.setPointSize(10);
+    setFont(text);
+
+    DlgForm::place(new QLabel(tr("Saving rules in the EEPROM"), this), "label", 40, 20, 181, 16);
+    DlgForm::place(new QLabel(tr("Please WAIT..."), this), "label_2", 80, 40, 101, 20);
+    DlgForm::scale(this, 225, 77, factor);
+}
+
+void WaitSaveDlg::slotExitDlg()
+{
+    accept();
+}

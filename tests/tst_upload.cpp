@@ -1,0 +1,194 @@
+// The whole configuration to the router: the save in the router's memory
+// with its question, wait window and answers, and a rules file loaded while
+// connected; against the simulator over a pseudo-terminal.
+#include "builders.h"
+#include "mainwindow.h"
+#include "modalboxes.h"
+#include "rulesfile.h"
+#include "simrouter.h"
+#include "windowdriver.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_Upload : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void saveInRouter_data();
+    void saveInRouter();
+    void lockedRouterRefusesSave();
+    void loadedFileGoesToTheRouter();
+    void failedLoadChangesNothing();
+
+private:
+    void connectWindow();
+    QStringList heard() const;
+
+    SimRouter *sim = nullptr;
+    MainWindow *window = nullptr;
+    ModalBoxes *boxes = nullptr;
+};
+
+void tst_Upload::init()
+{
+    SimRouter::Options options;
+    options.speed = 4800;
+    sim = new SimRouter(options);
+    QVERIFY(sim->start());
+    window = new MainWindow(nullptr, 1.0);
+    window->show();
+    boxes = new ModalBoxes;
+}
+
+void tst_Upload::cleanup()
+{
+    delete boxes;
+    delete window;
+    delete sim;
+}
+
+void tst_Upload::connectWindow()
+{
+    pressConnectTo(window, *sim);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 1, 8000);
+    // The version request and the speeds the download moved go out first.
+    QTest::qWait(400);
+    sim->clearReceived();
+}
+
+// What the router heard, without the keep-alive checks the link adds on its own.
+QStringList tst_Upload::heard() const
+{
+    QStringList lines = sim->receivedLines();
+    lines.removeAll("$KRCNC\r\n");
+    return lines;
+}
+
+void tst_Upload::saveInRouter_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("routerFails");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("stored") << int(QMessageBox::Ok) << false << "Saving rules in the Router is completed";
+    QTest::newRow("router cannot store") << int(QMessageBox::Ok) << true << "Error saving rules in the Router";
+    QTest::newRow("cancelled") << int(QMessageBox::Cancel) << false << "";
+}
+
+void tst_Upload::saveInRouter()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, routerFails);
+    QFETCH(QString, result);
+    connectWindow();
+    sim->setSaveFails(routerFails);
+    window->slotKRNewPortName(true, 2, "Changed");
+    boxes->setAnswer(QMessageBox::StandardButton(answer));
+    window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
+    QCOMPARE(boxes->seen.size(), 2);
+    QCOMPARE(boxes->seen[1].title, QString("Save Rules"));
+    QCOMPARE(boxes->seen[1].text, QString("Are you sure you want save rules in Router?"));
+
+    if (answer != QMessageBox::Ok) {
+        QTest::qWait(300);
+        QVERIFY(heard().isEmpty());
+        QVERIFY(!window->findChild<QDialog *>("WaitSaveDlg"));
+        return;
+    }
+    QDialog *wait = window->findChild<QDialog *>("WaitSaveDlg");
+    QVERIFY(wait && wait->isVisible() && wait->isModal());
+
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 3, 6000);
+    QCOMPARE(boxes->seen[2].text, result);
+    QCOMPARE(boxes->seen[2].icon, routerFails ? QMessageBox::Critical : QMessageBox::Information);
+    QTRY_VERIFY(!window->findChild<QDialog *>("WaitSaveDlg"));
+
+    const QStringList upload = buildUploadSentences(window->configuration());
+    QCOMPARE(upload.size(), 80);
+    QCOMPARE(upload.count("$KRWBL\r\n"), 12);
+    QCOMPARE(heard(), upload + QStringList{"$KRSVR\r\n"});
+    QCOMPARE(sim->configuration(), window->configuration());
+    QCOMPARE(sim->storedConfiguration() == window->configuration(), !routerFails);
+}
+
+void tst_Upload::lockedRouterRefusesSave()
+{
+    connectWindow();
+    window->slotKRLockStatus(true, 0);
+    window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
+    QCOMPARE(boxes->seen.size(), 2);
+    QCOMPARE(boxes->seen[1].icon, QMessageBox::Critical);
+    QCOMPARE(boxes->seen[1].text,
+             QString("Router KL-9 is LOCKED.\r\nSaving Rules is not posible until you unlock the router."));
+    QTest::qWait(200);
+    QVERIFY(heard().isEmpty());
+
+    // Unlocked for this connection: the save goes ahead.
+    window->slotKRLockStatus(true, 2);
+    boxes->setAnswer(QMessageBox::Cancel);
+    window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
+    QCOMPARE(boxes->lastText(), QString("Are you sure you want save rules in Router?"));
+}
+
+void tst_Upload::loadedFileGoesToTheRouter()
+{
+    connectWindow();
+    RouterConfig file = window->configuration();
+    for (OutputPort &port : file.outputs)
+        port.speed = 9600;
+    file.outputs[3].rules[0].mainInput = 9;
+    file.inputs[9].name = "FROMFILE";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ship.krr");
+    QCOMPARE(saveRulesFile(path, file), RulesSaveResult::Saved);
+
+    window->loadRulesFrom(path);
+    QCOMPARE(boxes->lastText(), QString("Load rules complete"));
+    QCOMPARE(window->configuration(), file);
+
+    // One speed command for every selector that changed, then the whole
+    // upload, and no store command.
+    int changed = 0;
+    for (int p = 0; p < 12; ++p)
+        changed += sim->configuration().outputs[p].speed != 9600;
+    QTRY_COMPARE_WITH_TIMEOUT(heard().size(), changed + 80, 6000);
+    QTest::qWait(100);
+    const QStringList lines = heard();
+    for (int i = 0; i < changed; ++i)
+        QVERIFY2(lines[i].startsWith("$KRSPD,") && lines[i].contains(",9600*"), qPrintable(lines[i]));
+    QCOMPARE(lines.mid(changed), buildUploadSentences(file));
+    QVERIFY(!lines.contains("$KRSVR\r\n"));
+    QCOMPARE(sim->configuration(), file);
+}
+
+void tst_Upload::failedLoadChangesNothing()
+{
+    connectWindow();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cut.krr");
+    RouterConfig other = window->configuration();
+    for (OutputPort &port : other.outputs)
+        port.speed = 57600;
+    QCOMPARE(saveRulesFile(path, other), RulesSaveResult::Saved);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.resize(500));
+    file.close();
+
+    const RouterConfig before = window->configuration();
+    window->loadRulesFrom(path);
+    QCOMPARE(boxes->lastText(), QString("Error load rules from %1").arg(path));
+    QCOMPARE(window->configuration(), before);
+    QCOMPARE(window->findChild<QComboBox *>("comboBox_output_port_0")->currentText(),
+             QString::number(before.outputs[0].speed));
+    QTest::qWait(300);
+    QVERIFY(heard().isEmpty());
+}
+
+QTEST_MAIN(tst_Upload)
+#include "tst_upload.moc"
