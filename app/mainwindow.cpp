@@ -62,6 +62,7 @@ MainWindow::MainWindow(QWidget *parent, double scaleFactor)
     scaleToScreen();
 
     monitorTimer.setInterval(200);
+    connectMonitor();
 
     connectEditor();
     connectOptions();

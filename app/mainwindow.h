@@ -42,6 +42,8 @@ public:
 
     double displayScaleFactor() const { return scale; }
     bool isConnected() const { return connected; }
+    uchar viewedCode() const { return viewCode; }
+    bool isPlaying() const { return playing; }
     NmeaSerialPort *linkEngine() const { return link; }
     const RouterConfig &configuration() const { return config; }
     uchar currentPort() const { return currentOutputPort; }
@@ -81,6 +83,16 @@ public slots:
     void slotKRErrorsCode(uint kr_error_code, uint kr_error_fault);
     void slotCRSError();
     void slotKRLockStatus(bool locked, uchar code);
+
+    // Monitor and status area
+    void slotNMEAReceive(QString str);
+    void slotKRPortView(uchar port);
+    void slotStringTimer();
+    void slotPlayNMEA();
+    void slotUsedFlashBank(uint uFlash);
+    void slotButSmallStatus();
+    void slotButBigStatus();
+    void slotButViewSpeed();
 
     // Configuration download
     void slotKRNewRule(uchar port, int channel, uchar rules, uchar flags);
@@ -133,6 +145,7 @@ private:
     void buildStatusBar();
     void scaleToScreen();
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
     // mainwindow_board.cpp: the routing board
     void buildOutputPorts(QWidget *central);
@@ -178,6 +191,12 @@ private:
     void returnToIdle();
     bool fromCurrentLink() const;
     void showCrsErrors();
+
+    // mainwindow_monitor.cpp
+    void connectMonitor();
+    void setPlaying(bool on);
+    void addMonitorLine(const QString &line);
+    void setStatusHeight(int height);
     void showComPortWarning(const QString &text, const QString &informative = QString());
 
     double scale = 1.0;
@@ -278,7 +297,21 @@ private:
 
     // Monitor state
     uchar viewCode = 0xFF;
+    bool playing = true;
     QTimer monitorTimer;
     QStringList pendingLines;
     int crsErrorCount = 0;
+
+    // Status area sizes: the widget's at start-up and before the last
+    // collapse; the widths the speed column widens.
+    QSize statusStartSize;
+    QSize statusSizeBeforeSmall;
+    bool speedView = false;
+    int windowStartWidth = 0;
+    struct StartWidth {
+        QWidget *widget;
+        int width;
+    };
+    QList<StartWidth> speedViewWidths;
+    QLabel *label_input_ports = nullptr;
 };

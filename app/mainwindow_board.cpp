@@ -213,6 +213,7 @@ void MainWindow::buildChannels(QWidget *central)
 void MainWindow::buildInputPorts(QWidget *central)
 {
     auto *caption = place<QLabel>(central, QStringLiteral("label_input_ports"), 735, 51, 115, 35);
+    label_input_ports = caption;
     caption->setText(tr("   INPUT\n   PORTS"));
     caption->setFont(pointFont(font(), 9, true));
     caption->setFrameShape(QFrame::Panel);

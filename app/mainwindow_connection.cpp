@@ -99,6 +99,8 @@ void MainWindow::connectPortSignals()
     connect(link, &NmeaSerialPort::signalKRVersion, this, &MainWindow::slotKRVersion);
     connect(link, &NmeaSerialPort::signalKRErrorsCode, this, &MainWindow::slotKRErrorsCode);
     connect(link, &NmeaSerialPort::signalKRMode, this, &MainWindow::slotKRMode);
+    connect(link, &NmeaSerialPort::signalKRPortView, this, &MainWindow::slotKRPortView);
+    connect(link, &NmeaSerialPort::signalNMEA_receive, this, &MainWindow::slotNMEAReceive);
     connect(link, &NmeaSerialPort::signalCommandCRSError, this, &MainWindow::slotCRSError);
 
     monitorTimer.start();
@@ -196,7 +198,10 @@ void MainWindow::showCrsErrors()
     QLabel *count = status->crsErrorsCountLabel();
     count->setText(connected ? QString::number(crsErrorCount) : QString());
     const bool any = crsErrorCount != 0;
-    count->setStyleSheet(any ? QStringLiteral("QLabel{color: red}") : QStringLiteral("QLabel{color: default}"));
+    // A flood of bad checksums must not restyle the label for every line.
+    const QString style = any ? QStringLiteral("QLabel{color: red}") : QStringLiteral("QLabel{color: default}");
+    if (count->styleSheet() != style)
+        count->setStyleSheet(style);
     count->setVisible(any);
     status->crsLabel()->setVisible(any);
 }

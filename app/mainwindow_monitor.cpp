@@ -1,0 +1,180 @@
+// The live traffic of the viewed port or channel, batched five times a
+// second into the status widget's list, and the status area's own sizes.
+#include "mainwindow.h"
+
+#include "qmstatusbar.h"
+#include "scaling.h"
+#include "statuswidget.h"
+
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace {
+
+constexpr int monitorLines = 100;
+
+QString viewCaption(uchar code)
+{
+    if (code == 0xFF)
+        return QString();
+    if ((code >> 4) == 0x0F)
+        return MainWindow::tr("INPUT PORT %1").arg(code & 0x0F);
+    if ((code & 0x0F) == 0x0F)
+        return MainWindow::tr("OUTPUT PORT %1").arg(code >> 4);
+    return MainWindow::tr("OUTPUT PORT %1 - CHANNEL %2").arg(code >> 4).arg(code & 0x0F);
+}
+
+} // namespace
+
+void MainWindow::connectMonitor()
+{
+    connect(&monitorTimer, &QTimer::timeout, this, &MainWindow::slotStringTimer);
+    connect(status->playButton(), &QPushButton::clicked, this, &MainWindow::slotPlayNMEA);
+    connect(status->viewSmallButton(), &QPushButton::clicked, this, &MainWindow::slotButSmallStatus);
+    connect(status->viewBigButton(), &QPushButton::clicked, this, &MainWindow::slotButBigStatus);
+    connect(status->viewSpeedButton(), &QPushButton::clicked, this, &MainWindow::slotButViewSpeed);
+    windowStartWidth = width();
+    for (QWidget *w : std::initializer_list<QWidget *>{scrollAreaInputPorts, inputPortsContainer, label_input_ports, frame})
+        speedViewWidths.append({w, w->width()});
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The status bar has laid the widget out by now: that is its start-up size.
+    if (!statusStartSize.isValid())
+        statusStartSize = status->size();
+}
+
+void MainWindow::slotNMEAReceive(QString str)
+{
+    if (connected && viewCode != 0xFF)
+        addMonitorLine(str);
+}
+
+void MainWindow::addMonitorLine(const QString &line)
+{
+    if (!playing)
+        return;
+    int end = line.size();
+    while (end > 0 && (line.at(end - 1) == QLatin1Char('\r') || line.at(end - 1) == QLatin1Char('\n')))
+        --end;
+    // Only the newest lines survive the next tick, so a burst never piles up.
+    if (pendingLines.size() >= monitorLines)
+        pendingLines.removeFirst();
+    pendingLines.append(line.left(end));
+}
+
+void MainWindow::slotKRPortView(uchar port)
+{
+    if (!connected)
+        return;
+    viewCode = port;
+    const QString caption = viewCaption(port);
+    if (port != 0xFF)
+        setPlaying(true);
+    status->receivePortLabel()->setText(caption);
+    addMonitorLine(QStringLiteral("---- %1 ----").arg(caption));
+    applyViewStyling(viewCode);
+}
+
+void MainWindow::slotStringTimer()
+{
+    if (!playing || pendingLines.isEmpty())
+        return;
+    QListWidget *list = status->monitorList();
+    list->addItems(pendingLines);
+    pendingLines.clear();
+    while (list->count() > monitorLines)
+        delete list->takeItem(0);
+    list->scrollToBottom();
+}
+
+void MainWindow::slotPlayNMEA()
+{
+    if (!playing) {
+        setPlaying(true);
+        return;
+    }
+    setPlaying(false);
+    pendingLines.clear();
+}
+
+void MainWindow::setPlaying(bool on)
+{
+    playing = on;
+    status->playButton()->setIcon(
+        QIcon(on ? QStringLiteral(":/icons/player_pause.png") : QStringLiteral(":/icons/player_play.png")));
+}
+
+void MainWindow::slotUsedFlashBank(uint uFlash)
+{
+    if (uFlash == 0)
+        label_kr40_flash_page->setText(QStringLiteral("<"));
+    else if (uFlash == 1)
+        label_kr40_flash_page->setText(QStringLiteral(">"));
+}
+
+// The status bar follows the widget; hidden while it changes so the window
+// lays out once.
+void MainWindow::setStatusHeight(int height)
+{
+    statusBarWidget->hide();
+    statusBarWidget->setFixedHeight(height);
+    status->relayout();
+    statusBarWidget->show();
+}
+
+void MainWindow::slotButSmallStatus()
+{
+    const int strip = Scaling::scaled(30, scale);
+    statusSizeBeforeSmall = status->size();
+    status->viewSmall();
+    status->setFixedHeight(strip);
+    setStatusHeight(strip);
+    setMaximumHeight(shortPresetHeight);
+    setMinimumHeight(strip + Scaling::scaled(47, scale));
+    QRect g = geometry();
+    g.setBottom(g.bottom() - (statusSizeBeforeSmall.height() - strip));
+    setGeometry(g);
+}
+
+void MainWindow::slotButBigStatus()
+{
+    const int strip = Scaling::scaled(30, scale);
+    const QSize size =
+        height() < shortPresetHeight || !statusSizeBeforeSmall.isValid() ? statusStartSize : statusSizeBeforeSmall;
+    status->setFixedSize(size);
+    status->viewBig();
+    setStatusHeight(size.height());
+    setMaximumHeight(2 * tallPresetHeight);
+    setMinimumHeight(statusStartSize.height() + Scaling::scaled(47, scale));
+    QRect g = geometry();
+    g.setBottom(g.bottom() + (size.height() - strip));
+    setGeometry(g);
+}
+
+void MainWindow::slotButViewSpeed()
+{
+    const int delta = Scaling::scaled(50, scale);
+    speedView = !speedView;
+    setFixedWidth(windowStartWidth + (speedView ? delta : 0));
+    for (const StartWidth &w : qAsConst(speedViewWidths)) {
+        const int width = w.width + (speedView ? delta : 0);
+        w.widget->setMinimumWidth(width);
+        w.widget->resize(width, w.widget->height());
+        if (w.widget == inputPortsContainer)
+            inputPortsContainer->setFixedWidth(width);
+    }
+    for (InputPortView &view : inputPorts) {
+        view.speedLabel->setEnabled(speedView);
+        view.speedLabel->setVisible(speedView);
+    }
+    status->viewSpeedButton()->setIcon(
+        QIcon(speedView ? QStringLiteral(":/icons/arrow_left.png") : QStringLiteral(":/icons/arrow_right.png")));
+    status->widen(speedView ? delta : -delta);
+}

@@ -1,0 +1,214 @@
+// The traffic monitor and the status area, on a window connected to the
+// simulator: captions and separator lines of the viewed port or channel,
+// batching, pause, the 100-line list, the checksum error count, the flash
+// bank marker, collapsing the monitor and the speed column.
+#include "mainwindow.h"
+#include "modalboxes.h"
+#include "simrouter.h"
+#include "windowdriver.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+class tst_Monitor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void viewCaptions_data();
+    void viewCaptions();
+    void linesWithoutLineEnds();
+    void nothingViewedDropsLines();
+    void pauseDiscards();
+    void hundredNewestLines();
+    void checksumErrorCount();
+    void flashBank();
+    void collapseAndExpand();
+    void speedColumn();
+
+private:
+    QStringList shown() const;
+    template<typename W>
+    W *child(const QString &name) const { return namedChild<W>(window, name); }
+
+    SimRouter *sim = nullptr;
+    MainWindow *window = nullptr;
+    ModalBoxes *boxes = nullptr;
+};
+
+void tst_Monitor::init()
+{
+    SimRouter::Options options;
+    options.speed = 4800;
+    sim = new SimRouter(options);
+    QVERIFY(sim->start());
+    window = new MainWindow(nullptr, 1.0);
+    window->show();
+    boxes = new ModalBoxes;
+    pressConnectTo(window, *sim);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 1, 8000);
+}
+
+void tst_Monitor::cleanup()
+{
+    delete boxes;
+    delete window;
+    delete sim;
+}
+
+QStringList tst_Monitor::shown() const
+{
+    window->slotStringTimer();
+    QStringList lines;
+    const QListWidget *list = child<QListWidget>("listWidget");
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
+}
+
+void tst_Monitor::viewCaptions_data()
+{
+    QTest::addColumn<uchar>("code");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("channel 5 of output port 3") << uchar(0x35) << "OUTPUT PORT 3 - CHANNEL 5";
+    QTest::newRow("input port 2") << uchar(0xF2) << "INPUT PORT 2";
+    QTest::newRow("whole output port 7") << uchar(0x7F) << "OUTPUT PORT 7";
+    QTest::newRow("nothing") << uchar(0xFF) << "";
+}
+
+void tst_Monitor::viewCaptions()
+{
+    QFETCH(uchar, code);
+    QFETCH(QString, caption);
+    // A paused monitor resumes with a new view.
+    window->slotKRPortView(0x10);
+    child<QPushButton>("pushButton_play")->click();
+    QVERIFY(!window->isPlaying());
+
+    window->slotKRPortView(code);
+    QCOMPARE(window->isPlaying(), code != 0xFF ? true : false);
+    QCOMPARE(child<QLabel>("label_receive_port")->text(), caption);
+    if (code != 0xFF)
+        QCOMPARE(shown().last(), QString("---- %1 ----").arg(caption));
+    QCOMPARE(window->viewedCode(), code);
+}
+
+void tst_Monitor::linesWithoutLineEnds()
+{
+    window->slotKRPortView(0x20);
+    window->slotNMEAReceive("$HEHDT,274.1,T*2B\r\n");
+    window->slotNMEAReceive("$SDDBT,10.2,f,3.1,M,1.7,F*3B\r\r\n\n\r");
+    window->slotNMEAReceive(QString::fromUtf8("$GPTXT,\xef\xbf\xbd\x01\x7f odd bytes\r\n"));
+    const QStringList lines = shown();
+    QCOMPARE(lines.mid(lines.size() - 3),
+             (QStringList{"$HEHDT,274.1,T*2B", "$SDDBT,10.2,f,3.1,M,1.7,F*3B",
+                          QString::fromUtf8("$GPTXT,\xef\xbf\xbd\x01\x7f odd bytes")}));
+}
+
+void tst_Monitor::nothingViewedDropsLines()
+{
+    QVERIFY(window->isPlaying());
+    window->slotNMEAReceive("$HEHDT,274.1,T*2B\r\n");
+    QVERIFY(shown().isEmpty());
+    window->slotKRPortView(0x11);
+    window->slotKRPortView(0xFF);
+    window->slotNMEAReceive("$HEHDT,274.1,T*2B\r\n");
+    QCOMPARE(shown(), (QStringList{"---- OUTPUT PORT 1 - CHANNEL 1 ----", "----  ----"}));
+}
+
+void tst_Monitor::pauseDiscards()
+{
+    window->slotKRPortView(0xF0);
+    window->slotNMEAReceive("$GPGLL,1*00\r\n");
+    QCOMPARE(shown().size(), 2);
+    window->slotNMEAReceive("$GPGLL,2*00\r\n");
+    child<QPushButton>("pushButton_play")->click();
+    window->slotNMEAReceive("$GPGLL,3*00\r\n");
+    child<QPushButton>("pushButton_play")->click();
+    window->slotNMEAReceive("$GPGLL,4*00\r\n");
+    QCOMPARE(shown().mid(1), (QStringList{"$GPGLL,1*00", "$GPGLL,4*00"}));
+}
+
+void tst_Monitor::hundredNewestLines()
+{
+    window->slotKRPortView(0xF1);
+    shown();
+    for (int i = 0; i < 150; ++i)
+        window->slotNMEAReceive(QString("$GPZDA,%1*00\r\n").arg(i));
+    const QStringList lines = shown();
+    QCOMPARE(lines.size(), 100);
+    QCOMPARE(lines.first(), QString("$GPZDA,50*00"));
+    QCOMPARE(lines.last(), QString("$GPZDA,149*00"));
+    auto *list = child<QListWidget>("listWidget");
+    QCOMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+
+    // A burst of ten between two ticks is shown whole at the next one.
+    for (int i = 0; i < 10; ++i)
+        window->slotNMEAReceive(QString("$GPZDA,burst%1*00\r\n").arg(i));
+    QCOMPARE(shown().mid(90).first(), QString("$GPZDA,burst0*00"));
+}
+
+void tst_Monitor::checksumErrorCount()
+{
+    auto *count = child<QLabel>("labelCrsErrorsCount");
+    QVERIFY(count->isHidden());
+    window->slotCRSError();
+    QVERIFY(!count->isHidden() && !child<QLabel>("labelCrsLabel")->isHidden());
+    QCOMPARE(count->text(), QString("1"));
+    QVERIFY(count->styleSheet().contains("red"));
+    for (int i = 0; i < 100010; ++i)
+        window->slotCRSError();
+    QCOMPARE(count->text(), QString("100000"));
+}
+
+void tst_Monitor::flashBank()
+{
+    auto *marker = child<QLabel>("label_kr40_flash_page");
+    window->slotUsedFlashBank(1);
+    QCOMPARE(marker->text(), QString(">"));
+    window->slotUsedFlashBank(2);
+    QCOMPARE(marker->text(), QString(">"));
+    window->slotUsedFlashBank(0);
+    QCOMPARE(marker->text(), QString("<"));
+}
+
+void tst_Monitor::collapseAndExpand()
+{
+    auto *statusArea = child<QWidget>("statusWidget");
+    const int startHeight = statusArea->height();
+    const int windowHeight = window->height();
+    child<QPushButton>("pushButton_view_small")->click();
+    QTRY_COMPARE(statusArea->height(), 30);
+    QVERIFY(child<QListWidget>("listWidget")->isHidden());
+    QVERIFY(!child<QPushButton>("pushButton_view_big")->isHidden());
+    QCOMPARE(window->maximumHeight(), window->shortPreset());
+    QTRY_COMPARE(window->height(), windowHeight - (startHeight - 30));
+
+    child<QPushButton>("pushButton_view_big")->click();
+    QTRY_COMPARE(statusArea->height(), startHeight);
+    QVERIFY(!child<QListWidget>("listWidget")->isHidden());
+    QCOMPARE(window->maximumHeight(), 2 * window->tallPreset());
+    QTRY_COMPARE(window->height(), windowHeight);
+}
+
+void tst_Monitor::speedColumn()
+{
+    const int width = window->width();
+    auto *speed9 = child<QLabel>("label_input_port_speed_9");
+    QVERIFY(speed9->isHidden());
+    child<QPushButton>("pushButton_view_speed")->click();
+    QCOMPARE(window->width(), width + 50);
+    QVERIFY(!speed9->isHidden());
+    QCOMPARE(speed9->text(), QString::number(window->configuration().outputs[9].speed));
+    child<QPushButton>("pushButton_view_speed")->click();
+    QCOMPARE(window->width(), width);
+    QVERIFY(speed9->isHidden());
+}
+
+QTEST_MAIN(tst_Monitor)
+#include "tst_monitor.moc"
