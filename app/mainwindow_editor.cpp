@@ -199,7 +199,11 @@ void MainWindow::slotReturnInputPorts()
 
 QMLineEdit *MainWindow::openNameEditor(QWidget *parent, const QRect &geometry, const QString &name)
 {
-    delete nameEditor;
+    // One editor at a time; the old one's signals no longer count.
+    if (nameEditor) {
+        nameEditor->disconnect(this);
+        delete nameEditor;
+    }
     auto *editor = new QMLineEdit;
     editor->setMaxLength(Kl9::NameLength);
     editor->setParent(parent);
