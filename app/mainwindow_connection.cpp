@@ -101,7 +101,9 @@ void MainWindow::connectPortSignals()
     connect(link, &NmeaSerialPort::signalKRMode, this, &MainWindow::slotKRMode);
     connect(link, &NmeaSerialPort::signalKRPortView, this, &MainWindow::slotKRPortView);
     connect(link, &NmeaSerialPort::signalNMEA_receive, this, &MainWindow::slotNMEAReceive);
+    connect(link, &NmeaSerialPort::signalKRLockStatus, this, &MainWindow::slotKRLockStatus, Qt::QueuedConnection);
     connect(link, &NmeaSerialPort::signalCommandCRSError, this, &MainWindow::slotCRSError);
+    connect(link, &NmeaSerialPort::signalKRUsedFlashBank, this, &MainWindow::slotUsedFlashBank);
 
     monitorTimer.start();
     routerLocked = false;
@@ -176,6 +178,8 @@ void MainWindow::slotKRErrorsCode(uint kr_error_code, uint)
 
 void MainWindow::slotKRLockStatus(bool locked, uchar code)
 {
+    if (!fromCurrentLink())
+        return;
     const bool wasRefused = routerLocked && lockCode == 0;
     routerLocked = locked;
     lockCode = code;

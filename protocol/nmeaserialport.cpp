@@ -4,6 +4,7 @@
 #include "configsentences.h"
 #include "portlist.h"
 #include "sentencefields.h"
+#include "servicesentences.h"
 
 #include <QTimer>
 
@@ -313,6 +314,21 @@ const NmeaSerialPort::DispatchRow NmeaSerialPort::dispatchTable[] = {
     {QLatin1String("$KRVVW,"),     Fields, false,    &NmeaSerialPort::handlePortView},
     {QLatin1String("$KRSRO\r\n"),  Fixed,  false,    &NmeaSerialPort::handleSaveOk},
     {QLatin1String("$KRSRE\r\n"),  Fixed,  false,    &NmeaSerialPort::handleSaveError},
+    {QLatin1String("$KRFWR\r\n"),  Fixed,  false,    &NmeaSerialPort::handleFwReady},
+    {QLatin1String("$KRFWP,"),     Fields, true,     &NmeaSerialPort::handleFwPacket},
+    {QLatin1String("$KRFWE,"),     Fields, true,     &NmeaSerialPort::handleFwError},
+    {QLatin1String("$KRFWO\r\n"),  Fixed,  false,    &NmeaSerialPort::handleFwOk},
+    {QLatin1String("$KRSTA,"),     Fields, true,     &NmeaSerialPort::handleStatusCounters},
+    // Checks its own checksum: the stored identity goes before the check.
+    {QLatin1String("$KRSER,"),     Fields, false,    &NmeaSerialPort::handleChipIdentity},
+    {QLatin1String("$KRPWS,"),     Fields, true,     &NmeaSerialPort::handlePasswordAnswer},
+    {QLatin1String("$KRLCK,"),     Fields, true,     &NmeaSerialPort::handleLockStatus},
+    {QLatin1String("$KRPWV,"),     Fields, true,     &NmeaSerialPort::handleLockPassword},
+    {QLatin1String("$KRFBK,"),     Fields, true,     &NmeaSerialPort::handleFlashBank},
+    {QLatin1String("$KRAIM,"),     Fields, true,     &NmeaSerialPort::handleAisMessage},
+    {QLatin1String("$KRAIO,"),     Fields, true,     &NmeaSerialPort::handleAisMessage},
+    {QLatin1String("$KRAIA,"),     Fields, true,     &NmeaSerialPort::handleAisMessage},
+    {QLatin1String("$KRAIP,"),     Fields, true,     &NmeaSerialPort::handleAisPosition},
 };
 
 void NmeaSerialPort::dispatch(const QString &line)
@@ -405,4 +421,81 @@ void NmeaSerialPort::handleSaveOk(const QString &)
 void NmeaSerialPort::handleSaveError(const QString &)
 {
     emit signalKRSaveEepromError();
+}
+
+void NmeaSerialPort::handleFwReady(const QString &)
+{
+    emit signalKRReadyFirmwareUpdate();
+}
+
+void NmeaSerialPort::handleFwPacket(const QString &line)
+{
+    if (const auto packet = KRService::parseFwPacket(line))
+        emit signalKRFwPacket(*packet);
+}
+
+void NmeaSerialPort::handleFwError(const QString &line)
+{
+    if (const auto code = KRService::parseFwError(line))
+        emit signalKRFwError(*code);
+}
+
+void NmeaSerialPort::handleFwOk(const QString &)
+{
+    emit signalKRFwOk();
+}
+
+void NmeaSerialPort::handleStatusCounters(const QString &line)
+{
+    if (const auto s = KRService::parseStatusCounters(line))
+        emit signalKRStatusErrors(s->port, s->print, s->crs, s->broken, s->size, s->full);
+}
+
+void NmeaSerialPort::handleChipIdentity(const QString &line)
+{
+    // Whatever this line turns out to be, an identity from an earlier line
+    // must not pass for the answer to the latest request.
+    serialNumber.clear();
+    if (!checkCrs(line)) {
+        emit signalCommandCRSError();
+        return;
+    }
+    if (const auto identity = KRService::parseChipIdentity(line)) {
+        serialNumber = *identity;
+        emit signalKRSerial(&serialNumber);
+    }
+}
+
+void NmeaSerialPort::handlePasswordAnswer(const QString &line)
+{
+    if (const auto set = KRService::parsePasswordAnswer(line))
+        emit signalKRSetPasswordAnswer(*set);
+}
+
+void NmeaSerialPort::handleLockStatus(const QString &line)
+{
+    if (const auto lock = KRService::parseLockStatus(line))
+        emit signalKRLockStatus(lock->locked, lock->code);
+}
+
+void NmeaSerialPort::handleLockPassword(const QString &line)
+{
+    if (const auto password = KRService::parseLockPassword(line))
+        emit signalKRSendPassword(*password);
+}
+
+void NmeaSerialPort::handleFlashBank(const QString &line)
+{
+    if (const auto bank = KRService::parseFlashBank(line))
+        emit signalKRUsedFlashBank(*bank);
+}
+
+void NmeaSerialPort::handleAisMessage(const QString &line)
+{
+    emit signalKRAISMessage(line);
+}
+
+void NmeaSerialPort::handleAisPosition(const QString &line)
+{
+    emit signalKRAISPosition(line);
 }

@@ -73,7 +73,24 @@ signals:
     void signalKRVersion(uint, uint);
     void signalKRErrorsCode(uint, uint);
     void signalKRMode(QString);
+    // Service sentences: firmware load, status counters of one port (port,
+    // then print, crs, broken, size, full), chip identity, lock and passwords.
+    void signalKRFwPacket(uint);
+    void signalKRReadyFirmwareUpdate();
+    void signalKRFwError(uint);
+    void signalKRFwOk();
+    void signalKRStatusErrors(uint, uint, uint, uint, uint, uint);
+    // Points at serialNumber: valid until the next "$KRSER," line or the
+    // engine's deletion; receivers copy what they keep.
+    void signalKRSerial(QByteArray *);
+    void signalKRSetPasswordAnswer(bool);
+    void signalKRLockStatus(bool, uchar);
+    void signalKRSendPassword(QString password);
     void signalCommandCRSError();
+    void signalKRUsedFlashBank(uint uflash);
+    // Forwarded AIS traffic: the whole line, "\r\n" included.
+    void signalKRAISMessage(QString message);
+    void signalKRAISPosition(QString message);
 
 public slots:
     void slot_ReadyRead();
@@ -113,6 +130,18 @@ private:
     void handlePortView(const QString &line);
     void handleSaveOk(const QString &line);
     void handleSaveError(const QString &line);
+    void handleFwReady(const QString &line);
+    void handleFwPacket(const QString &line);
+    void handleFwError(const QString &line);
+    void handleFwOk(const QString &line);
+    void handleStatusCounters(const QString &line);
+    void handleChipIdentity(const QString &line);
+    void handlePasswordAnswer(const QString &line);
+    void handleLockStatus(const QString &line);
+    void handleLockPassword(const QString &line);
+    void handleFlashBank(const QString &line);
+    void handleAisMessage(const QString &line);
+    void handleAisPosition(const QString &line);
 
     void handleConnectAnswer(const QString &str);
     void deliverLine(const QString &line);

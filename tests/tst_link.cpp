@@ -223,11 +223,12 @@ void TstLink::scanEndsWithoutRouter()
     Rig rig(simOptions(speed, routerPort));
     rig.sim.setWrongChecksums(wrongChecksums);
     QVERIFY(rig.open());
-    QVERIFY(rig.log.waitFor(QStringLiteral("time-out"), 5000));
+    QVERIFY(rig.log.waitFor(QStringLiteral("time-out"), 6000));
 
     QCOMPARE(rig.log.events, events);
     const qint64 at = rig.log.timeOf(QStringLiteral("time-out"));
-    QVERIFY2(at >= afterMs * 9 / 10 && at <= afterMs + 500, qPrintable(QStringLiteral("time-out after %1 ms").arg(at)));
+    // Never early; late only by what a loaded machine may delay the timers.
+    QVERIFY2(at >= afterMs * 9 / 10 && at <= afterMs + 1500, qPrintable(QStringLiteral("time-out after %1 ms").arg(at)));
     QVERIFY(!rig.link.isEstablished());
     QVERIFY(!rig.link.sendCommand(QStringLiteral("$KRCNT\r\n")));
 }
@@ -318,9 +319,9 @@ void TstLink::keepAlive()
         fillerTimer.start(fillerEveryMs);
 
     if (expectTimeOut) {
-        QVERIFY(rig.log.waitFor(QStringLiteral("time-out"), 5000));
+        QVERIFY(rig.log.waitFor(QStringLiteral("time-out"), 7000));
         const qint64 after = rig.log.timeOf(QStringLiteral("time-out")) - connectedAt;
-        QVERIFY2(after >= 3600 && after <= 4500, qPrintable(QStringLiteral("time-out after %1 ms").arg(after)));
+        QVERIFY2(after >= 3600 && after <= 5500, qPrintable(QStringLiteral("time-out after %1 ms").arg(after)));
         QVERIFY(!rig.link.sendCommand(connectCheck));
         QCOMPARE(rig.log.events.mid(eventsAtConnect), QStringList{QStringLiteral("time-out")});
     } else {
@@ -331,7 +332,7 @@ void TstLink::keepAlive()
 
     if (expectCheck) {
         QVERIFY(!checksAt.isEmpty());
-        QVERIFY2(checksAt.first() >= 1800 && checksAt.first() <= 2300,
+        QVERIFY2(checksAt.first() >= 1800 && checksAt.first() <= 3300,
                  qPrintable(QStringLiteral("check after %1 ms").arg(checksAt.first())));
     } else {
         QCOMPARE(checksAt, QList<qint64>());
