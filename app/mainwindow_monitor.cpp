@@ -87,10 +87,12 @@ void MainWindow::slotStringTimer()
     if (!playing || pendingLines.isEmpty())
         return;
     QListWidget *list = status->monitorList();
+    // The oldest lines go in one step, so the list lays itself out once per tick.
+    const int excess = list->count() + pendingLines.size() - monitorLines;
+    if (excess > 0)
+        list->model()->removeRows(0, qMin(excess, list->count()));
     list->addItems(pendingLines);
     pendingLines.clear();
-    while (list->count() > monitorLines)
-        delete list->takeItem(0);
     list->scrollToBottom();
 }
 

@@ -33,7 +33,8 @@ int main(int argc, char *argv[])
                                             QStringLiteral("Send every checksum off by one."));
     const QCommandLineOption noise(QStringLiteral("noise"), QStringLiteral("Send random bytes between sentences."));
     const QCommandLineOption verbose(QStringLiteral("verbose"),
-                                     QStringLiteral("Trace every line received and sent, with time and speed."));
+                                     QStringLiteral("Trace every line received and sent, with time and speed; of "
+                                                    "the forwarded traffic the view changes and a count a second."));
     const QCommandLineOption firmware(QStringLiteral("firmware"),
                                       QStringLiteral("Firmware version reported, major.minor (default 4.1)."),
                                       QStringLiteral("version"), QStringLiteral("4.1"));
@@ -54,8 +55,24 @@ int main(int argc, char *argv[])
                                         QStringLiteral("file"));
     const QCommandLineOption saveFails(QStringLiteral("save-fails"),
                                        QStringLiteral("Answer every store request with a failure."));
+    const QCommandLineOption rate(QStringLiteral("rate"),
+                                  QStringLiteral("Lines a second of the traffic forwarded to a viewing tool, or max "
+                                                 "for as many as 115200 baud carries (default 10)."),
+                                  QStringLiteral("lines|max"), QStringLiteral("10"));
+    const QCommandLineOption badChecksums(QStringLiteral("bad-checksums"),
+                                          QStringLiteral("Percent of the instruments' lines that come with a wrong "
+                                                         "checksum; a channel that checks checksums drops them "
+                                                         "(default 0)."),
+                                          QStringLiteral("percent"), QStringLiteral("0"));
+    const QCommandLineOption locked(QStringLiteral("locked"),
+                                    QStringLiteral("Report the router locked after every connect, with this access "
+                                                   "code 0 to 5 (0: no access)."),
+                                    QStringLiteral("code"));
+    const QCommandLineOption flashBank(QStringLiteral("flash-bank"),
+                                       QStringLiteral("Report this flash bank, 0 to 2, after every connect."),
+                                       QStringLiteral("bank"));
     parser.addOptions({name, speed, port, busy, silent, wrongChecksums, noise, verbose, firmware, mode, errorCode, rules,
-                       startRules, saveFails});
+                       startRules, saveFails, rate, badChecksums, locked, flashBank});
     parser.process(app);
 
     SimRouter::Options options;
@@ -93,7 +110,44 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    int linesPerSecond = SimRouter::FullLine;
+    if (parser.value(rate) != QLatin1String("max")) {
+        linesPerSecond = parser.value(rate).toInt(&ok);
+        if (!ok || linesPerSecond < 1) {
+            std::fprintf(stderr, "kl9-sim: --rate wants lines a second or max, not \"%s\"\n",
+                         qPrintable(parser.value(rate)));
+            return 2;
+        }
+    }
+    const int badShare = parser.value(badChecksums).toInt(&ok);
+    if (!ok || badShare < 0 || badShare > 100) {
+        std::fprintf(stderr, "kl9-sim: --bad-checksums wants a percent 0 to 100, not \"%s\"\n",
+                     qPrintable(parser.value(badChecksums)));
+        return 2;
+    }
+    const int lockCode = parser.isSet(locked) ? parser.value(locked).toInt(&ok) : 0;
+    if (parser.isSet(locked) && (!ok || lockCode < 0 || lockCode > 5)) {
+        std::fprintf(stderr, "kl9-sim: --locked wants an access code 0 to 5, not \"%s\"\n",
+                     qPrintable(parser.value(locked)));
+        return 2;
+    }
+    const int bank = parser.isSet(flashBank) ? parser.value(flashBank).toInt(&ok) : 0;
+    if (parser.isSet(flashBank) && (!ok || bank < 0 || bank > 2)) {
+        std::fprintf(stderr, "kl9-sim: --flash-bank wants 0, 1 or 2, not \"%s\"\n",
+                     qPrintable(parser.value(flashBank)));
+        return 2;
+    }
+
     SimRouter router(options);
+    router.setTrafficRate(linesPerSecond);
+    router.setBadChecksumShare(badShare);
+    // Reported behind the mode and error code, as a router tells a tool that has just connected.
+    QObject::connect(&router, &SimRouter::connectedChanged, &router, [&](bool connected) {
+        if (connected && parser.isSet(locked))
+            router.sendLockStatus(true, lockCode);
+        if (connected && parser.isSet(flashBank))
+            router.sendFlashBank(bank);
+    });
     router.setBusy(parser.isSet(busy));
     router.setSilentAfterConnect(parser.isSet(silent));
     router.setWrongChecksums(parser.isSet(wrongChecksums));

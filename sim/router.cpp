@@ -151,6 +151,16 @@ QStringList changes(const RouterConfig &before, const RouterConfig &after)
     return items;
 }
 
+// An input port 0xF0 + n, a channel p << 4 | c, a whole output port p << 4 | 15.
+bool viewsSomething(uint code)
+{
+    const uint high = code >> 4;
+    const uint low = code & 0xF;
+    if (high == 0xF)
+        return Kl9::isPort(int(low));
+    return Kl9::isPort(int(high)) && (Kl9::isChannel(int(low)) || low == 0xF);
+}
+
 const QString storedAnswer = QStringLiteral("$KRSRO\r\n");
 const QString notStoredAnswer = QStringLiteral("$KRSRE\r\n");
 
@@ -163,6 +173,7 @@ const Router::Command Router::commands[] = {
     {"$KRRLD", &Router::rulesDownload},
     {"$KRVER", &Router::versionRequest},
     {"$KRSVR", &Router::storeRequest},
+    {"$KRVVW", &Router::viewRequest},
 };
 
 Router::Router(qint32 ownSpeed, int port, const RouterConfig &configuration)
@@ -217,6 +228,22 @@ QStringList Router::hear(const QString &line)
     return QStringList();
 }
 
+QString Router::lockStatusReport(bool locked, int code)
+{
+    return finishSentence(QStringLiteral("$KRLCK,%1,%2").arg(locked ? 1 : 0).arg(code));
+}
+
+QString Router::flashBankReport(int bank)
+{
+    return finishSentence(QStringLiteral("$KRFBK,%1").arg(bank));
+}
+
+void Router::reset()
+{
+    state = Handshake::Idle;
+    viewed = NothingViewed;
+}
+
 void Router::switchTimedOut()
 {
     if (state == Handshake::Switching)
@@ -228,6 +255,8 @@ QStringList Router::connectRequest(const QString &)
     if (busy)
         return {QStringLiteral("$KRCNB\r\n")};
     const QString answer = finishSentence(QStringLiteral("$KRCNU,%1").arg(routerPort));
+    // A tool that connects anew has viewed nothing yet.
+    viewed = NothingViewed;
     if (state == Handshake::Idle && speed != FinalSpeed)
         state = Handshake::Switching;
     else
@@ -246,6 +275,7 @@ QStringList Router::disconnect(const QString &)
 {
     // The router reloads its stored rules and waits for the next tool.
     state = Handshake::Idle;
+    viewed = NothingViewed;
     if (log)
         note(QStringLiteral("store: reloaded on disconnect (changes undone: %1)").arg(changes(working, stored).size()));
     working = stored;
@@ -280,6 +310,21 @@ QStringList Router::versionRequest(const QString &)
     if (state != Handshake::Connected)
         return QStringList();
     return {finishSentence(QStringLiteral("$KRVER,%1.%2").arg(firmware.major).arg(firmware.minor))};
+}
+
+QStringList Router::viewRequest(const QString &line)
+{
+    if (state != Handshake::Connected || silentAfterConnect)
+        return QStringList();
+    static const QRegularExpression shape(QStringLiteral("^\\$KRVVW,(\\d{1,3})\r\n$"));
+    const QRegularExpressionMatch match = shape.match(line);
+    if (!match.hasMatch())
+        return QStringList();
+    const uint code = match.captured(1).toUInt();
+    if (code > 255)
+        return QStringList();
+    viewed = viewsSomething(code) ? uchar(code) : NothingViewed;
+    return {QStringLiteral("$KRVVW,%1\r\n").arg(viewed)};
 }
 
 void Router::edit(const QString &line, Edit apply)

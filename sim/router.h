@@ -3,17 +3,24 @@
 //   heard                     state       answer
 //   $KRCNT\r\n  own speed     Idle      -> $KRCNU,<port>*HH\r\n, Switching (or Connected at 115200)
 //   $KRCNT\r\n  115200        Switching -> $KRCNU,<port>*HH\r\n, Connected,
-//                                          then $KRMOD,NORM*HH\r\n $KRERR,0000,00*HH\r\n on its own
+//                                          then $KRMOD,NORM*HH\r\n $KRERR,0000,00*HH\r\n on its own;
+//                                          any connect request: nothing viewed
 //   $KRCNC\r\n                Connected -> $KRCNC\r\n
 //   $KRRLD\r\n                Connected -> $KRRUL,0,B,... $KRFLT $KRHDC $KRSPD $KRFLS $KRPNM ...,
 //                                          shuffled, then $KRWBL\r\n
 //   $KRVER\r\n                Connected -> $KRVER,4.1*HH\r\n
+//   $KRVVW,<code>\r\n         Connected -> $KRVVW,<code>\r\n, the view now served, whose traffic
+//                                          follows (traffic.h); 255, nothing, for a code that
+//                                          names no port or channel; no answer above 255
 //   $KRRUL $KRFLT $KRHDC      Connected -> nothing; applied to the working configuration
 //   $KRSPD $KRFLS $KRPNM                   (letter W or B alike)
 //   $KRWBL\r\n                any       -> nothing: the end of one port's upload group
 //   $KRSVR\r\n                Connected -> $KRSRO\r\n, working configuration stored,
 //                                          or $KRSRE\r\n and nothing stored
-//   $KRDCN\r\n                any       -> nothing, Idle, working configuration = stored one
+//   $KRDCN\r\n                any       -> nothing, Idle, working configuration = stored one,
+//                                          nothing viewed
+//
+// On its own, when told: $KRLCK,<locked 0/1>,<code>*HH\r\n and $KRFBK,<bank>*HH\r\n.
 //
 // Two configurations: the working one, which the router routes by, reports
 // and edits, and the stored one, its non-volatile memory. Both start as the
@@ -52,6 +59,7 @@ public:
     using Edit = bool (*)(RouterConfig &config, const QString &line);
 
     static constexpr qint32 FinalSpeed = 115200;
+    static constexpr uchar NothingViewed = 0xFF;
 
     enum class Handshake { Idle, Switching, Connected };
 
@@ -83,6 +91,11 @@ public:
     bool setMode(const QString &text);
     void setErrorCode(const ErrorCode &error) { errorCode = error; }
 
+    // The view code whose traffic is forwarded; 255 while nothing is viewed.
+    uchar view() const { return viewed; }
+    static QString lockStatusReport(bool locked, int code);
+    static QString flashBankReport(int bank);
+
     Handshake handshake() const { return state; }
     bool isConnected() const { return state == Handshake::Connected; }
     // The speed the router's receiver is set to.
@@ -93,7 +106,7 @@ public:
     // The tool did not come to the final speed in time.
     void switchTimedOut();
     // The line went away.
-    void reset() { state = Handshake::Idle; }
+    void reset();
 
 private:
     using Handler = QStringList (Router::*)(const QString &line);
@@ -109,6 +122,7 @@ private:
     QStringList rulesDownload(const QString &line);
     QStringList versionRequest(const QString &line);
     QStringList storeRequest(const QString &line);
+    QStringList viewRequest(const QString &line);
     void edit(const QString &line, Edit apply);
 
     void note(const QString &text) const;
@@ -121,6 +135,7 @@ private:
     bool busy = false;
     bool silentAfterConnect = false;
     Handshake state = Handshake::Idle;
+    uchar viewed = NothingViewed;
 
     RouterConfig working;
     RouterConfig stored;

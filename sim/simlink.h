@@ -40,6 +40,8 @@ public:
     // Queued behind what is still waiting; false when the line is closed or
     // so far behind that nobody can be reading it, and the bytes are dropped.
     bool write(const QByteArray &bytes);
+    // Bytes written but not yet taken by the line.
+    int waitingBytes() const { return waiting.size(); }
 
     // The speed the tool's side of the line is set to, in baud; 0 when unknown.
     qint32 lineSpeed() const;

@@ -6,15 +6,29 @@
 #include "rulesfile.h"
 #include "simlink.h"
 #include "simtrace.h"
+#include "traffic.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
 // How long the router waits for the tool to come to the final speed.
 const int switchWaitMs = 1000;
+
+// Forwarded traffic goes out in batches this often.
+const int trafficTickMs = 20;
+// The line to the tool: 115200 baud, ten bits to a character.
+const double lineBytesPerSecond = Sim::Router::FinalSpeed / 10.0;
+// After a stalled event loop the pacing catches up this much, no more.
+const double catchUpSeconds = 0.1;
+// More than this still waiting for the tool: it is not reading.
+const int maxBacklog = 4096;
+const int startRate = 10;
 
 // A burst of line noise; never "$" or "!", so it starts no line.
 QByteArray lineNoise()
@@ -55,6 +69,9 @@ public:
     void heard(const QString &line, qint32 speed);
     void send(const QString &sentence, qint32 speed);
     void handshakeMoved(bool wasConnected);
+    void viewMoved();
+    void forwardTraffic();
+    double now() const { return clock.elapsed() / 1000.0; }
 
     SimRouter *q;
     QString linkName;
@@ -69,6 +86,19 @@ public:
     bool wrongChecksums = false;
     bool noise = false;
     QStringList heardLines;
+
+    Sim::Traffic traffic;
+    QTimer trafficTimer;
+    QElapsedTimer clock;
+    int trafficRate = startRate;
+    double lastTick = 0;
+    // Lines and bytes the pacing allows now.
+    double lineCredit = 0;
+    double byteCredit = 0;
+    // For the trace, a second at a time.
+    double countedSince = 0;
+    int countedLines = 0;
+    qint64 countedBytes = 0;
 };
 
 SimRouter::Private::Private(SimRouter *q, const Options &options)
@@ -89,6 +119,9 @@ SimRouter::Private::Private(SimRouter *q, const Options &options)
         router.switchTimedOut();
         handshakeMoved(wasConnected);
     });
+    trafficTimer.setInterval(trafficTickMs);
+    QObject::connect(&trafficTimer, &QTimer::timeout, q, [this] { forwardTraffic(); });
+    clock.start();
 }
 
 void SimRouter::Private::received(const char *data, qint64 size, qint32 speed)
@@ -126,6 +159,7 @@ void SimRouter::Private::heard(const QString &line, qint32 speed)
     for (const QString &answer : answers)
         send(answer, speed);
     handshakeMoved(wasConnected);
+    viewMoved();
 }
 
 void SimRouter::Private::send(const QString &sentence, qint32 speed)
@@ -149,6 +183,64 @@ void SimRouter::Private::handshakeMoved(bool wasConnected)
         switchTimer.start();
     if (router.isConnected() != wasConnected)
         emit q->connectedChanged(router.isConnected());
+}
+
+void SimRouter::Private::viewMoved()
+{
+    const uchar view = router.view();
+    if (view == traffic.view())
+        return;
+    traffic.setView(view);
+    if (trace.isEnabled())
+        trace.note(QStringLiteral("view %1: %2").arg(view).arg(traffic.describe(router.configuration())));
+    if (view == Sim::Router::NothingViewed) {
+        trafficTimer.stop();
+        return;
+    }
+    lastTick = countedSince = now();
+    lineCredit = byteCredit = 0;
+    countedLines = 0;
+    countedBytes = 0;
+    trafficTimer.start();
+}
+
+void SimRouter::Private::forwardTraffic()
+{
+    const double at = now();
+    const double elapsed = at - lastTick;
+    lastTick = at;
+    traffic.advanceTo(at);
+    // Room for a line and the fraction towards the next, so that low rates keep their pace.
+    lineCredit = std::min(lineCredit + trafficRate * elapsed, std::max(2.0, trafficRate * catchUpSeconds));
+    byteCredit = std::min(byteCredit + lineBytesPerSecond * elapsed, lineBytesPerSecond * catchUpSeconds);
+
+    if (link.waitingBytes() <= maxBacklog) {
+        QByteArray batch;
+        while (lineCredit >= 1 && byteCredit > 0) {
+            const QString line = traffic.next(router.configuration());
+            if (line.isEmpty())
+                break;
+            batch += sentenceBytes(line);
+            lineCredit -= 1;
+            byteCredit -= line.size();
+            ++countedLines;
+        }
+        if (!batch.isEmpty()) {
+            if (noise)
+                batch.prepend(lineNoise());
+            countedBytes += batch.size();
+            link.write(batch);
+        }
+    }
+    if (at - countedSince >= 1) {
+        trace.note(QStringLiteral("traffic: %1 lines, %2 bytes in %3 s")
+                       .arg(countedLines)
+                       .arg(countedBytes)
+                       .arg(at - countedSince, 0, 'f', 1));
+        countedSince = at;
+        countedLines = 0;
+        countedBytes = 0;
+    }
 }
 
 SimRouter::SimRouter(const Options &options, QObject *parent)
@@ -216,6 +308,7 @@ void SimRouter::stop()
     const bool wasConnected = d->router.isConnected();
     d->router.reset();
     d->handshakeMoved(wasConnected);
+    d->viewMoved();
 }
 
 bool SimRouter::isRunning() const
@@ -311,6 +404,26 @@ void SimRouter::setNoise(bool on)
 void SimRouter::setSaveFails(bool on)
 {
     d->router.setSaveFails(on);
+}
+
+void SimRouter::setTrafficRate(int linesPerSecond)
+{
+    d->trafficRate = std::max(1, linesPerSecond);
+}
+
+void SimRouter::setBadChecksumShare(int percent)
+{
+    d->traffic.setBadChecksumShare(percent);
+}
+
+void SimRouter::sendLockStatus(bool locked, int code)
+{
+    d->send(Sim::Router::lockStatusReport(locked, code), d->router.listenSpeed());
+}
+
+void SimRouter::sendFlashBank(int bank)
+{
+    d->send(Sim::Router::flashBankReport(bank), d->router.listenSpeed());
 }
 
 void SimRouter::sendRaw(const QByteArray &bytes)

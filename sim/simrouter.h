@@ -19,6 +19,15 @@
 //                rules file missing: the given configuration, written to it
 //   $KRSVR\r\n   the working configuration written to the file, then $KRSRO\r\n;
 //                $KRSRE\r\n, and nothing stored, when it cannot be written
+//
+// Once the tool views a port or channel it forwards that traffic, from
+// instruments named after the input ports (devices.h), until another view,
+// "$KRVVW,255\r\n" or a disconnect:
+//
+//   tool  $KRVVW,242\r\n
+//   sim   $KRVVW,242\r\n                       the view served, then the gyro on input 2:
+//   sim   $HEHDT,33.4,T*1B\r\n  $HEHDG,...      paced by a timer, in batches; never faster
+//                                             than 115200 baud carries
 #pragma once
 
 #include "router.h"
@@ -29,6 +38,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <limits>
 
 class SimRouter : public QObject
 {
@@ -94,6 +105,18 @@ public:
     void setNoise(bool on);                // random bytes between sentences
     void setSaveFails(bool on);            // answer "$KRSRE\r\n" to every store, storing nothing
 
+    // Forwarded traffic: lines per second, 10 to start with; FullLine, or
+    // any rate above what the line carries, saturates it.
+    static constexpr int FullLine = std::numeric_limits<int>::max();
+    void setTrafficRate(int linesPerSecond);
+    // Percent of the instruments' lines that come with a wrong checksum, 0 to 100.
+    void setBadChecksumShare(int percent);
+
+    // The router's lock status ("$KRLCK,") and flash bank ("$KRFBK,")
+    // reports, written at once as given, whatever their values.
+    void sendLockStatus(bool locked, int code);
+    void sendFlashBank(int bank);
+
     // Writes bytes to the line as they are, whatever the speeds.
     void sendRaw(const QByteArray &bytes);
     // Reads what the tool has written so far, without waiting for the event loop.
@@ -106,6 +129,7 @@ public:
 
 signals:
     void lineReceived(const QString &line, qint32 speed);
+    // The router's own sentences; forwarded traffic goes unreported.
     void lineSent(const QString &line, qint32 speed);
     void connectedChanged(bool connected);
 

@@ -17,6 +17,7 @@ class SimTrace
 {
 public:
     void setEnabled(bool on) { enabled = on; }
+    bool isEnabled() const { return enabled; }
     void restart() { clock.start(); }
 
     void received(const QString &line, qint32 speed) { print("rx", speed, visible(line.toLatin1())); }

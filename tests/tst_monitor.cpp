@@ -2,6 +2,7 @@
 // simulator: captions and separator lines of the viewed port or channel,
 // batching, pause, the 100-line list, the checksum error count, the flash
 // bank marker, collapsing the monitor and the speed column.
+#include "checksum.h"
 #include "mainwindow.h"
 #include "modalboxes.h"
 #include "simrouter.h"
@@ -30,6 +31,7 @@ private slots:
     void flashBank();
     void collapseAndExpand();
     void speedColumn();
+    void channelTrafficEndToEnd();
 
 private:
     QStringList shown() const;
@@ -208,6 +210,27 @@ void tst_Monitor::speedColumn()
     child<QPushButton>("pushButton_view_speed")->click();
     QCOMPARE(window->width(), width);
     QVERIFY(speed9->isHidden());
+}
+
+// A click on a channel asks the router for its traffic; the router confirms
+// and forwards it, and the monitor shows it under the channel's caption.
+void tst_Monitor::channelTrafficEndToEnd()
+{
+    const ChannelRule &channel0 = window->configuration().outputs[0].rules[0];
+    QVERIFY(!channel0.isEmpty());
+    child<QPushButton>("pushButton_channel_0")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(window->viewedCode(), uchar(0x00), 3000);
+    QCOMPARE(child<QLabel>("label_receive_port")->text(), QString("OUTPUT PORT 0 - CHANNEL 0"));
+    QVERIFY(child<QPushButton>("pushButton_channel_0")->styleSheet().contains("rgb(255,95,0)"));
+
+    auto *list = child<QListWidget>("listWidget");
+    QTRY_VERIFY_WITH_TIMEOUT(list->count() >= 5, 5000);
+    QCOMPARE(list->item(0)->text(), QString("---- OUTPUT PORT 0 - CHANNEL 0 ----"));
+    for (int i = 1; i < list->count(); ++i) {
+        const QString line = list->item(i)->text();
+        QVERIFY2(line.startsWith('$') || line.startsWith('!'), qPrintable(line));
+        QVERIFY2(checkCrs(line), qPrintable(line));
+    }
 }
 
 QTEST_MAIN(tst_Monitor)

@@ -73,6 +73,8 @@ statusWidget::statusWidget(double scale, QWidget *parent)
     listWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listWidget->setSelectionMode(QAbstractItemView::NoSelection);
     listWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every line is one text row: the list need not measure each one.
+    listWidget->setUniformItemSizes(true);
 
     label_rs422 = legendLabel(tr("RS-422"));
     label_rs422->setStyleSheet(legendStyle(5, 0, 180));

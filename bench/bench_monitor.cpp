@@ -1,0 +1,100 @@
+// The tool's cost of watching a saturated line: kl9-sim forwards the traffic
+// of a channel at the full 115200-baud rate; the tool, connected and viewing
+// that channel on the offscreen platform, measures its own processor time
+// and resident memory.
+//
+//   bench_monitor [SECONDS]     (default 60, after 10 s of warm-up)
+#include "mainwindow.h"
+#include "modalboxes.h"
+#include "windowdriver.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+double processSeconds()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 60;
+    const QString linkName = QStringLiteral("kl9-bench-monitor");
+
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start(QStringLiteral(KL9_SIM_PROGRAM),
+              {QStringLiteral("--name"), linkName, QStringLiteral("--speed"), QStringLiteral("115200"),
+               QStringLiteral("--rate"), QStringLiteral("max")});
+    if (!sim.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "kl9-sim did not start\n");
+        return 1;
+    }
+
+    MainWindow window(nullptr, 1.0);
+    window.show();
+    auto *boxes = new ModalBoxes;
+    namedChild<QPushButton>(&window, QStringLiteral("pushButton_rescan_ports"))->click();
+    namedChild<QComboBox>(&window, QStringLiteral("comboBox_connect_port"))->setCurrentText(linkName);
+    namedChild<QPushButton>(&window, QStringLiteral("pushButton_connect"))->click();
+    QElapsedTimer wait;
+    wait.start();
+    while (boxes->seen.isEmpty() && wait.elapsed() < 10000)
+        QTest::qWait(20);
+    // The box answerer polls the windows; it must not count as the tool's work.
+    delete boxes;
+    if (!window.isConnected()) {
+        std::fprintf(stderr, "the tool did not connect\n");
+        return 1;
+    }
+    namedChild<QPushButton>(&window, QStringLiteral("pushButton_channel_0"))->click();
+
+    QTest::qWait(10000);
+    const QListWidget *list = namedChild<QListWidget>(&window, QStringLiteral("listWidget"));
+    if (list->count() < 50) {
+        std::fprintf(stderr, "no traffic reached the monitor\n");
+        return 1;
+    }
+    const double cpu0 = processSeconds();
+    const long rss0 = residentKiB();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(seconds * 1000);
+    const double wall = clock.elapsed() / 1000.0;
+    const double cpu = processSeconds() - cpu0;
+    const long rssGrowth = residentKiB() - rss0;
+
+    std::printf("monitor at a saturated line: %.2f %% of one core over %.0f s (goal 2 %%, aim 1 %%), "
+                "resident memory grew by %ld KiB (goal < 1024 KiB)\n",
+                100.0 * cpu / wall, wall, rssGrowth);
+    sim.terminate();
+    sim.waitForFinished(3000);
+    return 0;
+}

@@ -1,0 +1,214 @@
+#include "traffic.h"
+
+#include "checksum.h"
+
+namespace Sim {
+
+namespace {
+
+// More than any device's round: a channel whose list lets none of those
+// through has nothing to forward.
+const int maxSkipped = 32;
+
+QString twoHexDigits(uint value)
+{
+    return QString::number(value & 0xFF, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
+bool passes(const SentenceTable &table, const ChannelRule &rule, const QString &line)
+{
+    if (rule.checksumCheck && !checkCrs(line))
+        return false;
+    if (!rule.filterEnabled)
+        return true;
+    // "$GPRMC,..." and "!AIVDM,..." alike: the formatter follows the talker.
+    const QStringRef formatter = line.midRef(3, 3);
+    bool listed = false;
+    for (int index = 0; index < Kl9::TableSize && !listed; ++index)
+        listed = (rule.filterMask >> index & 1u) && table.inUse(index) && table.entries[index] == formatter;
+    return listed != rule.blackList;
+}
+
+// The same line from another talker. Its checksum moves with the two
+// letters, so that a wrong one stays wrong.
+QString retalked(const QString &line, const QString &header)
+{
+    QString out = line;
+    out.replace(1, 2, header);
+    const int star = line.indexOf(QLatin1Char('*'));
+    bool ok = false;
+    const uint written = star < 0 ? 0 : line.mid(star + 1, 2).toUInt(&ok, 16);
+    if (!ok)
+        return out;
+    const uint delta = line.at(1).unicode() ^ line.at(2).unicode() ^ header.at(0).unicode() ^ header.at(1).unicode();
+    return out.replace(star + 1, 2, twoHexDigits(written ^ delta));
+}
+
+QString portName(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+} // namespace
+
+Traffic::Traffic(quint32 seed)
+    : scene(seed)
+    , random(seed ^ 0x5A5A5A5Au)
+{
+}
+
+void Traffic::setView(uchar code)
+{
+    viewCode = code;
+    turn = 0;
+    // A new view starts with what the devices say now.
+    for (Source &source : sources)
+        source.pending.clear();
+}
+
+void Traffic::setBadChecksumShare(int percent)
+{
+    badShare = qBound(0, percent, 100);
+}
+
+QString Traffic::next(const RouterConfig &config)
+{
+    const std::vector<Route> all = routes(config);
+    for (size_t k = 0; k < all.size(); ++k) {
+        const size_t at = (turn + k) % all.size();
+        const QString line = forward(config, all[at]);
+        if (!line.isEmpty()) {
+            turn = at + 1;
+            return line;
+        }
+    }
+    return QString();
+}
+
+QString Traffic::describe(const RouterConfig &config)
+{
+    const auto input = [&](uchar port) {
+        if (port == Kl9::NoInput)
+            return QStringLiteral("nothing");
+        talks(config, port);
+        return QStringLiteral("input %1 %2 (%3)")
+            .arg(port)
+            .arg(portName(config.inputs[port].name), deviceKindName(sources[port].kind));
+    };
+    const uint high = viewCode >> 4;
+    const uint low = viewCode & 0xF;
+    if (viewCode == NoView)
+        return QStringLiteral("nothing");
+    if (high == 0xF)
+        return QStringLiteral("input port %1: %2")
+            .arg(low)
+            .arg(input(low < Kl9::PortCount ? uchar(low) : Kl9::NoInput));
+    if (high >= Kl9::PortCount)
+        return QStringLiteral("nothing");
+    const OutputPort &port = config.outputs[high];
+    const QString output = QStringLiteral("output port %1 %2").arg(high).arg(portName(port.name));
+    if (low < Kl9::ChannelCount)
+        return output + QStringLiteral(" channel %1: %2").arg(low).arg(input(feeding(config, port.rules[low])));
+    QStringList channels;
+    for (int channel = 0; channel < Kl9::ChannelCount; ++channel) {
+        if (!port.rules[channel].isEmpty())
+            channels << QStringLiteral("channel %1 %2").arg(channel).arg(input(feeding(config, port.rules[channel])));
+    }
+    if (channels.isEmpty())
+        channels << QStringLiteral("nothing");
+    return output + QStringLiteral(": ") + channels.join(QLatin1String(", "));
+}
+
+std::vector<Traffic::Route> Traffic::routes(const RouterConfig &config)
+{
+    std::vector<Route> all;
+    const uint high = viewCode >> 4;
+    const uint low = viewCode & 0xF;
+    if (viewCode == NoView)
+        return all;
+    if (high == 0xF) {
+        if (low < Kl9::PortCount && talks(config, uchar(low)))
+            all.push_back({uchar(low), nullptr});
+        return all;
+    }
+    if (high >= Kl9::PortCount)
+        return all;
+    const OutputPort &port = config.outputs[high];
+    for (int channel = 0; channel < Kl9::ChannelCount; ++channel) {
+        if (low != 0xF && uint(channel) != low)
+            continue;
+        const ChannelRule &rule = port.rules[channel];
+        const uchar input = feeding(config, rule);
+        if (input != Kl9::NoInput)
+            all.push_back({input, &rule});
+    }
+    return all;
+}
+
+bool Traffic::talks(const RouterConfig &config, uchar input)
+{
+    Source &source = sources[input];
+    const DeviceKind kind = deviceKind(config.inputs[input].name);
+    if (kind != source.kind) {
+        source.kind = kind;
+        source.device = makeDevice(kind, input);
+        source.pending.clear();
+    }
+    return source.device != nullptr;
+}
+
+uchar Traffic::feeding(const RouterConfig &config, const ChannelRule &rule)
+{
+    for (const uchar input : {rule.mainInput, rule.reserveInput}) {
+        if (Kl9::isPort(input) && talks(config, input))
+            return input;
+    }
+    return Kl9::NoInput;
+}
+
+QString Traffic::pull(uchar input)
+{
+    Source &source = sources[input];
+    if (!source.device)
+        return QString();
+    if (source.pending.empty()) {
+        const QStringList round = source.device->round(scene);
+        source.pending.insert(source.pending.end(), round.begin(), round.end());
+    }
+    if (source.pending.empty())
+        return QString();
+    QString line = source.pending.front();
+    source.pending.pop_front();
+    if (badShare > 0 && int(random.bounded(100)) < badShare)
+        line = withWrongChecksum(line);
+    return line;
+}
+
+QString Traffic::forward(const RouterConfig &config, const Route &route)
+{
+    if (!route.rule)
+        return pull(route.input);
+    const ChannelRule &rule = *route.rule;
+    for (int skipped = 0; skipped < maxSkipped; ++skipped) {
+        const QString line = pull(route.input);
+        if (line.isEmpty())
+            return line;
+        if (!passes(config.table, rule, line))
+            continue;
+        return rule.headerEnabled && Kl9::isTalkerHeader(rule.header) ? retalked(line, rule.header) : line;
+    }
+    return QString();
+}
+
+QString Traffic::withWrongChecksum(const QString &line)
+{
+    const int star = line.indexOf(QLatin1Char('*'));
+    bool ok = false;
+    const uint written = star < 0 ? 0 : line.mid(star + 1, 2).toUInt(&ok, 16);
+    if (!ok)
+        return line;
+    QString wrong = line;
+    return wrong.replace(star + 1, 2, twoHexDigits(written ^ random.bounded(1u, 256u)));
+}
+
+} // namespace Sim

@@ -1,0 +1,82 @@
+// What the router forwards to the tool for the view it was asked for, line
+// by line, from the devices on its input ports (devices.h) and its rules:
+//
+//   view code   forwarded
+//   0xF0 + n    everything the device on input port n sends
+//   p << 4 | c  what channel c of output port p passes on: the Main input's
+//               device, or the Reserve's while the Main has nothing on it;
+//               filtered by the channel's list, lines with a wrong checksum
+//               dropped where it checks them, the talker replaced where it has
+//               a header
+//   p << 4 | 15 every channel of output port p in turn
+//   0xFF        nothing
+//
+// A share of the devices' lines may carry a wrong checksum, as from a device
+// on a bad cable; the router forwards them like any other line.
+#pragma once
+
+#include "devices.h"
+#include "routerconfig.h"
+#include "scene.h"
+
+#include <QRandomGenerator>
+#include <QString>
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace Sim {
+
+class Traffic
+{
+public:
+    static constexpr uchar NoView = 0xFF;
+
+    explicit Traffic(quint32 seed = 0x4B4C39);
+
+    void setView(uchar code);
+    uchar view() const { return viewCode; }
+    // Percent of the devices' lines, 0 to 100.
+    void setBadChecksumShare(int percent);
+
+    // The world the devices report on, moved on to this many seconds after the start.
+    void advanceTo(double seconds) { scene.advanceTo(seconds); }
+
+    // The next line forwarded, finished; empty when the view has nothing to say.
+    QString next(const RouterConfig &config);
+    // For the trace: the view and where its lines come from.
+    QString describe(const RouterConfig &config);
+
+private:
+    struct Source {
+        DeviceKind kind = DeviceKind::None;
+        std::unique_ptr<Device> device;
+        std::deque<QString> pending;
+    };
+    // One input as a channel forwards it; no rule for an input port viewed itself.
+    struct Route {
+        uchar input;
+        const ChannelRule *rule;
+    };
+
+    std::vector<Route> routes(const RouterConfig &config);
+    // Whether the named device of the input has anything to say; a renamed
+    // port gets the device its new name says.
+    bool talks(const RouterConfig &config, uchar input);
+    // The channel's input as it feeds now, or NoInput.
+    uchar feeding(const RouterConfig &config, const ChannelRule &rule);
+    QString pull(uchar input);
+    QString forward(const RouterConfig &config, const Route &route);
+    QString withWrongChecksum(const QString &line);
+
+    Scene scene;
+    std::array<Source, Kl9::PortCount> sources;
+    QRandomGenerator random;
+    int badShare = 0;
+    uchar viewCode = NoView;
+    size_t turn = 0;
+};
+
+} // namespace Sim
