@@ -11,17 +11,27 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
+
+// Runs the event loop as the application does; QTest::qWait would poll.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 double processSeconds()
 {
@@ -76,7 +86,7 @@ int main(int argc, char *argv[])
     }
     namedChild<QPushButton>(&window, QStringLiteral("pushButton_channel_0"))->click();
 
-    QTest::qWait(10000);
+    runFor(10000);
     const QListWidget *list = namedChild<QListWidget>(&window, QStringLiteral("listWidget"));
     if (list->count() < 50) {
         std::fprintf(stderr, "no traffic reached the monitor\n");
@@ -86,7 +96,7 @@ int main(int argc, char *argv[])
     const long rss0 = residentKiB();
     QElapsedTimer clock;
     clock.start();
-    QTest::qWait(seconds * 1000);
+    runFor(seconds * 1000);
     const double wall = clock.elapsed() / 1000.0;
     const double cpu = processSeconds() - cpu0;
     const long rssGrowth = residentKiB() - rss0;
