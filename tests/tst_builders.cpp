@@ -2,6 +2,7 @@
 // packets cut from an image.
 #include "builders.h"
 #include "checksum.h"
+#include "routerconfig.h"
 
 #include <QtTest>
 
@@ -14,6 +15,7 @@ private slots:
     void sentences();
     void firmwarePackets_data();
     void firmwarePackets();
+    void uploadOrder();
 };
 
 static QString repeated(const char *text, int times)
@@ -197,6 +199,34 @@ void tst_Builders::firmwarePackets()
     QCOMPARE(out.left(out.indexOf('*')), body);
     QVERIFY(out.endsWith("\r\n"));
     QVERIFY(checkCrs(out));
+}
+
+
+// The full upload: per output port its rules, masks 0-5 and 6-11, headers,
+// the group's end and the speed; then the table and the names.
+void tst_Builders::uploadOrder()
+{
+    RouterConfig config = RouterConfig::startup();
+    config.outputs[4].rules[1].setRuleByte(0x23);
+    config.outputs[4].name = QStringLiteral("AIS");
+    config.outputs[9].speed = 38400;
+    QStringList expected;
+    for (int port = 0; port < Kl9::PortCount; ++port) {
+        expected << buildRulSentence(config, port, true) << buildFltSentence(config, port, 0, true)
+                 << buildFltSentence(config, port, 6, true) << buildHdcSentence(config, port, true)
+                 << QStringLiteral("$KRWBL\r\n") << buildSpdSentence(uchar(port), config.outputs[port].speed);
+    }
+    for (const uchar first : {0, 8, 16, 24})
+        expected << buildFlsSentence(config.table, first);
+    for (const bool output : {true, false}) {
+        for (const uchar first : {0, 6})
+            expected << buildPnmSentence(config, output, first);
+    }
+    const QStringList upload = buildUploadSentences(config);
+    QCOMPARE(upload.size(), 80);
+    QCOMPARE(upload, expected);
+    QVERIFY(upload.first().startsWith("$KRRUL,0,B,"));
+    QVERIFY(upload.last().startsWith("$KRPNM,I,6,"));
 }
 
 QTEST_GUILESS_MAIN(tst_Builders)

@@ -4,6 +4,7 @@
 #include "checksum.h"
 #include "configreceiver.h"
 #include "nmeaserialport.h"
+#include "randomconfig.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -17,70 +18,6 @@ private slots:
     void uploadHeardBack_data();
     void uploadHeardBack();
 };
-
-static QString randomText(QRandomGenerator &random, const QString &alphabet, int length)
-{
-    QString text;
-    for (int i = 0; i < length; ++i)
-        text += alphabet.at(random.bounded(alphabet.size()));
-    return text;
-}
-
-static uchar randomInput(QRandomGenerator &random)
-{
-    const int value = random.bounded(13);
-    return value == 12 ? Kl9::NoInput : uchar(value);
-}
-
-// A header exists only where it is switched on and an unused table entry has
-// no text, as after any edit: only what the router is sent can come back.
-static RouterConfig randomConfig(quint32 seed)
-{
-    QRandomGenerator random(seed);
-    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    QString nameCharacters;
-    for (char c = ' '; c <= '~'; ++c) {
-        if (!QByteArray(",*$!").contains(c))
-            nameCharacters += QLatin1Char(c);
-    }
-
-    RouterConfig config = RouterConfig::startup();
-    for (OutputPort &output : config.outputs) {
-        for (ChannelRule &rule : output.rules) {
-            rule.mainInput = randomInput(random);
-            rule.reserveInput = randomInput(random);
-            rule.filterEnabled = random.bounded(2);
-            rule.filterMask = random.generate();
-            rule.blackList = random.bounded(2);
-            rule.checksumCheck = random.bounded(2);
-            rule.headerEnabled = random.bounded(2);
-            rule.header = rule.headerEnabled ? randomText(random, letters, 2) : QString();
-            rule.smartFunction = uchar(random.bounded(int(Kl9::SmartFunctionCount)));
-        }
-        output.speed = Kl9::PortSpeeds[random.bounded(int(Kl9::PortSpeeds.size()))];
-        output.name = randomText(random, nameCharacters, random.bounded(Kl9::NameLength + 1));
-    }
-    for (InputPort &input : config.inputs)
-        input.name = randomText(random, nameCharacters, random.bounded(Kl9::NameLength + 1));
-    for (int index = 0; index < Kl9::TableSize; ++index)
-        config.table.setEntry(index, random.bounded(2) ? randomText(random, letters, 3) : QString());
-    return config;
-}
-
-static QStringList uploadSentences(const RouterConfig &config)
-{
-    QStringList sentences;
-    for (int port = 0; port < Kl9::PortCount; ++port) {
-        sentences << buildRulSentence(config, port, true) << buildFltSentence(config, port, 0, true)
-                  << buildFltSentence(config, port, 6, true) << buildHdcSentence(config, port, true)
-                  << buildSpdSentence(uchar(port), config.outputs[port].speed);
-    }
-    for (uchar first : {0, 8, 16, 24})
-        sentences << buildFlsSentence(config.table, first);
-    sentences << buildPnmSentence(config, true, 0) << buildPnmSentence(config, true, 6)
-              << buildPnmSentence(config, false, 0) << buildPnmSentence(config, false, 6);
-    return sentences;
-}
 
 void tst_RoundTrip::uploadHeardBack_data()
 {
@@ -114,7 +51,7 @@ void tst_RoundTrip::uploadHeardBack()
     QSignalSpy names(&link, &NmeaSerialPort::signalKRNewPortName);
 
     QByteArray bytes;
-    for (const QString &sentence : uploadSentences(sent)) {
+    for (const QString &sentence : buildUploadSentences(sent)) {
         QVERIFY2(sentence.size() <= 95, qPrintable(sentence));
         bytes += sentenceBytes(sentence);
     }

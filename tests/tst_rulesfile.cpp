@@ -1,5 +1,6 @@
 // The rules file: its bytes, what reading makes of foreign and damaged files,
 // and that a failed save never costs the user the file they had.
+#include "randomconfig.h"
 #include "rulesfile.h"
 
 #include <QDir>
@@ -51,59 +52,6 @@ ChannelRule channel(uchar mainInput, uchar reserveInput)
     rule.mainInput = mainInput;
     rule.reserveInput = reserveInput;
     return rule;
-}
-
-QString randomText(QRandomGenerator &random, const QString &alphabet, int length)
-{
-    QString text;
-    for (int i = 0; i < length; ++i)
-        text += alphabet.at(random.bounded(alphabet.size()));
-    return text;
-}
-
-// As any edit leaves it: a header only where it is on, no text in an unused
-// entry; names of 8, 0 and random lengths in turn.
-RouterConfig randomConfig(quint32 seed)
-{
-    QRandomGenerator random(seed);
-    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    QString nameCharacters;
-    for (char c = ' '; c <= '~'; ++c) {
-        if (!QByteArray(",*$!").contains(c))
-            nameCharacters += QLatin1Char(c);
-    }
-    const auto inputPort = [&random] {
-        const int value = random.bounded(13);
-        return value == 12 ? Kl9::NoInput : uchar(value);
-    };
-    int names = 0;
-    const auto name = [&] {
-        const int kind = names++ % 3;
-        return randomText(random, nameCharacters, kind == 0 ? 8 : kind == 1 ? 0 : random.bounded(9));
-    };
-
-    RouterConfig config;
-    for (OutputPort &output : config.outputs) {
-        for (ChannelRule &rule : output.rules) {
-            rule.mainInput = inputPort();
-            rule.reserveInput = inputPort();
-            rule.filterEnabled = random.bounded(2);
-            rule.filterMask = random.generate();
-            rule.blackList = random.bounded(2);
-            rule.checksumCheck = random.bounded(2);
-            rule.headerEnabled = random.bounded(2);
-            rule.header = rule.headerEnabled ? randomText(random, letters, 2) : QString();
-            rule.smartFunction = uchar(random.bounded(int(Kl9::SmartFunctionCount)));
-        }
-        output.speed = Kl9::PortSpeeds[random.bounded(int(Kl9::PortSpeeds.size()))];
-        output.name = name();
-    }
-    for (InputPort &input : config.inputs)
-        input.name = name();
-    config.table = SentenceTable();
-    for (int i = 0; i < Kl9::TableSize; ++i)
-        config.table.setEntry(i, random.bounded(2) ? randomText(random, letters, 3) : QString());
-    return config;
 }
 
 // Every port named, one name of 8 characters, one empty; a table beyond the defaults.

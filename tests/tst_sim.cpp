@@ -8,6 +8,7 @@
 #include "checksum.h"
 #include "configreceiver.h"
 #include "nmeaserialport.h"
+#include "randomconfig.h"
 #include "router.h"
 #include "routerconfig.h"
 #include "rulesfile.h"
@@ -193,59 +194,6 @@ RouterConfig edgeConfiguration()
     last.header = QStringLiteral("II");
     last.filterMask = 1u << 31;
     return config;
-}
-
-// Every field drawn within what a router holds: inputs 0-11 or none, smart
-// codes 0-5, headers only where switched on, speeds of the seven, names of
-// up to 8 characters in either case. The same from run to run.
-RouterConfig randomConfiguration(quint32 seed)
-{
-    QRandomGenerator random(seed);
-    const auto text = [&](const char *alphabet, int length) {
-        const int size = int(qstrlen(alphabet));
-        QString drawn;
-        while (drawn.size() < length)
-            drawn += QLatin1Char(alphabet[random.bounded(size)]);
-        return drawn;
-    };
-    const char *const upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    const char *const name = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 -./";
-
-    RouterConfig config = RouterConfig::startup();
-    for (int index = 0; index < Kl9::TableSize; ++index)
-        config.table.setEntry(index, random.bounded(4) ? text(upper, 3) : QString());
-    for (int port = 0; port < Kl9::PortCount; ++port) {
-        OutputPort &output = config.outputs[port];
-        output.speed = Kl9::PortSpeeds[random.bounded(int(Kl9::PortSpeeds.size()))];
-        output.name = text(name, random.bounded(Kl9::NameLength + 1));
-        config.inputs[port].name = text(name, random.bounded(Kl9::NameLength + 1));
-        for (ChannelRule &rule : output.rules) {
-            rule.setRuleByte(uchar(random.bounded(256)));
-            rule.setFlagsByte(uchar(random.bounded(Kl9::SmartFunctionCount << 4)));
-            rule.filterMask = random.generate();
-            if (rule.headerEnabled)
-                rule.header = text(upper, 2);
-        }
-    }
-    return config;
-}
-
-// The full upload, in the order the tool sends it.
-QStringList uploadSentences(const RouterConfig &config)
-{
-    QStringList lines;
-    for (int port = 0; port < Kl9::PortCount; ++port) {
-        lines << buildRulSentence(config, port, true) << buildFltSentence(config, port, 0, true)
-              << buildFltSentence(config, port, 6, true) << buildHdcSentence(config, port, true) << downloadEnd
-              << buildSpdSentence(uchar(port), config.outputs[port].speed);
-    }
-    for (const uchar first : {0, 8, 16, 24})
-        lines << buildFlsSentence(config.table, first);
-    for (const bool output : {true, false}) {
-        for (const uchar first : {0, 6})
-            lines << buildPnmSentence(config, output, first);
-    }
-    return lines;
 }
 
 // The ship installation with the AIS port at 9600 and the conning
@@ -684,8 +632,8 @@ void TstSim::malformedEditChangesNothing()
 
 void TstSim::upload()
 {
-    const RouterConfig config = randomConfiguration(0x4B4C39);
-    const QStringList sentences = uploadSentences(config);
+    const RouterConfig config = randomConfig(0x4B4C39);
+    const QStringList sentences = buildUploadSentences(config);
     QCOMPARE(sentences.size(), 80);
     QCOMPARE(sentences.count(downloadEnd), 12);
 
@@ -764,7 +712,7 @@ void TstSim::rulesFileAtStart_data()
 
     // The router is always given the edge configuration.
     const RouterConfig given = edgeConfiguration();
-    const RouterConfig inFile = randomConfiguration(7);
+    const RouterConfig inFile = randomConfig(7);
     const QByteArray file = encoded(inFile);
     QVERIFY(!file.isEmpty());
 
