@@ -22,15 +22,11 @@ private slots:
 
 void tst_LiveEdits::editsReachTheRouter()
 {
-    SimRouter::Options options;
-    options.speed = 4800;
-    SimRouter sim(options);
-    QVERIFY(sim.start());
-    MainWindow window(nullptr, 1.0);
-    window.show();
-    ModalBoxes boxes;
-    pressConnectTo(&window, sim);
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 1, 8000);
+    SimWindow rig;
+    QVERIFY(rig.isReady());
+    QVERIFY(rig.connect());
+    SimRouter &sim = rig.sim;
+    MainWindow &window = rig.window;
     QCOMPARE(window.configuration(), sim.configuration());
 
     // Output port 0: an input that no channel uses, dragged into the first empty Main slot.

@@ -38,6 +38,7 @@ private:
     template<typename W>
     W *child(const QString &name) const { return namedChild<W>(window, name); }
 
+    SimWindow *rig = nullptr;
     SimRouter *sim = nullptr;
     MainWindow *window = nullptr;
     ModalBoxes *boxes = nullptr;
@@ -45,22 +46,17 @@ private:
 
 void tst_Monitor::init()
 {
-    SimRouter::Options options;
-    options.speed = 4800;
-    sim = new SimRouter(options);
-    QVERIFY(sim->start());
-    window = new MainWindow(nullptr, 1.0);
-    window->show();
-    boxes = new ModalBoxes;
-    pressConnectTo(window, *sim);
-    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 1, 8000);
+    rig = new SimWindow;
+    QVERIFY(rig->isReady());
+    sim = &rig->sim;
+    window = &rig->window;
+    boxes = &rig->boxes;
+    QVERIFY(rig->connect());
 }
 
 void tst_Monitor::cleanup()
 {
-    delete boxes;
-    delete window;
-    delete sim;
+    delete rig;
 }
 
 QStringList tst_Monitor::shown() const

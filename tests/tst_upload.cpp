@@ -30,6 +30,7 @@ private:
     void connectWindow();
     QStringList heard() const;
 
+    SimWindow *rig = nullptr;
     SimRouter *sim = nullptr;
     MainWindow *window = nullptr;
     ModalBoxes *boxes = nullptr;
@@ -37,26 +38,21 @@ private:
 
 void tst_Upload::init()
 {
-    SimRouter::Options options;
-    options.speed = 4800;
-    sim = new SimRouter(options);
-    QVERIFY(sim->start());
-    window = new MainWindow(nullptr, 1.0);
-    window->show();
-    boxes = new ModalBoxes;
+    rig = new SimWindow;
+    QVERIFY(rig->isReady());
+    sim = &rig->sim;
+    window = &rig->window;
+    boxes = &rig->boxes;
 }
 
 void tst_Upload::cleanup()
 {
-    delete boxes;
-    delete window;
-    delete sim;
+    delete rig;
 }
 
 void tst_Upload::connectWindow()
 {
-    pressConnectTo(window, *sim);
-    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 1, 8000);
+    QVERIFY(rig->connect());
     // The version request and the speeds the download moved go out first.
     QTest::qWait(400);
     sim->clearReceived();

@@ -5,10 +5,36 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
+
+namespace {
+
+SimRouter::Options fastRouter()
+{
+    SimRouter::Options options;
+    options.speed = 4800; // found at the first speed tried
+    return options;
+}
+
+} // namespace
 
 void pressConnectTo(MainWindow *window, const SimRouter &sim)
 {
     namedChild<QPushButton>(window, QStringLiteral("pushButton_rescan_ports"))->click();
     namedChild<QComboBox>(window, QStringLiteral("comboBox_connect_port"))->setCurrentText(sim.linkName());
     namedChild<QPushButton>(window, QStringLiteral("pushButton_connect"))->click();
+}
+
+SimWindow::SimWindow()
+    : sim(fastRouter())
+    , window(nullptr, 1.0)
+{
+    started = sim.start();
+    window.show();
+}
+
+bool SimWindow::connect(int timeoutMs)
+{
+    pressConnectTo(&window, sim);
+    return QTest::qWaitFor([this] { return !boxes.seen.isEmpty(); }, timeoutMs) && window.isConnected();
 }

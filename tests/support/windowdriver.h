@@ -1,11 +1,12 @@
 // Driving the main window as a user would, for the tests.
 #pragma once
 
+#include "mainwindow.h"
+#include "modalboxes.h"
+#include "simrouter.h"
+
 #include <QObject>
 #include <QString>
-
-class MainWindow;
-class SimRouter;
 
 // The named child, or a fatal test error naming it.
 template<typename W>
@@ -19,3 +20,20 @@ W *namedChild(const QObject *parent, const QString &name)
 
 // Rescans, picks the simulator's port and presses Connect; does not wait.
 void pressConnectTo(MainWindow *window, const SimRouter &sim);
+
+// A shown window beside a running simulator at 4800 baud, with every message
+// box answered; connect() presses Connect and waits for the rules download.
+class SimWindow
+{
+public:
+    SimWindow();
+    bool isReady() const { return started; }
+    bool connect(int timeoutMs = 8000);
+
+    SimRouter sim;
+    MainWindow window;
+    ModalBoxes boxes;
+
+private:
+    bool started = false;
+};
