@@ -148,6 +148,7 @@ private slots:
     void statusRelayoutAfterGrowth();
     void statusWiden();
     void statusVestrelOpensBrowser();
+    void statusMonitorPaintsPlainText();
 
     void icons_data();
     void icons();
@@ -477,6 +478,13 @@ void TestWidgets::statusRelayoutAfterGrowth()
     w.relayout();
     QCOMPARE(w.monitorList()->height(), int(141 * scale));
     QCOMPARE(w.vestrelLabel()->y(), int(172 * scale));
+
+    // A status bar that leaves us a little less than the design height: the
+    // list must end above the bottom row, not lie under its labels.
+    w.setFixedHeight(w.height() - 5);
+    w.relayout();
+    QCOMPARE(w.monitorList()->height(), int(141 * scale) - 5);
+    QVERIFY(w.monitorList()->geometry().bottom() < w.vestrelLabel()->y());
 }
 
 void TestWidgets::statusWiden()
@@ -516,6 +524,32 @@ void TestWidgets::statusVestrelOpensBrowser()
     click(w.vestrelLabel(), w.vestrelLabel()->rect().center());
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QCOMPARE(browser.opened, QList<QUrl>{QUrl(QString::fromLatin1(statusWidget::vestrelUrl))});
+}
+
+void TestWidgets::statusMonitorPaintsPlainText()
+{
+    Status status(1.0);
+    QListWidget *list = status.w->monitorList();
+    // Counts the red pixels and the dark ones of plain text.
+    const auto pixels = [list] {
+        const QImage image = list->viewport()->grab().toImage();
+        QPair<int, int> counts;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                counts.first += c.red() > 150 && c.green() < 90 && c.blue() < 90;
+                counts.second += c.lightness() < 100;
+            }
+        return counts;
+    };
+    // Traffic is shown as it came: markup in a line is not obeyed, and
+    // control characters and NUL paint like any other character.
+    list->addItems({QStringLiteral("$GPTXT,01,01,02,<font color=red><b>RED RED RED RED</b></font>*00"),
+                    QString::fromLatin1("$GPTXT,\x01\x7f\x00\x1b[31m odd", 19)});
+    list->doItemsLayout();
+    const QPair<int, int> counts = pixels();
+    QCOMPARE(counts.first, 0);
+    QVERIFY(counts.second > 100);
 }
 
 void TestWidgets::icons_data()

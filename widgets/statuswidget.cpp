@@ -1,6 +1,7 @@
 #include "statuswidget.h"
 
 #include "kl9resources.h"
+#include "monitordelegate.h"
 #include "qclicklabel.h"
 
 #include <QDesktopServices>
@@ -75,6 +76,7 @@ statusWidget::statusWidget(double scale, QWidget *parent)
     listWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every line is one text row: the list need not measure each one.
     listWidget->setUniformItemSizes(true);
+    listWidget->setItemDelegate(new MonitorDelegate(listWidget));
 
     label_rs422 = legendLabel(tr("RS-422"));
     label_rs422->setStyleSheet(legendStyle(5, 0, 180));
@@ -216,7 +218,10 @@ void statusWidget::relayout()
         frame_nmea_output->setMaximumHeight(QWIDGETSIZE_MAX);
         frame_nmea_output->setMinimumHeight(height());
         frame_nmea_output->resize(frame_nmea_output->width(), height());
-        listWidget->resize(listWidget->width(), scaled(designListHeight) + grown);
+        // The scaled minimum would keep the list over the bottom row when we shrink.
+        const int listHeight = qMax(0, scaled(designListHeight) + grown);
+        listWidget->setMinimumHeight(listHeight);
+        listWidget->resize(listWidget->width(), listHeight);
         rowY = scaled(designBottomRowY) + grown;
     }
     for (QWidget *w : bottomRow())
