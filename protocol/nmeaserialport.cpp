@@ -101,7 +101,6 @@ void NmeaSerialPort::openPort(const QString &name)
     // Some drivers only take the line settings once the device is open.
     serialPort->setBaudRate(firstSpeed);
 
-    sendTimer->start(SendPeriodMs);
     connectTimer->start(ConnectPeriodMs);
     sendCommand(connectRequest);
 }
@@ -136,6 +135,10 @@ bool NmeaSerialPort::sendCommand(const QString &sentence)
     if (!serialPort || !serialPort->isOpen())
         return false;
     txQueue.append(sentence);
+    // The timer rests while there is nothing to send; a running one keeps
+    // its beat, so sentences stay a tick apart.
+    if (sendTimer && !sendTimer->isActive())
+        sendTimer->start(SendPeriodMs);
     return true;
 }
 
@@ -146,8 +149,13 @@ void NmeaSerialPort::suspendLinkCheck()
 
 void NmeaSerialPort::slot_send_timer()
 {
-    if (!serialPort || !serialPort->isOpen() || txQueue.isEmpty())
+    if (!serialPort || !serialPort->isOpen())
         return;
+    if (txQueue.isEmpty()) {
+        // An idle link wakes the tool only for what it hears.
+        sendTimer->stop();
+        return;
+    }
     const QString sentence = txQueue.takeFirst();
     const QByteArray bytes = sentenceBytes(sentence);
     // write() only buffers; flush() hands the bytes to the driver now.

@@ -136,6 +136,7 @@ private slots:
     void keepAlive();
     void connectAnswerWhileEstablished();
     void disconnectAfterQueuedLines();
+    void queuedSentencesGoOutATickApart();
     void unplugged_data();
     void unplugged();
     void closedEngineTakesNoCommands();
@@ -389,6 +390,26 @@ void TstLink::disconnectAfterQueuedLines()
     QTest::qWait(100);
     QCOMPARE(rig.sim.receivedLines(), queued);
     QCOMPARE(rig.log.events.count(QStringLiteral("disconnect sent")), 1);
+}
+
+void TstLink::queuedSentencesGoOutATickApart()
+{
+    Rig rig(simOptions(115200));
+    QVERIFY(rig.openAndConnect());
+    // Long enough for the idle send timer to rest.
+    QTest::qWait(200);
+    QElapsedTimer clock;
+    QList<qint64> arrivals;
+    connect(&rig.sim, &SimRouter::lineReceived, this, [&] { arrivals << clock.elapsed(); });
+    clock.start();
+    for (int port = 0; port < 5; ++port)
+        QVERIFY(rig.link.sendCommand(finishSentence(QStringLiteral("$KRSPD,%1,4800").arg(port))));
+
+    QVERIFY(QTest::qWaitFor([&] { return arrivals.size() == 5; }, 2000));
+    QVERIFY2(arrivals.first() < 500, qPrintable(QString::number(arrivals.first())));
+    // A tick apart each, however late the first: at most 40 sentences a second.
+    QVERIFY2(arrivals.last() - arrivals.first() >= 4 * 20,
+             qPrintable(QStringLiteral("%1 ms for five sentences").arg(arrivals.last() - arrivals.first())));
 }
 
 void TstLink::unplugged_data()
