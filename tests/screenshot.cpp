@@ -1,5 +1,5 @@
 // Renders the main window to a PNG, connected to an in-process router
-// simulator after the rules download, as a technician would see it idle.
+// simulator after the rules download, watching the traffic of one channel.
 //
 //   kl9-screenshot [OUT.png] [SCALE]     e.g. kl9-screenshot board.png 1.5
 #include "mainwindow.h"
@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTest>
 
 #include <cstdio>
@@ -44,7 +45,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the window did not connect and download\n");
         return 1;
     }
-    QTest::qWait(300);
+    // A channel with a GPS on it fills the monitor within a couple of seconds.
+    namedChild<QPushButton>(&window, QStringLiteral("pushButton_channel_0"))->click();
+    QTest::qWait(2500);
     if (!window.grab().save(out)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
         return 1;
