@@ -145,7 +145,7 @@ void tst_Options::deletedSentenceLeavesEveryFilter()
     window->slotKRNewFilterMask(5, 4, 0x10);
     window->slotKRNewFilterStr(4, "VTG");
     window->refreshBoard();
-    QTest::qWait(100);
+    waitUntilQuiet(sim);
     sim.clearReceived();
 
     QStringList usage;

@@ -53,8 +53,7 @@ void tst_Upload::cleanup()
 void tst_Upload::connectWindow()
 {
     QVERIFY(rig->connect());
-    // The version request and the speeds the download moved go out first.
-    QTest::qWait(400);
+    waitUntilQuiet(*sim);
     sim->clearReceived();
 }
 

@@ -4,6 +4,7 @@
 #include "simrouter.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 
@@ -37,4 +38,21 @@ bool SimWindow::connect(int timeoutMs)
 {
     pressConnectTo(&window, sim);
     return QTest::qWaitFor([this] { return !boxes.seen.isEmpty(); }, timeoutMs) && window.isConnected();
+}
+
+void waitUntilQuiet(const SimRouter &sim, int quietMs, int timeoutMs)
+{
+    QElapsedTimer total;
+    total.start();
+    int heard = -1;
+    QElapsedTimer quiet;
+    while (total.elapsed() < timeoutMs) {
+        if (sim.receivedLines().size() != heard) {
+            heard = sim.receivedLines().size();
+            quiet.start();
+        } else if (quiet.elapsed() >= quietMs) {
+            return;
+        }
+        QTest::qWait(10);
+    }
 }

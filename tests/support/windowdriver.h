@@ -21,6 +21,10 @@ W *namedChild(const QObject *parent, const QString &name)
 // Rescans, picks the simulator's port and presses Connect; does not wait.
 void pressConnectTo(MainWindow *window, const SimRouter &sim);
 
+// Waits until the router has heard nothing new for quietMs: what the tool
+// queued before (the version request, speeds a download moved) is out.
+void waitUntilQuiet(const SimRouter &sim, int quietMs = 150, int timeoutMs = 3000);
+
 // A shown window beside a running simulator at 4800 baud, with every message
 // box answered; connect() presses Connect and waits for the rules download.
 class SimWindow
