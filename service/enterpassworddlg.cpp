@@ -1,0 +1,40 @@
+#include "enterpassworddlg.h"
+
+#include "dlgform.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+EnterPasswordDlg::EnterPasswordDlg(double factor, QWidget *parent)
+    : QDialog(parent)
+    , errors(tr("Password error"))
+{
+    setWindowTitle(tr("KL-9 Unlock"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto *label = DlgForm::place(new QLabel(tr("Enter Unlock Password:"), this), "label", 50, 10, 171, 16);
+    QFont labelFont = label->font();
+    labelFont.setPointSize(10);
+    label->setFont(labelFont);
+    lineEdit = DlgForm::place(new QLineEdit(this), "lineEdit_password", 10, 30, 221, 21);
+    lineEdit->setEchoMode(QLineEdit::Password);
+    auto *ok = DlgForm::place(new QPushButton(tr("OK"), this), "pushButton_Ok", 10, 60, 75, 23);
+    auto *cancel = DlgForm::place(new QPushButton(tr("Cancel"), this), "pushButton_Cancel", 155, 60, 75, 23);
+    connect(ok, &QPushButton::clicked, this, &EnterPasswordDlg::slotOk);
+    connect(cancel, &QPushButton::clicked, this, &EnterPasswordDlg::slotCancel);
+    DlgForm::scale(this, 243, 90, factor);
+}
+
+void EnterPasswordDlg::slotOk()
+{
+    const QString typed = lineEdit->text();
+    if (!errors.passwordPasses(typed))
+        return;
+    accepted = typed;
+    accept();
+}
+
+void EnterPasswordDlg::slotCancel()
+{
+    reject();
+}

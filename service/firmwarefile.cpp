@@ -1,0 +1,58 @@
+#include "firmwarefile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace FirmwareFile {
+
+static Load read(const QString &path, QByteArray &image)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Load::OpenError;
+    const qint64 size = file.size();
+    if (size > maxSize)
+        return Load::TooBig;
+    image.resize(int(size));
+    if (file.read(image.data(), size) != size)
+        return Load::ReadError;
+    if (image.size() < headerSize || !image.startsWith("fwKR40"))
+        return Load::NotFirmware;
+    return Load::Ok;
+}
+
+Load load(const QString &path, QByteArray &image)
+{
+    const Load result = read(path, image);
+    // No half-read or foreign file is left where a transfer would find it.
+    if (result != Load::Ok)
+        image.clear();
+    return result;
+}
+
+QString question(const QByteArray &image)
+{
+    if (image.size() < headerSize)
+        return QString();
+    const auto byte = [&image](int offset) { return uchar(image.at(offset)); };
+    QString text = QCoreApplication::translate("FirmwareFile", "Are you sure want to install the firmware version %1.%2")
+                       .arg(QChar(48 + byte(14)))
+                       .arg(QChar(48 + byte(15)));
+    if (byte(16) != 0) {
+        text += QStringLiteral(" mode ") + QChar(byte(16));
+        if (byte(17) != 0)
+            text += QChar(byte(17));
+    }
+    return text + QStringLiteral(" ?");
+}
+
+int progress(int packet, qint64 imageSize)
+{
+    if (imageSize <= 0 || packet <= 0)
+        return 0;
+    // Whole numbers: packet * 100 / (size / 32) without rounding at the edges.
+    const qint64 percent = qint64(packet) * 100 * packetSize / imageSize;
+    return int(qMin<qint64>(percent, 100));
+}
+
+} // namespace FirmwareFile

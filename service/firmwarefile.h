@@ -1,0 +1,34 @@
+// A router firmware file (*.efw): the whole file is the image sent to the
+// router; only its 18-byte header is read here.
+//
+//   offset  size
+//    0       6    "fwKR40"
+//    6       8    not interpreted
+//   14       1    major version
+//   15       1    minor version
+//   16       1    first mode character, 0: no mode
+//   17       1    second mode character, 0: none
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace FirmwareFile {
+
+constexpr qint64 maxSize = 1000000;
+constexpr int headerSize = 18;
+constexpr int packetSize = 32;
+
+enum class Load { Ok, OpenError, TooBig, ReadError, NotFirmware };
+
+// Reads the file into image; on any failure image is left empty. A file too
+// short to hold the header is not firmware: it names no version to ask about.
+Load load(const QString &path, QByteArray &image);
+
+// "Are you sure want to install the firmware version 4.2 mode N ?"
+QString question(const QByteArray &image);
+
+// Packets sent as a share of the image's packets, 0 to 100.
+int progress(int packet, qint64 imageSize);
+
+} // namespace FirmwareFile

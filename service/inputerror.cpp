@@ -1,0 +1,44 @@
+#include "inputerror.h"
+
+#include <QMessageBox>
+
+InputErrorBox::InputErrorBox(const QString &title)
+    : title(title)
+{
+}
+
+InputErrorBox::~InputErrorBox()
+{
+    delete box;
+}
+
+void InputErrorBox::show(const QString &text)
+{
+    if (!box)
+        box = new QMessageBox(QMessageBox::Warning, title, QString(), QMessageBox::Ok);
+    box->setText(text);
+    box->exec();
+}
+
+bool InputErrorBox::passes(TextRules::Check check, const QString &tooLong, const QString &badCharacter)
+{
+    if (check == TextRules::Check::TooLong)
+        show(tooLong);
+    else if (check == TextRules::Check::BadCharacter)
+        show(badCharacter);
+    return check == TextRules::Check::Ok;
+}
+
+bool InputErrorBox::passwordPasses(const QString &password)
+{
+    return passes(TextRules::checkPassword(password),
+                  tr("Password can be up to %1 characters long").arg(TextRules::maxPasswordLength),
+                  tr("The password can only contain numbers and Latin characters"));
+}
+
+bool InputErrorBox::modePasses(const QString &mode)
+{
+    return passes(TextRules::checkMode(mode),
+                  tr("Mode can be up to %1 characters long").arg(TextRules::maxModeLength),
+                  tr("The mode can only contain numbers and Latin characters"));
+}

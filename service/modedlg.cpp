@@ -1,0 +1,36 @@
+#include "modedlg.h"
+
+#include "dlgform.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+modeDlg::modeDlg(double factor, QWidget *parent)
+    : QDialog(parent)
+    , errors(tr("Mode error"))
+{
+    setWindowTitle(tr("Router Mode"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    DlgForm::place(new QLabel(tr("Enter Mode:"), this), "label", 10, 10, 71, 21);
+    lineEdit = DlgForm::place(new QLineEdit(this), "lineEdit_mode", 90, 10, 101, 20);
+    auto *ok = DlgForm::place(new QPushButton(tr("Ok"), this), "pushButton_Ok", 20, 40, 75, 23);
+    auto *cancel = DlgForm::place(new QPushButton(tr("Cancel"), this), "pushButton_Cancel", 100, 40, 75, 23);
+    connect(ok, &QPushButton::clicked, this, &modeDlg::slotOk);
+    connect(cancel, &QPushButton::clicked, this, &modeDlg::slotCancel);
+    DlgForm::scale(this, 202, 75, factor);
+}
+
+void modeDlg::slotOk()
+{
+    const QString typed = lineEdit->text();
+    if (!errors.modePasses(typed))
+        return;
+    accepted = typed;
+    accept();
+}
+
+void modeDlg::slotCancel()
+{
+    reject();
+}

@@ -1,0 +1,46 @@
+#include "passworddlg.h"
+
+#include "dlgform.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+passwordDlg::passwordDlg(double factor, QWidget *parent)
+    : QDialog(parent)
+    , errors(tr("Password error"))
+{
+    setWindowTitle(tr("Lock Password"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    DlgForm::place(new QLabel(tr("Enter Lock Password:"), this), "label_lock_password", 10, 10, 151, 31);
+    lockEdit = DlgForm::place(new QLineEdit(this), "lineEdit_lock_password", 150, 10, 191, 27);
+    lockEdit->setEchoMode(QLineEdit::Password);
+    DlgForm::place(new QLabel(tr("Confirm Lock Password:"), this), "label_lock_password_2", 10, 45, 151, 31);
+    confirmEdit = DlgForm::place(new QLineEdit(this), "lineEdit_confirm_password", 150, 45, 191, 27);
+    confirmEdit->setEchoMode(QLineEdit::Password);
+    auto *ok = DlgForm::place(new QPushButton(tr("OK"), this), "pushButton_Ok", 350, 10, 71, 23);
+    auto *cancel = DlgForm::place(new QPushButton(tr("Cancel"), this), "pushButton_Cancel", 350, 45, 71, 23);
+    connect(ok, &QPushButton::clicked, this, &passwordDlg::slotOk);
+    connect(cancel, &QPushButton::clicked, this, &passwordDlg::slotCancel);
+    DlgForm::scale(this, 443, 88, factor);
+}
+
+void passwordDlg::slotOk()
+{
+    const QString typed = lockEdit->text();
+    if (typed.isEmpty())
+        return;
+    if (confirmEdit->text() != typed) {
+        errors.show(tr("Confirm password does not match lock password"));
+        return;
+    }
+    if (!errors.passwordPasses(typed))
+        return;
+    accepted = typed;
+    accept();
+}
+
+void passwordDlg::slotCancel()
+{
+    reject();
+}

@@ -1,0 +1,212 @@
+#include "servicedlg.h"
+
+#include "chipid.h"
+#include "dlgform.h"
+#include "firmwarefile.h"
+
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+const int designWidth = 385;
+const int designHeight = 423;
+
+} // namespace
+
+servicedlg::servicedlg(double factor, QWidget *parent)
+    : QDialog(parent)
+    , factor(factor)
+{
+    setWindowTitle(tr("KL-9 Service"));
+
+    tableWidget = DlgForm::place(new QTableWidget(PortCount, 5, this), "tableWidget", 10, 10, 275, 385);
+    const auto button = [this](const QString &text, const char *name, int y, int height) {
+        return DlgForm::place(new QPushButton(text, this), name, 290, y, 91, height);
+    };
+    pushButton_Clear = button(tr("Clear\nStatus"), "pushButton_Clear", 10, 40);
+    pushButton_AisTest = button(tr("AIS\nTest"), "pushButton_AisTest", 60, 40);
+    pushButton_Fw_Update = button(tr("Firmware\nUpdate"), "pushButton_Fw_Update", 110, 40);
+    pushButton_Lock = button(tr("LOCK"), "pushButton_Lock", 160, 40);
+    pushButton_Change_Password = button(tr("Change\nPassword"), "pushButton_Change_Password", 210, 40);
+    pushButton_View_Password = button(tr("View\nPassword"), "pushButton_View_Password", 260, 40);
+    pushButton_Change_Mode = button(tr("Change\nMode"), "pushButton_Change_Mode", 310, 40);
+    pushButton_Exit = button(tr("Exit"), "pushButton_Exit", 360, 37);
+    pushButton_ChipID =
+        DlgForm::place(new QPushButton(tr("CHIP ID:"), this), "pushButton_ChipID", 10, 400, 61, 20);
+    label_ChipID = DlgForm::place(new QLabel(this), "label_ChipID", 70, 400, 311, 20);
+
+    QStringList rows;
+    for (int port = 0; port < PortCount; ++port)
+        rows << QString::number(port);
+    tableWidget->setVerticalHeaderLabels(rows);
+    tableWidget->setHorizontalHeaderLabels(
+        {QStringLiteral("print"), QStringLiteral("crs"), QStringLiteral("broken"), QStringLiteral("size"),
+         QStringLiteral("tx_full")});
+    tableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    tableWidget->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    for (int row = 0; row < PortCount; ++row) {
+        for (int column = 0; column < 5; ++column) {
+            auto *cell = new QTableWidgetItem;
+            cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            tableWidget->setItem(row, column, cell);
+        }
+    }
+
+    connect(pushButton_Exit, &QPushButton::clicked, this, &servicedlg::slotButExitClicked);
+    connect(pushButton_Clear, &QPushButton::clicked, this, &servicedlg::slotButClear);
+    connect(pushButton_Fw_Update, &QPushButton::clicked, this, &servicedlg::slotButFwUpdate);
+    connect(pushButton_Lock, &QPushButton::clicked, this, &servicedlg::slotLockRouter);
+    connect(pushButton_Change_Password, &QPushButton::clicked, this, &servicedlg::slotChangePassword);
+    connect(pushButton_View_Password, &QPushButton::clicked, this, &servicedlg::slotViewPassword);
+    connect(pushButton_ChipID, &QPushButton::clicked, this, &servicedlg::slotUpdateSerialView);
+    connect(pushButton_AisTest, &QPushButton::clicked, this, &servicedlg::slotAisTest);
+    connect(pushButton_Change_Mode, &QPushButton::clicked, this, &servicedlg::slotModeClicked);
+    connect(&statusTimer, &QTimer::timeout, this, &servicedlg::slotUpdateTimer);
+
+    DlgForm::scale(this, designWidth, designHeight, factor);
+}
+
+servicedlg::~servicedlg() = default;
+
+QMessageBox::StandardButton servicedlg::showMessage(QMessageBox::Icon icon, const QString &title,
+                                                    const QString &text, QMessageBox::StandardButtons buttons)
+{
+    if (!messageBox)
+        messageBox = new QMessageBox(this);
+    messageBox->setIcon(icon);
+    messageBox->setWindowTitle(title);
+    messageBox->setText(text);
+    messageBox->setStandardButtons(buttons);
+    const int answer = messageBox->exec();
+    return QMessageBox::StandardButton(answer);
+}
+
+void servicedlg::setVersion(uint msb, uint lsb)
+{
+    versionKnown = true;
+    firmwareMajor = msb;
+    firmwareMinor = lsb;
+    // Firmware 3.0 answers neither the counters nor the chip identity or lock.
+    const bool full = !(msb == 3 && lsb == 0);
+    for (QWidget *w : std::initializer_list<QWidget *>{pushButton_Clear, label_ChipID, tableWidget,
+                                                       pushButton_ChipID, pushButton_Lock})
+        w->setEnabled(full);
+}
+
+void servicedlg::startStatusPolling()
+{
+    emit signalRequestStatusErrors(0);
+    statusTimer.start(StatusPeriodMs);
+}
+
+void servicedlg::slotUpdateTimer()
+{
+    startStatusPolling();
+}
+
+void servicedlg::slotStatusErrors(uint port, uint s_print, uint s_crs, uint s_broken, uint s_size, uint s_full)
+{
+    if (port >= uint(PortCount))
+        return;
+    const uint values[] = {s_print, s_crs, s_broken, s_size, s_full};
+    for (int column = 0; column < 5; ++column)
+        tableWidget->item(int(port), column)->setText(QString::number(values[column]));
+    // Each answer asks for the next port, so one walk of the ports follows each tick.
+    if (port + 1 < uint(PortCount))
+        emit signalRequestStatusErrors(int(port) + 1);
+}
+
+void servicedlg::slotButClear()
+{
+    emit signalClearStatusErrors();
+    startStatusPolling();
+}
+
+void servicedlg::slotKRSerial(QByteArray *serial_rec)
+{
+    if (serial_rec)
+        serialRecord = *serial_rec;
+    slotUpdateSerialView();
+}
+
+void servicedlg::slotUpdateSerialView()
+{
+    serialAscii = !serialAscii;
+    label_ChipID->setText(ChipId::text(serialRecord, serialAscii));
+}
+
+void servicedlg::slotButExitClicked()
+{
+    done(0);
+}
+
+void servicedlg::slotAisTest()
+{
+    if (!versionKnown) {
+        showMessage(QMessageBox::Warning, tr("AIS Test"),
+                    tr("The router has an unknown firmware version\r\nAIS Test not possible"));
+        return;
+    }
+    if (firmwareMajor > 3 || (firmwareMajor == 3 && firmwareMinor >= 5)) {
+        done(AisTestResult);
+        return;
+    }
+    showMessage(QMessageBox::Warning, tr("Ais Test"), tr("Firmware version below 3.5 does not support AIS Test"));
+}
+
+void servicedlg::slotButFwUpdate()
+{
+    if (!versionKnown) {
+        showMessage(QMessageBox::Warning, tr("Load Firmware"),
+                    tr("The router has an unknown firmware version\r\nUpdate not possible"));
+        return;
+    }
+    if (firmwareMajor <= 2) {
+        showMessage(QMessageBox::Warning, tr("Load Firmware"),
+                    tr("Firmware version below 3.0 does not support firmware upgrade"));
+        return;
+    }
+    const QString path =
+        QFileDialog::getOpenFileName(nullptr, tr("Select firmware file"), QString(), QStringLiteral("*.efw"));
+    if (path.isEmpty())
+        return;
+    loadFirmwareFile(path);
+}
+
+void servicedlg::loadFirmwareFile(const QString &path)
+{
+    if (!firmwareImage)
+        return;
+    const auto refuse = [this](const QString &text) {
+        showMessage(QMessageBox::Warning, tr("Load Firmware"), text);
+    };
+    switch (FirmwareFile::load(path, *firmwareImage)) {
+    case FirmwareFile::Load::OpenError:
+        refuse(tr("Error open file %1").arg(path));
+        return;
+    case FirmwareFile::Load::TooBig:
+        refuse(tr("File %1 is very big").arg(path));
+        return;
+    case FirmwareFile::Load::ReadError:
+        refuse(tr("Error read file %1").arg(path));
+        return;
+    case FirmwareFile::Load::NotFirmware:
+        refuse(tr("File %1 in not KL-9 firmware").arg(path));
+        return;
+    case FirmwareFile::Load::Ok:
+        break;
+    }
+    const QPointer<servicedlg> self(this);
+    const QMessageBox::StandardButton answer = showMessage(QMessageBox::Question, tr("Load Firmware"),
+                                                           FirmwareFile::question(*firmwareImage),
+                                                           QMessageBox::Yes | QMessageBox::No);
+    if (!self || answer != QMessageBox::Yes)
+        return;
+    emit startFirmwareUpdate();
+    if (self)
+        close();
+}

@@ -1,0 +1,148 @@
+// The lock password functions and the mode change of the service dialog.
+// The router decides every access code; the dialog only shows what it
+// reports and sends what the technician types.
+#include "servicedlg.h"
+
+#include "enterpassworddlg.h"
+#include "modedlg.h"
+#include "passworddlg.h"
+
+#include <QPushButton>
+
+template<typename Dlg>
+QString servicedlg::ask(QString (Dlg::*accepted)() const)
+{
+    const QPointer<Dlg> dlg = new Dlg(factor, this);
+    const int result = dlg->exec();
+    // Gone with us when the connection ended meanwhile.
+    if (!dlg)
+        return QString();
+    const QString text = result == QDialog::Accepted ? (dlg->*accepted)() : QString();
+    delete dlg;
+    return text;
+}
+
+void servicedlg::setLockStatus(bool isLocked, uchar accessCode, bool initial)
+{
+    if (initial)
+        lockJustSet = false;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    pushButton_Lock->setVisible(!isLocked || accessCode != 1);
+    pushButton_Change_Password->setVisible(isLocked && accessCode >= 2);
+    pushButton_Change_Mode->setVisible(isLocked && accessCode >= 4);
+    pushButton_View_Password->setVisible(isLocked && accessCode == 5);
+    if (!isLocked) {
+        pushButton_Lock->setText(tr("LOCK"));
+        if (!initial && locked) {
+            icon = QMessageBox::Warning;
+            title = tr("Delete lock password");
+            text = tr("Lock password deleted successfully");
+        }
+    } else if (accessCode == 0) {
+        pushButton_Lock->setText(tr("UNLOCK"));
+        if (!initial && code == 0) {
+            icon = QMessageBox::Warning;
+            title = tr("Unlock KL-9");
+            text = tr("Wrong Unlock Password");
+        }
+    } else {
+        if (accessCode >= 2)
+            pushButton_Lock->setText(tr("Delete\nPassword"));
+        if (!initial && code == 0 && !lockJustSet) {
+            icon = QMessageBox::Information;
+            title = tr("Unlock KL-9");
+            if (accessCode == 4)
+                text = QStringLiteral("   Welcome TESSMAR MAN !!!\r\n");
+            else if (accessCode == 5)
+                text = QStringLiteral("    I salute you My CREATOR !!!\r\n");
+            text += tr("Router KL-9 unlocked successfully");
+        }
+    }
+    lockJustSet = false;
+    locked = isLocked;
+    code = accessCode;
+    if (!text.isEmpty())
+        showMessage(icon, title, text);
+}
+
+void servicedlg::slotLockRouter()
+{
+    if (!locked) {
+        const QString password = ask(&passwordDlg::password);
+        if (password.isEmpty())
+            return;
+        lockJustSet = true;
+        emit signalSendLockPassword(password);
+        return;
+    }
+    const QPointer<servicedlg> self(this);
+    if (code == 0) {
+        const QString password = ask(&EnterPasswordDlg::password);
+        if (!self)
+            return;
+        if (!password.isEmpty()) {
+            lockJustSet = false;
+            emit signalSendUnlockPassword(password);
+        }
+    }
+    if (!self || code < 2)
+        return;
+    const QMessageBox::StandardButton answer =
+        showMessage(QMessageBox::Warning, tr("Delete password"), tr("Are you sure want to delete the password?"),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    if (self && answer == QMessageBox::Ok) {
+        lockJustSet = false;
+        emit signalSendRemovePassword();
+    }
+}
+
+void servicedlg::slotChangePassword()
+{
+    if (code < 2)
+        return;
+    const QString password = ask(&passwordDlg::password);
+    if (password.isEmpty())
+        return;
+    lockJustSet = false;
+    emit signalSendLockPassword(password);
+}
+
+void servicedlg::slotViewPassword()
+{
+    emit signalSendViewPassword();
+}
+
+void servicedlg::slotKRLookPassword(QString sPassword)
+{
+    showMessage(QMessageBox::Information, tr("Lock password"), tr("Current Lock Password: ") + sPassword);
+}
+
+void servicedlg::slotKRSetPasswordAnswer(bool result)
+{
+    if (result)
+        showMessage(QMessageBox::Information, tr("Set lock password"), tr("Lock password set successfully"));
+    else
+        showMessage(QMessageBox::Warning, tr("Set lock password"), tr("Password setting error"));
+}
+
+void servicedlg::slotModeClicked()
+{
+    if (code < 4)
+        return;
+    if (!versionKnown) {
+        showMessage(QMessageBox::Warning, tr("Mode error"),
+                    tr("The router has an unknown firmware version\r\nChange mode not possible"));
+        return;
+    }
+    if (firmwareMajor <= 3) {
+        showMessage(QMessageBox::Warning, tr("Mode error"), tr("Firmware version below 4.0 does not support change mode"));
+        return;
+    }
+    const QString mode = ask(&modeDlg::mode);
+    if (mode.isEmpty())
+        return;
+    lockJustSet = false;
+    emit signalSendMode(mode);
+}

@@ -1,0 +1,496 @@
+// The service dialog on its own: status polling, chip identity, version
+// gates, the lock status it shows and the flows of its lock, password and
+// mode buttons; and the firmware file checks.
+#include "chipid.h"
+#include "enterpassworddlg.h"
+#include "firmwarefile.h"
+#include "modalboxes.h"
+#include "modedlg.h"
+#include "passworddlg.h"
+#include "servicedlg.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray firmwareHeader(char major, char minor, char mode1 = 0, char mode2 = 0)
+{
+    QByteArray image("fwKR40");
+    image += QByteArray(8, 'x');
+    image += major;
+    image += minor;
+    image += mode1;
+    image += mode2;
+    return image;
+}
+
+// Types into the next dialog of class D and presses its OK.
+template<typename D>
+void typeIntoNext(const QString &first, const QString &second = QString())
+{
+    onNextDialog<D>([=](D *dialog) {
+        const QList<QLineEdit *> edits = dialog->template findChildren<QLineEdit *>();
+        edits.value(0)->setText(first);
+        if (edits.size() > 1)
+            edits.value(1)->setText(second.isNull() ? first : second);
+        dialog->template findChild<QPushButton *>(QStringLiteral("pushButton_Ok"))->click();
+    });
+}
+
+} // namespace
+
+class tst_Service : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void form();
+    void statusChain();
+    void chipIdentity_data();
+    void chipIdentity();
+    void versionGates_data();
+    void versionGates();
+    void lockStatusView_data();
+    void lockStatusView();
+    void lockStatusMessages_data();
+    void lockStatusMessages();
+    void lockButtonSetsPassword();
+    void unlockThenNothingToDelete();
+    void deletePasswordAsksFirst_data();
+    void deletePasswordAsksFirst();
+    void modeChange_data();
+    void modeChange();
+    void passwordAnswers();
+
+    void firmwareQuestion_data();
+    void firmwareQuestion();
+    void firmwareProgress_data();
+    void firmwareProgress();
+    void firmwareFileChecks_data();
+    void firmwareFileChecks();
+
+private:
+    template<typename W>
+    W *child(const char *name) const
+    {
+        return dialog->findChild<W *>(QLatin1String(name));
+    }
+    bool shown(const char *name) const { return !child<QWidget>(name)->isHidden(); }
+
+    servicedlg *dialog = nullptr;
+};
+
+void tst_Service::init()
+{
+    dialog = new servicedlg(1.0);
+    dialog->setVersion(4, 1);
+}
+
+void tst_Service::cleanup()
+{
+    delete dialog;
+    dialog = nullptr;
+}
+
+void tst_Service::form()
+{
+    servicedlg scaled(1.5);
+    QCOMPARE(scaled.windowTitle(), QStringLiteral("KL-9 Service"));
+    QCOMPARE(scaled.size(), QSize(577, 634));
+    QCOMPARE(scaled.findChild<QPushButton *>("pushButton_Exit")->geometry(), QRect(435, 540, 136, 55));
+    const auto *table = scaled.findChild<QTableWidget *>("tableWidget");
+    QCOMPARE(table->rowCount(), 12);
+    QCOMPARE(table->columnCount(), 5);
+    QCOMPARE(table->horizontalHeaderItem(4)->text(), QStringLiteral("tx_full"));
+    QCOMPARE(table->verticalHeaderItem(11)->text(), QStringLiteral("11"));
+    QCOMPARE(table->item(3, 2)->text(), QString());
+    QCOMPARE(table->item(3, 2)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+}
+
+// One walk of the ports per tick: each answer asks for the next port.
+void tst_Service::statusChain()
+{
+    QSignalSpy requests(dialog, &servicedlg::signalRequestStatusErrors);
+    dialog->startStatusPolling();
+    dialog->slotStatusErrors(5, 1, 22, 333, 4444, 55555);
+    dialog->slotStatusErrors(11, 0, 0, 0, 0, 7);
+    dialog->slotStatusErrors(12, 9, 9, 9, 9, 9);
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.at(0).at(0).toInt(), 0);
+    QCOMPARE(requests.at(1).at(0).toInt(), 6);
+    const auto *table = child<QTableWidget>("tableWidget");
+    QStringList row5;
+    for (int column = 0; column < 5; ++column)
+        row5 << table->item(5, column)->text();
+    QCOMPARE(row5, (QStringList{"1", "22", "333", "4444", "55555"}));
+    QCOMPARE(table->item(11, 4)->text(), QStringLiteral("7"));
+
+    // Clear restarts at port 0 at once.
+    QSignalSpy cleared(dialog, &servicedlg::signalClearStatusErrors);
+    child<QPushButton>("pushButton_Clear")->click();
+    QCOMPARE(cleared.size(), 1);
+    QCOMPARE(requests.last().at(0).toInt(), 0);
+}
+
+void tst_Service::chipIdentity_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("characters");
+    QTest::addColumn<QString>("hex");
+
+    QByteArray counting;
+    for (int i = 0; i < 16; ++i)
+        counting += char(i);
+    QTest::newRow("bytes 00 to 0F") << counting << QString() << "0f0e0d0c 0b0a0908 07060504 03020100 ";
+    QTest::newRow("letters") << QByteArray("DCBAHGFELKJIPONM") << "MNOP IJKL EFGH ABCD "
+                             << "4d4e4f50 494a4b4c 45464748 41424344 ";
+    QTest::newRow("short record") << QByteArray("\x01\x02", 2) << QString() << "   0201 ";
+}
+
+void tst_Service::chipIdentity()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, characters);
+    QFETCH(QString, hex);
+
+    if (!characters.isNull())
+        QCOMPARE(ChipId::text(record, true), characters);
+    QCOMPARE(ChipId::text(record, false), hex);
+
+    // The first view after the answer is the character form; CHIP ID switches.
+    dialog->slotKRSerial(&record);
+    QCOMPARE(child<QLabel>("label_ChipID")->text(), ChipId::text(record, true));
+    child<QPushButton>("pushButton_ChipID")->click();
+    QCOMPARE(child<QLabel>("label_ChipID")->text(), hex);
+}
+
+void tst_Service::versionGates_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<bool>("controls");
+    QTest::addColumn<QString>("aisMessage");
+    QTest::addColumn<QString>("firmwareMessage");
+
+    const QString below35 = "Firmware version below 3.5 does not support AIS Test";
+    QTest::newRow("unknown") << -1 << 0 << true << "The router has an unknown firmware version\r\nAIS Test not possible"
+                             << "The router has an unknown firmware version\r\nUpdate not possible";
+    QTest::newRow("2.9") << 2 << 9 << true << below35 << "Firmware version below 3.0 does not support firmware upgrade";
+    QTest::newRow("3.0") << 3 << 0 << false << below35 << QString();
+    QTest::newRow("3.4") << 3 << 4 << true << below35 << QString();
+    QTest::newRow("3.5") << 3 << 5 << true << QString() << QString();
+    QTest::newRow("4.0") << 4 << 0 << true << QString() << QString();
+}
+
+void tst_Service::versionGates()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(bool, controls);
+    QFETCH(QString, aisMessage);
+    QFETCH(QString, firmwareMessage);
+
+    servicedlg fresh(1.0);
+    if (major >= 0)
+        fresh.setVersion(uint(major), uint(minor));
+    for (const char *name : {"pushButton_Clear", "label_ChipID", "tableWidget", "pushButton_ChipID", "pushButton_Lock"})
+        QCOMPARE(fresh.findChild<QWidget *>(name)->isEnabled(), controls);
+
+    ModalBoxes boxes;
+    fresh.open();
+    fresh.slotAisTest();
+    QCOMPARE(boxes.lastText(), aisMessage);
+    QCOMPARE(fresh.isVisible(), !aisMessage.isEmpty());
+    if (aisMessage.isEmpty())
+        QCOMPARE(fresh.result(), servicedlg::AisTestResult);
+
+    if (!firmwareMessage.isEmpty()) {
+        boxes.seen.clear();
+        fresh.slotButFwUpdate();
+        QCOMPARE(boxes.lastText(), firmwareMessage);
+        QCOMPARE(boxes.seen.last().title, QStringLiteral("Load Firmware"));
+    }
+}
+
+void tst_Service::lockStatusView_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("lockText");
+    QTest::addColumn<QString>("shownButtons");
+
+    QTest::newRow("no password") << false << 4 << "LOCK" << "L";
+    QTest::newRow("locked, 0") << true << 0 << "UNLOCK" << "L";
+    QTest::newRow("locked, 1") << true << 1 << QString() << "";
+    QTest::newRow("locked, 2") << true << 2 << "Delete\nPassword" << "LC";
+    QTest::newRow("locked, 3") << true << 3 << "Delete\nPassword" << "LC";
+    QTest::newRow("locked, 4") << true << 4 << "Delete\nPassword" << "LCM";
+    QTest::newRow("locked, 5") << true << 5 << "Delete\nPassword" << "LCMV";
+}
+
+void tst_Service::lockStatusView()
+{
+    QFETCH(bool, locked);
+    QFETCH(int, code);
+    QFETCH(QString, lockText);
+    QFETCH(QString, shownButtons);
+
+    ModalBoxes boxes;
+    dialog->setLockStatus(locked, uchar(code), true);
+    QString shownNow;
+    if (shown("pushButton_Lock"))
+        shownNow += 'L';
+    if (shown("pushButton_Change_Password"))
+        shownNow += 'C';
+    if (shown("pushButton_Change_Mode"))
+        shownNow += 'M';
+    if (shown("pushButton_View_Password"))
+        shownNow += 'V';
+    QCOMPARE(shownNow, shownButtons);
+    if (!lockText.isNull())
+        QCOMPARE(child<QPushButton>("pushButton_Lock")->text(), lockText);
+    // Opening on any status says nothing.
+    QVERIFY(boxes.seen.isEmpty());
+}
+
+void tst_Service::lockStatusMessages_data()
+{
+    QTest::addColumn<QList<int>>("before");
+    QTest::addColumn<QList<int>>("after");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    // {locked, code}
+    QTest::newRow("password deleted") << QList<int>{1, 2} << QList<int>{0, 0} << "Delete lock password"
+                                      << "Lock password deleted successfully";
+    QTest::newRow("wrong password") << QList<int>{1, 0} << QList<int>{1, 0} << "Unlock KL-9" << "Wrong Unlock Password";
+    QTest::newRow("unlocked, 2") << QList<int>{1, 0} << QList<int>{1, 2} << "Unlock KL-9"
+                                 << "Router KL-9 unlocked successfully";
+    QTest::newRow("unlocked, 4") << QList<int>{1, 0} << QList<int>{1, 4} << "Unlock KL-9"
+                                 << "   Welcome TESSMAR MAN !!!\r\nRouter KL-9 unlocked successfully";
+    QTest::newRow("unlocked, 5") << QList<int>{1, 0} << QList<int>{1, 5} << "Unlock KL-9"
+                                 << "    I salute you My CREATOR !!!\r\nRouter KL-9 unlocked successfully";
+    QTest::newRow("logged out") << QList<int>{1, 3} << QList<int>{1, 0} << QString() << QString();
+    QTest::newRow("still no password") << QList<int>{0, 0} << QList<int>{0, 0} << QString() << QString();
+    QTest::newRow("code changes while unlocked") << QList<int>{1, 2} << QList<int>{1, 4} << QString() << QString();
+}
+
+void tst_Service::lockStatusMessages()
+{
+    QFETCH(QList<int>, before);
+    QFETCH(QList<int>, after);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    ModalBoxes boxes;
+    dialog->setLockStatus(before[0], uchar(before[1]), true);
+    dialog->setLockStatus(after[0], uchar(after[1]), false);
+    QCOMPARE(boxes.lastText(), text);
+    if (!title.isEmpty())
+        QCOMPARE(boxes.seen.last().title, title);
+    QCOMPARE(dialog->isLocked(), bool(after[0]));
+    QCOMPARE(dialog->lockCode(), uchar(after[1]));
+}
+
+// Locking from the LOCK state: the status that follows is no unlock.
+void tst_Service::lockButtonSetsPassword()
+{
+    ModalBoxes boxes;
+    dialog->setLockStatus(false, 0, true);
+    QSignalSpy sent(dialog, &servicedlg::signalSendLockPassword);
+    typeIntoNext<passwordDlg>(QStringLiteral("Harbour42"));
+    child<QPushButton>("pushButton_Lock")->click();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.at(0).at(0).toString(), QStringLiteral("Harbour42"));
+
+    dialog->setLockStatus(true, 2, false);
+    QVERIFY(boxes.seen.isEmpty());
+    QCOMPARE(child<QPushButton>("pushButton_Lock")->text(), QStringLiteral("Delete\nPassword"));
+}
+
+// UNLOCK with code 0 asks for the password and sends it; no delete question
+// follows, as nothing is unlocked yet.
+void tst_Service::unlockThenNothingToDelete()
+{
+    ModalBoxes boxes;
+    dialog->setLockStatus(true, 0, true);
+    QSignalSpy unlock(dialog, &servicedlg::signalSendUnlockPassword);
+    QSignalSpy remove(dialog, &servicedlg::signalSendRemovePassword);
+    typeIntoNext<EnterPasswordDlg>(QStringLiteral("Harbour42"));
+    child<QPushButton>("pushButton_Lock")->click();
+    QCOMPARE(unlock.size(), 1);
+    QCOMPARE(unlock.at(0).at(0).toString(), QStringLiteral("Harbour42"));
+    QCOMPARE(remove.size(), 0);
+    QVERIFY(boxes.seen.isEmpty());
+}
+
+void tst_Service::deletePasswordAsksFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("removes");
+    QTest::newRow("Ok") << int(QMessageBox::Ok) << 1;
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << 0;
+}
+
+void tst_Service::deletePasswordAsksFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(int, removes);
+
+    ModalBoxes boxes{QMessageBox::StandardButton(answer)};
+    dialog->setLockStatus(true, 3, true);
+    QSignalSpy remove(dialog, &servicedlg::signalSendRemovePassword);
+    child<QPushButton>("pushButton_Lock")->click();
+    QCOMPARE(boxes.lastText(), QStringLiteral("Are you sure want to delete the password?"));
+    QCOMPARE(remove.size(), removes);
+}
+
+void tst_Service::modeChange_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("sent");
+
+    QTest::newRow("code 3: nothing") << 3 << 4 << 0 << QString() << QString();
+    QTest::newRow("code 4, firmware 3.9") << 4 << 3 << 9 << "Firmware version below 4.0 does not support change mode"
+                                          << QString();
+    QTest::newRow("code 4, firmware 4.0") << 4 << 4 << 0 << QString() << "SEA2";
+    QTest::newRow("code 5, firmware 4.1") << 5 << 4 << 1 << QString() << "SEA2";
+}
+
+void tst_Service::modeChange()
+{
+    QFETCH(int, code);
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(QString, message);
+    QFETCH(QString, sent);
+
+    ModalBoxes boxes;
+    dialog->setVersion(uint(major), uint(minor));
+    dialog->setLockStatus(true, uchar(code), true);
+    QSignalSpy modes(dialog, &servicedlg::signalSendMode);
+    if (!sent.isEmpty())
+        typeIntoNext<modeDlg>(sent);
+    dialog->slotModeClicked();
+    QCOMPARE(boxes.lastText(), message);
+    QCOMPARE(modes.size(), sent.isEmpty() ? 0 : 1);
+    if (!sent.isEmpty())
+        QCOMPARE(modes.at(0).at(0).toString(), sent);
+}
+
+void tst_Service::passwordAnswers()
+{
+    ModalBoxes boxes;
+    dialog->slotKRSetPasswordAnswer(true);
+    dialog->slotKRSetPasswordAnswer(false);
+    dialog->slotKRLookPassword(QStringLiteral("Harbour42"));
+    QCOMPARE(boxes.seen.size(), 3);
+    QCOMPARE(boxes.seen[0].text, QStringLiteral("Lock password set successfully"));
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Information);
+    QCOMPARE(boxes.seen[1].text, QStringLiteral("Password setting error"));
+    QCOMPARE(boxes.seen[1].icon, QMessageBox::Warning);
+    QCOMPARE(boxes.seen[2].title, QStringLiteral("Lock password"));
+    QCOMPARE(boxes.seen[2].text, QStringLiteral("Current Lock Password: Harbour42"));
+}
+
+void tst_Service::firmwareQuestion_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("4.2") << firmwareHeader(4, 2) << "Are you sure want to install the firmware version 4.2 ?";
+    QTest::newRow("mode N") << firmwareHeader(4, 2, 'N') << "Are you sure want to install the firmware version 4.2 mode N ?";
+    QTest::newRow("mode NX") << firmwareHeader(3, 9, 'N', 'X')
+                             << "Are you sure want to install the firmware version 3.9 mode NX ?";
+    QTest::newRow("second without first") << firmwareHeader(3, 9, 0, 'X')
+                                          << "Are you sure want to install the firmware version 3.9 ?";
+}
+
+void tst_Service::firmwareQuestion()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QString, question);
+    QCOMPARE(FirmwareFile::question(header + QByteArray(100, '\xAA')), question);
+}
+
+void tst_Service::firmwareProgress_data()
+{
+    QTest::addColumn<int>("packet");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("6400, packet 1") << 1 << 6400 << 0;
+    QTest::newRow("6400, packet 2") << 2 << 6400 << 1;
+    QTest::newRow("6400, packet 199") << 199 << 6400 << 99;
+    QTest::newRow("6400, packet 200") << 200 << 6400 << 100;
+    QTest::newRow("100, last packet") << 4 << 100 << 100;
+}
+
+void tst_Service::firmwareProgress()
+{
+    QFETCH(int, packet);
+    QFETCH(int, size);
+    QFETCH(int, percent);
+    QCOMPARE(FirmwareFile::progress(packet, size), percent);
+}
+
+void tst_Service::firmwareFileChecks_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray header = firmwareHeader(4, 2);
+    QTest::newRow("1,000,000 bytes") << header + QByteArray(1000000 - header.size(), '\0')
+                                     << "Are you sure want to install the firmware version 4.2 ?";
+    QTest::newRow("1,000,001 bytes") << header + QByteArray(1000001 - header.size(), '\0') << "File %1 is very big";
+    QTest::newRow("no magic") << QByteArray("fwKR41") + QByteArray(100, '\0') << "File %1 in not KL-9 firmware";
+    QTest::newRow("magic without a header") << QByteArray("fwKR40\x04\x02", 8) << "File %1 in not KL-9 firmware";
+    QTest::newRow("empty") << QByteArray() << "File %1 in not KL-9 firmware";
+    QTest::newRow("missing file") << QByteArray("missing") << "Error open file %1";
+}
+
+void tst_Service::firmwareFileChecks()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.efw"));
+    if (content != "missing") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QByteArray image("left over");
+    dialog->setFirmwareImage(&image);
+    QSignalSpy start(dialog, &servicedlg::startFirmwareUpdate);
+    // No: the question leaves the image for a later Yes and starts nothing.
+    ModalBoxes boxes(QMessageBox::No);
+    dialog->show();
+    dialog->loadFirmwareFile(path);
+    QCOMPARE(boxes.lastText(), message.arg(path));
+    QCOMPARE(start.size(), 0);
+    QVERIFY(dialog->isVisible());
+    const bool accepted = message.startsWith("Are you sure");
+    QCOMPARE(image, accepted ? content : QByteArray());
+
+    if (accepted) {
+        boxes.setAnswer(QMessageBox::Yes);
+        dialog->loadFirmwareFile(path);
+        QCOMPARE(start.size(), 1);
+        QVERIFY(!dialog->isVisible());
+    }
+}
+
+QTEST_MAIN(tst_Service)
+#include "tst_service.moc"
