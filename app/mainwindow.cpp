@@ -3,6 +3,7 @@
 #include "formhelpers.h"
 #include "kl9resources.h"
 #include "nmeaserialport.h"
+#include "qclicklabel.h"
 #include "qmcombobox.h"
 #include "qmpushbutton.h"
 #include "qmstatusbar.h"
@@ -71,6 +72,8 @@ MainWindow::MainWindow(QWidget *parent, double scaleFactor)
     connect(pushButton_SaveEEPROM, &QPushButton::clicked, this, &MainWindow::slotSaveToEeprom);
     connect(pushButton_SaveFile, &QPushButton::clicked, this, &MainWindow::slotSaveToFile);
     connect(pushButton_LoadFile, &QPushButton::clicked, this, &MainWindow::slotLoadFromFile);
+    connect(pushButton_Service, &QPushButton::clicked, this, &MainWindow::slotServiceClicked);
+    connect(status->lockLabel(), &QClickLabel::clicked, this, &MainWindow::slotLockClicked);
 
     slotRescanPorts();
 }

@@ -29,6 +29,8 @@ class QMComboBox;
 class QMLineEdit;
 class QMStatusBar;
 class QProgressDialog;
+class EnterPasswordDlg;
+class servicedlg;
 class statusWidget;
 
 class MainWindow : public QMainWindow
@@ -138,6 +140,32 @@ public slots:
     void slotSaveToFile();
     void slotLoadFromFile();
 
+    // Service dialog, lock and mode
+    void slotServiceClicked();
+    void slotRequestStatusErrors(uint port);
+    void slotClearStatusErrors();
+    void slotSendLockPassword(QString password);
+    void slotSendUnlockPassword(QString password);
+    void slotSendRemovePassword();
+    void slotKRViewPassword();
+    void slotSendMode(QString mode);
+    void slotLockClicked();
+
+    // Firmware update
+    void slotStartFirmwareUpdate();
+    void slotReadyFirmwareUpdate();
+    void slotFirmwarePacket(uint packet_number);
+    void slotFirmwareError(uint error_code);
+    void slotFirmwareOk();
+    void slotFirmwareTimeout();
+    void slotCancelFirmwareUpdate();
+
+public:
+    // The open service dialog, the running transfer's progress and packet.
+    servicedlg *serviceDialog() const;
+    QProgressDialog *firmwareProgressDialog() const;
+    int firmwarePacketNumber() const { return firmwarePacket; }
+
 private:
     // mainwindow.cpp: the form and its scaling
     void buildToolBar(QWidget *central);
@@ -191,6 +219,15 @@ private:
     void returnToIdle();
     bool fromCurrentLink() const;
     void showCrsErrors();
+
+    // mainwindow_service.cpp
+    void wireServiceDialog();
+    void closeServiceDialog();
+    void sendTextCommand(const char *address, const QString &text);
+
+    // mainwindow_firmware.cpp
+    void stopFirmwareUpdate();
+    void queueFirmwarePacket();
 
     // mainwindow_monitor.cpp
     void connectMonitor();
@@ -294,6 +331,16 @@ private:
     QString modeText;
     bool routerLocked = false;
     uchar lockCode = 0;
+
+    // Service functions: the dialog and its wiring while it is open, the
+    // unlock dialog of the lock indicator, the firmware transfer.
+    QPointer<servicedlg> serviceDlg;
+    QList<QMetaObject::Connection> serviceConnections;
+    QPointer<EnterPasswordDlg> unlockDialog;
+    int firmwarePacket = 0;
+    QTimer firmwareTimer;
+    QPointer<QProgressDialog> firmwareProgress;
+    QList<QMetaObject::Connection> firmwareConnections;
 
     // Monitor state
     uchar viewCode = 0xFF;

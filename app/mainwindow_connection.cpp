@@ -2,10 +2,12 @@
 // and the teardown that every ending of a connection goes through.
 #include "mainwindow.h"
 
+#include "enterpassworddlg.h"
 #include "nmeaserialport.h"
 #include "portlist.h"
 #include "qmcombobox.h"
 #include "qmpushbutton.h"
+#include "servicedlg.h"
 #include "statuswidget.h"
 #include "waitsavedlg.h"
 
@@ -184,6 +186,10 @@ void MainWindow::slotKRLockStatus(bool locked, uchar code)
     routerLocked = locked;
     lockCode = code;
     status->setLockView(locked, code == 0);
+    if (serviceDlg) {
+        serviceDlg->setLockStatus(locked, code, false);
+        return;
+    }
     // Still locked after an unlock attempt.
     if (wasRefused && locked && code == 0)
         runMessageBox(QMessageBox::Warning, tr("Unlock KL-9"), tr("Wrong Unlock Password"), QMessageBox::Ok);
@@ -299,9 +305,12 @@ void MainWindow::slotTimeOutConnectPort()
         return;
     closeProgress();
     delete waitSaveDialog;
+    closeServiceDialog();
+    stopFirmwareUpdate();
     resetConnection();
     pushButton_connect->setEnabled(true);
     delete messageBox;
+    delete unlockDialog;
     showComPortWarning(tr("Connection timeout"));
     returnToIdle();
 }

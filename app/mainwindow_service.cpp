@@ -1,0 +1,156 @@
+// The hidden service dialog: opened with Control held on the logo, wired to
+// the window and the link only while it runs; and the lock indicator, the
+// password and mode commands it leads to.
+#include "mainwindow.h"
+
+#include "checksum.h"
+#include "enterpassworddlg.h"
+#include "keystate.h"
+#include "nmeaserialport.h"
+#include "qclicklabel.h"
+#include "servicedlg.h"
+#include "statuswidget.h"
+
+#include <QMessageBox>
+
+servicedlg *MainWindow::serviceDialog() const
+{
+    return serviceDlg;
+}
+
+void MainWindow::slotServiceClicked()
+{
+    if (!KeyState::leftControlDown() || !connected)
+        return;
+    if (!versionKnown) {
+        runMessageBox(QMessageBox::Warning, tr("Service"), tr("Unknown Router firmware version."), QMessageBox::Ok);
+        return;
+    }
+    if (firmwareMajor <= 2) {
+        runMessageBox(QMessageBox::Warning, tr("Service"),
+                      tr("Service functions support Router firmware version 3.0 or higher."), QMessageBox::Ok);
+        return;
+    }
+    if (!link)
+        return;
+    if (!serviceDlg) {
+        serviceDlg = new servicedlg(scale, this);
+        serviceDlg->setWindowFlags(serviceDlg->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    }
+    serviceDlg->setFirmwareImage(&firmwareImage);
+    if (versionKnown)
+        serviceDlg->setVersion(firmwareMajor, firmwareMinor);
+    serviceDlg->setLockStatus(routerLocked, lockCode, true);
+    wireServiceDialog();
+    link->sendCommand(QStringLiteral("$KRSER\r\n"));
+    serviceDlg->startStatusPolling();
+
+    const QPointer<servicedlg> dialog = serviceDlg;
+    dialog->exec();
+    // A lost connection has closed it already.
+    if (dialog && dialog == serviceDlg)
+        closeServiceDialog();
+}
+
+void MainWindow::wireServiceDialog()
+{
+    servicedlg *d = serviceDlg;
+    serviceConnections = {
+        connect(d, &servicedlg::startFirmwareUpdate, this, &MainWindow::slotStartFirmwareUpdate),
+        connect(d, &servicedlg::signalRequestStatusErrors, this, &MainWindow::slotRequestStatusErrors),
+        connect(d, &servicedlg::signalClearStatusErrors, this, &MainWindow::slotClearStatusErrors),
+        connect(link, &NmeaSerialPort::signalKRStatusErrors, d, &servicedlg::slotStatusErrors),
+        connect(link, &NmeaSerialPort::signalKRSerial, d, &servicedlg::slotKRSerial),
+        connect(d, &servicedlg::signalSendLockPassword, this, &MainWindow::slotSendLockPassword),
+        connect(d, &servicedlg::signalSendUnlockPassword, this, &MainWindow::slotSendUnlockPassword),
+        // Queued: these answers open a message box, a nested loop the link
+        // must not be inside of.
+        connect(link, &NmeaSerialPort::signalKRSetPasswordAnswer, d, &servicedlg::slotKRSetPasswordAnswer,
+                Qt::QueuedConnection),
+        connect(d, &servicedlg::signalSendRemovePassword, this, &MainWindow::slotSendRemovePassword),
+        connect(d, &servicedlg::signalSendViewPassword, this, &MainWindow::slotKRViewPassword),
+        connect(link, &NmeaSerialPort::signalKRSendPassword, d, &servicedlg::slotKRLookPassword,
+                Qt::QueuedConnection),
+        connect(d, &servicedlg::signalSendMode, this, &MainWindow::slotSendMode),
+    };
+}
+
+void MainWindow::closeServiceDialog()
+{
+    for (const QMetaObject::Connection &c : qAsConst(serviceConnections))
+        disconnect(c);
+    serviceConnections.clear();
+    if (!serviceDlg)
+        return;
+    servicedlg *dialog = serviceDlg;
+    serviceDlg = nullptr;
+    dialog->close();
+    // Its modal loop may still be on the stack below us.
+    dialog->deleteLater();
+}
+
+void MainWindow::slotRequestStatusErrors(uint port)
+{
+    if (connected && link)
+        link->sendCommand(finishSentence(QStringLiteral("$KRSTA,%1").arg(port)));
+}
+
+void MainWindow::slotClearStatusErrors()
+{
+    if (connected && link)
+        link->sendCommand(QStringLiteral("$KRSTC\r\n"));
+}
+
+void MainWindow::sendTextCommand(const char *address, const QString &text)
+{
+    if (connected && link)
+        link->sendCommand(finishSentence(QLatin1String(address) + text));
+}
+
+void MainWindow::slotSendLockPassword(QString password)
+{
+    sendTextCommand("$KRPWS,", password);
+}
+
+void MainWindow::slotSendUnlockPassword(QString password)
+{
+    sendTextCommand("$KRPWU,", password);
+}
+
+void MainWindow::slotSendRemovePassword()
+{
+    if (connected && link)
+        link->sendCommand(QStringLiteral("$KRPWD\r\n"));
+}
+
+void MainWindow::slotKRViewPassword()
+{
+    if (connected && link)
+        link->sendCommand(QStringLiteral("$KRPWV\r\n"));
+}
+
+void MainWindow::slotSendMode(QString mode)
+{
+    sendTextCommand("$KRMOD,", mode);
+}
+
+void MainWindow::slotLockClicked()
+{
+    if (!connected || !routerLocked || !link)
+        return;
+    if (lockCode != 0) {
+        // The indicator follows when the router reports its new status.
+        link->sendCommand(QStringLiteral("$KRLGO\r\n"));
+        return;
+    }
+    const QPointer<EnterPasswordDlg> dialog = new EnterPasswordDlg(scale, this);
+    unlockDialog = dialog;
+    const int result = dialog->exec();
+    // A lost connection deletes it.
+    if (!dialog)
+        return;
+    const QString password = dialog->password();
+    delete dialog;
+    if (result == QDialog::Accepted)
+        slotSendUnlockPassword(password);
+}

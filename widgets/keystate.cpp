@@ -1,0 +1,12 @@
+#include "keystate.h"
+
+#include <QGuiApplication>
+
+namespace KeyState {
+
+bool leftControlDown()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+} // namespace KeyState
