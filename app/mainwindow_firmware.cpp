@@ -6,12 +6,16 @@
 #include "firmwarefile.h"
 #include "nmeaserialport.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProgressDialog>
 
 namespace {
 
 const int watchdogMs = 6000;
+// Longer than any queue the transfer leaves behind takes to go out.
+const int drainLimitMs = 2000;
 
 } // namespace
 
@@ -109,6 +113,12 @@ void MainWindow::slotFirmwareOk()
                   tr("The firmware has been successfully loaded, the router will reboot. Please reconnect to the "
                      "router."),
                   QMessageBox::Ok);
+    // A quick Ok must not close the port before the take-the-firmware
+    // command has gone out: the router would never start the new image.
+    QElapsedTimer waited;
+    waited.start();
+    while (link && link->queuedCommands() > 0 && waited.elapsed() < drainLimitMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, NmeaSerialPort::SendPeriodMs);
     if (link)
         slotKRSendDisconnect();
 }

@@ -39,6 +39,8 @@ public:
     static QStringList availablePortNames();
 
     bool isEstablished() const { return established; }
+    // Sentences queued and not yet written.
+    int queuedCommands() const { return txQueue.size(); }
     // Why the last open failed, as the system reports it, and whether it was
     // a permission problem.
     QString openErrorString() const { return openError; }
