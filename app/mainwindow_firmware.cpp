@@ -47,6 +47,7 @@ void MainWindow::slotStartFirmwareUpdate()
         QFont font = firmwareProgress->font();
         font.setPointSize(9);
         firmwareProgress->setFont(font);
+        firmwareProgress->setFixedSize(firmwareProgress->sizeHint());
         firmwareProgress->setValue(0);
     }
     firmwareConnections = {
