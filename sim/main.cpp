@@ -7,6 +7,29 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// A lock password for --locked when --password names none.
+const char *const lockedPassword = "KL9LOCK";
+
+// The option's value as a whole number from lowest to highest; nothing, with
+// the complaint written, for anything else.
+std::optional<int> numberOption(const QCommandLineParser &parser, const QCommandLineOption &option, int lowest,
+                                int highest, const char *wanted)
+{
+    bool ok = false;
+    const int value = parser.value(option).toInt(&ok);
+    if (ok && value >= lowest && value <= highest)
+        return value;
+    std::fprintf(stderr, "kl9-sim: --%s wants %s, not \"%s\"\n", qPrintable(option.names().constFirst()), wanted,
+                 qPrintable(parser.value(option)));
+    return std::nullopt;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -64,15 +87,41 @@ int main(int argc, char *argv[])
                                                          "checksum; a channel that checks checksums drops them "
                                                          "(default 0)."),
                                           QStringLiteral("percent"), QStringLiteral("0"));
+    const QCommandLineOption chipId(QStringLiteral("chip-id"),
+                                    QStringLiteral("Chip identity reported, 32 hexadecimal digits, first byte first."),
+                                    QStringLiteral("hex"));
+    const QCommandLineOption password(QStringLiteral("password"),
+                                      QStringLiteral("Lock password, 1 to 20 Latin letters and digits: the router "
+                                                     "reports itself locked after every connect until a tool "
+                                                     "unlocks it with this password."),
+                                      QStringLiteral("password"));
+    const QCommandLineOption access(QStringLiteral("access"),
+                                    QStringLiteral("Access code 1 to 5 the lock password grants (default 2): 2 and 3 "
+                                                   "change and delete the password, 4 the mode too, 5 shows the "
+                                                   "password too."),
+                                    QStringLiteral("code"), QStringLiteral("2"));
     const QCommandLineOption locked(QStringLiteral("locked"),
-                                    QStringLiteral("Report the router locked after every connect, with this access "
-                                                   "code 0 to 5 (0: no access)."),
+                                    QStringLiteral("Lock the router, with the password of --password or else %1, and "
+                                                   "let every tool connect holding this access code 0 to 5 (0: no "
+                                                   "access); the router reports it after every connect.")
+                                        .arg(QLatin1String(lockedPassword)),
                                     QStringLiteral("code"));
     const QCommandLineOption flashBank(QStringLiteral("flash-bank"),
                                        QStringLiteral("Report this flash bank, 0 to 2, after every connect."),
                                        QStringLiteral("bank"));
+    const QCommandLineOption fwError(QStringLiteral("fw-error"),
+                                     QStringLiteral("Answer firmware packet PACKET with error CODE instead of its "
+                                                    "acknowledgement."),
+                                     QStringLiteral("CODE@PACKET"));
+    const QCommandLineOption fwSilent(QStringLiteral("fw-silent-at"),
+                                      QStringLiteral("Answer nothing from firmware packet PACKET of a transfer on."),
+                                      QStringLiteral("PACKET"));
+    const QCommandLineOption fwWrongAck(QStringLiteral("fw-wrong-ack"),
+                                        QStringLiteral("Acknowledge firmware packet PACKET with the number before it."),
+                                        QStringLiteral("PACKET"));
     parser.addOptions({name, speed, port, busy, silent, wrongChecksums, noise, verbose, firmware, mode, errorCode, rules,
-                       startRules, saveFails, rate, badChecksums, locked, flashBank});
+                       startRules, saveFails, rate, badChecksums, chipId, password, access, locked, flashBank, fwError,
+                       fwSilent, fwWrongAck});
     parser.process(app);
 
     SimRouter::Options options;
@@ -125,28 +174,48 @@ int main(int argc, char *argv[])
                      qPrintable(parser.value(badChecksums)));
         return 2;
     }
-    const int lockCode = parser.isSet(locked) ? parser.value(locked).toInt(&ok) : 0;
-    if (parser.isSet(locked) && (!ok || lockCode < 0 || lockCode > 5)) {
-        std::fprintf(stderr, "kl9-sim: --locked wants an access code 0 to 5, not \"%s\"\n",
-                     qPrintable(parser.value(locked)));
+    const std::optional<int> lockCode =
+        parser.isSet(locked) ? numberOption(parser, locked, 0, 5, "an access code 0 to 5") : 0;
+    const std::optional<int> bank = parser.isSet(flashBank) ? numberOption(parser, flashBank, 0, 2, "0, 1 or 2") : 0;
+    const std::optional<int> grants = numberOption(parser, access, 1, 5, "an access code 1 to 5");
+    if (!lockCode || !bank || !grants)
+        return 2;
+    const QRegularExpressionMatch identity =
+        QRegularExpression(QStringLiteral("^[0-9A-Fa-f]{32}$")).match(parser.value(chipId));
+    if (parser.isSet(chipId) && !identity.hasMatch()) {
+        std::fprintf(stderr, "kl9-sim: --chip-id wants 32 hexadecimal digits, not \"%s\"\n",
+                     qPrintable(parser.value(chipId)));
         return 2;
     }
-    const int bank = parser.isSet(flashBank) ? parser.value(flashBank).toInt(&ok) : 0;
-    if (parser.isSet(flashBank) && (!ok || bank < 0 || bank > 2)) {
-        std::fprintf(stderr, "kl9-sim: --flash-bank wants 0, 1 or 2, not \"%s\"\n",
-                     qPrintable(parser.value(flashBank)));
+
+    Sim::FirmwareFaults faults;
+    const QRegularExpressionMatch errorAt =
+        QRegularExpression(QStringLiteral("^(\\d{1,9})@([1-9]\\d{0,8})$")).match(parser.value(fwError));
+    if (parser.isSet(fwError) && !errorAt.hasMatch()) {
+        std::fprintf(stderr, "kl9-sim: --fw-error wants CODE@PACKET, packets from 1, not \"%s\"\n",
+                     qPrintable(parser.value(fwError)));
         return 2;
+    }
+    faults.errorCode = errorAt.captured(1).toUInt();
+    faults.errorAt = errorAt.captured(2).toUInt();
+    const std::pair<const QCommandLineOption *, uint *> packetOptions[] = {{&fwSilent, &faults.silentFrom},
+                                                                           {&fwWrongAck, &faults.wrongAckAt}};
+    for (const auto &[option, packet] : packetOptions) {
+        if (!parser.isSet(*option))
+            continue;
+        const std::optional<int> number = numberOption(parser, *option, 1, 999999999, "a packet number from 1");
+        if (!number)
+            return 2;
+        *packet = uint(*number);
     }
 
     SimRouter router(options);
     router.setTrafficRate(linesPerSecond);
     router.setBadChecksumShare(badShare);
-    // Reported behind the mode and error code, as a router tells a tool that has just connected.
+    // Reported behind the mode, error code and lock status, as a router tells a tool that has just connected.
     QObject::connect(&router, &SimRouter::connectedChanged, &router, [&](bool connected) {
-        if (connected && parser.isSet(locked))
-            router.sendLockStatus(true, lockCode);
         if (connected && parser.isSet(flashBank))
-            router.sendFlashBank(bank);
+            router.sendFlashBank(*bank);
     });
     router.setBusy(parser.isSet(busy));
     router.setSilentAfterConnect(parser.isSet(silent));
@@ -160,6 +229,19 @@ int main(int argc, char *argv[])
                      qPrintable(parser.value(mode)));
         return 2;
     }
+    if (parser.isSet(chipId))
+        router.setChipId(QByteArray::fromHex(identity.captured(0).toLatin1()));
+    const QString lockPassword = parser.isSet(password) ? parser.value(password)
+        : parser.isSet(locked)                           ? QString::fromLatin1(lockedPassword)
+                                                         : QString();
+    if ((parser.isSet(password) && lockPassword.isEmpty()) || !router.setPassword(lockPassword)) {
+        std::fprintf(stderr, "kl9-sim: --password wants 1 to 20 Latin letters and digits, not \"%s\"\n",
+                     qPrintable(parser.value(password)));
+        return 2;
+    }
+    router.setAccessCode(*grants);
+    router.setAccessOnConnect(*lockCode);
+    router.setFirmwareFaults(faults);
 
     QString startError;
     if (!router.loadStoredConfiguration(&startError)) {

@@ -4,20 +4,31 @@
 #include "checksum.h"
 #include "configreceiver.h"
 #include "configsentences.h"
+#include "devices.h"
 #include "rulesfile.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 namespace Sim {
 
 namespace {
 
+const int maxModeLength = 8;
+const int maxPasswordLength = 20;
+
+// What the access a tool holds lets it do.
+const int managesPassword = 2;
+const int changesMode = 4;
+const int viewsPassword = 5;
+const int highestAccess = 5;
+
 // Texts for the router are Latin letters and digits only.
-bool isModeText(const QString &text)
+bool isLatinText(const QString &text, int maxLength)
 {
-    return !text.isEmpty() && text.size() <= 8 && std::all_of(text.begin(), text.end(), [](QChar c) {
+    return !text.isEmpty() && text.size() <= maxLength && std::all_of(text.begin(), text.end(), [](QChar c) {
         return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
             || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
     });
@@ -164,16 +175,64 @@ bool viewsSomething(uint code)
 const QString storedAnswer = QStringLiteral("$KRSRO\r\n");
 const QString notStoredAnswer = QStringLiteral("$KRSRE\r\n");
 
+// The text between the address and the checksum of a sentence whose
+// checksum is right; nothing for any other line.
+std::optional<QString> checkedField(const QString &line)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\$KR[A-Z]{3},([^*]*)\\*[0-9A-Fa-f]{2}\r\n$"));
+    const QRegularExpressionMatch match = shape.match(line);
+    if (!match.hasMatch() || !checkCrs(line))
+        return std::nullopt;
+    return match.captured(1);
+}
+
+enum Counter { Print, Crs, Broken, Size, Full };
+
+// 1 on every period-th poll.
+uint every(uint poll, uint period)
+{
+    return poll % period == 0 ? 1 : 0;
+}
+
+// As if switched on a good while before the tool came: half an hour of polls.
+const int pollsBeforeStart = 900;
+
+// Laid out as a microcontroller's unique ID: wafer position, wafer number and
+// lot in ASCII, then the part's flash size and device code.
+const QByteArray defaultChipId = QByteArray::fromHex("23004A0011473337353130390004510A");
+
+enum FirmwareErrorCode : uint { NotExpected = 1, NotAnImage = 2, OutOfSequence = 3, MalformedData = 4, TooLarge = 5 };
+const QByteArray firmwareMagic = QByteArrayLiteral("fwKR40");
+const int firmwareHeaderSize = 16;
+// The flash an image goes into; the largest file the tool sends.
+const int firmwareCapacity = 1000000;
+const int versionByte = 14;
+const int modeByte = 16;
+
 } // namespace
 
 const Router::Command Router::commands[] = {
-    {"$KRCNT", &Router::connectRequest},
-    {"$KRCNC", &Router::connectionCheck},
-    {"$KRDCN", &Router::disconnect},
-    {"$KRRLD", &Router::rulesDownload},
-    {"$KRVER", &Router::versionRequest},
-    {"$KRSVR", &Router::storeRequest},
-    {"$KRVVW", &Router::viewRequest},
+    {"$KRCNT", &Router::connectRequest, Heard::Always},
+    {"$KRCNC", &Router::connectionCheck, Heard::Connected},
+    {"$KRDCN", &Router::disconnect, Heard::Always},
+    {"$KRRLD", &Router::rulesDownload, Heard::Connected},
+    {"$KRVER", &Router::versionRequest, Heard::Connected},
+    {"$KRSVR", &Router::storeRequest, Heard::Connected},
+    {"$KRVVW", &Router::viewRequest, Heard::Connected},
+    {"$KRSTA", &Router::statusRequest, Heard::Connected},
+    {"$KRSTC", &Router::statusClear, Heard::FixedLine},
+    {"$KRSER", &Router::chipIdRequest, Heard::FixedLine},
+    {"$KRPWS", &Router::passwordSet, Heard::Connected},
+    {"$KRPWU", &Router::unlock, Heard::Connected},
+    {"$KRPWD", &Router::passwordDelete, Heard::FixedLine},
+    {"$KRPWV", &Router::passwordView, Heard::FixedLine},
+    {"$KRLGO", &Router::logOut, Heard::FixedLine},
+    {"$KRMOD", &Router::modeRequest, Heard::Connected},
+    {"$KRATM", &Router::aisTestSwitch, Heard::Connected},
+    {"$KRFWS", &Router::firmwareStart, Heard::FixedLine},
+    {"$KRFWP", &Router::firmwarePacket, Heard::Connected},
+    {"$KRFWF", &Router::firmwareFinish, Heard::FixedLine},
+    {"$KRFWW", &Router::firmwareWrite, Heard::FixedLine},
 };
 
 Router::Router(qint32 ownSpeed, int port, const RouterConfig &configuration)
@@ -181,14 +240,51 @@ Router::Router(qint32 ownSpeed, int port, const RouterConfig &configuration)
     , routerPort(port)
     , working(configuration)
     , stored(configuration)
+    , chipId(defaultChipId)
 {
+    for (int i = 0; i < Kl9::PortCount; ++i) {
+        for (int poll = 0; poll < pollsBeforeStart; ++poll)
+            countTraffic(i);
+    }
 }
 
 bool Router::setMode(const QString &text)
 {
-    if (!isModeText(text))
+    if (!isLatinText(text, maxModeLength))
         return false;
     mode = text;
+    return true;
+}
+
+bool Router::setChipId(const QByteArray &bytes)
+{
+    if (bytes.size() != defaultChipId.size())
+        return false;
+    chipId = bytes;
+    return true;
+}
+
+bool Router::setPassword(const QString &text)
+{
+    if (!text.isEmpty() && !isLatinText(text, maxPasswordLength))
+        return false;
+    lockPassword = text;
+    return true;
+}
+
+bool Router::setAccessCode(int code)
+{
+    if (code < 1 || code > highestAccess)
+        return false;
+    grantedAccess = code;
+    return true;
+}
+
+bool Router::setAccessOnConnect(int code)
+{
+    if (code < 0 || code > highestAccess)
+        return false;
+    connectAccess = code;
     return true;
 }
 
@@ -217,6 +313,10 @@ QStringList Router::hear(const QString &line)
         if (address != QLatin1String(command.address))
             continue;
         const bool wasConnected = isConnected();
+        if (command.heard != Heard::Always && !wasConnected)
+            return QStringList();
+        if (command.heard == Heard::FixedLine && line.midRef(end) != QLatin1String("\r\n"))
+            return QStringList();
         QStringList answers = (this->*command.handler)(line);
         if (silentAfterConnect && wasConnected)
             return QStringList();
@@ -255,8 +355,8 @@ QStringList Router::connectRequest(const QString &)
     if (busy)
         return {QStringLiteral("$KRCNB\r\n")};
     const QString answer = finishSentence(QStringLiteral("$KRCNU,%1").arg(routerPort));
-    // A tool that connects anew has viewed nothing yet.
-    viewed = NothingViewed;
+    // Whoever connects now finds nothing left of the tool before.
+    forgetTool();
     if (state == Handshake::Idle && speed != FinalSpeed)
         state = Handshake::Switching;
     else
@@ -266,8 +366,6 @@ QStringList Router::connectRequest(const QString &)
 
 QStringList Router::connectionCheck(const QString &)
 {
-    if (state != Handshake::Connected)
-        return QStringList();
     return {QStringLiteral("$KRCNC\r\n")};
 }
 
@@ -275,7 +373,7 @@ QStringList Router::disconnect(const QString &)
 {
     // The router reloads its stored rules and waits for the next tool.
     state = Handshake::Idle;
-    viewed = NothingViewed;
+    forgetTool();
     if (log)
         note(QStringLiteral("store: reloaded on disconnect (changes undone: %1)").arg(changes(working, stored).size()));
     working = stored;
@@ -284,8 +382,6 @@ QStringList Router::disconnect(const QString &)
 
 QStringList Router::rulesDownload(const QString &)
 {
-    if (state != Handshake::Connected)
-        return QStringList();
     QStringList lines;
     for (int port = 0; port < Kl9::PortCount; ++port) {
         lines << buildRulSentence(working, port, true) << buildFltSentence(working, port, 0, true)
@@ -307,14 +403,12 @@ QStringList Router::rulesDownload(const QString &)
 
 QStringList Router::versionRequest(const QString &)
 {
-    if (state != Handshake::Connected)
-        return QStringList();
     return {finishSentence(QStringLiteral("$KRVER,%1.%2").arg(firmware.major).arg(firmware.minor))};
 }
 
 QStringList Router::viewRequest(const QString &line)
 {
-    if (state != Handshake::Connected || silentAfterConnect)
+    if (silentAfterConnect)
         return QStringList();
     static const QRegularExpression shape(QStringLiteral("^\\$KRVVW,(\\d{1,3})\r\n$"));
     const QRegularExpressionMatch match = shape.match(line);
@@ -352,8 +446,6 @@ void Router::edit(const QString &line, Edit apply)
 
 QStringList Router::storeRequest(const QString &)
 {
-    if (state != Handshake::Connected)
-        return QStringList();
     if (saveFails) {
         note(QStringLiteral("store: failed, as told"));
         return {notStoredAnswer};
@@ -367,6 +459,234 @@ QStringList Router::storeRequest(const QString &)
     return {storedAnswer};
 }
 
+QStringList Router::statusRequest(const QString &line)
+{
+    // Ports 0 to 11 only, as the tool writes them: no sign, no leading zero.
+    static const QRegularExpression shape(QStringLiteral("^(1[01]|\\d)$"));
+    const std::optional<QString> field = checkedField(line);
+    if (!field || !shape.match(*field).hasMatch())
+        return QStringList();
+    const int port = field->toInt();
+    const std::array<uint, 5> &count = counters[port];
+    const QString answer = finishSentence(QStringLiteral("$KRSTA,%1,%2,%3,%4,%5,%6")
+                                              .arg(port)
+                                              .arg(count[Print])
+                                              .arg(count[Crs])
+                                              .arg(count[Broken])
+                                              .arg(count[Size])
+                                              .arg(count[Full]));
+    countTraffic(port);
+    return {answer};
+}
+
+QStringList Router::statusClear(const QString &)
+{
+    counters = {};
+    note(QStringLiteral("status: counters cleared"));
+    return QStringList();
+}
+
+QStringList Router::chipIdRequest(const QString &)
+{
+    return {finishSentence(QLatin1String("$KRSER,") + QString::fromLatin1(chipId.toHex().toUpper()))};
+}
+
+QStringList Router::passwordSet(const QString &line)
+{
+    const std::optional<QString> text = checkedField(line);
+    if (!text)
+        return QStringList();
+    if ((isLocked() && access < managesPassword) || !isLatinText(*text, maxPasswordLength)) {
+        note(QStringLiteral("lock: password \"%1\" refused, access %2").arg(*text).arg(access));
+        return {finishSentence(QStringLiteral("$KRPWS,ERROR"))};
+    }
+    lockPassword = *text;
+    // Whoever sets the password may use it; setting one takes no access away.
+    access = std::max(access, grantedAccess);
+    note(QStringLiteral("lock: password set to \"%1\", access %2").arg(lockPassword).arg(access));
+    return {finishSentence(QStringLiteral("$KRPWS,OK")), lockStatus()};
+}
+
+QStringList Router::unlock(const QString &line)
+{
+    const std::optional<QString> text = checkedField(line);
+    if (!text)
+        return QStringList();
+    if (isLocked()) {
+        access = *text == lockPassword ? std::max(access, grantedAccess) : 0;
+        note(QStringLiteral("lock: %1, access %2")
+                 .arg(access > 0 ? QLatin1String("unlocked") : QLatin1String("wrong password"))
+                 .arg(access));
+    }
+    return {lockStatus()};
+}
+
+QStringList Router::passwordDelete(const QString &)
+{
+    if (isLocked() && access >= managesPassword) {
+        lockPassword.clear();
+        access = 0;
+        note(QStringLiteral("lock: password deleted"));
+    }
+    return {lockStatus()};
+}
+
+QStringList Router::passwordView(const QString &)
+{
+    if (!isLocked() || access < viewsPassword)
+        return QStringList();
+    return {finishSentence(QLatin1String("$KRPWV,") + lockPassword)};
+}
+
+QStringList Router::logOut(const QString &)
+{
+    access = 0;
+    note(QStringLiteral("lock: logged out"));
+    return {lockStatus()};
+}
+
+QStringList Router::modeRequest(const QString &line)
+{
+    const std::optional<QString> text = checkedField(line);
+    if (!text)
+        return QStringList();
+    const bool allowed = !isLocked() || access >= changesMode;
+    if (allowed && setMode(*text))
+        note(QStringLiteral("mode: set to %1").arg(mode));
+    else
+        note(QStringLiteral("mode: \"%1\" refused, access %2").arg(*text).arg(access));
+    return {modeReport()};
+}
+
+QStringList Router::aisTestSwitch(const QString &line)
+{
+    if (line == QLatin1String("$KRATM,ON\r\n"))
+        aisTest = true;
+    else if (line == QLatin1String("$KRATM,OFF\r\n"))
+        aisTest = false;
+    else
+        return QStringList();
+    note(QStringLiteral("ais test: %1").arg(aisTest ? QLatin1String("on") : QLatin1String("off")));
+    return QStringList();
+}
+
+QStringList Router::firmwareStart(const QString &)
+{
+    image.clear();
+    nextPacket = 1;
+    loading = Loading::Receiving;
+    note(QStringLiteral("firmware: ready for an image"));
+    return {QStringLiteral("$KRFWR\r\n")};
+}
+
+QStringList Router::firmwarePacket(const QString &line)
+{
+    const std::optional<QString> fields = checkedField(line);
+    if (!fields)
+        return QStringList();
+    if (loading != Loading::Receiving)
+        return firmwareError(NotExpected);
+    if (firmwareFaults.silentFrom != 0 && nextPacket >= firmwareFaults.silentFrom) {
+        note(QStringLiteral("firmware: packet %1 unanswered, as told").arg(nextPacket));
+        return QStringList();
+    }
+    static const QRegularExpression shape(QStringLiteral("^(\\d{1,10}),(.*)$"));
+    static const QRegularExpression data(QStringLiteral("^([0-9A-F]{2}){1,32}$"));
+    const QRegularExpressionMatch match = shape.match(*fields);
+    if (!match.hasMatch())
+        return firmwareError(MalformedData);
+    bool ok = false;
+    const uint number = match.captured(1).toUInt(&ok);
+    if (!ok || number != nextPacket)
+        return firmwareError(OutOfSequence);
+    if (!data.match(match.capturedRef(2)).hasMatch())
+        return firmwareError(MalformedData);
+    if (number == firmwareFaults.errorAt)
+        return firmwareError(firmwareFaults.errorCode);
+    const QByteArray bytes = QByteArray::fromHex(match.capturedRef(2).toLatin1());
+    if (image.size() + bytes.size() > firmwareCapacity)
+        return firmwareError(TooLarge);
+    image += bytes;
+    ++nextPacket;
+    const uint acknowledged = number == firmwareFaults.wrongAckAt ? number - 1 : number;
+    return {finishSentence(QStringLiteral("$KRFWP,%1").arg(acknowledged))};
+}
+
+QStringList Router::firmwareFinish(const QString &)
+{
+    if (loading != Loading::Receiving)
+        return firmwareError(NotExpected);
+    if (!image.startsWith(firmwareMagic) || image.size() < firmwareHeaderSize)
+        return firmwareError(NotAnImage);
+    loading = Loading::Received;
+    note(QStringLiteral("firmware: image of %1 bytes accepted").arg(image.size()));
+    return {QStringLiteral("$KRFWO\r\n")};
+}
+
+QStringList Router::firmwareWrite(const QString &)
+{
+    if (loading != Loading::Received)
+        return firmwareError(NotExpected);
+    firmware = {uchar(image.at(versionByte)), uchar(image.at(versionByte + 1))};
+    // The image names a mode in one or two characters, or none.
+    QString named;
+    for (int at = modeByte; at < std::min(image.size(), modeByte + 2) && image.at(at) != 0; ++at)
+        named += QLatin1Char(image.at(at));
+    if (!named.isEmpty())
+        setMode(named);
+    note(QStringLiteral("firmware: rebooting into %1.%2, mode %3").arg(firmware.major).arg(firmware.minor).arg(mode));
+    // Switched on again: nothing held in working memory survives.
+    state = Handshake::Idle;
+    forgetTool();
+    working = stored;
+    counters = {};
+    rebooted = true;
+    return QStringList();
+}
+
+QStringList Router::firmwareError(uint code)
+{
+    loading = Loading::None;
+    note(QStringLiteral("firmware: error %1, transfer ended").arg(code));
+    return {finishSentence(QStringLiteral("$KRFWE,%1").arg(code))};
+}
+
+void Router::forgetTool()
+{
+    viewed = NothingViewed;
+    access = connectAccess;
+    aisTest = false;
+    loading = Loading::None;
+}
+
+QString Router::lockStatus() const
+{
+    return lockStatusReport(isLocked(), isLocked() ? access : 0);
+}
+
+QString Router::modeReport() const
+{
+    return finishSentence(QStringLiteral("$KRMOD,") + mode);
+}
+
+// Every port at its own pace: its device's sentences, now and then a fault,
+// and an output at 4800 baud or slower that falls behind; a port with
+// nothing on it counts nothing.
+void Router::countTraffic(int port)
+{
+    const uint poll = ++polls[port];
+    if (deviceKind(working.inputs[port].name) == DeviceKind::None)
+        return;
+    const uint p = uint(port);
+    std::array<uint, 5> &count = counters[port];
+    count[Print] += 8 + (poll + p) % 5 + p % 3 * 4;
+    count[Crs] += every(poll, 11 + p);
+    count[Broken] += every(poll, 23 + 2 * p);
+    count[Size] += every(poll, 47 + 3 * p);
+    if (working.outputs[port].speed <= 4800)
+        count[Full] += every(poll, 31 + p);
+}
+
 void Router::note(const QString &text) const
 {
     if (log)
@@ -375,13 +695,16 @@ void Router::note(const QString &text) const
 
 QStringList Router::stateReports() const
 {
-    return {
-        finishSentence(QStringLiteral("$KRMOD,") + mode),
+    QStringList reports{
+        modeReport(),
         finishSentence(QStringLiteral("$KRERR,%1,%2")
                            .arg(uint(errorCode.code), 4, 16, QLatin1Char('0'))
                            .arg(uint(errorCode.fault), 2, 16, QLatin1Char('0'))
                            .toUpper()),
     };
+    if (isLocked())
+        reports << lockStatus();
+    return reports;
 }
 
 } // namespace Sim

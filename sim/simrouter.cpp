@@ -366,6 +366,51 @@ void SimRouter::setErrorCode(const Sim::ErrorCode &error)
     d->router.setErrorCode(error);
 }
 
+bool SimRouter::setChipId(const QByteArray &bytes)
+{
+    return d->router.setChipId(bytes);
+}
+
+bool SimRouter::setPassword(const QString &text)
+{
+    return d->router.setPassword(text);
+}
+
+QString SimRouter::password() const
+{
+    return d->router.password();
+}
+
+bool SimRouter::setAccessCode(int code)
+{
+    return d->router.setAccessCode(code);
+}
+
+bool SimRouter::setAccessOnConnect(int code)
+{
+    return d->router.setAccessOnConnect(code);
+}
+
+void SimRouter::setFirmwareFaults(const Sim::FirmwareFaults &faults)
+{
+    d->router.setFirmwareFaults(faults);
+}
+
+QByteArray SimRouter::firmwareImage() const
+{
+    return d->router.firmwareImage();
+}
+
+bool SimRouter::hasRebooted() const
+{
+    return d->router.hasRebooted();
+}
+
+bool SimRouter::isAisTestOn() const
+{
+    return d->router.isAisTestOn();
+}
+
 QString SimRouter::linkName() const
 {
     return d->linkName;

@@ -7,7 +7,8 @@
 //   tool  $KRCNT\r\n        at the router's speed
 //   sim   $KRCNU,0*5D\r\n   then listens at 115200
 //   tool  $KRCNT\r\n        at 115200
-//   sim   $KRCNU,0*5D\r\n   connected, then its mode and error code;
+//   sim   $KRCNU,0*5D\r\n   connected, then its mode and error code, and its
+//                           lock status when it has a lock password;
 //                           "$KRDCN\r\n" goes back to its own speed
 //
 // It routes by the configuration it is given, the ship installation unless
@@ -28,6 +29,11 @@
 //   sim   $KRVVW,242\r\n                       the view served, then the gyro on input 2:
 //   sim   $HEHDT,33.4,T*1B\r\n  $HEHDG,...      paced by a timer, in batches; never faster
 //                                             than 115200 baud carries
+//
+// The service, lock, mode and firmware commands are answered as router.h
+// lists them. "$KRFWW\r\n" after an accepted image reboots the router: it
+// listens at its own speed again, with the image's version and mode, and
+// the tool has to connect anew.
 #pragma once
 
 #include "router.h"
@@ -93,6 +99,25 @@ public:
     void setFirmware(const Sim::FirmwareVersion &version);
     bool setMode(const QString &text);
     void setErrorCode(const Sim::ErrorCode &error);
+
+    // The chip identity, 16 bytes; false, and the identity kept, for any other length.
+    bool setChipId(const QByteArray &bytes);
+    // The lock password, 1 to 20 Latin letters and digits, empty for none;
+    // the access it grants, 1 to 5 (2 to start with); the access a tool
+    // holds on connecting, 0 to 5 (0 to start with). False, and the value
+    // kept, for anything else.
+    bool setPassword(const QString &text);
+    QString password() const;
+    bool setAccessCode(int code);
+    bool setAccessOnConnect(int code);
+
+    // Firmware faults (router.h); what the last transfer brought, and
+    // whether the router rebooted into it.
+    void setFirmwareFaults(const Sim::FirmwareFaults &faults);
+    QByteArray firmwareImage() const;
+    bool hasRebooted() const;
+
+    bool isAisTestOn() const;
 
     QString linkName() const;
     QString linkPath() const;   // the link in the virtual-ports folder
