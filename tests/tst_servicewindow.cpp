@@ -1,0 +1,333 @@
+// The service functions end to end: the window beside the simulated router,
+// the service dialog opened with Control held on the logo, the lock
+// indicator, the password, mode and firmware flows over the line.
+#include "chipid.h"
+#include "enterpassworddlg.h"
+#include "modedlg.h"
+#include "servicedlg.h"
+#include "windowdriver.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Types into the next dialog of class D and presses its OK.
+template<typename D>
+void typeIntoNext(const QString &text)
+{
+    onNextDialog<D>([=](D *dialog) {
+        dialog->template findChild<QLineEdit *>()->setText(text);
+        dialog->template findChild<QPushButton *>(QStringLiteral("pushButton_Ok"))->click();
+    });
+}
+
+QByteArray firmwareImage(int size)
+{
+    QByteArray image("fwKR40");
+    image += QByteArray(8, '\x11');
+    image += char(4);
+    image += char(2);
+    image += 'N';
+    image += char(0);
+    for (int i = image.size(); i < size; ++i)
+        image += char(i * 7);
+    return image;
+}
+
+} // namespace
+
+class tst_ServiceWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void plainClickDoesNothing();
+    void oldFirmwareRefused();
+    void dialogPollsAndShowsChip();
+    void lockIndicator();
+    void unlockInDialogThenMode();
+    void firmwareUpdate();
+    void firmwareFaults_data();
+    void firmwareFaults();
+    void firmwareCancel();
+    void connectionLostWhileOpen();
+
+private:
+    // Connects and waits for the firmware version the download asks for.
+    bool connectRouter()
+    {
+        return rig->connect()
+            && QTest::qWaitFor([this] { return !child<QLabel>("label_firmware_version")->text().isEmpty(); }, 3000);
+    }
+    // Control-clicks the logo; inside runs in the dialog's modal loop, after
+    // which the dialog is closed if it is still up.
+    bool runService(const std::function<void(servicedlg *)> &inside);
+    template<typename W>
+    W *child(const char *name) const
+    {
+        return namedChild<W>(&rig->window, QLatin1String(name));
+    }
+    QStringList heard(const QString &address) const
+    {
+        return rig->sim.receivedLines().filter(address);
+    }
+
+    std::unique_ptr<SimWindow> rig;
+};
+
+void tst_ServiceWindow::init()
+{
+    rig = std::make_unique<SimWindow>();
+    QVERIFY(rig->isReady());
+}
+
+void tst_ServiceWindow::cleanup()
+{
+    rig.reset();
+}
+
+bool tst_ServiceWindow::runService(const std::function<void(servicedlg *)> &inside)
+{
+    bool opened = false;
+    // Polls for the dialog only while the click runs.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const QPointer<servicedlg> dialog = rig->window.serviceDialog();
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        opened = true;
+        inside(dialog);
+        if (dialog && dialog->isVisible())
+            dialog->done(0);
+    });
+    poll.start();
+    QPushButton *logo = child<QPushButton>("pushButton_Service");
+    QTest::mouseClick(logo, Qt::LeftButton, Qt::ControlModifier, logo->rect().center());
+    return opened;
+}
+
+void tst_ServiceWindow::plainClickDoesNothing()
+{
+    QPushButton *logo = child<QPushButton>("pushButton_Service");
+    // Not connected, then connected: a click without Control opens nothing.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QTimer::singleShot(2000, &rig->window, [this] {
+            if (rig->window.serviceDialog())
+                rig->window.serviceDialog()->done(0);
+        });
+        QTest::mouseClick(logo, Qt::LeftButton, Qt::NoModifier, logo->rect().center());
+        QVERIFY(!rig->window.serviceDialog());
+        if (attempt == 0)
+            QVERIFY(connectRouter());
+    }
+    QCOMPARE(rig->boxes.seen.size(), 1); // the download's
+}
+
+void tst_ServiceWindow::oldFirmwareRefused()
+{
+    rig->sim.setFirmware({2, 9});
+    QVERIFY(connectRouter());
+    QCOMPARE(child<QLabel>("label_firmware_version")->text(), QStringLiteral("fw: v.2.9"));
+    QVERIFY(!runService([](servicedlg *) {}));
+    QCOMPARE(rig->boxes.lastText(), QStringLiteral("Service functions support Router firmware version 3.0 or higher."));
+}
+
+void tst_ServiceWindow::dialogPollsAndShowsChip()
+{
+    const QByteArray chip = QByteArray::fromHex("0123456789abcdef4b4c2d3930303031");
+    QVERIFY(rig->sim.setChipId(chip));
+    QVERIFY(connectRouter());
+    waitUntilQuiet(rig->sim);
+    rig->sim.clearReceived();
+    QVERIFY(runService([&](servicedlg *dialog) {
+        auto *table = dialog->findChild<QTableWidget *>("tableWidget");
+        QTRY_VERIFY(!table->item(11, 4)->text().isEmpty());
+        QCOMPARE(dialog->findChild<QLabel *>("label_ChipID")->text(), ChipId::text(chip, true));
+    }));
+    QCOMPARE(heard("$KRSER").size(), 1);
+    QStringList walk;
+    for (const QString &line : heard("$KRSTA,"))
+        walk << line.section('*', 0, 0).section(',', 1);
+    QCOMPARE(walk.mid(0, 12), (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}));
+    QVERIFY(!rig->window.serviceDialog());
+}
+
+// Red LOCK asks for the unlock password; blue UNLOCK logs out.
+void tst_ServiceWindow::lockIndicator()
+{
+    QVERIFY(rig->sim.setPassword(QStringLiteral("Harbour42")));
+    QVERIFY(connectRouter());
+    auto *indicator = child<QLabel>("label_lock");
+    QTRY_VERIFY(!indicator->isHidden());
+    QCOMPARE(indicator->text(), QStringLiteral("LOCK"));
+
+    const auto clickIndicator = [indicator] { QTest::mouseClick(indicator, Qt::LeftButton); };
+    typeIntoNext<EnterPasswordDlg>(QStringLiteral("harbour42"));
+    clickIndicator();
+    QTRY_COMPARE(rig->boxes.lastText(), QStringLiteral("Wrong Unlock Password"));
+    QCOMPARE(indicator->text(), QStringLiteral("LOCK"));
+
+    typeIntoNext<EnterPasswordDlg>(QStringLiteral("Harbour42"));
+    clickIndicator();
+    QTRY_COMPARE(indicator->text(), QStringLiteral("UNLOCK"));
+
+    clickIndicator();
+    QTRY_COMPARE(indicator->text(), QStringLiteral("LOCK"));
+    QCOMPARE(heard("$KRLGO").size(), 1);
+}
+
+void tst_ServiceWindow::unlockInDialogThenMode()
+{
+    QVERIFY(rig->sim.setPassword(QStringLiteral("Harbour42")));
+    QVERIFY(rig->sim.setAccessCode(4));
+    QVERIFY(connectRouter());
+    QTRY_VERIFY(!child<QLabel>("label_lock")->isHidden());
+    QVERIFY(runService([&](servicedlg *dialog) {
+        auto *lock = dialog->findChild<QPushButton *>("pushButton_Lock");
+        QCOMPARE(lock->text(), QStringLiteral("UNLOCK"));
+        typeIntoNext<EnterPasswordDlg>(QStringLiteral("Harbour42"));
+        lock->click();
+        QTRY_COMPARE(rig->boxes.lastText(),
+                     QStringLiteral("   Welcome TESSMAR MAN !!!\r\nRouter KL-9 unlocked successfully"));
+        QVERIFY(!dialog->findChild<QPushButton *>("pushButton_Change_Mode")->isHidden());
+
+        typeIntoNext<modeDlg>(QStringLiteral("SEA2"));
+        dialog->findChild<QPushButton *>("pushButton_Change_Mode")->click();
+        QTRY_COMPARE(child<QLabel>("label_firmware_mode")->text(), QStringLiteral("mode: SEA2"));
+    }));
+    QCOMPARE(child<QLabel>("label_lock")->text(), QStringLiteral("UNLOCK"));
+}
+
+void tst_ServiceWindow::firmwareUpdate()
+{
+    QVERIFY(connectRouter());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kl9-4.2.efw"));
+    const QByteArray image = firmwareImage(100);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(image);
+    file.close();
+
+    rig->boxes.setAnswer(QMessageBox::Yes);
+    QVERIFY(runService([&](servicedlg *dialog) { dialog->loadFirmwareFile(path); }));
+    QCOMPARE(rig->boxes.seen.last().text, QStringLiteral("Are you sure want to install the firmware version 4.2 mode N ?"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(rig->sim.hasRebooted(), 5000);
+    QCOMPARE(rig->sim.firmwareImage(), image);
+    QTRY_VERIFY(!rig->window.isConnected());
+    QCOMPARE(rig->boxes.lastText(), QStringLiteral("The firmware has been successfully loaded, the router will reboot. "
+                                                   "Please reconnect to the router."));
+    QCOMPARE(heard("$KRFWP,").size(), 4);
+    QCOMPARE(heard("$KRFWF").size(), 1);
+    QCOMPARE(heard("$KRFWW").size(), 1);
+    QVERIFY(!rig->window.firmwareProgressDialog());
+
+    // The router comes back with the new firmware.
+    rig->boxes.setAnswer(QMessageBox::Ok);
+    rig->boxes.seen.clear();
+    QVERIFY(connectRouter());
+    QTRY_COMPARE(child<QLabel>("label_firmware_version")->text(), QStringLiteral("fw: v.4.2"));
+}
+
+void tst_ServiceWindow::firmwareFaults_data()
+{
+    QTest::addColumn<uint>("errorAt");
+    QTest::addColumn<uint>("silentFrom");
+    QTest::addColumn<uint>("wrongAckAt");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("router error at packet 2") << 2u << 0u << 0u << "Error firmware update. code: 7";
+    QTest::newRow("wrong acknowledgement") << 0u << 0u << 3u << "Error firmware update. code: -1";
+    QTest::newRow("silent from packet 2") << 0u << 2u << 0u << "Error: Firmware update timeout";
+}
+
+void tst_ServiceWindow::firmwareFaults()
+{
+    QFETCH(uint, errorAt);
+    QFETCH(uint, silentFrom);
+    QFETCH(uint, wrongAckAt);
+    QFETCH(QString, message);
+
+    Sim::FirmwareFaults faults;
+    faults.errorAt = errorAt;
+    faults.errorCode = 7;
+    faults.silentFrom = silentFrom;
+    faults.wrongAckAt = wrongAckAt;
+    rig->sim.setFirmwareFaults(faults);
+    QVERIFY(connectRouter());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.efw"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(firmwareImage(200));
+    file.close();
+
+    rig->boxes.setAnswer(QMessageBox::Yes);
+    QVERIFY(runService([&](servicedlg *dialog) { dialog->loadFirmwareFile(path); }));
+    QTRY_COMPARE_WITH_TIMEOUT(rig->boxes.lastText(), message, 8000);
+    QCOMPARE(rig->boxes.seen.last().icon, QMessageBox::Critical);
+    QVERIFY(!rig->window.firmwareProgressDialog());
+    QCOMPARE(rig->window.firmwarePacketNumber(), 0);
+    // The transfer is over: nothing more goes out, and the link stays up.
+    const int packets = heard("$KRFWP,").size();
+    QTest::qWait(200);
+    QCOMPARE(heard("$KRFWP,").size(), packets);
+    QCOMPARE(heard("$KRFWF").size(), 0);
+    QVERIFY(rig->window.isConnected());
+}
+
+void tst_ServiceWindow::firmwareCancel()
+{
+    Sim::FirmwareFaults faults;
+    faults.silentFrom = 3;
+    rig->sim.setFirmwareFaults(faults);
+    QVERIFY(connectRouter());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.efw"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(firmwareImage(6400));
+    file.close();
+
+    rig->boxes.setAnswer(QMessageBox::Yes);
+    QVERIFY(runService([&](servicedlg *dialog) { dialog->loadFirmwareFile(path); }));
+    QTRY_COMPARE(heard("$KRFWP,").size(), 3);
+    QProgressDialog *progress = rig->window.firmwareProgressDialog();
+    QVERIFY(progress && progress->isVisible());
+    QCOMPARE(progress->value(), 1);
+    progress->findChild<QPushButton *>()->click();
+    QVERIFY(!rig->window.firmwareProgressDialog());
+    QTest::qWait(200);
+    QCOMPARE(heard("$KRFWP,").size(), 3);
+    QCOMPARE(rig->window.firmwarePacketNumber(), 0);
+}
+
+// A pulled adapter while the dialog is open: the dialog goes, then the warning.
+void tst_ServiceWindow::connectionLostWhileOpen()
+{
+    QVERIFY(connectRouter());
+    QVERIFY(runService([&](servicedlg *) {
+        rig->sim.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig->window.serviceDialog(), 5000);
+    }));
+    QTRY_COMPARE(rig->boxes.lastText(), QStringLiteral("Connection timeout"));
+    QVERIFY(!rig->window.isConnected());
+}
+
+QTEST_MAIN(tst_ServiceWindow)
+#include "tst_servicewindow.moc"
