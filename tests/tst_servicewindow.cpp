@@ -43,6 +43,16 @@ QByteArray firmwareImage(int size)
     return image;
 }
 
+// A firmware file of that size in dir; empty when it cannot be written.
+QString writeFirmwareFile(const QTemporaryDir &dir, int size)
+{
+    const QString path = dir.filePath(QStringLiteral("kl9-4.2.efw"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(firmwareImage(size)) != size)
+        return QString();
+    return path;
+}
+
 } // namespace
 
 class tst_ServiceWindow : public QObject
@@ -216,19 +226,15 @@ void tst_ServiceWindow::firmwareUpdate()
 {
     QVERIFY(connectRouter());
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("kl9-4.2.efw"));
-    const QByteArray image = firmwareImage(100);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(image);
-    file.close();
+    const QString path = writeFirmwareFile(dir, 100);
+    QVERIFY(!path.isEmpty());
 
     rig->boxes.setAnswer(QMessageBox::Yes);
     QVERIFY(runService([&](servicedlg *dialog) { dialog->loadFirmwareFile(path); }));
     QCOMPARE(rig->boxes.seen.last().text, QStringLiteral("Are you sure want to install the firmware version 4.2 mode N ?"));
 
     QTRY_VERIFY_WITH_TIMEOUT(rig->sim.hasRebooted(), 5000);
-    QCOMPARE(rig->sim.firmwareImage(), image);
+    QCOMPARE(rig->sim.firmwareImage(), firmwareImage(100));
     QTRY_VERIFY(!rig->window.isConnected());
     QCOMPARE(rig->boxes.lastText(), QStringLiteral("The firmware has been successfully loaded, the router will reboot. "
                                                    "Please reconnect to the router."));
@@ -271,11 +277,8 @@ void tst_ServiceWindow::firmwareFaults()
     rig->sim.setFirmwareFaults(faults);
     QVERIFY(connectRouter());
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("new.efw"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(firmwareImage(200));
-    file.close();
+    const QString path = writeFirmwareFile(dir, 200);
+    QVERIFY(!path.isEmpty());
 
     rig->boxes.setAnswer(QMessageBox::Yes);
     QVERIFY(runService([&](servicedlg *dialog) { dialog->loadFirmwareFile(path); }));
@@ -298,11 +301,8 @@ void tst_ServiceWindow::firmwareCancel()
     rig->sim.setFirmwareFaults(faults);
     QVERIFY(connectRouter());
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("new.efw"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(firmwareImage(6400));
-    file.close();
+    const QString path = writeFirmwareFile(dir, 6400);
+    QVERIFY(!path.isEmpty());
 
     rig->boxes.setAnswer(QMessageBox::Yes);
     QVERIFY(runService([&](servicedlg *dialog) { dialog->loadFirmwareFile(path); }));
