@@ -1,0 +1,25 @@
+// Decodes one assembled AIS message (ITU-R M.1371). Only the class A
+// position reports (types 1, 2 and 3, read up to the true heading) and the
+// static and voyage related data (type 5) are understood; any other type is
+// read no further and yields nothing.
+//
+//   bits 0-5 type, 6-7 repeat indicator (skipped), 8-37 MMSI, then the
+//   fields of the type
+//
+// Every field is read before the result is returned, so the caller looks up
+// the vessel record only for a message it will store.
+#pragma once
+
+#include "qaistarget.h"
+#include "qbitstream.h"
+
+#include <variant>
+
+namespace AisDecoder {
+
+using Message = std::variant<std::monostate, AisPositionReport, AisStaticReport>;
+
+// Reads the stream from its first bit, whatever was read from it before.
+Message decode(QBitStream &stream);
+
+} // namespace AisDecoder

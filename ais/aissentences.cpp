@@ -1,0 +1,167 @@
+#include "aissentences.h"
+
+#include "sentencefields.h"
+
+using namespace SentenceFields;
+
+namespace KRAis {
+
+namespace {
+
+constexpr int FieldsStart = 7; // "$KRAI" + letter + ","
+const QLatin1Char comma(',');
+const QLatin1Char star('*');
+
+// Empty reads 0; any other text must be a decimal number.
+std::optional<uint> emptyOrNumber(QStringView field)
+{
+    if (field.isEmpty())
+        return 0u;
+    return readNumber(field, 10);
+}
+
+// A one-character flag field followed by a comma: "A" 1, "V" 0.
+std::optional<uchar> flag(FieldCursor &fields)
+{
+    const auto field = fields.next(comma);
+    if (!field || field->size() != 1)
+        return std::nullopt;
+    if (field->front() == QLatin1Char('A'))
+        return uchar(1);
+    if (field->front() == QLatin1Char('V'))
+        return uchar(0);
+    return std::nullopt;
+}
+
+// Two digits from the cursor on, at most limit.
+std::optional<uchar> timePart(FieldCursor &fields, uint limit)
+{
+    const auto value = readNumber(fields.take(2), 10);
+    if (!value || *value > limit)
+        return std::nullopt;
+    return uchar(*value);
+}
+
+// One coordinate of text, from index from: digits whole degrees (at most
+// maxDegrees), the minutes with their point right after two more digits, a
+// comma, the hemisphere letter. *next is where the following coordinate
+// would begin, past the letter and the comma behind it.
+std::optional<double> coordinate(const QString &text, int from, int digits, uint maxDegrees, QLatin1Char positive,
+                                 QLatin1Char negative, int *next)
+{
+    if (text.indexOf(QLatin1Char('.'), from) != from + digits + 2)
+        return std::nullopt;
+    const auto degrees = readNumber(clip(text, from, digits), 10);
+    if (!degrees || *degrees > maxDegrees)
+        return std::nullopt;
+    const int end = text.indexOf(comma, from);
+    if (end < 0 || end + 1 >= text.size())
+        return std::nullopt;
+    bool ok = false;
+    const double minutes = text.mid(from + digits, end - from - digits).toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    const double value = *degrees * 60.0 + minutes;
+    *next = end + 3;
+    const QChar hemisphere = text.at(end + 1);
+    if (hemisphere == positive)
+        return value;
+    if (hemisphere == negative)
+        return -value;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<AisFragment> parseFragment(const QString &line)
+{
+    AisFragment fragment;
+    if (beginsWith(line, QLatin1String("$KRAIM,")))
+        fragment.kind = OtherVessel;
+    else if (beginsWith(line, QLatin1String("$KRAIO,")))
+        fragment.kind = OwnVessel;
+    else
+        return std::nullopt;
+    FieldCursor fields(line, FieldsStart);
+    for (uint *number : {&fragment.fragmentCount, &fragment.fragmentNumber, &fragment.sequenceId}) {
+        const auto field = fields.next(comma);
+        const auto value = field ? emptyOrNumber(*field) : std::nullopt;
+        if (!value)
+            return std::nullopt;
+        *number = *value;
+    }
+    const auto port = fields.next(comma);
+    if (!port || port->size() != 1)
+        return std::nullopt;
+    const auto portNumber = readNumber(*port, 16);
+    if (!portNumber || *portNumber >= AisPortCount)
+        return std::nullopt;
+    fragment.port = *portNumber;
+    const auto payload = fields.next(comma);
+    if (!payload || payload->isEmpty())
+        return std::nullopt;
+    fragment.payload = payload->toLatin1();
+    const auto fill = fields.next(star);
+    const auto fillBits = fill ? emptyOrNumber(*fill) : std::nullopt;
+    if (!fillBits)
+        return std::nullopt;
+    fragment.fillBits = *fillBits;
+    return fragment;
+}
+
+std::optional<AisAlarmReport> parseAlarm(const QString &line)
+{
+    if (!beginsWith(line, QLatin1String("$KRAIA,")))
+        return std::nullopt;
+    FieldCursor fields(line, FieldsStart);
+    AisAlarmReport alarm;
+    const auto port = fields.next(comma);
+    if (!port)
+        return std::nullopt;
+    alarm.port = readHex(*port);
+    if (alarm.port >= AisPortCount)
+        return std::nullopt;
+    // hhmmss, then whatever the device adds (a fraction of the seconds).
+    const auto hour = timePart(fields, 23);
+    const auto minute = timePart(fields, 59);
+    const auto second = timePart(fields, 59);
+    if (!hour || !minute || !second || !fields.next(comma))
+        return std::nullopt;
+    alarm.hour = *hour;
+    alarm.minute = *minute;
+    alarm.second = *second;
+    const auto id = fields.next(comma);
+    if (!id)
+        return std::nullopt;
+    alarm.id = uchar(readDecimal(*id) & 0xFF);
+    const auto condition = flag(fields);
+    const auto acknowledged = condition ? flag(fields) : std::nullopt;
+    if (!acknowledged)
+        return std::nullopt;
+    alarm.condition = *condition;
+    alarm.acknowledged = *acknowledged;
+    const auto description = fields.next(star);
+    if (!description || description->isEmpty())
+        return std::nullopt;
+    alarm.description = description->toString();
+    return alarm;
+}
+
+std::optional<QGpsKrd> parsePosition(const QString &line)
+{
+    if (!beginsWith(line, QLatin1String("$KRAIP,")))
+        return std::nullopt;
+    const int end = line.indexOf(star, FieldsStart);
+    if (end < 0)
+        return std::nullopt;
+    const QString text = line.mid(FieldsStart, end - FieldsStart);
+    int next = 0;
+    const auto latitude = coordinate(text, 0, 2, 90, QLatin1Char('N'), QLatin1Char('S'), &next);
+    const auto longitude =
+        latitude ? coordinate(text, next, 3, 180, QLatin1Char('E'), QLatin1Char('W'), &next) : std::nullopt;
+    if (!longitude)
+        return std::nullopt;
+    return QGpsKrd{*latitude, *longitude};
+}
+
+} // namespace KRAis

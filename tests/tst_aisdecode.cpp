@@ -1,0 +1,334 @@
+// AIS messages decoded into vessel records. The messages are packed here
+// field by field after the layouts of ITU-R M.1371 and sent as the router
+// forwards them, in "$KRAIM," sentences, so each test states what a vessel
+// transmits and checks what is decoded.
+#include "aisdecoder.h"
+#include "aisfragmentassembler.h"
+#include "aissentences.h"
+#include "checksum.h"
+
+#include <QtTest>
+
+namespace {
+
+// Packs fields, most significant bit first, into six-bit armoured payload
+// characters.
+class AisEncoder
+{
+public:
+    // The low width bits of value; negative values in two's complement.
+    AisEncoder &field(qint64 value, int width)
+    {
+        for (int bit = width - 1; bit >= 0; --bit) {
+            bits.resize(bits.size() + 1);
+            bits.setBit(bits.size() - 1, (quint64(value) >> bit) & 1);
+        }
+        return *this;
+    }
+
+    // Six-bit characters ("@" to "_" and " " to "?"), padded with "@".
+    AisEncoder &text(const QString &text, int characters)
+    {
+        for (const QChar c : text.leftJustified(characters, QLatin1Char('@')))
+            field(c.unicode() & 0x3F, 6);
+        return *this;
+    }
+
+    // Zero bits fill up the last character.
+    QByteArray payload() const
+    {
+        QByteArray armoured;
+        for (int at = 0; at < bits.size(); at += 6) {
+            int value = 0;
+            for (int i = at; i < at + 6; ++i)
+                value = 2 * value + (i < bits.size() && bits.testBit(i));
+            armoured += char(value < 40 ? value + 48 : value + 56);
+        }
+        return armoured;
+    }
+
+    uint fillBits() const { return uint((6 - bits.size() % 6) % 6); }
+
+    QBitArray bits;
+};
+
+// Repeat indicator 3 throughout: an MMSI read from the wrong bit picks it up.
+AisEncoder positionReport(int type, uint mmsi, int status, int rateOfTurn, int speed, int accuracy, int longitude,
+                          int latitude, int course, int heading)
+{
+    AisEncoder message;
+    message.field(type, 6).field(3, 2).field(mmsi, 30);
+    message.field(status, 4).field(rateOfTurn, 8).field(speed, 10).field(accuracy, 1);
+    message.field(longitude, 28).field(latitude, 27).field(course, 12).field(heading, 9);
+    // Time stamp not available, manoeuvre, spare, RAIM flag, radio status.
+    message.field(60, 6).field(0, 2).field(0, 3).field(0, 1).field(0, 19);
+    return message;
+}
+
+// Sends the message as the router forwards it: "$KRAIM," sentences of port
+// 7, sequential id 4, up to 60 payload characters each, the fill bits on
+// the last one. True when the last sentence completed the port's message
+// and the port holds exactly the bits sent.
+bool receive(const AisEncoder &message, AisFragmentAssembler &port)
+{
+    const QByteArray payload = message.payload();
+    const int count = int((payload.size() + 59) / 60);
+    bool complete = false;
+    for (int number = 1; number <= count; ++number) {
+        const QString line = finishSentence(QStringLiteral("$KRAIM,%1,%2,4,7,%3,%4")
+                                                .arg(count)
+                                                .arg(number)
+                                                .arg(QString::fromLatin1(payload.mid(60 * (number - 1), 60)))
+                                                .arg(number == count ? message.fillBits() : 0));
+        const auto fragment = KRAis::parseFragment(line);
+        if (!fragment)
+            return false;
+        complete = port.addFragment(fragment->fragmentCount, fragment->fragmentNumber, fragment->sequenceId,
+                                    fragment->fillBits, fragment->payload);
+    }
+    return complete && port.stream().assembled() == message.bits;
+}
+
+} // namespace
+
+class tst_AisDecode : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void positionReports_data();
+    void positionReports();
+    void staticData_data();
+    void staticData();
+    void otherTypesIgnored_data();
+    void otherTypesIgnored();
+    void messagesCutShort();
+    void recordKeepsWhatTheOtherKindWrote();
+};
+
+void tst_AisDecode::positionReports_data()
+{
+    // As sent: the fields' values, rate of turn as its 8 bits.
+    QTest::addColumn<int>("type");
+    QTest::addColumn<uint>("mmsi");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("rotField");
+    QTest::addColumn<int>("speedField");
+    QTest::addColumn<int>("accuracy");
+    QTest::addColumn<int>("longitudeField");
+    QTest::addColumn<int>("latitudeField");
+    QTest::addColumn<int>("courseField");
+    QTest::addColumn<int>("heading");
+    // As stored.
+    QTest::addColumn<int>("rateOfTurn");
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("course");
+    QTest::newRow("type 1, under way north-east")
+        << 1 << 211234560u << 0 << 0x00 << 123 << 1 << 6000000 << 32400000 << 2345 << 234 //
+        << 0 << 12.3 << 600.0 << 3240.0 << 234.5;
+    QTest::newRow("type 2, moored south-west")
+        << 2 << 366123456u << 5 << 0xFB << 0 << 0 << -1000000 << -1234567 << 0 << 0 //
+        << -5 << 0.0 << -100.0 << -123.4567 << 0.0;
+    QTest::newRow("type 3, every value not available")
+        << 3 << 1u << 15 << 0x80 << 1023 << 0 << 108600000 << 54600000 << 3600 << 511 //
+        << -128 << 102.3 << 10860.0 << 5460.0 << 360.0;
+    QTest::newRow("the widest fields")
+        << 1 << 1073741823u << 8 << 0x7F << 1022 << 1 << -134217728 << -67108864 << 4095 << 359 //
+        << 127 << 102.2 << -13421.7728 << -6710.8864 << 409.5;
+    QTest::newRow("the largest positions") << 1 << 2u << 1 << 0x01 << 1 << 0 << 134217727 << 67108863 << 1 << 1 //
+                                           << 1 << 0.1 << 13421.7727 << 6710.8863 << 0.1;
+}
+
+void tst_AisDecode::positionReports()
+{
+    QFETCH(int, type);
+    QFETCH(uint, mmsi);
+    QFETCH(int, status);
+    QFETCH(int, rotField);
+    QFETCH(int, speedField);
+    QFETCH(int, accuracy);
+    QFETCH(int, longitudeField);
+    QFETCH(int, latitudeField);
+    QFETCH(int, courseField);
+    QFETCH(int, heading);
+    QFETCH(int, rateOfTurn);
+    QFETCH(double, speed);
+    QFETCH(double, longitude);
+    QFETCH(double, latitude);
+    QFETCH(double, course);
+    AisFragmentAssembler port;
+    QVERIFY(receive(positionReport(type, mmsi, status, rotField, speedField, accuracy, longitudeField, latitudeField,
+                                   courseField, heading),
+                    port));
+    const AisDecoder::Message message = AisDecoder::decode(port.stream());
+    const auto *report = std::get_if<AisPositionReport>(&message);
+    QVERIFY(report);
+    QCOMPARE(report->mmsi, mmsi);
+    QCOMPARE(int(report->fields.navigationStatus), status);
+    QCOMPARE(int(report->fields.rateOfTurn), rateOfTurn);
+    QCOMPARE(report->fields.speedOverGround, speed);
+    QCOMPARE(int(report->fields.positionAccuracy), accuracy);
+    QCOMPARE(report->fields.position.longitude, longitude);
+    QCOMPARE(report->fields.position.latitude, latitude);
+    QCOMPARE(report->fields.courseOverGround, course);
+    QCOMPARE(report->fields.trueHeading, uint(heading));
+    // The stream now stands after the heading; decoding again starts over.
+    QCOMPARE(std::get<AisPositionReport>(AisDecoder::decode(port.stream())).mmsi, mmsi);
+}
+
+void tst_AisDecode::staticData_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<uint>("imo");
+    QTest::addColumn<QString>("callSignSent"); // padded with "@" to 7 characters
+    QTest::addColumn<QString>("callSign");
+    QTest::addColumn<QString>("nameSent"); // padded with "@" to 20
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("shipType");
+    QTest::addColumn<QList<uint>>("dimensions"); // bow, stern, port, starboard
+    QTest::addColumn<int>("fixType");
+    QTest::addColumn<QList<int>>("eta"); // month, day, hour, minute
+    QTest::addColumn<int>("draughtField");
+    QTest::addColumn<float>("draught");
+    QTest::addColumn<QString>("destinationSent"); // padded with "@" to 20
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<int>("dte");
+    QTest::newRow("bound for Hamburg, the name padded with spaces")
+        << 0 << 9074729u << "DGPS" << "DGPS" << "SEA STAR            " << "SEA STAR" << 70
+        << QList<uint>{100, 20, 5, 6} << 1 << QList<int>{12, 24, 8, 5} << 123 << 12.3f << "HAMBURG"
+        << "HAMBURG" << 0;
+    QTest::newRow("call sign of seven @, the widest fields")
+        << 3 << 1073741823u << "@@@@@@@" << "" << "NORDIC  ACE" << "NORDIC  ACE" << 255
+        << QList<uint>{511, 511, 63, 63} << 15 << QList<int>{15, 31, 31, 63} << 255 << 25.5f
+        << "ROTTERDAM @ @" << "ROTTERDAM" << 1;
+    QTest::newRow("no ETA, dimensions told apart")
+        << 1 << 0u << "" << "" << "" << "" << 0 << QList<uint>{0, 511, 0, 63} << 0 << QList<int>{0, 0, 24, 60} << 0
+        << 0.0f << "" << "" << 0;
+}
+
+void tst_AisDecode::staticData()
+{
+    QFETCH(int, version);
+    QFETCH(uint, imo);
+    QFETCH(QString, callSignSent);
+    QFETCH(QString, callSign);
+    QFETCH(QString, nameSent);
+    QFETCH(QString, name);
+    QFETCH(int, shipType);
+    QFETCH(QList<uint>, dimensions);
+    QFETCH(int, fixType);
+    QFETCH(QList<int>, eta);
+    QFETCH(int, draughtField);
+    QFETCH(float, draught);
+    QFETCH(QString, destinationSent);
+    QFETCH(QString, destination);
+    QFETCH(int, dte);
+    const uint mmsi = 244123000;
+    AisEncoder message;
+    message.field(5, 6).field(3, 2).field(mmsi, 30).field(version, 2).field(imo, 30);
+    message.text(callSignSent, 7).text(nameSent, 20).field(shipType, 8);
+    message.field(dimensions[0], 9).field(dimensions[1], 9).field(dimensions[2], 6).field(dimensions[3], 6);
+    message.field(fixType, 4).field(eta[0], 4).field(eta[1], 5).field(eta[2], 5).field(eta[3], 6);
+    message.field(draughtField, 8).text(destinationSent, 20).field(dte, 1).field(0, 1);
+    QCOMPARE(message.bits.size(), 424); // two sentences, 2 fill bits on the second
+
+    AisFragmentAssembler port;
+    QVERIFY(receive(message, port));
+    const AisDecoder::Message decoded = AisDecoder::decode(port.stream());
+    const auto *report = std::get_if<AisStaticReport>(&decoded);
+    QVERIFY(report);
+    const AisStaticFields &fields = report->fields;
+    QCOMPARE(report->mmsi, mmsi);
+    QCOMPARE(int(fields.aisVersion), version);
+    QCOMPARE(fields.imoNumber, imo);
+    QCOMPARE(fields.callSign, callSign);
+    QCOMPARE(fields.shipName, name);
+    QCOMPARE(int(fields.shipType), shipType);
+    QCOMPARE((QList<uint>{fields.toBow, fields.toStern, fields.toPort, fields.toStarboard}), dimensions);
+    QCOMPARE(int(fields.positionFixType), fixType);
+    QCOMPARE((QList<int>{fields.etaMonth, fields.etaDay, fields.etaHour, fields.etaMinute}), eta);
+    QCOMPARE(fields.draught, draught);
+    QCOMPARE(fields.destination, destination);
+    QCOMPARE(int(fields.dte), dte);
+}
+
+void tst_AisDecode::otherTypesIgnored_data()
+{
+    QTest::addColumn<int>("type");
+    for (const int type : {0, 4, 18, 24, 27, 63})
+        QTest::newRow(qPrintable(QStringLiteral("type %1").arg(type))) << type;
+}
+
+void tst_AisDecode::otherTypesIgnored()
+{
+    QFETCH(int, type);
+    AisFragmentAssembler port;
+    QVERIFY(receive(positionReport(type, 211234560, 0, 0, 123, 1, 6000000, 32400000, 2345, 234), port));
+    QVERIFY(std::holds_alternative<std::monostate>(AisDecoder::decode(port.stream())));
+}
+
+// Fields past the end of a message read as zero bits.
+void tst_AisDecode::messagesCutShort()
+{
+    // Some transponders send static data of 420 bits instead of 424: only
+    // the DTE flag and the spare bit are lost.
+    AisEncoder data;
+    data.field(5, 6).field(0, 2).field(244123000, 30).field(1, 2).field(9074729, 30).text("DGPS", 7);
+    data.text("SEA STAR", 20).field(70, 8).field(100, 9).field(20, 9).field(5, 6).field(6, 6).field(1, 4);
+    data.field(12, 4).field(24, 5).field(8, 5).field(5, 6).field(123, 8).text("HAMBURG", 20).field(1, 1).field(0, 1);
+    QBitStream stream;
+    stream.setPayload(data.payload().left(70), 0);
+    const auto staticData = std::get<AisStaticReport>(AisDecoder::decode(stream));
+    QCOMPARE(staticData.fields.shipName, QStringLiteral("SEA STAR"));
+    QCOMPARE(staticData.fields.destination, QStringLiteral("HAMBURG"));
+    QCOMPARE(int(staticData.fields.dte), 0);
+
+    AisEncoder report;
+    report.field(1, 6).field(0, 2).field(211234560, 30);
+    stream.setPayload(report.payload(), report.fillBits());
+    const auto position = std::get<AisPositionReport>(AisDecoder::decode(stream));
+    QCOMPARE(position.mmsi, 211234560u);
+    QCOMPARE(position.fields.position.latitude, 0.0);
+    QCOMPARE(position.fields.trueHeading, 0u);
+}
+
+void tst_AisDecode::recordKeepsWhatTheOtherKindWrote()
+{
+    AisStaticReport data;
+    data.mmsi = 244123000;
+    data.fields.shipName = QStringLiteral("SEA STAR");
+    data.fields.toBow = 100;
+    AisPositionReport report;
+    report.mmsi = 211234560; // an own-vessel record takes any MMSI
+    report.fields.position = QGpsKrd{-3596.1234, 1815.25};
+    report.fields.trueHeading = 511;
+
+    QAisTarget target;
+    QVERIFY(target.lastUpdate.isNull());
+    target.storeStaticReport(data, QTime(10, 0, 0));
+    QVERIFY(target.staticValid);
+    QVERIFY(!target.positionValid);
+    QCOMPARE(target.mmsi, 244123000u);
+    QCOMPARE(target.lastUpdate, QTime(10, 0, 0));
+
+    target.storePositionReport(report, QTime(10, 0, 5));
+    QVERIFY(target.positionValid);
+    QVERIFY(target.staticValid);
+    QVERIFY(!target.rangeValid);
+    QCOMPARE(target.mmsi, 211234560u);
+    QCOMPARE(target.lastUpdate, QTime(10, 0, 5));
+    QCOMPARE(target.position.latitude, -3596.1234);
+    QCOMPARE(target.trueHeading, 511u);
+    QCOMPARE(target.shipName, QStringLiteral("SEA STAR"));
+    QCOMPARE(target.toBow, 100u);
+
+    data.fields.shipName = QStringLiteral("NORDIC ACE");
+    target.storeStaticReport(data, QTime(10, 0, 9));
+    QCOMPARE(target.shipName, QStringLiteral("NORDIC ACE"));
+    QCOMPARE(target.position.longitude, 1815.25);
+}
+
+QTEST_GUILESS_MAIN(tst_AisDecode)
+#include "tst_aisdecode.moc"
