@@ -67,6 +67,9 @@ public:
 
     bool positionValid = false;
     QTime lastUpdate; // null until the first message
+    // When the store last heard of the vessel, in milliseconds of its
+    // monotonic clock: wall-clock times cannot be compared across midnight.
+    qint64 heardAt = 0;
     uint mmsi = 0;
     bool rangeValid = false; // range holds a distance from the own position
     double range = 0.0;      // nautical miles

@@ -2,7 +2,20 @@
 // 59 degrees 56.1234 minutes south is latitude -3596.1234.
 #pragma once
 
+#include <QString>
+
 struct QGpsKrd {
     double latitude = 0.0;
     double longitude = 0.0;
+
+    // Within 90 degrees of latitude and 180 of longitude, the limits
+    // included; the "not available" values 91 and 181 degrees are not.
+    bool isValid() const;
+    // Nautical miles along the great circle, on a sphere on which one minute
+    // of arc is one nautical mile (spherical law of cosines).
+    double distanceTo(const QGpsKrd &other) const;
+
+    // "N  59.56.123" and "E030.15.250": degrees, minutes and thousandths.
+    QString latitudeText() const;
+    QString longitudeText() const;
 };

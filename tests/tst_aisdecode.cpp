@@ -3,67 +3,13 @@
 // forwards them, in "$KRAIM," sentences, so each test states what a vessel
 // transmits and checks what is decoded.
 #include "aisdecoder.h"
+#include "aisencoder.h"
 #include "aisfragmentassembler.h"
 #include "aissentences.h"
-#include "checksum.h"
 
 #include <QtTest>
 
 namespace {
-
-// Packs fields, most significant bit first, into six-bit armoured payload
-// characters.
-class AisEncoder
-{
-public:
-    // The low width bits of value; negative values in two's complement.
-    AisEncoder &field(qint64 value, int width)
-    {
-        for (int bit = width - 1; bit >= 0; --bit) {
-            bits.resize(bits.size() + 1);
-            bits.setBit(bits.size() - 1, (quint64(value) >> bit) & 1);
-        }
-        return *this;
-    }
-
-    // Six-bit characters ("@" to "_" and " " to "?"), padded with "@".
-    AisEncoder &text(const QString &text, int characters)
-    {
-        for (const QChar c : text.leftJustified(characters, QLatin1Char('@')))
-            field(c.unicode() & 0x3F, 6);
-        return *this;
-    }
-
-    // Zero bits fill up the last character.
-    QByteArray payload() const
-    {
-        QByteArray armoured;
-        for (int at = 0; at < bits.size(); at += 6) {
-            int value = 0;
-            for (int i = at; i < at + 6; ++i)
-                value = 2 * value + (i < bits.size() && bits.testBit(i));
-            armoured += char(value < 40 ? value + 48 : value + 56);
-        }
-        return armoured;
-    }
-
-    uint fillBits() const { return uint((6 - bits.size() % 6) % 6); }
-
-    QBitArray bits;
-};
-
-// Repeat indicator 3 throughout: an MMSI read from the wrong bit picks it up.
-AisEncoder positionReport(int type, uint mmsi, int status, int rateOfTurn, int speed, int accuracy, int longitude,
-                          int latitude, int course, int heading)
-{
-    AisEncoder message;
-    message.field(type, 6).field(3, 2).field(mmsi, 30);
-    message.field(status, 4).field(rateOfTurn, 8).field(speed, 10).field(accuracy, 1);
-    message.field(longitude, 28).field(latitude, 27).field(course, 12).field(heading, 9);
-    // Time stamp not available, manoeuvre, spare, RAIM flag, radio status.
-    message.field(60, 6).field(0, 2).field(0, 3).field(0, 1).field(0, 19);
-    return message;
-}
 
 // Sends the message as the router forwards it: "$KRAIM," sentences of port
 // 7, sequential id 4, up to 60 payload characters each, the fill bits on
@@ -71,15 +17,8 @@ AisEncoder positionReport(int type, uint mmsi, int status, int rateOfTurn, int s
 // and the port holds exactly the bits sent.
 bool receive(const AisEncoder &message, AisFragmentAssembler &port)
 {
-    const QByteArray payload = message.payload();
-    const int count = int((payload.size() + 59) / 60);
     bool complete = false;
-    for (int number = 1; number <= count; ++number) {
-        const QString line = finishSentence(QStringLiteral("$KRAIM,%1,%2,4,7,%3,%4")
-                                                .arg(count)
-                                                .arg(number)
-                                                .arg(QString::fromLatin1(payload.mid(60 * (number - 1), 60)))
-                                                .arg(number == count ? message.fillBits() : 0));
+    for (const QString &line : routerSentences(message, "$KRAIM", 7, 4)) {
         const auto fragment = KRAis::parseFragment(line);
         if (!fragment)
             return false;

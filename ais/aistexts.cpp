@@ -1,0 +1,158 @@
+#include "aistexts.h"
+
+#include <QCoreApplication>
+#include <QTime>
+
+#include <cmath>
+
+namespace AisText {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("AisText", text);
+}
+
+QString twoDigits(uint value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+// The last digit of passenger, cargo and tanker codes.
+QString category(uint digit)
+{
+    static const char *const texts[] = {"",
+                                        "(category A)",
+                                        "(category B)",
+                                        "(category C)",
+                                        "(category D)",
+                                        "(Not under command)",
+                                        "(Restricted by her ability to manoeuvre)",
+                                        "(Constrained by her draught)",
+                                        "",
+                                        ""};
+    return digit < 10 ? tr(texts[digit]) : QString();
+}
+
+} // namespace
+
+QString navigationStatus(uint code)
+{
+    static const char *const texts[] = {"Under way using engine",     "At anchor", "Not under command",
+                                        "Restricted manoeuvrability", "Constrained by her draught",
+                                        "Moored",                     "Aground",   "Engaged in Fishing",
+                                        "Under way sailing"};
+    return code < std::size(texts) ? tr(texts[code]) : tr("N/A");
+}
+
+QString shipType(uint code)
+{
+    switch (code) {
+    case 30: return tr("Fishing");
+    case 31: return tr("Towing");
+    case 32: return tr("Towing: length exceeds 200m or breadth exceeds 25m");
+    case 33: return tr("Dredging or underwater ops");
+    case 34: return tr("Diving ops");
+    case 35: return tr("Military ops");
+    case 36: return tr("Sailing");
+    case 37: return tr("Pleasure Craft");
+    case 50: return tr("Pilot boat");
+    case 51: return tr("Search and rescue vessel");
+    case 52: return tr("Tug");
+    case 53: return tr("Port tenders");
+    case 54: return tr("Vessel with anti pollution facilities or equipment");
+    case 55: return tr("Law enforcement vessel");
+    case 56:
+    case 57: return tr("spare - for assignments to local vessels");
+    case 58: return tr("Medical transport");
+    default: break;
+    }
+    if (code >= 60 && code <= 69)
+        return tr("Passenger ship ") + category(code % 10);
+    if (code >= 70 && code <= 79)
+        return tr("Cargo ship ") + category(code % 10);
+    if (code >= 80 && code <= 89)
+        return tr("Tanker ") + category(code % 10);
+    return tr("N/A");
+}
+
+QString positionFixType(uint code)
+{
+    static const char *const texts[] = {"N/A",     "GPS",   "GLONASS",
+                                        "GPS/GLONASS", "Loran-C", "Chayka",
+                                        "Integrated Navigation System", "Surveyed", "Galileo"};
+    return code < std::size(texts) ? tr(texts[code]) : tr("N/A");
+}
+
+QStringList labels()
+{
+    return {tr("MMSI"),
+            tr("IMO"),
+            tr("Call Sign"),
+            tr("Ship Name"),
+            tr("Position Fix Type"),
+            tr("Position Accuracy"),
+            tr("Position"),
+            tr("Speed Over Ground"),
+            tr("Course Over Ground"),
+            tr("True Heading"),
+            tr("Rate of Turn"),
+            tr("Navigation Status"),
+            tr("Ship Type"),
+            tr("Length"),
+            tr("Breadths"),
+            tr("Draught"),
+            tr("Destination"),
+            tr("ETA"),
+            tr("Last Update")};
+}
+
+QStringList values(const QAisTarget &t)
+{
+    QStringList v;
+    for (int row = 0; row < LastUpdateRow; ++row)
+        v << QString();
+    v[MmsiRow] = QString::number(t.mmsi);
+    if (t.staticValid) {
+        v[ImoRow] = QString::number(t.imoNumber);
+        v[CallSignRow] = t.callSign;
+        v[ShipNameRow] = t.shipName;
+        v[FixTypeRow] = positionFixType(t.positionFixType);
+        v[ShipTypeRow] = shipType(t.shipType);
+        v[LengthRow] = QString::number(t.toBow + t.toStern);
+        v[BreadthRow] = QString::number(t.toPort + t.toStarboard);
+        v[DraughtRow] = QString::number(t.draught);
+        v[DestinationRow] = t.destination;
+        const bool etaKnown = t.etaDay != 0 && t.etaMonth != 0 && t.etaHour != 24 && t.etaMinute != 60;
+        v[EtaRow] = etaKnown ? tr("%1.%2 %3:%4 UTC")
+                                   .arg(twoDigits(t.etaDay), twoDigits(t.etaMonth), twoDigits(t.etaHour),
+                                        twoDigits(t.etaMinute))
+                             : tr("N/A");
+    }
+    if (t.positionValid) {
+        // The last letter of ">10м" is the Cyrillic em: the text as it has always read.
+        v[AccuracyRow] = t.positionAccuracy == 1 ? QStringLiteral("<10m") : QString::fromUtf8(">10\xd0\xbc");
+        v[PositionRow] = std::fabs(t.position.latitude) >= 5460.0
+            ? tr("N/A")
+            : tr("%1 %2").arg(t.position.latitudeText(), t.position.longitudeText());
+        v[SpeedRow] = t.speedOverGround == 102.3 ? tr("N/A") : tr("%1").arg(t.speedOverGround, 0, 'f', 1);
+        v[CourseRow] = t.courseOverGround == 360.0 ? tr("N/A") : tr("%1").arg(t.courseOverGround, 0, 'f', 1);
+        v[HeadingRow] = t.trueHeading > 359 ? tr("N/A") : QString::number(t.trueHeading);
+        if (t.rateOfTurn != -128) {
+            const double root = t.rateOfTurn / 4.733;
+            v[RateOfTurnRow] = QString::number(t.rateOfTurn < 0 ? -root * root : root * root, 'f', 2);
+        }
+        v[StatusRow] = navigationStatus(t.navigationStatus);
+    }
+    return v;
+}
+
+QString age(qint64 milliseconds)
+{
+    if (milliseconds < 0)
+        milliseconds = 0;
+    return QTime(0, 0).addMSecs(int(milliseconds % (24 * 3600 * 1000))).toString(QStringLiteral("mm:ss"));
+}
+
+} // namespace AisText

@@ -1,0 +1,205 @@
+#include "qais.h"
+
+#include "aisdecoder.h"
+#include "aissentences.h"
+
+#include <QTime>
+
+#include <utility>
+
+namespace {
+
+template<typename T>
+T *entryAt(const QList<T *> &list, int index)
+{
+    return index >= 0 && index < list.size() ? list.at(index) : nullptr;
+}
+
+template<typename T, typename Key>
+T *firstWith(const QList<T *> &list, Key T::*field, Key key)
+{
+    for (T *entry : list) {
+        if (entry->*field == key)
+            return entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QAis::QAis(QObject *parent, Clock clock)
+    : QObject(parent)
+    , clock(std::move(clock))
+{
+    if (!this->clock) {
+        uptime.start();
+        this->clock = [this] { return uptime.elapsed(); };
+    }
+    connect(&ageTimer, &QTimer::timeout, this, &QAis::slotAgeTimer);
+    ageTimer.start(AgeTickMs);
+}
+
+void QAis::setPort(uint port)
+{
+    if (port < KRAis::AisPortCount)
+        portNumber = port;
+}
+
+bool QAis::processFragment(int kind, uint count, uint number, uint id, uint fillBits, const QByteArray &payload)
+{
+    if (!assembler.addFragment(count, number, id, fillBits, payload))
+        return false;
+    decodeMessage(kind);
+    return true;
+}
+
+void QAis::decodeMessage(int kind)
+{
+    const AisDecoder::Message message = AisDecoder::decode(assembler.stream());
+    if (const auto *report = std::get_if<AisPositionReport>(&message))
+        storePositionReport(kind, *report);
+    else if (const auto *data = std::get_if<AisStaticReport>(&message))
+        storeStaticReport(kind, *data);
+}
+
+QAis::Record QAis::recordFor(int kind, uint mmsi)
+{
+    if (kind == KRAis::OwnVessel)
+        return {&own, false};
+    if (QAisTarget *known = findTarget(mmsi))
+        return {known, false};
+    auto *created = new QAisTarget(this);
+    created->mmsi = mmsi;
+    created->heardAt = clock();
+    targets.append(created);
+    return {created, true};
+}
+
+void QAis::storePositionReport(int kind, const AisPositionReport &report)
+{
+    const Record record = recordFor(kind, report.mmsi);
+    record.target->storePositionReport(report, QTime::currentTime());
+    record.target->heardAt = clock();
+    if (kind == KRAis::OwnVessel) {
+        emit signalUpdateOwnTarget(portNumber);
+        const QGpsKrd &position = own.position;
+        if (qAbs(position.latitude) < 5400.0 && qAbs(position.longitude) < 10800.0)
+            emit signalNewOwnPosition(portNumber, &own.position);
+        ++ownMessages;
+        return;
+    }
+    ++messages;
+    calcRange(record.target);
+    if (record.created)
+        emit signalAddTarget(portNumber, report.mmsi);
+    else
+        emit signalUpdateTarget(portNumber, report.mmsi);
+}
+
+void QAis::storeStaticReport(int kind, const AisStaticReport &report)
+{
+    const Record record = recordFor(kind, report.mmsi);
+    record.target->storeStaticReport(report, QTime::currentTime());
+    record.target->heardAt = clock();
+    if (kind == KRAis::OwnVessel) {
+        emit signalUpdateOwnTarget(portNumber);
+        ++ownMessages;
+        return;
+    }
+    ++messages;
+    if (record.created)
+        emit signalAddTarget(portNumber, report.mmsi);
+    emit signalUpdateTarget(portNumber, report.mmsi);
+}
+
+void QAis::setOwnPosition(uint source, const QGpsKrd &position)
+{
+    const qint64 now = clock();
+    if (source == portNumber || !ownValid || source == ownSource || now - ownTime >= SourceSwitchMs) {
+        ownFix = position;
+        ownValid = true;
+        ownSource = source;
+        ownTime = now;
+    }
+    calcAllRanges();
+}
+
+void QAis::calcRange(QAisTarget *record)
+{
+    if (!record)
+        return;
+    record->rangeValid = ownValid && record->positionValid && record->position.isValid();
+    if (record->rangeValid)
+        record->range = ownFix.distanceTo(record->position);
+}
+
+void QAis::calcAllRanges()
+{
+    for (QAisTarget *target : qAsConst(targets))
+        calcRange(target);
+}
+
+double QAis::maxRange() const
+{
+    double largest = -1.0;
+    if (!ownValid)
+        return largest;
+    for (const QAisTarget *target : targets) {
+        if (target->rangeValid)
+            largest = qMax(largest, target->range);
+    }
+    return largest;
+}
+
+QAisTarget *QAis::targetAt(int index) const
+{
+    return entryAt(targets, index);
+}
+
+QAisTarget *QAis::findTarget(uint mmsi) const
+{
+    return firstWith(targets, &QAisTarget::mmsi, mmsi);
+}
+
+void QAis::updateAlarm(uchar id, uchar hour, uchar minute, uchar second, uchar condition, uchar acknowledged,
+                       const QString &description)
+{
+    QAisAlarm *alarm = findAlarm(id);
+    if (!alarm) {
+        alarm = new QAisAlarm(this);
+        alarms.append(alarm);
+    }
+    if (alarm->applyReport(id, hour, minute, second, condition, acknowledged, description))
+        emit signalUpdateAlarm(portNumber, id);
+}
+
+QAisAlarm *QAis::alarmAt(int index) const
+{
+    return entryAt(alarms, index);
+}
+
+QAisAlarm *QAis::findAlarm(uchar id) const
+{
+    return firstWith(alarms, &QAisAlarm::alarmId, id);
+}
+
+void QAis::slotAgeTimer()
+{
+    const qint64 now = clock();
+    if (ownValid && now - ownTime >= MaxAgeMs) {
+        ownValid = false;
+        emit signalLostPosition(portNumber);
+    }
+    // A copy: receivers may call back into the store while a target leaves.
+    const QList<QAisTarget *> heard = targets;
+    for (auto it = heard.crbegin(); it != heard.crend(); ++it) {
+        QAisTarget *target = *it;
+        if (now - target->heardAt < MaxAgeMs)
+            continue;
+        emit signalDeleteTarget(portNumber, target->mmsi);
+        // Deferred: whoever still holds the pointer from the signal may
+        // compare it until control returns to the event loop.
+        if (targets.removeOne(target))
+            target->deleteLater();
+    }
+}

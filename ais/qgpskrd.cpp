@@ -1,0 +1,58 @@
+#include "qgpskrd.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double Pi = 3.141592653589793;
+
+double radians(double minutes)
+{
+    return minutes / 60.0 * Pi / 180.0;
+}
+
+// Degrees, minutes and thousandths of a minute of |minutes|.
+struct Parts {
+    int degrees;
+    int minutes;
+    int thousandths;
+};
+
+Parts parts(double minutes)
+{
+    const double a = std::fabs(minutes);
+    const double whole = std::trunc(a);
+    const int wholeMinutes = int(whole);
+    return {wholeMinutes / 60, wholeMinutes % 60, int((a - whole) * 1000 + 0.0001)};
+}
+
+} // namespace
+
+bool QGpsKrd::isValid() const
+{
+    return std::abs(latitude) <= 5400.0 && std::abs(longitude) <= 10800.0;
+}
+
+double QGpsKrd::distanceTo(const QGpsKrd &other) const
+{
+    const double phi1 = radians(latitude);
+    const double phi2 = radians(other.latitude);
+    const double c = std::sin(phi1) * std::sin(phi2)
+        + std::cos(phi1) * std::cos(phi2) * std::cos(radians(longitude - other.longitude));
+    // Rounding can put c just outside [-1, 1] for equal or antipodal points,
+    // where acos is undefined.
+    return std::acos(std::clamp(c, -1.0, 1.0)) * 180.0 / Pi * 60.0;
+}
+
+QString QGpsKrd::latitudeText() const
+{
+    const Parts p = parts(latitude);
+    return QString::asprintf("%c  %.2d.%.2d.%.3d", latitude < 0 ? 'S' : 'N', p.degrees, p.minutes, p.thousandths);
+}
+
+QString QGpsKrd::longitudeText() const
+{
+    const Parts p = parts(longitude);
+    return QString::asprintf("%c%.3d.%.2d.%.3d", longitude < 0 ? 'W' : 'E', p.degrees, p.minutes, p.thousandths);
+}

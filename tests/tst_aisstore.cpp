@@ -1,0 +1,334 @@
+// The AIS store of a port fed with the sentences the router forwards, on a
+// clock the tests move, so ages of minutes pass without waiting.
+#include "aisencoder.h"
+#include "aissentences.h"
+#include "qais.h"
+
+#include <QPointer>
+#include <QtTest>
+
+#include <utility>
+
+Q_DECLARE_METATYPE(QGpsKrd)
+
+namespace {
+
+constexpr uint RouterSource = QAis::RouterPositionSource;
+
+// Hands the lines to the store as the AIS test dialog does. True when the
+// last one completed a message.
+bool feed(QAis &store, const QStringList &lines)
+{
+    bool complete = false;
+    for (const QString &line : lines) {
+        const auto fragment = KRAis::parseFragment(line);
+        complete = fragment
+            && store.processFragment(fragment->kind, fragment->fragmentCount, fragment->fragmentNumber,
+                                     fragment->sequenceId, fragment->fillBits, fragment->payload);
+    }
+    return complete;
+}
+
+bool send(QAis &store, const AisEncoder &message, const char *prefix = "$KRAIM")
+{
+    return feed(store, routerSentences(message, prefix, store.port(), 1));
+}
+
+AisEncoder reportAt(uint mmsi, const QGpsKrd &at)
+{
+    return positionReport(1, mmsi, 0, 0, 0, 1, qRound(at.longitude * 10000), qRound(at.latitude * 10000), 0, 511);
+}
+
+// Type 5 with every field but the name zero: 424 bits in two sentences.
+AisEncoder staticData(uint mmsi, const QString &name)
+{
+    AisEncoder message;
+    message.field(5, 6).field(0, 2).field(mmsi, 30).field(0, 32).text(QString(), 7).text(name, 20);
+    for (int word = 0; word < 6; ++word)
+        message.field(0, 32);
+    return message;
+}
+
+bool near(double value, double expected)
+{
+    return qAbs(value - expected) < 1e-4;
+}
+
+// The store's signals in the order they came, as text.
+class SignalLog : public QObject
+{
+public:
+    explicit SignalLog(QAis &store)
+    {
+        connect(&store, &QAis::signalAddTarget, this, [this](uint port, uint mmsi) {
+            lines << QStringLiteral("add %1 %2").arg(port).arg(mmsi);
+        });
+        connect(&store, &QAis::signalUpdateTarget, this, [this](uint port, uint mmsi) {
+            lines << QStringLiteral("update %1 %2").arg(port).arg(mmsi);
+        });
+        connect(&store, &QAis::signalDeleteTarget, this, [this, &store](uint port, uint mmsi) {
+            lines << QStringLiteral("delete %1 %2 of %3%4")
+                         .arg(port)
+                         .arg(mmsi)
+                         .arg(store.targetCount())
+                         .arg(store.findTarget(mmsi) ? QString() : QStringLiteral(", gone"));
+        });
+        connect(&store, &QAis::signalUpdateOwnTarget, this,
+                [this](uint port) { lines << QStringLiteral("own %1").arg(port); });
+        connect(&store, &QAis::signalNewOwnPosition, this, [this, &store](uint port, QGpsKrd *pos) {
+            lines << QStringLiteral("position %1%2").arg(port).arg(
+                         pos == &store.ownTarget()->position ? QString() : QStringLiteral(", elsewhere"));
+        });
+        connect(&store, &QAis::signalLostPosition, this,
+                [this](uint port) { lines << QStringLiteral("lost %1").arg(port); });
+    }
+
+    QStringList take() { return std::exchange(lines, QStringList()); }
+
+private:
+    QStringList lines;
+};
+
+} // namespace
+
+class tst_AisStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ranges_data();
+    void ranges();
+    void targetSignals();
+    void ownVesselReports_data();
+    void ownVesselReports();
+    void ownPositionSources();
+    void ageing();
+    void indicesChecked();
+};
+
+void tst_AisStore::ranges_data()
+{
+    QTest::addColumn<QGpsKrd>("own");
+    QTest::addColumn<QGpsKrd>("target");
+    QTest::addColumn<bool>("rangeValid");
+    QTest::addColumn<double>("range");
+    QTest::newRow("a minute of latitude") << QGpsKrd{0, 0} << QGpsKrd{60, 0} << true << 60.0;
+    QTest::newRow("a degree of longitude at 60 north") << QGpsKrd{3600, 0} << QGpsKrd{3600, 60} << true << 29.9997;
+    QTest::newRow("at the own position, rounding puts c above 1")
+        << QGpsKrd{0.9, 1815.25} << QGpsKrd{0.9, 1815.25} << true << 0.0;
+    QTest::newRow("equator to pole, the limits included") << QGpsKrd{0, 0} << QGpsKrd{5400, 10800} << true << 5400.0;
+    QTest::newRow("latitude not available") << QGpsKrd{0, 0} << QGpsKrd{5460, 0} << false << 0.0;
+    QTest::newRow("longitude not available") << QGpsKrd{0, 0} << QGpsKrd{0, 10860} << false << 0.0;
+}
+
+// The same range whether the own position came before the target or after.
+void tst_AisStore::ranges()
+{
+    QFETCH(QGpsKrd, own);
+    QFETCH(QGpsKrd, target);
+    QFETCH(bool, rangeValid);
+    QFETCH(double, range);
+    QAis ownFirst;
+    ownFirst.setOwnPosition(RouterSource, own);
+    QVERIFY(send(ownFirst, reportAt(211000001, target)));
+    QAis targetFirst;
+    QVERIFY(send(targetFirst, reportAt(211000001, target)));
+    QVERIFY(!targetFirst.targetAt(0)->rangeValid);
+    QCOMPARE(targetFirst.maxRange(), -1.0);
+    targetFirst.setOwnPosition(RouterSource, own);
+
+    for (const QAis *store : {&ownFirst, &targetFirst}) {
+        const QAisTarget *record = store->targetAt(0);
+        QCOMPARE(record->rangeValid, rangeValid);
+        if (rangeValid) {
+            QVERIFY2(near(record->range, range), qPrintable(QString::number(record->range, 'g', 17)));
+            QCOMPARE(store->maxRange(), record->range);
+        } else {
+            QCOMPARE(store->maxRange(), -1.0);
+        }
+    }
+}
+
+void tst_AisStore::targetSignals()
+{
+    QAis store;
+    store.setPort(2);
+    store.setOwnPosition(RouterSource, QGpsKrd{0, 0});
+    SignalLog log(store);
+
+    QVERIFY(send(store, reportAt(1001, QGpsKrd{60, 0})));
+    QCOMPARE(log.take(), QStringList{"add 2 1001"});
+    QVERIFY(send(store, reportAt(1001, QGpsKrd{120, 0})));
+    QCOMPARE(log.take(), QStringList{"update 2 1001"});
+    QVERIFY(near(store.findTarget(1001)->range, 120.0));
+
+    QVERIFY(send(store, staticData(1002, QStringLiteral("SEA STAR"))));
+    QCOMPARE(log.take(), (QStringList{"add 2 1002", "update 2 1002"}));
+    const QAisTarget *onlyStatic = store.findTarget(1002);
+    QCOMPARE(onlyStatic->shipName, QStringLiteral("SEA STAR"));
+    QVERIFY(onlyStatic->staticValid);
+    QVERIFY(!onlyStatic->positionValid);
+    QVERIFY(!onlyStatic->rangeValid);
+    QVERIFY(send(store, staticData(1001, QStringLiteral("NORDIC ACE"))));
+    QCOMPARE(log.take(), QStringList{"update 2 1001"});
+
+    // Complete, but of a type not understood.
+    QVERIFY(send(store, positionReport(24, 1003, 0, 0, 0, 0, 0, 0, 0, 0)));
+    QCOMPARE(log.take(), QStringList());
+
+    QCOMPARE(store.messageCount(), 4u);
+    QCOMPARE(store.ownMessageCount(), 0u);
+    QCOMPARE(store.targetCount(), 2);
+    QCOMPARE(store.targetAt(0)->mmsi, 1001u);
+    QCOMPARE(store.targetAt(1), onlyStatic);
+    QCOMPARE(store.maxRange(), store.findTarget(1001)->range);
+}
+
+void tst_AisStore::ownVesselReports_data()
+{
+    QTest::addColumn<QGpsKrd>("position");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("usable") << QGpsKrd{-3596.1234, 1815.25} << true;
+    QTest::newRow("latitude not available") << QGpsKrd{5460, 1815.25} << false;
+    QTest::newRow("the pole is not strictly inside") << QGpsKrd{5400, 0} << false;
+    QTest::newRow("longitude 180 is not strictly inside") << QGpsKrd{0, -10800} << false;
+}
+
+// The store announces its own vessel's position; taking it is the owner's
+// call, through setOwnPosition.
+void tst_AisStore::ownVesselReports()
+{
+    QFETCH(QGpsKrd, position);
+    QFETCH(bool, usable);
+    QAis store;
+    store.setPort(4);
+    SignalLog log(store);
+
+    QVERIFY(send(store, reportAt(244000001, position), "$KRAIO"));
+    QCOMPARE(log.take(), usable ? (QStringList{"own 4", "position 4"}) : QStringList{"own 4"});
+    const QAisTarget *own = store.ownTarget();
+    QCOMPARE(own->mmsi, 244000001u);
+    QCOMPARE(own->position.latitude, position.latitude);
+    QVERIFY(!store.ownPositionValid());
+
+    // Whatever MMSI it carries.
+    QVERIFY(send(store, staticData(244000002, QStringLiteral("OWN SHIP")), "$KRAIO"));
+    QCOMPARE(log.take(), QStringList{"own 4"});
+    QCOMPARE(own->mmsi, 244000002u);
+    QCOMPARE(own->shipName, QStringLiteral("OWN SHIP"));
+    QCOMPARE(own->position.longitude, position.longitude);
+    QCOMPARE(store.ownMessageCount(), 2u);
+    QCOMPARE(store.messageCount(), 0u);
+    QCOMPARE(store.targetCount(), 0);
+}
+
+// Port 3 hears its own vessel; port 5 does not. Positions are spread to
+// both as the AIS test dialog spreads them; the latitude tells them apart.
+void tst_AisStore::ownPositionSources()
+{
+    qint64 now = 0;
+    const auto clock = [&now] { return now; };
+    QAis port3(nullptr, clock);
+    QAis port5(nullptr, clock);
+    port3.setPort(3);
+    port5.setPort(5);
+    const auto spread = [&](uint source, const QGpsKrd &position) {
+        for (QAis *store : {&port3, &port5})
+            store->setOwnPosition(source, position);
+    };
+    for (QAis *store : {&port3, &port5})
+        connect(store, &QAis::signalNewOwnPosition, store, [&](uint port, QGpsKrd *pos) { spread(port, *pos); });
+    QVERIFY(send(port5, reportAt(1001, QGpsKrd{0, 0})));
+
+    struct Step {
+        qint64 at;
+        uint source;
+        double latitude;
+        double taken3;
+        double taken5;
+    };
+    const Step steps[] = {
+        {0, RouterSource, 10, 10, 10},      // the first offer counts everywhere
+        {1000, 3, 20, 20, 10},              // port 3 prefers its own reports
+        {2000, RouterSource, 30, 20, 30},   // the current source again
+        {11999, 3, 40, 40, 30},             // the router's fix 9.999 s old
+        {12000, 3, 50, 50, 50},             // 10 s: port 5 changes source
+        {13000, RouterSource, 60, 50, 50},  // and keeps the new one
+    };
+    for (const Step &step : steps) {
+        now = step.at;
+        const QGpsKrd position{step.latitude, 0};
+        if (step.source == RouterSource)
+            spread(RouterSource, position);
+        else
+            QVERIFY(send(port3, reportAt(244000003, position), "$KRAIO"));
+        QCOMPARE(port3.ownPosition().latitude, step.taken3);
+        QCOMPARE(port5.ownPosition().latitude, step.taken5);
+        QVERIFY(near(port5.findTarget(1001)->range, step.taken5));
+    }
+    QCOMPARE(port3.ownPositionSource(), 3u);
+    QCOMPARE(port5.ownPositionSource(), 3u);
+}
+
+void tst_AisStore::ageing()
+{
+    qint64 now = 0;
+    QAis store(nullptr, [&now] { return now; });
+    store.setPort(6);
+    store.setOwnPosition(RouterSource, QGpsKrd{0, 0});
+    for (const uint mmsi : {101u, 102u, 103u})
+        QVERIFY(send(store, reportAt(mmsi, QGpsKrd{double(mmsi), 0})));
+    const QPointer<QAisTarget> first = store.findTarget(101);
+    SignalLog log(store);
+    now = 200000;
+    QVERIFY(send(store, reportAt(103, QGpsKrd{103, 0})));
+    log.take();
+
+    now = 299999;
+    store.slotAgeTimer();
+    QCOMPARE(log.take(), QStringList());
+    QVERIFY(store.ownPositionValid());
+
+    now = 300000;
+    store.slotAgeTimer();
+    QCOMPARE(log.take(), (QStringList{"lost 6", "delete 6 102 of 3", "delete 6 101 of 2"}));
+    QCOMPARE(store.targetCount(), 1);
+    QCOMPARE(store.targetAt(0)->mmsi, 103u);
+    QVERIFY(store.targetAt(0)->rangeValid);
+    QCOMPARE(store.maxRange(), -1.0);
+    // Released with deferred deletion.
+    QVERIFY(first);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!first);
+
+    now = 499999;
+    store.slotAgeTimer();
+    QCOMPARE(log.take(), QStringList());
+    now = 500000;
+    store.slotAgeTimer();
+    QCOMPARE(log.take(), QStringList{"delete 6 103 of 1"});
+    QCOMPARE(store.targetCount(), 0);
+
+    QVERIFY(send(store, reportAt(101, QGpsKrd{101, 0})));
+    QCOMPARE(log.take(), QStringList{"add 6 101"});
+    QVERIFY(!store.targetAt(0)->rangeValid);
+    store.setOwnPosition(RouterSource, QGpsKrd{0, 0});
+    QVERIFY(near(store.maxRange(), 101.0));
+}
+
+void tst_AisStore::indicesChecked()
+{
+    QAis store;
+    store.setPort(11);
+    store.setPort(12);
+    QCOMPARE(store.port(), 11u);
+    QVERIFY(send(store, reportAt(1001, QGpsKrd{0, 0})));
+    QVERIFY(!store.targetAt(-1));
+    QVERIFY(!store.targetAt(1));
+    QVERIFY(!store.findTarget(1002));
+    QVERIFY(!store.alarmAt(0));
+    store.calcRange(nullptr);
+}
+
+QTEST_GUILESS_MAIN(tst_AisStore)
+#include "tst_aisstore.moc"

@@ -1,0 +1,225 @@
+// What a vessel record reads as in the target information table, and the
+// dialog that shows it.
+#include "aistargetinfodlg.h"
+#include "aistexts.h"
+
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+QAisTarget *staticOnly()
+{
+    auto *t = new QAisTarget;
+    t->mmsi = 244123456;
+    t->staticValid = true;
+    t->imoNumber = 9074729;
+    t->callSign = QStringLiteral("PBXY");
+    t->shipName = QStringLiteral("NORDIC SPIRIT");
+    t->positionFixType = 1;
+    t->shipType = 71;
+    t->toBow = 100;
+    t->toStern = 20;
+    t->toPort = 5;
+    t->toStarboard = 6;
+    t->draught = 5.3f;
+    t->destination = QStringLiteral("ROTTERDAM");
+    t->etaDay = 24;
+    t->etaMonth = 12;
+    t->etaHour = 8;
+    t->etaMinute = 5;
+    return t;
+}
+
+} // namespace
+
+class tst_AisTexts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void staticRecord();
+    void positionRows_data();
+    void positionRows();
+    void shipTypes_data();
+    void shipTypes();
+    void codeTables();
+    void coordinates_data();
+    void coordinates();
+    void eta();
+    void age();
+    void dialog();
+};
+
+void tst_AisTexts::staticRecord()
+{
+    QScopedPointer<QAisTarget> t(staticOnly());
+    const QStringList v = AisText::values(*t);
+    QCOMPARE(v.size(), int(AisText::LastUpdateRow));
+    QCOMPARE(AisText::labels().size(), int(AisText::RowCount));
+    QCOMPARE(v.mid(0, 5), (QStringList{"244123456", "9074729", "PBXY", "NORDIC SPIRIT", "GPS"}));
+    for (int row = AisText::AccuracyRow; row <= AisText::StatusRow; ++row)
+        QVERIFY2(v[row].isEmpty(), qPrintable(AisText::labels()[row]));
+    QCOMPARE(v.mid(AisText::ShipTypeRow),
+             (QStringList{"Cargo ship (category A)", "120", "11", "5.3", "ROTTERDAM", "24.12 08:05 UTC"}));
+
+    t->draught = 12.0f;
+    QCOMPARE(AisText::values(*t)[AisText::DraughtRow], QStringLiteral("12"));
+}
+
+void tst_AisTexts::positionRows_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("speed n/a") << int(AisText::SpeedRow) << 102.3 << "N/A";
+    QTest::newRow("speed 0") << int(AisText::SpeedRow) << 0.0 << "0.0";
+    QTest::newRow("speed 12.34") << int(AisText::SpeedRow) << 12.34 << "12.3";
+    QTest::newRow("course n/a") << int(AisText::CourseRow) << 360.0 << "N/A";
+    QTest::newRow("course 359.9") << int(AisText::CourseRow) << 359.9 << "359.9";
+    QTest::newRow("heading 511") << int(AisText::HeadingRow) << 511.0 << "N/A";
+    QTest::newRow("heading 0") << int(AisText::HeadingRow) << 0.0 << "0";
+    QTest::newRow("rot -128") << int(AisText::RateOfTurnRow) << -128.0 << "";
+    QTest::newRow("rot 0") << int(AisText::RateOfTurnRow) << 0.0 << "0.00";
+    QTest::newRow("rot 1") << int(AisText::RateOfTurnRow) << 1.0 << "0.04";
+    QTest::newRow("rot 127") << int(AisText::RateOfTurnRow) << 127.0 << "720.00";
+    QTest::newRow("rot -127") << int(AisText::RateOfTurnRow) << -127.0 << "-720.00";
+    QTest::newRow("latitude n/a") << int(AisText::PositionRow) << 5460.0 << "N/A";
+    QTest::newRow("latitude") << int(AisText::PositionRow) << 3596.1234 << "N  59.56.123 E030.15.250";
+    QTest::newRow("accuracy high") << int(AisText::AccuracyRow) << 1.0 << "<10m";
+    QTest::newRow("accuracy low") << int(AisText::AccuracyRow) << 0.0 << QString::fromUtf8(">10\xd0\xbc");
+    QTest::newRow("status 7") << int(AisText::StatusRow) << 7.0 << "Engaged in Fishing";
+    QTest::newRow("status 15") << int(AisText::StatusRow) << 15.0 << "N/A";
+}
+
+void tst_AisTexts::positionRows()
+{
+    QFETCH(int, row);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+
+    QAisTarget t;
+    t.mmsi = 1;
+    t.positionValid = true;
+    t.position = {0.0, 1815.25};
+    switch (row) {
+    case AisText::SpeedRow: t.speedOverGround = value; break;
+    case AisText::CourseRow: t.courseOverGround = value; break;
+    case AisText::HeadingRow: t.trueHeading = uint(value); break;
+    case AisText::RateOfTurnRow: t.rateOfTurn = qint8(value); break;
+    case AisText::PositionRow: t.position.latitude = value; break;
+    case AisText::AccuracyRow: t.positionAccuracy = uchar(value); break;
+    case AisText::StatusRow: t.navigationStatus = uchar(value); break;
+    }
+    const QStringList v = AisText::values(t);
+    QCOMPARE(v[row], text);
+    // Position data only: the static rows stay empty.
+    QVERIFY(v[AisText::ShipNameRow].isEmpty() && v[AisText::EtaRow].isEmpty());
+}
+
+void tst_AisTexts::shipTypes_data()
+{
+    QTest::addColumn<uint>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("52") << 52u << "Tug";
+    QTest::newRow("60") << 60u << "Passenger ship ";
+    QTest::newRow("71") << 71u << "Cargo ship (category A)";
+    QTest::newRow("85") << 85u << "Tanker (Not under command)";
+    QTest::newRow("89") << 89u << "Tanker ";
+    QTest::newRow("57") << 57u << "spare - for assignments to local vessels";
+    QTest::newRow("90") << 90u << "N/A";
+    QTest::newRow("59") << 59u << "N/A";
+    QTest::newRow("0") << 0u << "N/A";
+    QTest::newRow("255") << 255u << "N/A";
+}
+
+void tst_AisTexts::shipTypes()
+{
+    QFETCH(uint, code);
+    QFETCH(QString, text);
+    QCOMPARE(AisText::shipType(code), text);
+}
+
+void tst_AisTexts::codeTables()
+{
+    QCOMPARE(AisText::navigationStatus(0), QStringLiteral("Under way using engine"));
+    QCOMPARE(AisText::navigationStatus(8), QStringLiteral("Under way sailing"));
+    QCOMPARE(AisText::navigationStatus(9), QStringLiteral("N/A"));
+    QCOMPARE(AisText::positionFixType(6), QStringLiteral("Integrated Navigation System"));
+    QCOMPARE(AisText::positionFixType(8), QStringLiteral("Galileo"));
+    QCOMPARE(AisText::positionFixType(9), QStringLiteral("N/A"));
+    QCOMPARE(AisText::positionFixType(0), QStringLiteral("N/A"));
+}
+
+void tst_AisTexts::coordinates_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<QString>("latitudeText");
+    QTest::addColumn<QString>("longitudeText");
+    QTest::newRow("north east") << 3596.1234 << 1815.25 << "N  59.56.123" << "E030.15.250";
+    QTest::newRow("south west") << -30.5 << -0.25 << "S  00.30.500" << "W000.00.250";
+    QTest::newRow("longitude n/a") << 0.0 << 10860.0 << "N  00.00.000" << "E181.00.000";
+}
+
+void tst_AisTexts::coordinates()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(QString, latitudeText);
+    QFETCH(QString, longitudeText);
+    const QGpsKrd position{latitude, longitude};
+    QCOMPARE(position.latitudeText(), latitudeText);
+    QCOMPARE(position.longitudeText(), longitudeText);
+}
+
+void tst_AisTexts::eta()
+{
+    QScopedPointer<QAisTarget> t(staticOnly());
+    t->etaMonth = 0;
+    QCOMPARE(AisText::values(*t)[AisText::EtaRow], QStringLiteral("N/A"));
+    t->etaMonth = 12;
+    t->etaHour = 24;
+    QCOMPARE(AisText::values(*t)[AisText::EtaRow], QStringLiteral("N/A"));
+}
+
+void tst_AisTexts::age()
+{
+    QCOMPARE(AisText::age((61 * 60 + 5) * 1000), QStringLiteral("01:05"));
+    QCOMPARE(AisText::age(59 * 60 * 1000 + 59999), QStringLiteral("59:59"));
+    QCOMPARE(AisText::age(0), QStringLiteral("00:00"));
+}
+
+void tst_AisTexts::dialog()
+{
+    AisTargetInfoDlg dlg(1.5);
+    QCOMPARE(dlg.objectName(), QStringLiteral("AisTargetInfoDlg"));
+    QCOMPARE(dlg.size(), QSize(580, 880));
+    auto *table = dlg.findChild<QTableWidget *>("target_info_table");
+    QCOMPARE(table->rowCount(), 19);
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("MMSI"));
+    QCOMPARE(table->item(18, 0)->text(), QStringLiteral("Last Update"));
+
+    auto *record = staticOnly();
+    record->lastUpdate = QTime::currentTime().addSecs(-(61 * 60 + 5));
+    dlg.setTarget(record);
+    dlg.refill();
+    dlg.updateLastUpdate();
+    QCOMPARE(table->item(AisText::ShipNameRow, 1)->text(), QStringLiteral("NORDIC SPIRIT"));
+    QCOMPARE(table->item(AisText::SpeedRow, 1)->text(), QString());
+    QCOMPARE(table->item(AisText::LastUpdateRow, 1)->text(), QStringLiteral("01:05"));
+
+    // A record without an MMSI is not shown; a released one reads as none.
+    record->mmsi = 0;
+    record->shipName = QStringLiteral("OTHER");
+    dlg.refill();
+    QCOMPARE(table->item(AisText::ShipNameRow, 1)->text(), QStringLiteral("NORDIC SPIRIT"));
+    delete record;
+    QVERIFY(!dlg.target());
+    dlg.refill();
+    dlg.updateLastUpdate();
+}
+
+QTEST_MAIN(tst_AisTexts)
+#include "tst_aistexts.moc"
