@@ -26,10 +26,7 @@ AisAlarmListDlg::AisAlarmListDlg(double factor, QWidget *parent)
     setWindowTitle(tr("Ais Alarms Info"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     table = DlgForm::place(new QTableWidget(0, ColumnCount, this), "ais_alarm_list", 2, 0, 622, 220);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setTabKeyNavigation(false);
-    table->setDropIndicatorShown(false);
-    table->setAlternatingRowColors(true);
+    DlgForm::viewOnly(table);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSortingEnabled(true);

@@ -20,10 +20,7 @@ AisTargetInfoDlg::AisTargetInfoDlg(double factor, QWidget *parent)
     setWindowTitle(tr("Dialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     table = DlgForm::place(new QTableWidget(0, 2, this), "target_info_table", 3, 3, 383, 583);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setTabKeyNavigation(false);
-    table->setDropIndicatorShown(false);
-    table->setAlternatingRowColors(true);
+    DlgForm::viewOnly(table);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->horizontalHeader()->hide();
     table->verticalHeader()->hide();

@@ -2,6 +2,7 @@
 
 #include "scaling.h"
 
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QGroupBox>
 
@@ -18,4 +19,12 @@ void DlgForm::scale(QDialog *dialog, int designWidth, int designHeight, double f
         group->resize(size);
     }
     Scaling::scaleDialog(dialog, designWidth, designHeight, f);
+}
+
+void DlgForm::viewOnly(QAbstractItemView *view)
+{
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setTabKeyNavigation(false);
+    view->setDropIndicatorShown(false);
+    view->setAlternatingRowColors(true);
 }

@@ -4,6 +4,7 @@
 
 #include <QLatin1String>
 
+class QAbstractItemView;
 class QDialog;
 
 namespace DlgForm {
@@ -16,6 +17,10 @@ W *place(W *widget, const char *name, int x, int y, int w, int h)
     widget->setGeometry(x, y, w, h);
     return widget;
 }
+
+// A table or list to look at: no editing, no tab stops inside, no drop
+// indicator, alternating row colours.
+void viewOnly(QAbstractItemView *view);
 
 // Scales the form by f and fixes the dialog at its design size times f.
 void scale(QDialog *dialog, int designWidth, int designHeight, double f);

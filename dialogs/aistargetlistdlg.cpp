@@ -1,0 +1,181 @@
+#include "aistargetlistdlg.h"
+
+#include "aistargetinfodlg.h"
+#include "dlgform.h"
+#include "qais.h"
+
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QTableWidget>
+
+namespace {
+
+enum Column { MmsiColumn, NameColumn, RangeColumn, ColumnCount };
+
+QString rangeOf(const QAisTarget *record)
+{
+    return record && record->rangeValid ? AisTargetListDlg::rangeText(record->range) : QString();
+}
+
+} // namespace
+
+AisTargetListDlg::AisTargetListDlg(double factor, QWidget *parent)
+    : QDialog(parent)
+    , factor(factor)
+{
+    setObjectName(QStringLiteral("AisTargetListDlg"));
+    setModal(false);
+    setWindowTitle(tr("Ais Target List"));
+    table = DlgForm::place(new QTableWidget(0, ColumnCount, this), "ais_list", 2, 2, 352, 432);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    DlgForm::viewOnly(table);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setTextElideMode(Qt::ElideNone);
+    table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table->setGridStyle(Qt::SolidLine);
+    table->setSortingEnabled(true);
+    table->horizontalHeader()->setMinimumSectionSize(30);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setHorizontalHeaderLabels({tr("MMSI"), tr("Ship Name"), tr("Range")});
+    table->horizontalHeaderItem(RangeColumn)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    const int maximumHeight = this->maximumHeight();
+    DlgForm::scale(this, 355, 434, factor);
+    // Only the height follows the user; scaling fixed both.
+    setMinimumHeight(0);
+    setMaximumHeight(maximumHeight);
+    table->setMinimumHeight(0);
+
+    const int unit = (table->width() - table->verticalHeader()->defaultSectionSize()) / 100;
+    table->setColumnWidth(MmsiColumn, 25 * unit);
+    table->setColumnWidth(NameColumn, 60 * unit);
+    connect(table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { showInfo(row); });
+    table->sortByColumn(RangeColumn, Qt::AscendingOrder);
+    table->setSortingEnabled(true);
+}
+
+QString AisTargetListDlg::rangeText(double range)
+{
+    return QStringLiteral("%1").arg(range, 4, 'f', 1, QLatin1Char('0'));
+}
+
+template<typename Change>
+void AisTargetListDlg::rewriteRows(Change change)
+{
+    sortColumn = table->horizontalHeader()->sortIndicatorSection();
+    sortOrder = table->horizontalHeader()->sortIndicatorOrder();
+    table->setSortingEnabled(false);
+    change();
+    table->sortByColumn(sortColumn, sortOrder);
+    table->setSortingEnabled(true);
+}
+
+void AisTargetListDlg::setStore(QAis *newStore)
+{
+    store = newStore;
+    if (!store)
+        return;
+    for (int index = 0; index < store->targetCount(); ++index)
+        slotAddTarget(store->targetAt(index));
+    setWindowTitle(tr("Ais Target list - input port %1").arg(store->port()));
+}
+
+int AisTargetListDlg::rowOf(uint mmsi) const
+{
+    const QString key = QString::number(mmsi);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->item(row, MmsiColumn)->text() == key)
+            return row;
+    }
+    return -1;
+}
+
+void AisTargetListDlg::slotAddTarget(QAisTarget *pTarget)
+{
+    if (!pTarget)
+        return;
+    rewriteRows([this, pTarget] {
+        table->insertRow(0);
+        auto *mmsi = new QTableWidgetItem(QString::number(pTarget->mmsi));
+        mmsi->setTextAlignment(Qt::AlignCenter);
+        auto *name = new QTableWidgetItem(pTarget->staticValid ? pTarget->shipName : QString());
+        name->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        auto *range = new QTableWidgetItem(rangeOf(pTarget));
+        range->setTextAlignment(Qt::AlignLeft);
+        table->setItem(0, MmsiColumn, mmsi);
+        table->setItem(0, NameColumn, name);
+        table->setItem(0, RangeColumn, range);
+    });
+}
+
+void AisTargetListDlg::slotDeleteTarget(uint mmsi)
+{
+    const int row = rowOf(mmsi);
+    if (row >= 0)
+        rewriteRows([this, row] { table->removeRow(row); });
+    const QAisTarget *leaving = store ? store->findTarget(mmsi) : nullptr;
+    if (infoDlg && leaving && infoDlg->target() == leaving)
+        infoDlg->hide();
+}
+
+void AisTargetListDlg::slotUpdateTarget(uint mmsi)
+{
+    QAisTarget *record = store ? store->findTarget(mmsi) : nullptr;
+    if (!record)
+        return;
+    if (infoDlg && infoDlg->target() == record)
+        infoDlg->refill();
+    const int row = rowOf(mmsi);
+    if (row < 0)
+        return;
+    rewriteRows([this, row, record] {
+        if (record->staticValid)
+            table->item(row, NameColumn)->setText(record->shipName);
+        table->item(row, RangeColumn)->setText(rangeOf(record));
+    });
+}
+
+void AisTargetListDlg::slotLostPosition()
+{
+    rewriteRows([this] {
+        for (int row = 0; row < table->rowCount(); ++row)
+            table->item(row, RangeColumn)->setText(QString());
+    });
+}
+
+void AisTargetListDlg::refreshRanges()
+{
+    if (!store || !store->ownPositionValid())
+        return;
+    rewriteRows([this] {
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const uint mmsi = table->item(row, MmsiColumn)->text().toUInt();
+            table->item(row, RangeColumn)->setText(mmsi ? rangeOf(store->findTarget(mmsi)) : QString());
+        }
+    });
+}
+
+void AisTargetListDlg::showInfo(int row)
+{
+    const QTableWidgetItem *key = table->item(row, MmsiColumn);
+    const uint mmsi = key ? key->text().toUInt() : 0;
+    QAisTarget *record = mmsi && store ? store->findTarget(mmsi) : nullptr;
+    if (!record)
+        return;
+    if (!infoDlg) {
+        infoDlg = new AisTargetInfoDlg(factor, this);
+        infoDlg->setWindowTitle(tr("AIS Target Info - input port %1").arg(store->port()));
+        infoDlg->setModal(false);
+    }
+    infoDlg->setTarget(record);
+    infoDlg->refill();
+    infoDlg->show();
+}
+
+void AisTargetListDlg::resizeEvent(QResizeEvent *event)
+{
+    if (event->size().height() >= 10)
+        table->resize(table->width(), event->size().height() - 6);
+    QDialog::resizeEvent(event);
+}

@@ -1,0 +1,267 @@
+// The AIS test dialog and its target list as real widgets on the offscreen
+// platform, fed with the sentences the router forwards, on a clock the
+// tests move so that targets age out without waiting.
+#include "aisencoder.h"
+#include "aistargetinfodlg.h"
+#include "aistargetlistdlg.h"
+#include "aistestdlg.h"
+#include "checksum.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+
+enum Column { PortColumn, OwnColumn, MessagesColumn, TargetsColumn, ListColumn, RangeColumn, MaxRangeColumn, AlarmsColumn };
+
+// Own position at 0 N 0 E: a target that far north is that many miles away.
+const QString routerPosition = finishSentence(QStringLiteral("$KRAIP,0000.0000,N,00000.0000,E"));
+
+AisEncoder northOfOrigin(uint mmsi, double miles)
+{
+    return positionReport(1, mmsi, 0, 0, 0, 1, 0, qRound(miles * 10000), 0, 511);
+}
+
+QStringList texts(const QTableWidget *table, int column)
+{
+    QStringList result;
+    for (int row = 0; row < table->rowCount(); ++row)
+        result << table->item(row, column)->text();
+    return result;
+}
+
+struct Test {
+    qint64 now = 0;
+    aistestdlg dialog{1.0, nullptr, [this] { return now; }};
+
+    QTableWidget *table() const { return dialog.findChild<QTableWidget *>(QStringLiteral("ais_table")); }
+
+    int row(uint port) const { return texts(table(), PortColumn).indexOf(QString::number(port)); }
+    QString cell(uint port, int column) const { return table()->item(row(port), column)->text(); }
+    QPushButton *button(uint port, int column) const
+    {
+        return table()->cellWidget(row(port), column)->findChild<QPushButton *>();
+    }
+
+    void send(const QStringList &lines)
+    {
+        for (const QString &line : lines)
+            dialog.slotAISMessage(line);
+    }
+    void target(uint port, uint mmsi, double miles) { send(routerSentences(northOfOrigin(mmsi, miles), "$KRAIM", port, 1)); }
+
+    // Moves the clock on and lets the port's store drop what fell silent.
+    void age(uint port, qint64 milliseconds)
+    {
+        now += milliseconds;
+        const auto stores = dialog.findChildren<QAis *>();
+        for (QAis *store : stores) {
+            if (store->port() == port)
+                store->slotAgeTimer();
+        }
+    }
+
+    AisTargetListDlg *openList(uint port)
+    {
+        button(port, ListColumn)->click();
+        return dialog.findChild<AisTargetListDlg *>();
+    }
+};
+
+QTableWidget *listTable(const AisTargetListDlg *list)
+{
+    return list->findChild<QTableWidget *>(QStringLiteral("ais_list"));
+}
+
+void doubleClick(AisTargetListDlg *list, uint mmsi)
+{
+    QTableWidget *table = listTable(list);
+    const int row = texts(table, 0).indexOf(QString::number(mmsi));
+    const QPoint at = table->visualItemRect(table->item(row, 0)).center();
+    // As a hand does it: the second press of a click arrives as the double click.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+class tst_AisTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstUpdateCreatesRow_data();
+    void firstUpdateCreatesRow();
+    void lastTargetAgesOut();
+    void allTimeMaxRangeOnlyGrows();
+    void lostPositionWithListOpen();
+    void infoDialogReused();
+    void shownTargetAgesOut();
+    void rangeText_data();
+    void rangeText();
+    void rangesSortAsText();
+};
+
+void tst_AisTest::firstUpdateCreatesRow_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<uint>("port");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QList<bool>>("enabled"); // own, targets, alarms
+    QTest::addColumn<QString>("opened");      // title of what the enabled button opens
+    QTest::newRow("target") << routerSentences(northOfOrigin(211000001, 1), "$KRAIM", 4, 1) << 4u << "1"
+                            << QList<bool>{false, true, false}
+                            << "Ais Target list - input port 4";
+    QTest::newRow("own vessel") << routerSentences(northOfOrigin(211000002, 0), "$KRAIO", 2, 1) << 2u << "0"
+                                << QList<bool>{true, false, false}
+                                << "AIS Own Info - input port 2";
+    QTest::newRow("alarm") << QStringList{finishSentence(QStringLiteral("$KRAIA,B,090500,3,A,V,Low battery"))}
+                           << 11u << "0" << QList<bool>{false, false, true}
+                           << "Ais Alarm list - input port 11";
+}
+
+void tst_AisTest::firstUpdateCreatesRow()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(uint, port);
+    QFETCH(QString, count);
+    QFETCH(QList<bool>, enabled);
+    QFETCH(QString, opened);
+    Test test;
+    test.send(lines);
+    QCOMPARE(test.table()->rowCount(), 1);
+    QCOMPARE(test.cell(port, PortColumn), QString::number(port));
+    QCOMPARE(test.cell(port, TargetsColumn), count);
+    QCOMPARE(test.cell(port, MessagesColumn), QString());
+    const QList<QPushButton *> buttons{test.button(port, OwnColumn), test.button(port, ListColumn),
+                                       test.button(port, AlarmsColumn)};
+    QList<bool> actual;
+    for (QPushButton *button : buttons)
+        actual << button->isEnabled();
+    QCOMPARE(actual, enabled);
+    test.dialog.slotDlgTimer();
+    QCOMPARE(test.cell(port, MessagesColumn), count);
+
+    buttons.at(enabled.indexOf(true))->click();
+    const auto children = test.dialog.findChildren<QDialog *>();
+    QCOMPARE(children.size(), 1);
+    QVERIFY(children.first()->isVisible());
+    QCOMPARE(children.first()->windowTitle(), opened);
+}
+
+void tst_AisTest::lastTargetAgesOut()
+{
+    Test test;
+    test.target(4, 211000001, 1);
+    test.age(4, QAis::MaxAgeMs);
+    QCOMPARE(test.table()->rowCount(), 1);
+    QCOMPARE(test.cell(4, TargetsColumn), QStringLiteral("0"));
+    QVERIFY(!test.button(4, ListColumn)->isEnabled());
+}
+
+void tst_AisTest::allTimeMaxRangeOnlyGrows()
+{
+    Test test;
+    test.target(4, 211000001, 3.5);
+    QCOMPARE(test.cell(4, RangeColumn), QString());
+    QCOMPARE(test.cell(4, MaxRangeColumn), QString());
+
+    test.dialog.slotAISPosition(routerPosition);
+    test.target(4, 211000002, 12.3);
+    QCOMPARE(test.cell(4, RangeColumn), QStringLiteral("12.3"));
+    QCOMPARE(test.cell(4, MaxRangeColumn), QStringLiteral("12.3"));
+
+    test.age(4, QAis::MaxAgeMs - 1);
+    test.dialog.slotAISPosition(routerPosition);
+    test.target(4, 211000001, 3.5);
+    test.age(4, 1);
+    // The leaving target is still counted while it leaves.
+    QCOMPARE(test.cell(4, RangeColumn), QStringLiteral("12.3"));
+    test.target(4, 211000003, 1);
+    QCOMPARE(test.cell(4, RangeColumn), QStringLiteral("03.5"));
+    QCOMPARE(test.cell(4, MaxRangeColumn), QStringLiteral("12.3"));
+}
+
+void tst_AisTest::lostPositionWithListOpen()
+{
+    Test test;
+    test.dialog.slotAISPosition(routerPosition);
+    test.target(4, 211000001, 12.3);
+    AisTargetListDlg *list = test.openList(4);
+    QCOMPARE(texts(listTable(list), 2), QStringList{"12.3"});
+
+    test.age(4, QAis::MaxAgeMs - 1);
+    test.target(4, 211000001, 12.3);
+    test.age(4, 1);
+    QCOMPARE(texts(listTable(list), 0), QStringList{"211000001"});
+    QCOMPARE(texts(listTable(list), 2), QStringList{QString()});
+    QCOMPARE(test.cell(4, RangeColumn), QString());
+    QCOMPARE(test.cell(4, MaxRangeColumn), QStringLiteral("12.3"));
+}
+
+void tst_AisTest::infoDialogReused()
+{
+    Test test;
+    test.target(4, 211000001, 1);
+    test.target(4, 211000002, 2);
+    AisTargetListDlg *list = test.openList(4);
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->windowTitle(), QStringLiteral("Ais Target list - input port 4"));
+
+    doubleClick(list, 211000001);
+    doubleClick(list, 211000002);
+    const auto infos = list->findChildren<AisTargetInfoDlg *>();
+    QCOMPARE(infos.size(), 1);
+    QVERIFY(infos.first()->isVisible());
+    QCOMPARE(infos.first()->target()->mmsi, 211000002u);
+    QCOMPARE(infos.first()->windowTitle(), QStringLiteral("AIS Target Info - input port 4"));
+}
+
+void tst_AisTest::shownTargetAgesOut()
+{
+    Test test;
+    test.target(4, 211000001, 1);
+    AisTargetListDlg *list = test.openList(4);
+    test.age(4, QAis::MaxAgeMs - 1);
+    test.target(4, 211000002, 2);
+    doubleClick(list, 211000001);
+    auto *info = list->findChild<AisTargetInfoDlg *>();
+    QVERIFY(info && info->isVisible());
+
+    test.age(4, 1);
+    QVERIFY(!info->isVisible());
+    QCOMPARE(texts(listTable(list), 0), QStringList{"211000002"});
+}
+
+void tst_AisTest::rangeText_data()
+{
+    QTest::addColumn<double>("range");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("padded") << 3.5 << "03.5";
+    QTest::newRow("zero") << 0.0 << "00.0";
+    QTest::newRow("rounded") << 12.34 << "12.3";
+    QTest::newRow("wider") << 123.4 << "123.4";
+}
+
+void tst_AisTest::rangeText()
+{
+    QFETCH(double, range);
+    QFETCH(QString, text);
+    QCOMPARE(AisTargetListDlg::rangeText(range), text);
+}
+
+void tst_AisTest::rangesSortAsText()
+{
+    Test test;
+    test.dialog.slotAISPosition(routerPosition);
+    test.target(4, 211000001, 99.9);
+    test.target(4, 211000002, 3.5);
+    AisTargetListDlg *list = test.openList(4);
+    test.target(4, 211000003, 123.4);
+    test.target(4, 211000004, 12.3);
+    QCOMPARE(texts(listTable(list), 2), (QStringList{"03.5", "12.3", "123.4", "99.9"}));
+}
+
+QTEST_MAIN(tst_AisTest)
+#include "tst_aistest.moc"
