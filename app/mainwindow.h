@@ -30,6 +30,7 @@ class QMLineEdit;
 class QMStatusBar;
 class QProgressDialog;
 class EnterPasswordDlg;
+class aistestdlg;
 class servicedlg;
 class statusWidget;
 
@@ -163,6 +164,7 @@ public slots:
 public:
     // The open service dialog, the running transfer's progress and packet.
     servicedlg *serviceDialog() const;
+    aistestdlg *aisTestDialog() const;
     QProgressDialog *firmwareProgressDialog() const;
     int firmwarePacketNumber() const { return firmwarePacket; }
 
@@ -223,6 +225,8 @@ private:
     // mainwindow_service.cpp
     void wireServiceDialog();
     void closeServiceDialog();
+    void runAisTest();
+    void closeAisTest();
     void sendTextCommand(const char *address, const QString &text);
 
     // mainwindow_firmware.cpp
@@ -337,6 +341,8 @@ private:
     QPointer<servicedlg> serviceDlg;
     QList<QMetaObject::Connection> serviceConnections;
     QPointer<EnterPasswordDlg> unlockDialog;
+    QPointer<aistestdlg> aisTestDlg;
+    QList<QMetaObject::Connection> aisConnections;
     int firmwarePacket = 0;
     QTimer firmwareTimer;
     QPointer<QProgressDialog> firmwareProgress;

@@ -306,6 +306,7 @@ void MainWindow::slotTimeOutConnectPort()
     closeProgress();
     delete waitSaveDialog;
     closeServiceDialog();
+    closeAisTest();
     stopFirmwareUpdate();
     resetConnection();
     pushButton_connect->setEnabled(true);

@@ -3,6 +3,7 @@
 // password and mode commands it leads to.
 #include "mainwindow.h"
 
+#include "aistestdlg.h"
 #include "checksum.h"
 #include "enterpassworddlg.h"
 #include "keystate.h"
@@ -46,10 +47,54 @@ void MainWindow::slotServiceClicked()
     serviceDlg->startStatusPolling();
 
     const QPointer<servicedlg> dialog = serviceDlg;
+    const int result = dialog->exec();
+    // A lost connection has closed it already.
+    if (!dialog || dialog != serviceDlg)
+        return;
+    closeServiceDialog();
+    if (result == servicedlg::AisTestResult)
+        runAisTest();
+}
+
+// The router forwards its AIS traffic only between the two switch commands;
+// every store, vessel and count goes with the dialog when it closes.
+void MainWindow::runAisTest()
+{
+    if (!connected || !link)
+        return;
+    link->sendCommand(QStringLiteral("$KRATM,ON\r\n"));
+    const QPointer<aistestdlg> dialog = new aistestdlg(scale, this);
+    dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    aisTestDlg = dialog;
+    aisConnections = {
+        connect(link, &NmeaSerialPort::signalKRAISMessage, dialog, &aistestdlg::slotAISMessage),
+        connect(link, &NmeaSerialPort::signalKRAISPosition, dialog, &aistestdlg::slotAISPosition),
+    };
     dialog->exec();
     // A lost connection has closed it already.
-    if (dialog && dialog == serviceDlg)
-        closeServiceDialog();
+    if (!dialog || dialog != aisTestDlg)
+        return;
+    closeAisTest();
+    if (link)
+        link->sendCommand(QStringLiteral("$KRATM,OFF\r\n"));
+}
+
+aistestdlg *MainWindow::aisTestDialog() const
+{
+    return aisTestDlg;
+}
+
+void MainWindow::closeAisTest()
+{
+    for (const QMetaObject::Connection &c : qAsConst(aisConnections))
+        disconnect(c);
+    aisConnections.clear();
+    if (!aisTestDlg)
+        return;
+    aistestdlg *dialog = aisTestDlg;
+    aisTestDlg = nullptr;
+    dialog->close();
+    dialog->deleteLater();
 }
 
 void MainWindow::wireServiceDialog()
