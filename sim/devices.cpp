@@ -48,22 +48,6 @@ QString coordinate(double degrees, int degreeDigits, char positive, char negativ
     return QString::asprintf("%0*d%07.4f,%c", degreeDigits, whole, minutes, degrees < 0 ? negative : positive);
 }
 
-QString latitude(double degrees)
-{
-    return coordinate(degrees, 2, 'N', 'S');
-}
-
-QString longitude(double degrees)
-{
-    return coordinate(degrees, 3, 'E', 'W');
-}
-
-QString utcTime(const QDateTime &utc)
-{
-    const QTime time = utc.time();
-    return QString::asprintf("%02d%02d%02d.%02d", time.hour(), time.minute(), time.second(), time.msec() / 10);
-}
-
 // Between -1 and 1.
 double jitter(QRandomGenerator &random)
 {
@@ -86,9 +70,9 @@ public:
         Position fix = moved(ship.position, ship.heading + 90, athwartships);
         fix = moved(fix, random.bounded(360.0), random.generateDouble() * 0.0015);
         const QDateTime utc = scene.utc();
-        const QString time = utcTime(utc);
-        const QString lat = latitude(fix.latitude);
-        const QString lon = longitude(fix.longitude);
+        const QString time = utcTimeField(utc);
+        const QString lat = latitudeFields(fix.latitude);
+        const QString lon = longitudeFields(fix.longitude);
         const QString speed = fixed(ship.speed, 1);
         const QString course = angle(ship.course);
         const double variation = scene.weather().variation;
@@ -321,7 +305,7 @@ public:
     QStringList round(const Scene &scene) override
     {
         const OwnShip &ship = scene.ownShip();
-        const QString time = utcTime(scene.utc());
+        const QString time = utcTimeField(scene.utc());
         const double ownEast = ship.speed * std::sin(qDegreesToRadians(ship.course));
         const double ownNorth = ship.speed * std::cos(qDegreesToRadians(ship.course));
         QStringList lines;
@@ -439,6 +423,22 @@ const NamePrefix namePrefixes[] = {
 };
 
 } // namespace
+
+QString latitudeFields(double degrees)
+{
+    return coordinate(degrees, 2, 'N', 'S');
+}
+
+QString longitudeFields(double degrees)
+{
+    return coordinate(degrees, 3, 'E', 'W');
+}
+
+QString utcTimeField(const QDateTime &utc)
+{
+    const QTime time = utc.time();
+    return QString::asprintf("%02d%02d%02d.%02d", time.hour(), time.minute(), time.second(), time.msec() / 10);
+}
 
 DeviceKind deviceKind(const QString &portName)
 {

@@ -19,6 +19,7 @@
 
 #include "scene.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,12 @@ enum class DeviceKind { None, Gnss, Gyro, EchoSounder, Ais, Radar, Wind, Log, Ec
 DeviceKind deviceKind(const QString &portName);
 // For the trace: "gnss", "gyro", ... and "nothing".
 QString deviceKindName(DeviceKind kind);
+
+// Fields as GLL and RMC carry them: "ddmm.mmmm,N", "dddmm.mmmm,E" and the
+// UTC time "hhmmss.ss".
+QString latitudeFields(double degrees);
+QString longitudeFields(double degrees);
+QString utcTimeField(const QDateTime &utc);
 
 class Device
 {

@@ -57,7 +57,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption noise(QStringLiteral("noise"), QStringLiteral("Send random bytes between sentences."));
     const QCommandLineOption verbose(QStringLiteral("verbose"),
                                      QStringLiteral("Trace every line received and sent, with time and speed; of "
-                                                    "the forwarded traffic the view changes and a count a second."));
+                                                    "the forwarded traffic the changes of the view and of the AIS "
+                                                    "test, and a count a second."));
     const QCommandLineOption firmware(QStringLiteral("firmware"),
                                       QStringLiteral("Firmware version reported, major.minor (default 4.1)."),
                                       QStringLiteral("version"), QStringLiteral("4.1"));
@@ -79,8 +80,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption saveFails(QStringLiteral("save-fails"),
                                        QStringLiteral("Answer every store request with a failure."));
     const QCommandLineOption rate(QStringLiteral("rate"),
-                                  QStringLiteral("Lines a second of the traffic forwarded to a viewing tool, or max "
-                                                 "for as many as 115200 baud carries (default 10)."),
+                                  QStringLiteral("Lines a second of the traffic forwarded to a tool that views a "
+                                                 "port or runs its AIS test, or max for as many as 115200 baud "
+                                                 "carries (default 10)."),
                                   QStringLiteral("lines|max"), QStringLiteral("10"));
     const QCommandLineOption badChecksums(QStringLiteral("bad-checksums"),
                                           QStringLiteral("Percent of the instruments' lines that come with a wrong "

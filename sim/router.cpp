@@ -342,6 +342,7 @@ void Router::reset()
 {
     state = Handshake::Idle;
     viewed = NothingViewed;
+    aisTest = false;
 }
 
 void Router::switchTimedOut()
@@ -560,6 +561,9 @@ QStringList Router::modeRequest(const QString &line)
 
 QStringList Router::aisTestSwitch(const QString &line)
 {
+    // As with a view: a router that has gone quiet forwards nothing.
+    if (silentAfterConnect)
+        return QStringList();
     if (line == QLatin1String("$KRATM,ON\r\n"))
         aisTest = true;
     else if (line == QLatin1String("$KRATM,OFF\r\n"))

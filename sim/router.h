@@ -40,7 +40,12 @@
 //   $KRMOD,<text>*HH\r\n      -> $KRMOD,<mode>*HH\r\n: the new mode when no password is set or
 //                                <access> is 4 or more, and for 1 to 8 Latin letters and digits;
 //                                else the mode as it is
-//   $KRATM,ON\r\n             -> nothing; the AIS test on ($KRATM,OFF\r\n: off)
+//   $KRATM,ON\r\n             -> nothing; the AIS test on, whose traffic follows (aistraffic.h):
+//                                $KRAIM,<count>,<number>,<id>,<port>,<payload>,<fill>*HH\r\n and
+//                                $KRAIO,... of every AIS input, $KRAIP,<lat>,<N/S>,<lon>,<E/W>*HH\r\n
+//                                about once a second and, now and then, the transponder's alarms
+//                                $KRAIA,<port>,<hhmmss.ss>,<id>,<A/V>,<A/V>,<text>*HH\r\n;
+//                                $KRATM,OFF\r\n: off
 //
 // Firmware, all Connected:
 //
@@ -61,7 +66,8 @@
 //
 // A tool is forgotten on disconnect, on a reboot and with every connect request:
 // nothing viewed, the AIS test off, a firmware transfer abandoned and the
-// access back to what a tool holds on connecting (0 unless told).
+// access back to what a tool holds on connecting (0 unless told). A line
+// that goes away ends the view and the AIS test too.
 //
 // On its own, when told: $KRLCK,<locked 0/1>,<code>*HH\r\n and $KRFBK,<bank>*HH\r\n.
 //

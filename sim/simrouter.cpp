@@ -1,5 +1,6 @@
 #include "simrouter.h"
 
+#include "aistraffic.h"
 #include "checksum.h"
 #include "lineassembler.h"
 #include "router.h"
@@ -69,8 +70,11 @@ public:
     void heard(const QString &line, qint32 speed);
     void send(const QString &sentence, qint32 speed);
     void handshakeMoved(bool wasConnected);
-    void viewMoved();
+    // The view or the AIS test changed: the traffic begins, goes on or ends.
+    void trafficMoved();
     void forwardTraffic();
+    // The next lines forwarded, those of the view and of the AIS test in turn.
+    QStringList nextLines();
     double now() const { return clock.elapsed() / 1000.0; }
 
     SimRouter *q;
@@ -88,6 +92,9 @@ public:
     QStringList heardLines;
 
     Sim::Traffic traffic;
+    Sim::AisTraffic aisTraffic;
+    bool aisForwarded = false;
+    bool aisTurn = false;
     QTimer trafficTimer;
     QElapsedTimer clock;
     int trafficRate = startRate;
@@ -159,7 +166,7 @@ void SimRouter::Private::heard(const QString &line, qint32 speed)
     for (const QString &answer : answers)
         send(answer, speed);
     handshakeMoved(wasConnected);
-    viewMoved();
+    trafficMoved();
 }
 
 void SimRouter::Private::send(const QString &sentence, qint32 speed)
@@ -185,15 +192,26 @@ void SimRouter::Private::handshakeMoved(bool wasConnected)
         emit q->connectedChanged(router.isConnected());
 }
 
-void SimRouter::Private::viewMoved()
+void SimRouter::Private::trafficMoved()
 {
     const uchar view = router.view();
-    if (view == traffic.view())
+    const bool aisTest = router.isAisTestOn() && router.isConnected();
+    if (view == traffic.view() && aisTest == aisForwarded)
         return;
-    traffic.setView(view);
-    if (trace.isEnabled())
-        trace.note(QStringLiteral("view %1: %2").arg(view).arg(traffic.describe(router.configuration())));
-    if (view == Sim::Router::NothingViewed) {
+    if (view != traffic.view()) {
+        traffic.setView(view);
+        if (trace.isEnabled())
+            trace.note(QStringLiteral("view %1: %2").arg(view).arg(traffic.describe(router.configuration())));
+    }
+    if (aisTest != aisForwarded) {
+        aisForwarded = aisTest;
+        if (aisTest)
+            aisTraffic.start(now());
+        if (trace.isEnabled())
+            trace.note(QStringLiteral("ais test traffic: %1")
+                           .arg(aisTest ? aisTraffic.describe(router.configuration()) : QStringLiteral("stopped")));
+    }
+    if (view == Sim::Router::NothingViewed && !aisForwarded) {
         trafficTimer.stop();
         return;
     }
@@ -217,13 +235,16 @@ void SimRouter::Private::forwardTraffic()
     if (link.waitingBytes() <= maxBacklog) {
         QByteArray batch;
         while (lineCredit >= 1 && byteCredit > 0) {
-            const QString line = traffic.next(router.configuration());
-            if (line.isEmpty())
+            const QStringList lines = nextLines();
+            if (lines.isEmpty())
                 break;
-            batch += sentenceBytes(line);
-            lineCredit -= 1;
-            byteCredit -= line.size();
-            ++countedLines;
+            // A message's fragments go together, on credit if need be.
+            for (const QString &line : lines) {
+                batch += sentenceBytes(line);
+                lineCredit -= 1;
+                byteCredit -= line.size();
+                ++countedLines;
+            }
         }
         if (!batch.isEmpty()) {
             if (noise)
@@ -241,6 +262,28 @@ void SimRouter::Private::forwardTraffic()
         countedLines = 0;
         countedBytes = 0;
     }
+}
+
+QStringList SimRouter::Private::nextLines()
+{
+    for (int turn = 0; turn < 2; ++turn) {
+        aisTurn = !aisTurn;
+        if (aisTurn && aisForwarded) {
+            QStringList lines = aisTraffic.next(router.configuration(), traffic.world());
+            // The router's own sentences: a faulty checksum switch spoils them too.
+            if (wrongChecksums) {
+                for (QString &line : lines)
+                    line = withWrongChecksum(line);
+            }
+            if (!lines.isEmpty())
+                return lines;
+        } else if (!aisTurn) {
+            const QString line = traffic.next(router.configuration());
+            if (!line.isEmpty())
+                return {line};
+        }
+    }
+    return QStringList();
 }
 
 SimRouter::SimRouter(const Options &options, QObject *parent)
@@ -308,7 +351,7 @@ void SimRouter::stop()
     const bool wasConnected = d->router.isConnected();
     d->router.reset();
     d->handshakeMoved(wasConnected);
-    d->viewMoved();
+    d->trafficMoved();
 }
 
 bool SimRouter::isRunning() const

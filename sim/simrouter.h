@@ -30,6 +30,13 @@
 //   sim   $HEHDT,33.4,T*1B\r\n  $HEHDG,...      paced by a timer, in batches; never faster
 //                                             than 115200 baud carries
 //
+// While the tool runs its AIS test, from "$KRATM,ON\r\n" to "$KRATM,OFF\r\n",
+// a disconnect or the next connect request, it forwards the AIS traffic too
+// (aistraffic.h), taking turns with the view at the same pace:
+//
+//   tool  $KRATM,ON\r\n
+//   sim   $KRAIP,5328.0000,N,00352.0000,E*HH\r\n  $KRAIO,1,1,,4,...  $KRAIM,...
+//
 // The service, lock, mode and firmware commands are answered as router.h
 // lists them. "$KRFWW\r\n" after an accepted image reboots the router: it
 // listens at its own speed again, with the image's version and mode, and
@@ -130,8 +137,9 @@ public:
     void setNoise(bool on);                // random bytes between sentences
     void setSaveFails(bool on);            // answer "$KRSRE\r\n" to every store, storing nothing
 
-    // Forwarded traffic: lines per second, 10 to start with; FullLine, or
-    // any rate above what the line carries, saturates it.
+    // Forwarded traffic, the view's and the AIS test's together: lines per
+    // second, 10 to start with; FullLine, or any rate above what the line
+    // carries, saturates it.
     static constexpr int FullLine = std::numeric_limits<int>::max();
     void setTrafficRate(int linesPerSecond);
     // Percent of the instruments' lines that come with a wrong checksum, 0 to 100.

@@ -43,6 +43,7 @@ public:
 
     // The world the devices report on, moved on to this many seconds after the start.
     void advanceTo(double seconds) { scene.advanceTo(seconds); }
+    const Scene &world() const { return scene; }
 
     // The next line forwarded, finished; empty when the view has nothing to say.
     QString next(const RouterConfig &config);

@@ -1,0 +1,187 @@
+#include "aistraffic.h"
+
+#include "checksum.h"
+
+namespace Sim {
+
+namespace {
+
+struct AlarmKind {
+    uint id;
+    const char *text;
+};
+
+// The integrity alarms of a class A transponder a bridge sees most, in the
+// transponder's own words.
+const AlarmKind alarmKinds[] = {
+    {1, "AIS: Tx malfunction"},
+    {2, "AIS: Antenna VSWR exceeds limit"},
+    {25, "AIS: external EPFS lost"},
+    {29, "AIS: no valid SOG information"},
+    {30, "AIS: no valid COG information"},
+    {32, "AIS: Heading lost/invalid"},
+    {35, "AIS: no valid ROT information"},
+};
+const int alarmKindCount = int(sizeof alarmKinds / sizeof alarmKinds[0]);
+
+// A transponder rarely has more wrong with it at once.
+const size_t maxActiveAlarms = 2;
+// Seconds from the start to the first alarm report, and between reports.
+const double firstAlarmWithin = 3;
+const double alarmGapFrom = 4;
+const double alarmGapTo = 20;
+
+QString portDigit(uint input)
+{
+    return QString::number(input, 16).toUpper();
+}
+
+QString inputName(const RouterConfig &config, uint input)
+{
+    return QStringLiteral("input %1 \"%2\"").arg(input).arg(config.inputs[input].name);
+}
+
+} // namespace
+
+AisTraffic::AisTraffic(quint32 seed)
+    : random(seed ^ 0x41495300u)
+{
+}
+
+void AisTraffic::start(double seconds)
+{
+    for (Transponder &transponder : transponders)
+        transponder = Transponder();
+    nextFix = seconds;
+    turn = 0;
+}
+
+QStringList AisTraffic::next(const RouterConfig &config, const Scene &scene)
+{
+    const double now = scene.elapsed();
+    if (now >= nextFix) {
+        for (const InputPort &input : config.inputs) {
+            if (deviceKind(input.name) != DeviceKind::Gnss)
+                continue;
+            // After a stall one fix, not the ones missed.
+            nextFix = nextFix + 1 <= now ? now + 1 : nextFix + 1;
+            const Position &here = scene.ownShip().position;
+            return {finishSentence(QStringLiteral("$KRAIP,%1,%2")
+                                       .arg(latitudeFields(here.latitude), longitudeFields(here.longitude)))};
+        }
+    }
+    for (uchar input = 0; input < Kl9::PortCount; ++input) {
+        if (transponderOn(config, input, scene) && now >= transponders[input].nextAlarm)
+            return {alarmReport(input, scene)};
+    }
+    for (size_t k = 0; k < transponders.size(); ++k) {
+        const uchar input = uchar((turn + k) % transponders.size());
+        if (transponderOn(config, input, scene)) {
+            turn = input + 1u;
+            return message(input, scene);
+        }
+    }
+    return QStringList();
+}
+
+QString AisTraffic::describe(const RouterConfig &config) const
+{
+    QStringList from;
+    for (uint input = 0; input < Kl9::PortCount; ++input) {
+        if (deviceKind(config.inputs[input].name) == DeviceKind::Ais)
+            from << QStringLiteral("messages and alarms of ") + inputName(config, input);
+    }
+    for (uint input = 0; input < Kl9::PortCount; ++input) {
+        if (deviceKind(config.inputs[input].name) == DeviceKind::Gnss) {
+            from << QStringLiteral("position of ") + inputName(config, input);
+            break;
+        }
+    }
+    return from.isEmpty() ? QStringLiteral("nothing") : from.join(QLatin1String(", "));
+}
+
+bool AisTraffic::transponderOn(const RouterConfig &config, uchar input, const Scene &scene)
+{
+    Transponder &transponder = transponders[input];
+    const bool named = deviceKind(config.inputs[input].name) == DeviceKind::Ais;
+    if (named && !transponder.device) {
+        transponder.device = makeDevice(DeviceKind::Ais, input);
+        transponder.alarms.assign(alarmKindCount, Alarm());
+        transponder.nextAlarm = scene.elapsed() + 1 + random.bounded(firstAlarmWithin - 1);
+    } else if (!named && transponder.device) {
+        transponder = Transponder();
+    }
+    return named;
+}
+
+QStringList AisTraffic::message(uchar input, const Scene &scene)
+{
+    Transponder &transponder = transponders[input];
+    if (transponder.messages.empty()) {
+        QStringList fragments;
+        for (const QString &line : transponder.device->round(scene)) {
+            QStringList fields = line.left(line.indexOf(QLatin1Char('*'))).split(QLatin1Char(','));
+            if (fields.size() != 7)
+                continue;
+            fields[0] = fields[0] == QLatin1String("!AIVDO") ? QStringLiteral("$KRAIO") : QStringLiteral("$KRAIM");
+            fields[4] = portDigit(input);
+            fragments << finishSentence(fields.join(QLatin1Char(',')));
+            // The router holds a message's fragments until the last has come.
+            if (fields[2].toUInt() >= fields[1].toUInt()) {
+                transponder.messages.push_back(fragments);
+                fragments.clear();
+            }
+        }
+    }
+    if (transponder.messages.empty())
+        return QStringList();
+    const QStringList fragments = transponder.messages.front();
+    transponder.messages.pop_front();
+    return fragments;
+}
+
+QString AisTraffic::alarmReport(uchar input, const Scene &scene)
+{
+    Transponder &transponder = transponders[input];
+    std::vector<size_t> clear;
+    std::vector<size_t> active;
+    std::vector<size_t> told;
+    for (size_t i = 0; i < transponder.alarms.size(); ++i) {
+        const Alarm &alarm = transponder.alarms[i];
+        (alarm.state == AlarmState::Clear ? clear : active).push_back(i);
+        if (alarm.reported)
+            told.push_back(i);
+    }
+    const auto any = [this](const std::vector<size_t> &among) { return among[random.bounded(uint(among.size()))]; };
+
+    size_t chosen = 0;
+    if (!told.empty() && random.bounded(4) == 0) {
+        // Told again as it stands, as a transponder repeats what it has reported.
+        chosen = any(told);
+    } else {
+        const bool moveOn = !active.empty() && (active.size() >= maxActiveAlarms || random.bounded(2) == 0);
+        chosen = moveOn ? any(active) : any(clear);
+        AlarmState &state = transponder.alarms[chosen].state;
+        if (state == AlarmState::Clear)
+            state = AlarmState::Raised;
+        // Mostly acknowledged on the bridge before it clears; now and then it clears first.
+        else if (state == AlarmState::Raised && random.bounded(4) != 0)
+            state = AlarmState::Acknowledged;
+        else
+            state = AlarmState::Clear;
+        transponder.alarms[chosen].changedAt = utcTimeField(scene.utc());
+    }
+    Alarm &alarm = transponder.alarms[chosen];
+    alarm.reported = true;
+    transponder.nextAlarm = scene.elapsed() + alarmGapFrom + random.bounded(alarmGapTo - alarmGapFrom);
+
+    const auto flag = [](bool on) { return on ? QStringLiteral("A") : QStringLiteral("V"); };
+    return finishSentence(QStringLiteral("$KRAIA,%1,%2,%3,%4,%5,%6")
+                              .arg(portDigit(input), alarm.changedAt)
+                              .arg(alarmKinds[chosen].id, 3, 10, QLatin1Char('0'))
+                              .arg(flag(alarm.state != AlarmState::Clear),
+                                   flag(alarm.state == AlarmState::Acknowledged),
+                                   QLatin1String(alarmKinds[chosen].text)));
+}
+
+} // namespace Sim
