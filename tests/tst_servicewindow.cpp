@@ -1,6 +1,7 @@
 // The service functions end to end: the window beside the simulated router,
 // the service dialog opened with Control held on the logo, the lock
 // indicator, the password, mode and firmware flows over the line.
+#include "aistestdlg.h"
 #include "chipid.h"
 #include "enterpassworddlg.h"
 #include "modedlg.h"
@@ -73,6 +74,7 @@ private slots:
     void firmwareFaults();
     void firmwareCancel();
     void connectionLostWhileOpen();
+    void aisTest();
 
 private:
     // Connects and waits for the firmware version the download asks for.
@@ -327,6 +329,37 @@ void tst_ServiceWindow::connectionLostWhileOpen()
     }));
     QTRY_COMPARE(rig->boxes.lastText(), QStringLiteral("Connection timeout"));
     QVERIFY(!rig->window.isConnected());
+}
+
+// AIS Test closes the service dialog and runs the test between the
+// router's switch commands, with the forwarded traffic in its table.
+void tst_ServiceWindow::aisTest()
+{
+    QVERIFY(connectRouter());
+    bool switchedOn = false;
+    bool rowsShown = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const QPointer<aistestdlg> dialog = rig->window.aisTestDialog();
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        switchedOn = QTest::qWaitFor([&] { return rig->sim.isAisTestOn(); }, 2000);
+        auto *table = dialog->findChild<QTableWidget *>("ais_table");
+        rowsShown = QTest::qWaitFor([&] { return !dialog || table->rowCount() > 0; }, 8000);
+        if (dialog)
+            dialog->done(0);
+    });
+    poll.start();
+    QVERIFY(runService([](servicedlg *dialog) {
+        dialog->findChild<QPushButton *>("pushButton_AisTest")->click();
+    }));
+    QVERIFY(switchedOn);
+    QVERIFY(rowsShown);
+    QVERIFY(!rig->window.aisTestDialog());
+    QTRY_VERIFY(!rig->sim.isAisTestOn());
+    QCOMPARE(heard("$KRATM").size(), 2);
 }
 
 QTEST_MAIN(tst_ServiceWindow)
