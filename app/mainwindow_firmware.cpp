@@ -5,6 +5,7 @@
 
 #include "firmwarefile.h"
 #include "nmeaserialport.h"
+#include "openwindows.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -146,13 +147,8 @@ void MainWindow::slotCancelFirmwareUpdate()
 void MainWindow::stopFirmwareUpdate()
 {
     if (firmwareProgress) {
-        for (const QMetaObject::Connection &c : qAsConst(firmwareConnections))
-            disconnect(c);
-        firmwareConnections.clear();
-        QProgressDialog *progress = firmwareProgress;
-        firmwareProgress = nullptr;
-        progress->close();
-        progress->deleteLater();
+        OpenWindow::unwire(firmwareConnections);
+        OpenWindow::close(firmwareProgress);
     }
     firmwareImage.clear();
     firmwareTimer.stop();

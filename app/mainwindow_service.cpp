@@ -8,6 +8,7 @@
 #include "enterpassworddlg.h"
 #include "keystate.h"
 #include "nmeaserialport.h"
+#include "openwindows.h"
 #include "qclicklabel.h"
 #include "servicedlg.h"
 #include "statuswidget.h"
@@ -39,8 +40,7 @@ void MainWindow::slotServiceClicked()
         serviceDlg->setWindowFlags(serviceDlg->windowFlags() & ~Qt::WindowContextHelpButtonHint);
     }
     serviceDlg->setFirmwareImage(&firmwareImage);
-    if (versionKnown)
-        serviceDlg->setVersion(firmwareMajor, firmwareMinor);
+    serviceDlg->setVersion(firmwareMajor, firmwareMinor);
     serviceDlg->setLockStatus(routerLocked, lockCode, true);
     wireServiceDialog();
     link->sendCommand(QStringLiteral("$KRSER\r\n"));
@@ -86,15 +86,8 @@ aistestdlg *MainWindow::aisTestDialog() const
 
 void MainWindow::closeAisTest()
 {
-    for (const QMetaObject::Connection &c : qAsConst(aisConnections))
-        disconnect(c);
-    aisConnections.clear();
-    if (!aisTestDlg)
-        return;
-    aistestdlg *dialog = aisTestDlg;
-    aisTestDlg = nullptr;
-    dialog->close();
-    dialog->deleteLater();
+    OpenWindow::unwire(aisConnections);
+    OpenWindow::close(aisTestDlg);
 }
 
 void MainWindow::wireServiceDialog()
@@ -122,16 +115,8 @@ void MainWindow::wireServiceDialog()
 
 void MainWindow::closeServiceDialog()
 {
-    for (const QMetaObject::Connection &c : qAsConst(serviceConnections))
-        disconnect(c);
-    serviceConnections.clear();
-    if (!serviceDlg)
-        return;
-    servicedlg *dialog = serviceDlg;
-    serviceDlg = nullptr;
-    dialog->close();
-    // Its modal loop may still be on the stack below us.
-    dialog->deleteLater();
+    OpenWindow::unwire(serviceConnections);
+    OpenWindow::close(serviceDlg);
 }
 
 void MainWindow::slotRequestStatusErrors(uint port)
