@@ -6,6 +6,7 @@
 #include "configsentences.h"
 #include "devices.h"
 #include "rulesfile.h"
+#include "textrules.h"
 
 #include <QRegularExpression>
 
@@ -16,8 +17,6 @@ namespace Sim {
 
 namespace {
 
-const int maxModeLength = 8;
-const int maxPasswordLength = 20;
 
 // What the access a tool holds lets it do.
 const int managesPassword = 2;
@@ -25,14 +24,6 @@ const int changesMode = 4;
 const int viewsPassword = 5;
 const int highestAccess = 5;
 
-// Texts for the router are Latin letters and digits only.
-bool isLatinText(const QString &text, int maxLength)
-{
-    return !text.isEmpty() && text.size() <= maxLength && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
-    });
-}
 
 // The parsers read numbers loosely (low 8 bits, other text as 0) and rule
 // and mask digits blindly; a sentence reaches them only in the shape the
@@ -250,7 +241,7 @@ Router::Router(qint32 ownSpeed, int port, const RouterConfig &configuration)
 
 bool Router::setMode(const QString &text)
 {
-    if (!isLatinText(text, maxModeLength))
+    if (TextRules::checkMode(text) != TextRules::Check::Ok)
         return false;
     mode = text;
     return true;
@@ -266,7 +257,7 @@ bool Router::setChipId(const QByteArray &bytes)
 
 bool Router::setPassword(const QString &text)
 {
-    if (!text.isEmpty() && !isLatinText(text, maxPasswordLength))
+    if (!text.isEmpty() && TextRules::checkPassword(text) != TextRules::Check::Ok)
         return false;
     lockPassword = text;
     return true;
@@ -497,7 +488,7 @@ QStringList Router::passwordSet(const QString &line)
     const std::optional<QString> text = checkedField(line);
     if (!text)
         return QStringList();
-    if ((isLocked() && access < managesPassword) || !isLatinText(*text, maxPasswordLength)) {
+    if ((isLocked() && access < managesPassword) || TextRules::checkPassword(*text) != TextRules::Check::Ok) {
         note(QStringLiteral("lock: password \"%1\" refused, access %2").arg(*text).arg(access));
         return {finishSentence(QStringLiteral("$KRPWS,ERROR"))};
     }
