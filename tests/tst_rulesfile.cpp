@@ -11,6 +11,11 @@
 
 #include <functional>
 
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 using Entries = QMap<int, QString>;
 using ConfigEdit = std::function<void(RouterConfig &)>;
 Q_DECLARE_METATYPE(ChannelRule)
@@ -97,6 +102,8 @@ private slots:
     void failedLoad();
     void failedSave_data();
     void failedSave();
+    void failedWrite_data();
+    void failedWrite();
     void nameCompletion_data();
     void nameCompletion();
 };
@@ -518,6 +525,57 @@ void tst_RulesFile::failedSave()
     edit(config);
     QCOMPARE(saveRulesFile(dir.filePath(target), config), result);
     QCOMPARE(readAll(previousPath), previous);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), entries);
+}
+
+void tst_RulesFile::failedWrite_data()
+{
+    QTest::addColumn<bool>("fullDisk");
+
+    QTest::newRow("file size limit") << false;
+    QTest::newRow("full filesystem") << true;
+}
+
+// A write that the system refuses part way (no space, or the file size limit)
+// is a failed save: the former file stays byte for byte, nothing is left beside it.
+void tst_RulesFile::failedWrite()
+{
+    QFETCH(bool, fullDisk);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray previous = encodeRulesFile(namedConfig(), nullptr);
+    const QString path = dir.filePath(QStringLiteral("ship.krr"));
+
+    std::function<void()> undo = [] {};
+    const auto restore = qScopeGuard([&] { undo(); });
+    if (fullDisk) {
+        if (geteuid() != 0
+            || mount("tmpfs", dir.path().toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("a small filesystem can be mounted only by root (with the right to mount)");
+        undo = [&dir] { umount(dir.path().toLocal8Bit().constData()); };
+        QVERIFY(writeAll(path, previous));
+        QFile filler(dir.filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(512, 'x');
+        while (filler.write(block) > 0) {
+        }
+    } else {
+        QVERIFY(writeAll(path, previous));
+        rlimit limit{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit saved = limit;
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        limit.rlim_cur = 100;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        undo = [saved, previousHandler] {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, previousHandler);
+        };
+    }
+    const QStringList entries = QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+
+    QCOMPARE(saveRulesFile(path, RouterConfig::startup()), RulesSaveResult::WriteFailed);
+    QCOMPARE(readAll(path), previous);
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), entries);
 }
 

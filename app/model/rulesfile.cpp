@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <unistd.h>
+
 namespace {
 
 const QByteArray magic("KRR");
@@ -199,7 +201,11 @@ RulesSaveResult saveRulesFile(const QString &path, const RouterConfig &config)
         return RulesSaveResult::OpenFailed;
     bool ok = false;
     const QByteArray bytes = encodeRulesFile(config, &ok);
-    if (!ok || file.write(bytes) != bytes.size() || !file.commit())
+    // commit() flushes too, but does not fail when that flush is refused (a
+    // full disk), so the bytes are pushed to the disk and checked first. An
+    // uncommitted QSaveFile removes its temporary file.
+    if (!ok || file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0
+        || !file.commit())
         return RulesSaveResult::WriteFailed;
     return RulesSaveResult::Saved;
 }
