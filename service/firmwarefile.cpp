@@ -2,13 +2,15 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 namespace FirmwareFile {
 
 static Load read(const QString &path, QByteArray &image)
 {
+    // A named pipe or a device would hold the open, or the read, for ever.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return Load::OpenError;
     const qint64 size = file.size();
     if (size > maxSize)

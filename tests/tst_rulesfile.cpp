@@ -14,15 +14,18 @@
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Entries = QMap<int, QString>;
+enum class Node { File, Directory, Fifo };
 using ConfigEdit = std::function<void(RouterConfig &)>;
 Q_DECLARE_METATYPE(ChannelRule)
 Q_DECLARE_METATYPE(Entries)
 Q_DECLARE_METATYPE(ConfigEdit)
 Q_DECLARE_METATYPE(RulesSaveResult)
 Q_DECLARE_METATYPE(RulesLoadResult)
+Q_DECLARE_METATYPE(Node)
 
 namespace {
 
@@ -429,32 +432,36 @@ void tst_RulesFile::longestFile()
 void tst_RulesFile::failedLoad_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("directory");
+    QTest::addColumn<Node>("node");
     QTest::addColumn<RulesLoadResult>("result");
 
     const QByteArray startup = startupFile();
-    QTest::newRow("missing file") << QByteArray() << false << RulesLoadResult::OpenFailed;
-    QTest::newRow("a directory") << QByteArray() << true << RulesLoadResult::OpenFailed;
-    QTest::newRow("empty file") << QByteArray("") << false << RulesLoadResult::LoadFailed;
-    QTest::newRow("magic KRX") << QByteArray(startup).replace(0, 3, "KRX") << false << RulesLoadResult::LoadFailed;
+    QTest::newRow("missing file") << QByteArray() << Node::File << RulesLoadResult::OpenFailed;
+    QTest::newRow("a directory") << QByteArray() << Node::Directory << RulesLoadResult::OpenFailed;
+    // Opening a named pipe would wait for a writer for ever.
+    QTest::newRow("a named pipe") << QByteArray() << Node::Fifo << RulesLoadResult::OpenFailed;
+    QTest::newRow("empty file") << QByteArray("") << Node::File << RulesLoadResult::LoadFailed;
+    QTest::newRow("magic KRX") << QByteArray(startup).replace(0, 3, "KRX") << Node::File << RulesLoadResult::LoadFailed;
     QTest::newRow("magic of a zip file")
-        << QByteArray(startup).replace(0, 3, "PK\x03") << false << RulesLoadResult::LoadFailed;
+        << QByteArray(startup).replace(0, 3, "PK\x03") << Node::File << RulesLoadResult::LoadFailed;
     QTest::newRow("magic in lower case")
-        << QByteArray(startup).replace(0, 3, "krr") << false << RulesLoadResult::LoadFailed;
-    QTest::newRow("cut inside output port 5") << startup.left(speedOffset(5)) << false << RulesLoadResult::LoadFailed;
+        << QByteArray(startup).replace(0, 3, "krr") << Node::File << RulesLoadResult::LoadFailed;
+    QTest::newRow("cut inside output port 5") << startup.left(speedOffset(5)) << Node::File << RulesLoadResult::LoadFailed;
 }
 
 // Nothing is handed back and the file stays as it was.
 void tst_RulesFile::failedLoad()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, directory);
+    QFETCH(Node, node);
     QFETCH(RulesLoadResult, result);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("ship.krr"));
-    if (directory)
+    if (node == Node::Directory)
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ship.krr")));
+    else if (node == Node::Fifo)
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else if (!bytes.isNull())
         QVERIFY(writeAll(path, bytes));
 

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray firmwareHeader(char major, char minor, char mode1 = 0, char mode2 = 0)
@@ -457,6 +459,8 @@ void tst_Service::firmwareFileChecks_data()
     QTest::newRow("magic without a header") << QByteArray("fwKR40\x04\x02", 8) << "File %1 in not KL-9 firmware";
     QTest::newRow("empty") << QByteArray() << "File %1 in not KL-9 firmware";
     QTest::newRow("missing file") << QByteArray("missing") << "Error open file %1";
+    // Opening a named pipe would wait for a writer for ever.
+    QTest::newRow("named pipe") << QByteArray("fifo") << "Error open file %1";
 }
 
 void tst_Service::firmwareFileChecks()
@@ -466,7 +470,9 @@ void tst_Service::firmwareFileChecks()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("new.efw"));
-    if (content != "missing") {
+    if (content == "fifo") {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (content != "missing") {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);

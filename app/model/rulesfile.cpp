@@ -212,8 +212,9 @@ RulesSaveResult saveRulesFile(const QString &path, const RouterConfig &config)
 
 RulesLoadResult loadRulesFile(const QString &path, const RouterConfig &current, RulesFileContent *out)
 {
+    // A named pipe or a device would hold the open, or the read, for ever.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return RulesLoadResult::OpenFailed;
     std::optional<RulesFileContent> content = decodeRulesFile(file.read(longestFile), current);
     if (!content)
