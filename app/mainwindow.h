@@ -218,6 +218,7 @@ private:
     void connectPortSignals();
     void resetConnection();
     void closeProgress();
+    void endConnection(const QString &reason = QString(), const QString &informative = QString());
     void returnToIdle();
     bool fromCurrentLink() const;
     void showCrsErrors();

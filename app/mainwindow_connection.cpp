@@ -240,6 +240,28 @@ void MainWindow::resetConnection()
     status->setLockView(false, false);
 }
 
+// Every ending of a connection goes through here, so none can leave a window
+// behind that belongs to it (the wait window of a save blocks all others):
+// they close, the board resets, the user reads why when there is a reason,
+// and the window goes idle.
+void MainWindow::endConnection(const QString &reason, const QString &informative)
+{
+    closeProgress();
+    delete waitSaveDialog;
+    closeServiceDialog();
+    closeAisTest();
+    stopFirmwareUpdate();
+    delete messageBox;
+    delete unlockDialog;
+    resetConnection();
+    if (link)
+        link->closePort();
+    pushButton_connect->setEnabled(true);
+    if (!reason.isEmpty())
+        showComPortWarning(reason, informative);
+    returnToIdle();
+}
+
 // What every ending of a connection leaves behind: an idle window, ready to
 // connect again, and the engine on its way out.
 void MainWindow::returnToIdle()
@@ -270,7 +292,6 @@ void MainWindow::slotErrorOpenPort()
     if (!fromCurrentLink())
         return;
     link->closePort();
-    disconnect(link, &NmeaSerialPort::signalKRConnectionProgress, this, &MainWindow::slotProgress);
 
     QString reason = link->openErrorString();
     if (link->openErrorIsPermission()) {
@@ -283,44 +304,26 @@ void MainWindow::slotErrorOpenPort()
                  "then log in again).")
                   .arg(group, port);
     }
-    showComPortWarning(tr("Error open COM port"), reason);
-    closeProgress();
-    resetConnection();
-    returnToIdle();
+    endConnection(tr("Error open COM port"), reason);
 }
 
 void MainWindow::slotConnectBusy()
 {
     if (!fromCurrentLink())
         return;
-    closeProgress();
-    resetConnection();
-    showComPortWarning(tr("KL-9 Router Busy another Control programm"));
-    returnToIdle();
+    endConnection(tr("KL-9 Router Busy another Control programm"));
 }
 
 void MainWindow::slotTimeOutConnectPort()
 {
     if (!fromCurrentLink())
         return;
-    closeProgress();
-    delete waitSaveDialog;
-    closeServiceDialog();
-    closeAisTest();
-    stopFirmwareUpdate();
-    resetConnection();
-    pushButton_connect->setEnabled(true);
-    delete messageBox;
-    delete unlockDialog;
-    showComPortWarning(tr("Connection timeout"));
-    returnToIdle();
+    endConnection(tr("Connection timeout"));
 }
 
 void MainWindow::slotKRSendDisconnect()
 {
     if (!fromCurrentLink())
         return;
-    resetConnection();
-    link->closePort();
-    returnToIdle();
+    endConnection();
 }

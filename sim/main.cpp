@@ -79,6 +79,8 @@ int main(int argc, char *argv[])
                                         QStringLiteral("file"));
     const QCommandLineOption saveFails(QStringLiteral("save-fails"),
                                        QStringLiteral("Answer every store request with a failure."));
+    const QCommandLineOption busyOnStore(QStringLiteral("busy-on-store"),
+                                         QStringLiteral("Answer every store request with busy, storing nothing."));
     const QCommandLineOption rate(QStringLiteral("rate"),
                                   QStringLiteral("Lines a second of the traffic forwarded to a tool that views a "
                                                  "port or runs its AIS test, or max for as many as 115200 baud "
@@ -122,7 +124,7 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Acknowledge firmware packet PACKET with the number before it."),
                                         QStringLiteral("PACKET"));
     parser.addOptions({name, speed, port, busy, silent, wrongChecksums, noise, verbose, firmware, mode, errorCode, rules,
-                       startRules, saveFails, rate, badChecksums, chipId, password, access, locked, flashBank, fwError,
+                       startRules, saveFails, busyOnStore, rate, badChecksums, chipId, password, access, locked, flashBank, fwError,
                        fwSilent, fwWrongAck});
     parser.process(app);
 
@@ -224,6 +226,7 @@ int main(int argc, char *argv[])
     router.setWrongChecksums(parser.isSet(wrongChecksums));
     router.setNoise(parser.isSet(noise));
     router.setSaveFails(parser.isSet(saveFails));
+    router.setBusyOnStore(parser.isSet(busyOnStore));
     router.setFirmware({version.captured(1).toUInt(), version.captured(2).toUInt()});
     router.setErrorCode({quint16(error.captured(1).toUInt(nullptr, 16)), quint8(error.captured(2).toUInt(nullptr, 16))});
     if (!router.setMode(parser.value(mode))) {

@@ -165,6 +165,7 @@ bool viewsSomething(uint code)
 
 const QString storedAnswer = QStringLiteral("$KRSRO\r\n");
 const QString notStoredAnswer = QStringLiteral("$KRSRE\r\n");
+const QString busyAnswer = QStringLiteral("$KRCNB\r\n");
 
 // The text between the address and the checksum of a sentence whose
 // checksum is right; nothing for any other line.
@@ -345,7 +346,7 @@ void Router::switchTimedOut()
 QStringList Router::connectRequest(const QString &)
 {
     if (busy)
-        return {QStringLiteral("$KRCNB\r\n")};
+        return {busyAnswer};
     const QString answer = finishSentence(QStringLiteral("$KRCNU,%1").arg(routerPort));
     // Whoever connects now finds nothing left of the tool before.
     forgetTool();
@@ -441,6 +442,10 @@ QStringList Router::storeRequest(const QString &)
     if (saveFails) {
         note(QStringLiteral("store: failed, as told"));
         return {notStoredAnswer};
+    }
+    if (busyOnStore) {
+        note(QStringLiteral("store: answered busy, as told"));
+        return {busyAnswer};
     }
     if (!rulesFile.isEmpty() && saveRulesFile(rulesFile, working) != RulesSaveResult::Saved) {
         note(QStringLiteral("store: failed, %1 not written").arg(rulesFile));

@@ -144,6 +144,7 @@ public:
     // empty: the memory alone.
     void setRulesFile(const QString &path) { rulesFile = path; }
     void setSaveFails(bool on) { saveFails = on; }
+    void setBusyOnStore(bool on) { busyOnStore = on; }
     // Told what the router does with its rules, one line per edit or store.
     void setLog(std::function<void(const QString &)> sink) { log = std::move(sink); }
 
@@ -247,6 +248,7 @@ private:
     RouterConfig stored;
     QString rulesFile;
     bool saveFails = false;
+    bool busyOnStore = false;
     std::function<void(const QString &)> log;
     FirmwareVersion firmware;
     QString mode = QStringLiteral("NORM");

@@ -494,6 +494,11 @@ void SimRouter::setSaveFails(bool on)
     d->router.setSaveFails(on);
 }
 
+void SimRouter::setBusyOnStore(bool on)
+{
+    d->router.setBusyOnStore(on);
+}
+
 void SimRouter::setTrafficRate(int linesPerSecond)
 {
     d->trafficRate = std::max(1, linesPerSecond);

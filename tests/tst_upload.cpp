@@ -22,6 +22,7 @@ private slots:
     void cleanup();
     void saveInRouter_data();
     void saveInRouter();
+    void busyAnswerEndsTheSave();
     void lockedRouterRefusesSave();
     void loadedFileGoesToTheRouter();
     void failedLoadChangesNothing();
@@ -109,6 +110,24 @@ void tst_Upload::saveInRouter()
     QCOMPARE(heard(), upload + QStringList{"$KRSVR\r\n"});
     QCOMPARE(sim->configuration(), window->configuration());
     QCOMPARE(sim->storedConfiguration() == window->configuration(), !routerFails);
+}
+
+// A router that answers the store with busy ends the connection; the wait
+// window, which blocks every other window, goes with it.
+void tst_Upload::busyAnswerEndsTheSave()
+{
+    connectWindow();
+    sim->setBusyOnStore(true);
+    boxes->setAnswer(QMessageBox::Ok);
+    window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
+    QVERIFY(window->findChild<QDialog *>("WaitSaveDlg"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->lastText(), QString("KL-9 Router Busy another Control programm"), 6000);
+    QVERIFY(!window->findChild<QDialog *>("WaitSaveDlg"));
+    QPushButton *connectButton = window->findChild<QPushButton *>("pushButton_connect");
+    QTRY_COMPARE(connectButton->text(), QString("Connect"));
+    QVERIFY(connectButton->isEnabled());
+    QVERIFY(!window->findChild<QPushButton *>("pushButton_SaveEEPROM")->isEnabled());
 }
 
 void tst_Upload::lockedRouterRefusesSave()
