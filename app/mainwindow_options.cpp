@@ -148,20 +148,14 @@ void MainWindow::slotFilterSetClicked()
         return;
 
     config.table = dialog.table();
-    ChannelRule &edited = config.outputs[port].rules[c];
-    edited.blackList = dialog.blackList();
-    edited.filterMask = dialog.mask();
 
     // Which halves of which ports need their filter masks sent again.
     std::array<std::array<bool, 2>, Kl9::PortCount> marked{};
-    const bool online = connected && link;
-    if (online) {
-        link->sendCommand(buildRulSentence(port, false));
-        marked[port][c >= 6] = true;
-    }
-    // A deleted sentence leaves every filter that is on.
+    // A deleted sentence leaves every filter that is on, also when its entry
+    // now holds a sentence added since; the edited channel's mask, set
+    // below, is the dialog's and means the new one.
     for (int i = 0; i < Kl9::TableSize; ++i) {
-        if (config.table.inUse(i))
+        if (config.table.inUse(i) && !(dialog.deletedEntries() >> i & 1u))
             continue;
         for (int p = 0; p < Kl9::PortCount; ++p) {
             for (int ch = 0; ch < Kl9::ChannelCount; ++ch) {
@@ -173,8 +167,14 @@ void MainWindow::slotFilterSetClicked()
             }
         }
     }
-    if (!online)
+    ChannelRule &edited = config.outputs[port].rules[c];
+    edited.blackList = dialog.blackList();
+    edited.filterMask = dialog.mask();
+
+    if (!(connected && link))
         return;
+    link->sendCommand(buildRulSentence(port, false));
+    marked[port][c >= 6] = true;
     if (dialog.tableChanged()) {
         for (uchar first : {0, 8, 16, 24})
             link->sendCommand(buildFlsSentence(first));

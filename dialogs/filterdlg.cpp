@@ -157,6 +157,7 @@ QTableWidgetItem *FilterDlg::addRow(const QString &name, bool checked)
 void FilterDlg::deleteRow(int row, int entry)
 {
     changed = true;
+    deleted |= 1u << entry;
     sentences->removeRow(row);
     working.setEntry(entry, QString());
 }

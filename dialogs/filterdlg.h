@@ -28,6 +28,9 @@ public:
     bool blackList() const { return black; }
     // A sentence was added or deleted.
     bool tableChanged() const { return changed; }
+    // The entries whose sentence was deleted, also those a later add took
+    // again: every other filter that selected one meant the deleted sentence.
+    quint32 deletedEntries() const { return deleted; }
 
 signals:
     // Asks for the filters that select any sentence of mask, before one is deleted.
@@ -50,6 +53,7 @@ private:
     quint32 editedMask;
     bool black;
     bool changed = false;
+    quint32 deleted = 0;
     QStringList usage;
     QTableWidget *sentences;
     QRadioButton *whiteList;

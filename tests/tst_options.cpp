@@ -6,6 +6,7 @@
 #include "mainwindow.h"
 #include "modalboxes.h"
 #include "simrouter.h"
+#include "sntdlg.h"
 #include "windowdriver.h"
 
 #include <QCheckBox>
@@ -31,6 +32,7 @@ private slots:
     void headerDialog();
     void smartFunction();
     void deletedSentenceLeavesEveryFilter();
+    void deletedEntryTakenAgainLeavesOtherFilters();
 
 private:
     template<typename W>
@@ -196,6 +198,39 @@ void tst_Options::deletedSentenceLeavesEveryFilter()
     for (const QString &line : sim.receivedLines())
         kinds << line.section(',', 0, 1) + (line.startsWith("$KRFLT") ? "," + line.section(',', 3, 3) : QString());
     QCOMPARE(kinds, expected);
+}
+
+// VTG (entry 4) deleted from all filters and XDR added in the same dialog:
+// XDR takes entry 4, and another channel's filter must not select it now.
+void tst_Options::deletedEntryTakenAgainLeavesOtherFilters()
+{
+    window->slotKRNewRule(5, 3, 0xF7, 0x02);
+    window->slotKRNewFilterMask(5, 3, 0x10 | 0x1);
+    window->slotKRNewFilterStr(4, "VTG");
+    window->refreshBoard();
+
+    onNextDialog<FilterDlg>([&](FilterDlg *dialog) {
+        auto *table = dialog->findChild<QTableWidget *>();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->item(row, 1)->text() == "VTG")
+                table->setCurrentCell(row, 1);
+        }
+        onNextDialog<DelSentenceDlg>([](DelSentenceDlg *ask) { ask->accept(); });
+        dialog->findChild<QPushButton *>("pushButton_delete")->click();
+        onNextDialog<SntDlg>([](SntDlg *ask) {
+            ask->findChild<QLineEdit *>("lineEdit_sentence")->setText("XDR");
+            ask->findChild<QPushButton *>("pushButton_ok")->click();
+        });
+        dialog->findChild<QPushButton *>("pushButton_add")->click();
+        dialog->findChild<QPushButton *>("pushButton_ok")->click();
+    });
+    child<QPushButton>("pushButton_channel_1_filter_set")->click();
+
+    const SentenceTable &table = window->configuration().table;
+    QVERIFY(table.inUse(4));
+    QCOMPARE(table.entries[4], QString("XDR"));
+    QCOMPARE(rule(5, 3).filterMask, 0x1u);
+    QCOMPARE(rule(0, 1).filterMask, 0x2u);
 }
 
 QTEST_MAIN(tst_Options)
