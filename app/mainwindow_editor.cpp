@@ -269,9 +269,12 @@ void MainWindow::slotEditOutputPortNameOk()
 
 void MainWindow::slotEditPortNameFinish()
 {
-    if (!nameEditor)
+    // Hiding the editor moves the focus, which finishes the editing once
+    // more: that inner call must find the editor already gone.
+    QMLineEdit *editor = nameEditor;
+    if (!editor)
         return;
-    nameEditor->hide();
-    nameEditor->deleteLater();
     nameEditor = nullptr;
+    editor->hide();
+    editor->deleteLater();
 }

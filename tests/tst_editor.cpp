@@ -65,6 +65,36 @@ DragFrame *tst_Editor::frame(uchar code) const
     }
 }
 
+// The warnings Qt prints while it lives: a deferred delete through a null
+// pointer shows up as "Unexpected null receiver" in a release build.
+class WarningLog
+{
+public:
+    WarningLog() : previous(qInstallMessageHandler(&WarningLog::handle)) { lines().clear(); }
+    ~WarningLog() { qInstallMessageHandler(previous); }
+    static QStringList &lines()
+    {
+        static QStringList seen;
+        return seen;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            lines() << text;
+    }
+    QtMessageHandler previous;
+};
+
+// The editor with the keyboard focus, as a user's click gives it: finishing
+// then moves the focus away, which finishes the editing a second time.
+static bool focusedEditor(MainWindow *window, QMLineEdit **editor)
+{
+    *editor = window->findChild<QMLineEdit *>();
+    return *editor && QTest::qWaitForWindowActive(window) && QTest::qWaitFor([&] { return (*editor)->hasFocus(); });
+}
+
 // A channel as "main/reserve", with " options" when any option is on.
 static QString channelText(const ChannelRule &r)
 {
@@ -177,14 +207,17 @@ void tst_Editor::renameInputPort()
     window->slotKRNewPortName(false, 3, "OLD");
     window->refreshBoard();
 
+    WarningLog warnings;
+    window->activateWindow();
     window->slotInputPortEditName(frame(0x11));
-    auto *editor = window->findChild<QMLineEdit *>();
-    QVERIFY(editor);
+    QMLineEdit *editor = nullptr;
+    QVERIFY(focusedEditor(window, &editor));
     QCOMPARE(editor->text(), QString("OLD"));
     editor->clear();
     QTest::keyClicks(editor, typed);
     QTest::keyClick(editor, returnPressed ? Qt::Key_Return : Qt::Key_Escape);
     QTRY_VERIFY(!window->findChild<QMLineEdit *>());
+    QCOMPARE(warnings.lines().filter("null receiver"), QStringList());
     QCOMPARE(window->configuration().inputs[3].name, name);
     const QString text = name.isEmpty() ? QString("PORT 3") : QString("3. %1").arg(name);
     QCOMPARE(window->findChild<QLabel *>("label_input_port_3")->text(), text);
@@ -193,14 +226,17 @@ void tst_Editor::renameInputPort()
 
 void tst_Editor::renameOutputPort()
 {
+    WarningLog warnings;
+    window->activateWindow();
     auto *button = window->findChild<QPushButton *>("pushButton_output_port_10");
     QTest::mousePress(button, Qt::RightButton);
-    auto *editor = window->findChild<QMLineEdit *>();
-    QVERIFY(editor);
+    QMLineEdit *editor = nullptr;
+    QVERIFY(focusedEditor(window, &editor));
     QCOMPARE(editor->geometry(), button->geometry());
     QTest::keyClicks(editor, "VDR");
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(!window->findChild<QMLineEdit *>());
+    QCOMPARE(warnings.lines().filter("null receiver"), QStringList());
     QCOMPARE(window->configuration().outputs[10].name, QString("VDR"));
     QCOMPARE(button->text(), QString("10. VDR"));
 }
