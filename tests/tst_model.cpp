@@ -20,6 +20,8 @@ private slots:
     void ruleAndFlags();
     void receiverRanges_data();
     void receiverRanges();
+    void refusedTextEmptiesTheField_data();
+    void refusedTextEmptiesTheField();
     void headerLeavesFlag();
     void filterString_data();
     void filterString();
@@ -131,14 +133,9 @@ void tst_Model::receiverRanges_data()
     QTest::newRow("header port 11 channel 11") << Receiver([](C &c) { return applyHeader(c, 11, 11, "GP"); }) << true;
     QTest::newRow("header port 12") << Receiver([](C &c) { return applyHeader(c, 12, 0, "GP"); }) << false;
     QTest::newRow("header channel 12") << Receiver([](C &c) { return applyHeader(c, 0, 12, "GP"); }) << false;
-    QTest::newRow("header of three letters") << Receiver([](C &c) { return applyHeader(c, 0, 0, "GPS"); }) << false;
-    QTest::newRow("header in lower case") << Receiver([](C &c) { return applyHeader(c, 0, 0, "gp"); }) << false;
-    QTest::newRow("header with a star") << Receiver([](C &c) { return applyHeader(c, 0, 0, "G*"); }) << false;
     QTest::newRow("entry index 31") << Receiver([](C &c) { return applyFilterStr(c, 31, "XDR"); }) << true;
     QTest::newRow("entry index 32") << Receiver([](C &c) { return applyFilterStr(c, 32, "XDR"); }) << false;
     QTest::newRow("entry index 255") << Receiver([](C &c) { return applyFilterStr(c, 255, ""); }) << false;
-    QTest::newRow("entry of two letters") << Receiver([](C &c) { return applyFilterStr(c, 0, "GG"); }) << false;
-    QTest::newRow("entry in lower case") << Receiver([](C &c) { return applyFilterStr(c, 0, "gga"); }) << false;
     QTest::newRow("output name port 11") << Receiver([](C &c) { return applyPortName(c, true, 11, "A"); }) << true;
     QTest::newRow("input name port 11") << Receiver([](C &c) { return applyPortName(c, false, 11, "A"); }) << true;
     QTest::newRow("output name port 12") << Receiver([](C &c) { return applyPortName(c, true, 12, "A"); }) << false;
@@ -156,6 +153,42 @@ void tst_Model::receiverRanges()
     RouterConfig config = RouterConfig::startup();
     QCOMPARE(receiver(config), accepted);
     QCOMPARE(config == RouterConfig::startup(), !accepted);
+}
+
+void tst_Model::refusedTextEmptiesTheField_data()
+{
+    QTest::addColumn<Receiver>("receiver");
+    QTest::addColumn<bool>("header"); // else the table entry
+    using C = RouterConfig;
+
+    QTest::newRow("header of three letters") << Receiver([](C &c) { return applyHeader(c, 3, 5, "GPS"); }) << true;
+    QTest::newRow("header in lower case") << Receiver([](C &c) { return applyHeader(c, 3, 5, "gp"); }) << true;
+    QTest::newRow("header with a star") << Receiver([](C &c) { return applyHeader(c, 3, 5, "G*"); }) << true;
+    QTest::newRow("entry of two letters") << Receiver([](C &c) { return applyFilterStr(c, 20, "GG"); }) << false;
+    QTest::newRow("entry in lower case") << Receiver([](C &c) { return applyFilterStr(c, 20, "gga"); }) << false;
+}
+
+// What an earlier router or file left there must not go to this router on
+// the next upload as if it had been its own: the field is emptied.
+void tst_Model::refusedTextEmptiesTheField()
+{
+    QFETCH(Receiver, receiver);
+    QFETCH(bool, header);
+    RouterConfig config = RouterConfig::startup();
+    ChannelRule &rule = config.outputs[3].rules[5];
+    rule.headerEnabled = true;
+    rule.header = QStringLiteral("II");
+    config.table.setEntry(20, QStringLiteral("XDR"));
+    RouterConfig expected = config;
+    if (header) {
+        expected.outputs[3].rules[5].headerEnabled = false;
+        expected.outputs[3].rules[5].header.clear();
+    } else {
+        expected.table.setEntry(20, QString());
+    }
+
+    QVERIFY(!receiver(config));
+    QCOMPARE(config, expected);
 }
 
 void tst_Model::headerLeavesFlag()

@@ -169,6 +169,12 @@ void tst_RulesFile::channelRecord_data()
     idleText.header = QStringLiteral("GP");
     QTest::newRow("header text while HDR is off is not kept")
         << idleText << QByteArray::fromHex("00010f000000002020") << channel(1, Kl9::NoInput);
+
+    // A router that sent no header for a channel whose HDR is on.
+    ChannelRule noHeader = channel(2, Kl9::NoInput);
+    noHeader.headerEnabled = true;
+    QTest::newRow("HDR on without a header is saved off")
+        << noHeader << QByteArray::fromHex("00020f000000002020") << channel(2, Kl9::NoInput);
 }
 
 void tst_RulesFile::channelRecord()
@@ -204,7 +210,8 @@ void tst_RulesFile::channelFromFile_data()
     QTest::newRow("first header byte blank, bit 2 set: no header")
         << QByteArray::fromHex("04000f000000002050") << off;
     QTest::newRow("two letters, bit 2 clear: header on") << QByteArray::fromHex("00000f000000004750") << gp;
-    QTest::newRow("lower-case header refused") << QByteArray::fromHex("04000f000000006770") << off;
+    QTest::newRow("lower-case header taken in upper case") << QByteArray::fromHex("04000f000000006770") << gp;
+    QTest::newRow("mixed-case header taken in upper case") << QByteArray::fromHex("04000f000000004770") << gp;
     QTest::newRow("header of zero bytes refused") << QByteArray::fromHex("04000f000000000000") << off;
     QTest::newRow("header with a star refused") << QByteArray::fromHex("04000f00000000472a") << off;
 
@@ -490,9 +497,6 @@ void tst_RulesFile::failedSave_data()
                c.outputs[6].rules[2].header = QStringLiteral("G");
            })
         << "ship.krr" << false << RulesSaveResult::WriteFailed;
-    QTest::newRow("enabled header left empty")
-        << ConfigEdit([](RouterConfig &c) { c.outputs[11].rules[11].headerEnabled = true; }) << "ship.krr"
-        << false << RulesSaveResult::WriteFailed;
     QTest::newRow("entry in use of two letters")
         << ConfigEdit([](RouterConfig &c) { c.table.setEntry(31, QStringLiteral("XD")); }) << "ship.krr"
         << false << RulesSaveResult::WriteFailed;

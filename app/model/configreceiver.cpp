@@ -33,18 +33,24 @@ bool applyFilterMask(RouterConfig &config, uchar port, int channel, uint mask)
 bool applyHeader(RouterConfig &config, uchar port, int channel, const QString &hdr)
 {
     ChannelRule *rule = channelRule(config, port, channel);
-    if (!rule || !(hdr.isEmpty() || Kl9::isTalkerHeader(hdr)))
+    if (!rule)
         return false;
+    if (!hdr.isEmpty() && !Kl9::isTalkerHeader(hdr)) {
+        rule->header.clear();
+        rule->headerEnabled = false;
+        return false;
+    }
     rule->header = hdr;
     return true;
 }
 
 bool applyFilterStr(RouterConfig &config, uchar index, const QString &flt)
 {
-    if (!Kl9::isTableIndex(index) || !(flt.isEmpty() || Kl9::isFormatter(flt)))
+    if (!Kl9::isTableIndex(index))
         return false;
-    config.table.setEntry(index, flt);
-    return true;
+    const bool accepted = flt.isEmpty() || Kl9::isFormatter(flt);
+    config.table.setEntry(index, accepted ? flt : QString());
+    return accepted;
 }
 
 bool applyPortName(RouterConfig &config, bool output, uchar port, const QString &name)

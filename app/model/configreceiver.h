@@ -5,8 +5,11 @@
 //        -> applyRule(config, 3, 0, 0x3A, 0x5B), ... channel 11
 //
 // Each returns false and leaves the model untouched when a port or channel
-// is above 11, a table index above 31, or a header or table entry is
-// neither empty nor two (three) upper-case letters. Rule nibbles 12-14 read
+// is above 11 or a table index above 31. A header or table entry that is
+// neither empty nor two (three) upper-case letters is refused too (false),
+// and the field is emptied, the header switched off: whatever it held
+// before came from another router or a file and must not be uploaded to
+// this one as if it were its own. Rule nibbles 12-14 read
 // as no input (15); a smart code of 6 or 7 reads as 0 (OFF); flags bit 7 is
 // ignored.
 #pragma once
@@ -17,7 +20,7 @@
 
 bool applyRule(RouterConfig &config, uchar port, int channel, uchar rules, uchar flags);
 bool applyFilterMask(RouterConfig &config, uchar port, int channel, uint mask);
-// The text only: headerEnabled comes with the rule.
+// The text only: headerEnabled comes with the rule, unless the text is refused.
 bool applyHeader(RouterConfig &config, uchar port, int channel, const QString &hdr);
 // An empty entry is not in use.
 bool applyFilterStr(RouterConfig &config, uchar index, const QString &flt);

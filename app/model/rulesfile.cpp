@@ -20,10 +20,17 @@ constexpr qint64 longestFile = 3 + Kl9::PortCount * (Kl9::ChannelCount * recordS
 
 enum FileFlag : uchar { Filter = 0x01, BlackList = 0x02, Header = 0x04, Crs = 0x08 };
 
+// HDR on without a header (a router that sent none) is saved off: the file
+// has no way to hold an empty header that is on.
+bool savedHeaderOn(const ChannelRule &rule)
+{
+    return rule.headerEnabled && !rule.header.isEmpty();
+}
+
 uchar fileFlagsByte(const ChannelRule &rule)
 {
     return uchar(Kl9::smartOrOff(rule.smartFunction) << 4 | (rule.checksumCheck ? Crs : 0)
-                 | (rule.headerEnabled ? Header : 0) | (rule.blackList ? BlackList : 0)
+                 | (savedHeaderOn(rule) ? Header : 0) | (rule.blackList ? BlackList : 0)
                  | (rule.filterEnabled ? Filter : 0));
 }
 
@@ -42,13 +49,13 @@ void appendName(QByteArray &out, const QString &name)
 
 bool appendChannel(QByteArray &out, const ChannelRule &rule)
 {
-    if (rule.headerEnabled && rule.header.size() != 2)
+    if (savedHeaderOn(rule) && rule.header.size() != 2)
         return false;
     out += char(fileFlagsByte(rule));
     out += char(Kl9::inputOrNone(rule.mainInput));
     out += char(Kl9::inputOrNone(rule.reserveInput));
     appendU32(out, rule.filterMask);
-    out += rule.headerEnabled ? rule.header.toLatin1() : QByteArray("  ");
+    out += savedHeaderOn(rule) ? rule.header.toLatin1() : QByteArray("  ");
     return true;
 }
 
@@ -122,8 +129,9 @@ bool readChannel(Reader &in, ChannelRule &rule)
     rule.mainInput = Kl9::inputOrNone(mainInput);
     rule.reserveInput = Kl9::inputOrNone(reserveInput);
     rule.filterMask = filterMask;
-    // Blanks mean off; other non-letters could not go out in a header sentence.
-    const QString text = QString::fromLatin1(header);
+    // Blanks mean off; other non-letters could not go out in a header
+    // sentence. Letters in lower case are the same talker.
+    const QString text = QString::fromLatin1(header).toUpper();
     rule.headerEnabled = Kl9::isTalkerHeader(text);
     rule.header = rule.headerEnabled ? text : QString();
     return true;

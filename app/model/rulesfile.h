@@ -21,9 +21,9 @@
 // - a name reads at most 8 bytes, stops after a line feed, ends at its zero
 //   byte, and reads as empty at the end of the file; it then passes
 //   sanitizedPortName() so no name can forge a sentence of the upload;
-// - the header bytes alone decide the replacement: two upper-case letters
-//   turn it on with that header, anything else (a blank among them) turns
-//   it off with no header; flags bit 2 and bit 7 are not read;
+// - the header bytes alone decide the replacement: two letters turn it on
+//   with that header in upper case, anything else (a blank among them)
+//   turns it off with no header; flags bit 2 and bit 7 are not read;
 // - an input byte other than 0-11 reads as no input (15), a smart code of 6
 //   or 7 as 0 (OFF);
 // - a speed that is not one of the seven leaves the caller's speed.
@@ -50,8 +50,9 @@ struct RulesFileContent {
 enum class RulesSaveResult { Saved, OpenFailed, WriteFailed };
 enum class RulesLoadResult { Loaded, OpenFailed, LoadFailed };
 
-// Empty, with *ok false, when an enabled header is not 2 characters or an
-// entry in use not 3: the file would not read back.
+// Empty, with *ok false, when an enabled header is neither empty nor 2
+// characters or an entry in use not 3: the file would not read back. An
+// enabled header that is empty is saved as off.
 QByteArray encodeRulesFile(const RouterConfig &config, bool *ok);
 std::optional<RulesFileContent> decodeRulesFile(const QByteArray &bytes, const RouterConfig &current);
 
