@@ -156,6 +156,8 @@ void SimRouter::Private::received(const char *data, qint64 size, qint32 speed)
 
 void SimRouter::Private::heard(const QString &line, qint32 speed)
 {
+    if (heardLines.size() == HeardLinesKept)
+        heardLines.removeFirst();
     heardLines << line;
     trace.received(line, speed);
     emit q->lineReceived(line, speed);

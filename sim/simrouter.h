@@ -158,7 +158,10 @@ public:
 
     bool isConnected() const;    // the handshake at 115200 was answered
     qint32 listenSpeed() const;  // the speed the simulator hears at now
-    QStringList receivedLines() const; // every complete line heard, in order
+    // The newest complete lines heard, in order: enough for a test to read
+    // back, never a store that grows with the hours a simulator runs.
+    static constexpr int HeardLinesKept = 10000;
+    QStringList receivedLines() const;
     void clearReceived();
 
 signals:

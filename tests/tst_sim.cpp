@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(RouterConfig)
@@ -278,6 +279,7 @@ private slots:
     void rulesFileStore_data();
     void rulesFileStore();
     void burstWaitsForRoom();
+    void heardLinesAreBounded();
     void shipInstallationKeepsInvariants();
 };
 
@@ -848,6 +850,40 @@ void TstSim::burstWaitsForRoom()
     ::close(tool);
     QVERIFY2(whole, qPrintable(QStringLiteral("%1 of %2 bytes").arg(heard.size()).arg(expected.size())));
     QVERIFY(heard == expected);
+}
+
+// A simulator that runs for days must not keep every line it heard.
+void TstSim::heardLinesAreBounded()
+{
+    SimRouter sim(simOptions());
+    QVERIFY(sim.start());
+    const int tool = ::open(QFile::encodeName(sim.devicePath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    QVERIFY(tool >= 0);
+    // Sent at the simulator's own speed, so that it hears every line.
+    termios line{};
+    QCOMPARE(tcgetattr(tool, &line), 0);
+    cfmakeraw(&line);
+    cfsetspeed(&line, B4800);
+    QCOMPARE(tcsetattr(tool, TCSANOW, &line), 0);
+    const int lines = SimRouter::HeardLinesKept + 5;
+    QByteArray bytes;
+    for (int i = 0; i < lines; ++i)
+        bytes += QByteArray("$XYZZY,") + QByteArray::number(i) + "\r\n";
+    qint64 written = 0;
+    const bool all = QTest::qWaitFor(
+        [&] {
+            const ssize_t n = ::write(tool, bytes.constData() + written, size_t(bytes.size() - written));
+            if (n > 0)
+                written += n;
+            sim.pump();
+            return written == bytes.size() && sim.receivedLines().endsWith(QStringLiteral("$XYZZY,%1\r\n").arg(lines - 1));
+        },
+        10000);
+    ::close(tool);
+    QVERIFY(all);
+    const QStringList heard = sim.receivedLines();
+    QCOMPARE(heard.size(), SimRouter::HeardLinesKept);
+    QCOMPARE(heard.first(), QStringLiteral("$XYZZY,5\r\n"));
 }
 
 void TstSim::shipInstallationKeepsInvariants()
