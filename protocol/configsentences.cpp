@@ -43,9 +43,10 @@ std::optional<PortSpeed> parsePortSpeed(const QString &line)
     if (!port)
         return std::nullopt;
     const auto speed = fields.next(QLatin1Char('*'));
-    if (!speed)
+    const auto p = toByte(readDecimal(*port));
+    if (!speed || !p)
         return std::nullopt;
-    return PortSpeed{uchar(readDecimal(*port)), readDecimal(*speed)};
+    return PortSpeed{*p, readDecimal(*speed)};
 }
 
 // "$KRRUL," port "," letter "," then 12 groups of 4 hex digits, "*" CS.
@@ -61,11 +62,13 @@ Rules parseRules(const QString &line)
     const auto port = fields.next(QLatin1Char(','));
     if (!port || !fields.next(QLatin1Char(','))) // the transfer-mode letter
         return Rules();
-    const uchar p = uchar(readDecimal(*port));
+    const auto p = toByte(readDecimal(*port));
+    if (!p)
+        return Rules();
     Rules rules;
     for (int channel = 0; channel < 12; ++channel) {
         const uint v = readHex(fields.take(4));
-        rules.push_back(Rule{p, channel, uchar(v >> 8), uchar(v & 0xFF)});
+        rules.push_back(Rule{*p, channel, uchar(v >> 8), uchar(v & 0xFF)});
     }
     return rules;
 }
@@ -80,13 +83,13 @@ FilterMasks parseFilterMasks(const QString &line)
     if (!port || !fields.next(QLatin1Char(','))) // the transfer-mode letter
         return FilterMasks();
     const auto first = fields.next(QLatin1Char(','));
-    if (!first)
+    const auto p = toByte(readDecimal(*port));
+    if (!first || !p)
         return FilterMasks();
-    const uchar p = uchar(readDecimal(*port));
     const uint f = readDecimal(*first);
     FilterMasks masks;
     for (int k = 0; k < 6; ++k)
-        masks.push_back(FilterMask{p, channelAt(f, k), readHex(fields.take(8))});
+        masks.push_back(FilterMask{*p, channelAt(f, k), readHex(fields.take(8))});
     return masks;
 }
 
@@ -130,22 +133,22 @@ Headers parseHeaders(const QString &line)
     const auto port = fields.next(QLatin1Char(','));
     if (!port || !fields.next(QLatin1Char(','))) // the transfer-mode letter
         return Headers();
-    if (!fields.restContains(QLatin1Char('*')))
+    const auto p = toByte(readDecimal(*port));
+    if (!fields.restContains(QLatin1Char('*')) || !p)
         return Headers();
-    const uchar p = uchar(readDecimal(*port));
     Headers headers;
     for (int channel = 0; channel < 12; ++channel) {
         const auto header = fields.next(QLatin1Char(channel < 11 ? ',' : '*'));
         if (!header || (header->size() != 2 && !header->isEmpty()))
             break;
-        headers.push_back(Header{p, channel, text(*header)});
+        headers.push_back(Header{*p, channel, text(*header)});
     }
     return headers;
 }
 
 // "$KRFLS," first "," 8 entries separated by ",", "*" CS.
 // An entry of 3 characters is a formatter, an empty one an unused entry; any
-// other length, or a missing separator, stops the parse.
+// other length, a missing separator or an index above 255 stops the parse.
 TableEntries parseSentenceTable(const QString &line)
 {
     if (!hasAddress(line, "$KRFLS,"))
@@ -158,9 +161,10 @@ TableEntries parseSentenceTable(const QString &line)
     TableEntries entries;
     for (int k = 0; k < 8; ++k) {
         const auto entry = fields.next(QLatin1Char(k < 7 ? ',' : '*'));
-        if (!entry || (entry->size() != 3 && !entry->isEmpty()))
+        const auto index = toByte(quint64(f) + quint64(k));
+        if (!entry || (entry->size() != 3 && !entry->isEmpty()) || !index)
             break;
-        entries.push_back(TableEntry{uchar(f + uint(k)), text(*entry)});
+        entries.push_back(TableEntry{*index, text(*entry)});
     }
     return entries;
 }
@@ -213,10 +217,7 @@ std::optional<uchar> parsePortView(const QString &line)
 {
     if (!hasAddress(line, "$KRVVW,"))
         return std::nullopt;
-    const uint value = readDecimal(clip(line, FieldsStart, line.size()));
-    if (value > 255)
-        return std::nullopt;
-    return uchar(value);
+    return toByte(readDecimal(clip(line, FieldsStart, line.size())));
 }
 
 } // namespace KRConfig

@@ -19,8 +19,9 @@
 //   "$KRERR," HHHH "," HH "*" CS                -> ErrorCode      (by position)
 //   "$KRVVW," value "\r\n"                      -> view code 0-255
 //
-// Numbers are read as in sentencefields.h; a value passed on as uchar is the
-// low 8 bits of the number read. Ranges are the receivers' business.
+// Numbers are read as in sentencefields.h. A port or table index above 255,
+// which its uchar cannot carry, raises nothing (in "$KRFLS," it stops the
+// parse); the finer ranges are the receivers' business.
 #pragma once
 
 #include <QString>

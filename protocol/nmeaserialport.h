@@ -57,8 +57,8 @@ signals:
     void signalKRConnect(uchar port);
     void signalKRTimeOutConnect();
     void signalKRBusy();
-    // Configuration sentences. Numbers as the router sent them (uchar: low
-    // 8 bits); ranges are the receiver's business.
+    // Configuration sentences. Numbers as the router sent them (a port or
+    // index above 255 raises nothing); ranges are the receiver's business.
     void signalKRNewRule(uchar port, int channel, uchar rules, uchar flags);
     void signalKRNewFilterMask(uchar port, int channel, uint filter_mask);
     void signalKRNewHdr(uchar port, int channel, QString hdr);

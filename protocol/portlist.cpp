@@ -18,6 +18,11 @@ QString virtualPortsDir()
     return QStringLiteral("/tmp/kl9-ports-%1").arg(getuid());
 }
 
+static QString linkPath(const QString &name)
+{
+    return virtualPortsDir() + QLatin1Char('/') + name;
+}
+
 static QStringList virtualPortNames()
 {
     QStringList names;
@@ -30,24 +35,30 @@ static QStringList virtualPortNames()
     return names;
 }
 
-QStringList availablePortNames()
+QStringList deviceNames()
 {
     QStringList names;
     const auto ports = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &info : ports)
         names << info.portName();
-    for (const QString &name : virtualPortNames()) {
-        if (!names.contains(name))
-            names << name;
-    }
     return names;
 }
 
-QString portLocation(const QString &name)
+QStringList availablePortNames(const QStringList &devices)
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+    QStringList names = devices;
+    for (const QString &name : virtualPortNames())
+        names << (devices.contains(name) ? linkPath(name) : name);
+    return names;
+}
+
+QString portLocation(const QString &name, const QStringList &devices)
+{
+    // A path is opened as it is; a device name is the device even beside a
+    // link of that name, which the list shows by its path.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || devices.contains(name))
         return name;
-    const QString link = virtualPortsDir() + QLatin1Char('/') + name;
+    const QString link = linkPath(name);
     if (QFileInfo(link).isSymLink())
         return link;
     return name;

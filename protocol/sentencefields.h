@@ -26,6 +26,15 @@ std::optional<uint> readNumber(QStringView text, int base);
 inline uint readDecimal(QStringView text) { return readNumber(text, 10).value_or(0); }
 inline uint readHex(QStringView text) { return readNumber(text, 16).value_or(0); }
 
+// A port or index as the byte its signal carries, or nothing when it does
+// not fit: cut to its low 8 bits, 256 would pass every range check as port 0.
+inline std::optional<uchar> toByte(quint64 value)
+{
+    if (value > 0xFF)
+        return std::nullopt;
+    return uchar(value);
+}
+
 // Whether line begins with the address (exact case). Inline: every received
 // router line is compared with a row of addresses.
 inline bool beginsWith(const QString &line, QLatin1String address)

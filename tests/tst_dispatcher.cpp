@@ -138,8 +138,7 @@ void TstDispatcher::dispatch_data()
     QTest::newRow("SPD, no checksum field: CRS error") << QByteArray("$KRSPD,3,4800\r\n") << crsError;
     QTest::newRow("SPD, white space around the fields") << sent("$KRSPD, 7 , 115200 ") << QStringList{"speed 7 115200"};
     QTest::newRow("SPD, port 12 passed on unfiltered") << sent("$KRSPD,12,4800") << QStringList{"speed 12 4800"};
-    QTest::newRow("SPD, port 259 passed on as its low 8 bits")
-        << sent("$KRSPD,259,9600") << QStringList{"speed 3 9600"};
+    QTest::newRow("SPD, port 258 is ignored, not port 2") << sent("$KRSPD,258,115200") << nothing;
     QTest::newRow("SPD, speed not a number reads 0") << sent("$KRSPD,3,fast") << QStringList{"speed 3 0"};
     QTest::newRow("SPD, no comma after the port") << sent("$KRSPD,3") << nothing;
 
@@ -162,6 +161,10 @@ void TstDispatcher::dispatch_data()
     QTest::newRow("RUL, no data at all: twelve zero groups") << sent("$KRRUL,5,B,") << rules(5, QVector<uint>(12, 0));
     QTest::newRow("RUL, port 13 passed on unfiltered")
         << sent("$KRRUL,13,B," + QString("FF00").repeated(12)) << rules(13, QVector<uint>(12, 0xFF00));
+    QTest::newRow("RUL, port 256 is ignored, not port 0")
+        << sent("$KRRUL,256,B," + QString("FF00").repeated(12)) << nothing;
+    QTest::newRow("RUL, port of 20 digits is ignored")
+        << sent("$KRRUL,18446744073709551616,B," + QString("FF00").repeated(12)) << nothing;
     QTest::newRow("RUL, no comma after the letter") << sent("$KRRUL,3,B") << nothing;
     QTest::newRow("RUL, no comma after the port") << sent("$KRRUL,3") << nothing;
     QTest::newRow("RUL, wrong checksum")
@@ -179,6 +182,7 @@ void TstDispatcher::dispatch_data()
         << masks(2, 6, {0xDEADBEEF, 1, 0xFFFFFFFF, 0x80000000, 0x10, 0xCAFE0000});
     QTest::newRow("FLT, short: groups past the data read 0")
         << sent("$KRFLT,2,W,0,00000005") << masks(2, 0, {5, 0, 0, 0, 0, 0});
+    QTest::newRow("FLT, port 257 is ignored, not port 1") << sent("$KRFLT,257,W,0,00000005") << nothing;
     QTest::newRow("FLT, no first field") << sent("$KRFLT,2,W,6") << nothing;
     QTest::newRow("FLT, no letter field") << sent("$KRFLT,2") << nothing;
 
@@ -213,6 +217,8 @@ void TstDispatcher::dispatch_data()
                                                       << nothing;
     QTest::newRow("HDC, missing separator stops after channel 0")
         << sent("$KRHDC,2,W,GP,HE") << headers(2, {"GP"});
+    QTest::newRow("HDC, port 4294967040 is ignored, not port 0") << sent("$KRHDC,4294967040,W,GP,,,,,,,,,,,")
+                                                                 << nothing;
     QTest::newRow("HDC, no letter field") << sent("$KRHDC,2") << nothing;
 
     // -- $KRFLS, sentence table: fields of 3 or 0 characters
@@ -224,6 +230,9 @@ void TstDispatcher::dispatch_data()
     QTest::newRow("FLS, field of 2 characters stops") << sent("$KRFLS,8,GGA,RM,VTG,,,,,")
                                                      << entries(8, {"GGA"});
     QTest::newRow("FLS, missing separator stops") << sent("$KRFLS,16,GGA,RMC") << entries(16, {"GGA"});
+    QTest::newRow("FLS, first 280 is ignored, not entry 24") << sent("$KRFLS,280,GGA,,,,,,,") << nothing;
+    QTest::newRow("FLS, first 254 stops after entry 255, not wrapping to 0")
+        << sent("$KRFLS,254,GGA,RMC,VTG,,,,,") << entries(254, {"GGA", "RMC"});
     QTest::newRow("FLS, no comma after first") << sent("$KRFLS,16") << nothing;
 
     // -- $KRVER, $KRMOD, $KRERR: identity
