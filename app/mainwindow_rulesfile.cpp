@@ -5,13 +5,32 @@
 #include "rulesfile.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 void MainWindow::slotSaveToFile()
 {
-    const QString name = QFileDialog::getSaveFileName(nullptr, tr("Save rules"), QString(), tr("KL-9 data (*.krr)"));
-    if (!name.isEmpty())
-        saveRulesTo(completeRulesFileName(name));
+    const QString title = tr("Save rules");
+    QString chosen;
+    for (;;) {
+        const QString name = QFileDialog::getSaveFileName(nullptr, title, chosen, tr("KL-9 data (*.krr)"));
+        if (name.isEmpty())
+            return;
+        // The dialog asked about the name it returned, never about the
+        // completed one: that question is asked here, in the dialog's words.
+        // No brings the dialog back.
+        const QString fileName = completeRulesFileName(name);
+        if (fileName == name || !QFileInfo::exists(fileName)
+            || QMessageBox::warning(this, title,
+                                    QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                        .arg(QFileInfo(fileName).fileName()),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                == QMessageBox::Yes) {
+            saveRulesTo(fileName);
+            return;
+        }
+        chosen = name;
+    }
 }
 
 void MainWindow::slotLoadFromFile()

@@ -1,0 +1,97 @@
+// Saving a rules file from the window: the name the file dialog returns is
+// completed with ".krr", and a file of the completed name is never replaced
+// without the question the dialog would have asked.
+#include "mainwindow.h"
+#include "modalboxes.h"
+#include "rulesfile.h"
+
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_RulesFileWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void replaceQuestion_data();
+    void replaceQuestion();
+};
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Types name into the next file dialog and accepts it; then, if again is
+// set, cancels the dialog that comes back.
+void answerFileDialog(const QString &name, bool *again)
+{
+    onNextDialog<QFileDialog>([name, again](QFileDialog *dialog) {
+        if (*again) {
+            onNextDialog<QFileDialog>([again](QFileDialog *next) {
+                *again = false;
+                next->reject();
+            });
+        }
+        dialog->selectFile(name);
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept, which checks the name
+    });
+}
+
+} // namespace
+
+void tst_RulesFileWindow::replaceQuestion_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("replaced");
+
+    QTest::newRow("completed name exists, Yes replaces") << "myship" << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("completed name exists, No keeps it and asks for another name")
+        << "myship" << int(QMessageBox::No) << true << false;
+    QTest::newRow("a new name is saved without a question") << "newship" << int(QMessageBox::Yes) << false << true;
+}
+
+void tst_RulesFileWindow::replaceQuestion()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, replaced);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString existing = dir.filePath("myship.krr");
+    {
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("an older rules file");
+    }
+    MainWindow window(nullptr, 1.0);
+    window.slotKRNewPortName(true, 3, "SAVED");
+    window.show();
+    ModalBoxes boxes{QMessageBox::StandardButton(answer)};
+
+    bool again = answer == QMessageBox::No;
+    answerFileDialog(dir.filePath(typed), &again);
+    window.slotSaveToFile();
+
+    QCOMPARE(boxes.seen.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(boxes.seen[0].title, QString("Save rules"));
+        QCOMPARE(boxes.seen[0].text, QString("myship.krr already exists.\nDo you want to replace it?"));
+    }
+    QVERIFY(!again);
+    const QString saved = dir.filePath(typed + ".krr");
+    const QByteArray expected = encodeRulesFile(window.configuration(), nullptr);
+    QCOMPARE(contents(saved) == expected, replaced);
+    if (saved == existing && !replaced)
+        QCOMPARE(contents(existing), QByteArray("an older rules file"));
+}
+
+QTEST_MAIN(tst_RulesFileWindow)
+#include "tst_rulesfilewindow.moc"
