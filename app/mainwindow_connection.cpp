@@ -318,7 +318,7 @@ void MainWindow::slotTimeOutConnectPort()
 {
     if (!fromCurrentLink())
         return;
-    endConnection(tr("Connection timeout"));
+    endConnection(tr("Connection timeout"), NmeaSerialPort::timeoutReasonText(link->timeoutReason()));
 }
 
 void MainWindow::slotKRSendDisconnect()

@@ -78,6 +78,8 @@ void NmeaSerialPort::openPort(const QString &name)
     confirmPending = false;
     checkSuspended = false;
     connectStep = 0;
+    badConnectAnswer = false;
+    unusableConnectAnswer = false;
 
     openConnections = {
         connect(this, &NmeaSerialPort::signalKRNMEA_receive, this, &NmeaSerialPort::slot_KRNMEA),
@@ -180,7 +182,9 @@ void NmeaSerialPort::slot_connect_timer()
     if (connectStep >= scanSteps) {
         closePort();
         emit signalKRConnectionProgress(100);
-        emit signalKRTimeOutConnect();
+        timedOut(badConnectAnswer ? TimeoutReason::BadChecksums
+                 : unusableConnectAnswer ? TimeoutReason::UnusableAnswer
+                                         : TimeoutReason::NoAnswer);
         return;
     }
     const ScanStep step = scanTable[connectStep];
@@ -203,7 +207,7 @@ void NmeaSerialPort::slot_confirm_timer()
         return;
     }
     closePort();
-    emit signalKRTimeOutConnect();
+    timedOut(TimeoutReason::RouterSilent);
 }
 
 void NmeaSerialPort::slot_ReadyRead()
@@ -250,7 +254,32 @@ void NmeaSerialPort::slot_port_error(QSerialPort::SerialPortError error)
     closePort();
     if (!wasEstablished)
         emit signalKRConnectionProgress(100);
+    timedOut(TimeoutReason::DeviceGone);
+}
+
+void NmeaSerialPort::timedOut(TimeoutReason reason)
+{
+    lastTimeout = reason;
     emit signalKRTimeOutConnect();
+}
+
+QString NmeaSerialPort::timeoutReasonText(TimeoutReason reason)
+{
+    switch (reason) {
+    case TimeoutReason::NoAnswer:
+        return tr("No router answered at any line speed. Check the router's power, the cable and the selected "
+                  "port.");
+    case TimeoutReason::BadChecksums:
+        return tr("The router answered, but every answer failed its checksum. Check the line's wiring and "
+                  "speed.");
+    case TimeoutReason::UnusableAnswer:
+        return tr("A device answered, but named a router port the tool does not know.");
+    case TimeoutReason::DeviceGone:
+        return tr("The serial device disappeared. Was the adapter unplugged?");
+    case TimeoutReason::RouterSilent:
+        return tr("The router stopped answering after it was connected. Check its power and the cable.");
+    }
+    return QString();
 }
 
 void NmeaSerialPort::slot_KRNMEA(QString str)
@@ -277,6 +306,7 @@ void NmeaSerialPort::slot_KRNMEA(QString str)
 void NmeaSerialPort::handleConnectAnswer(const QString &str)
 {
     if (!checkCrs(str)) {
+        badConnectAnswer = badConnectAnswer || !established;
         emit signalCommandCRSError();
         return;
     }
@@ -289,12 +319,14 @@ void NmeaSerialPort::handleConnectAnswer(const QString &str)
         sendCommand(connectRequest);
         return;
     }
+    // A number too long for uint must not read as port 0.
     const int star = str.indexOf(QLatin1Char('*'));
-    if (star < 0)
+    bool number = false;
+    const uint port = str.mid(connectAnswer.size(), star - connectAnswer.size()).trimmed().toUInt(&number);
+    if (star < 0 || !number || port > 11) {
+        unusableConnectAnswer = true;
         return;
-    const uint port = str.mid(connectAnswer.size(), star - connectAnswer.size()).trimmed().toUInt();
-    if (port > 11)
-        return;
+    }
     established = true;
     connectTimer->stop();
     confirmPending = false;

@@ -29,6 +29,18 @@ public:
     static constexpr int ConnectPeriodMs = 500;
     static constexpr int ConfirmPeriodMs = 2000;
 
+    // Why the last connection or attempt ended in signalKRTimeOutConnect.
+    enum class TimeoutReason {
+        NoAnswer,       // the scan ran out without a connect answer
+        BadChecksums,   // connect answers came, every one with a wrong checksum
+        UnusableAnswer, // connect answers came, naming a router port above 11
+        DeviceGone,     // the device disappeared (an adapter pulled)
+        RouterSilent,   // connected, then the keep-alive went unanswered
+    };
+    TimeoutReason timeoutReason() const { return lastTimeout; }
+    // A line for the technician: what happened and what to check.
+    static QString timeoutReasonText(TimeoutReason reason);
+
     NmeaSerialPort();
     ~NmeaSerialPort() override;
 
@@ -148,6 +160,7 @@ private:
     void handleConnectAnswer(const QString &str);
     void deliverLine(const QString &line);
     void slot_port_error(QSerialPort::SerialPortError error);
+    void timedOut(TimeoutReason reason);
 
     QString portName;
     QStringList txQueue;
@@ -157,6 +170,9 @@ private:
     bool established = false;
     bool closed = false;
     int connectStep = 0;
+    bool badConnectAnswer = false;
+    bool unusableConnectAnswer = false;
+    TimeoutReason lastTimeout = TimeoutReason::NoAnswer;
     QTimer *sendTimer = nullptr;
     QTimer *connectTimer = nullptr;
     QTimer *confirmTimer = nullptr;

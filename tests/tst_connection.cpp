@@ -239,10 +239,19 @@ void tst_Connection::failures_data()
     QTest::addColumn<bool>("busy");
     QTest::addColumn<int>("speed");
     QTest::addColumn<int>("routerPort");
+    QTest::addColumn<bool>("wrongChecksums");
     QTest::addColumn<QString>("message");
-    QTest::newRow("busy") << true << 4800 << 0 << "KL-9 Router Busy another Control programm";
-    QTest::newRow("no answer at any speed") << false << 1200 << 0 << "Connection timeout";
-    QTest::newRow("port number above 11") << false << 4800 << 12 << "Connection timeout";
+    QTest::addColumn<QString>("informative");
+    QTest::newRow("busy") << true << 4800 << 0 << false << "KL-9 Router Busy another Control programm" << "";
+    QTest::newRow("no answer at any speed")
+        << false << 1200 << 0 << false << "Connection timeout"
+        << "No router answered at any line speed. Check the router's power, the cable and the selected port.";
+    QTest::newRow("port number above 11")
+        << false << 4800 << 12 << false << "Connection timeout"
+        << "A device answered, but named a router port the tool does not know.";
+    QTest::newRow("every answer with a wrong checksum")
+        << false << 4800 << 0 << true << "Connection timeout"
+        << "The router answered, but every answer failed its checksum. Check the line's wiring and speed.";
 }
 
 void tst_Connection::failures()
@@ -250,12 +259,15 @@ void tst_Connection::failures()
     QFETCH(bool, busy);
     QFETCH(int, speed);
     QFETCH(int, routerPort);
+    QFETCH(bool, wrongChecksums);
     QFETCH(QString, message);
+    QFETCH(QString, informative);
     SimRouter::Options options;
     options.speed = speed;
     options.routerPort = routerPort;
     SimRouter *sim = startSim(options);
     sim->setBusy(busy);
+    sim->setWrongChecksums(wrongChecksums);
     ModalBoxes boxes;
     child<QPushButton>("pushButton_rescan_ports")->click();
     child<QComboBox>("comboBox_connect_port")->setCurrentText(sim->linkName());
@@ -265,6 +277,7 @@ void tst_Connection::failures()
     QTRY_COMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, QString("COM Port"));
     QCOMPARE(boxes.seen[0].text, message);
+    QCOMPARE(boxes.seen[0].informativeText, informative);
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Warning);
     QTest::qWait(50);
     verifyIdle();
@@ -338,13 +351,17 @@ void tst_Connection::disconnectCancelAndOk()
 void tst_Connection::keepAliveTimeoutAndUnplug_data()
 {
     QTest::addColumn<bool>("unplug");
-    QTest::newRow("silent router") << false;
-    QTest::newRow("adapter pulled") << true;
+    QTest::addColumn<QString>("informative");
+    QTest::newRow("silent router") << false
+                                   << "The router stopped answering after it was connected. Check its power and the "
+                                      "cable.";
+    QTest::newRow("adapter pulled") << true << "The serial device disappeared. Was the adapter unplugged?";
 }
 
 void tst_Connection::keepAliveTimeoutAndUnplug()
 {
     QFETCH(bool, unplug);
+    QFETCH(QString, informative);
     SimRouter::Options options;
     options.speed = 4800;
     options.routerPort = 7;
@@ -364,6 +381,7 @@ void tst_Connection::keepAliveTimeoutAndUnplug()
     QVERIFY(waitIdle(6000));
     QTRY_VERIFY(!boxes.seen.isEmpty());
     QCOMPARE(boxes.lastText(), QString("Connection timeout"));
+    QCOMPARE(boxes.seen.last().informativeText, informative);
     QTest::qWait(50);
     verifyIdle();
 
