@@ -4,6 +4,8 @@ namespace AisDecoder {
 
 namespace {
 
+constexpr int PositionReportBits = 168; // types 1 to 3, up to the radio status
+
 AisPositionFields readPositionFields(QBitStream &stream)
 {
     AisPositionFields fields;
@@ -51,8 +53,11 @@ Message decode(QBitStream &stream)
     const uint type = stream.readBits(6);
     stream.readBits(2);
     const uint mmsi = stream.readBits(30);
-    if (type >= 1 && type <= 3)
+    if (type >= 1 && type <= 3) {
+        if (stream.assembled().size() < PositionReportBits)
+            return std::monostate();
         return AisPositionReport{mmsi, readPositionFields(stream)};
+    }
     if (type == 5)
         return AisStaticReport{mmsi, readStaticFields(stream)};
     return std::monostate();

@@ -6,6 +6,11 @@
 //   bits 0-5 type, 6-7 repeat indicator (skipped), 8-37 MMSI, then the
 //   fields of the type
 //
+// A position report shorter than its layout yields nothing: read as if
+// padded with zeros it would put a vessel at a position it never sent.
+// Static data is read however short, zeros for the missing bits: some
+// transponders send 420 bits instead of 424.
+//
 // Every field is read before the result is returned, so the caller looks up
 // the vessel record only for a message it will store.
 #pragma once

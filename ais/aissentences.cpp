@@ -42,26 +42,37 @@ std::optional<uchar> timePart(FieldCursor &fields, uint limit)
     return uchar(*value);
 }
 
-// One coordinate of text, from index from: digits whole degrees (at most
-// maxDegrees), the minutes with their point right after two more digits, a
-// comma, the hemisphere letter. *next is where the following coordinate
-// would begin, past the letter and the comma behind it.
+// Minutes as GLL and RMC write them: two digits, the point, digits. No sign
+// and no exponent, so the value is always finite and below 100.
+bool plainMinutes(QStringView minutes)
+{
+    if (minutes.size() < 3 || minutes.at(2) != QLatin1Char('.'))
+        return false;
+    for (int i = 0; i < minutes.size(); ++i) {
+        const QChar c = minutes.at(i);
+        if (i != 2 && (c < QLatin1Char('0') || c > QLatin1Char('9')))
+            return false;
+    }
+    return true;
+}
+
+// One coordinate of text, from index from: digits whole degrees, the
+// minutes, a comma, the hemisphere letter; at most maxDegrees in all. *next
+// is where the following coordinate would begin, past the letter and the
+// comma behind it.
 std::optional<double> coordinate(const QString &text, int from, int digits, uint maxDegrees, QLatin1Char positive,
                                  QLatin1Char negative, int *next)
 {
-    if (text.indexOf(QLatin1Char('.'), from) != from + digits + 2)
-        return std::nullopt;
     const auto degrees = readNumber(clip(text, from, digits), 10);
-    if (!degrees || *degrees > maxDegrees)
-        return std::nullopt;
     const int end = text.indexOf(comma, from);
-    if (end < 0 || end + 1 >= text.size())
+    if (!degrees || end < 0 || end + 1 >= text.size())
         return std::nullopt;
-    bool ok = false;
-    const double minutes = text.mid(from + digits, end - from - digits).toDouble(&ok);
-    if (!ok)
+    const QString minutes = text.mid(from + digits, end - from - digits);
+    if (!plainMinutes(minutes))
         return std::nullopt;
-    const double value = *degrees * 60.0 + minutes;
+    const double value = *degrees * 60.0 + minutes.toDouble();
+    if (value > maxDegrees * 60.0)
+        return std::nullopt;
     *next = end + 3;
     const QChar hemisphere = text.at(end + 1);
     if (hemisphere == positive)

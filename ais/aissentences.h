@@ -14,7 +14,9 @@
 // reads 0, anything else must be a number. The fragment's port is exactly
 // one hexadecimal digit; the alarm's port and id read leniently, text that
 // is no number as 0. Every port returned is below AisPortCount, so it can
-// index the per-port stores directly.
+// index the per-port stores directly. A position lies within 90 degrees of
+// latitude and 180 of longitude, its minutes written without sign or
+// exponent.
 #pragma once
 
 #include "qgpskrd.h"

@@ -5,6 +5,7 @@
 
 #include <QTime>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -64,22 +65,45 @@ void QAis::decodeMessage(int kind)
 
 QAis::Record QAis::recordFor(int kind, uint mmsi)
 {
-    if (kind == KRAis::OwnVessel)
+    const qint64 now = clock();
+    if (kind == KRAis::OwnVessel) {
+        own.heardAt = now;
         return {&own, false};
-    if (QAisTarget *known = findTarget(mmsi))
-        return {known, false};
-    auto *created = new QAisTarget(this);
-    created->mmsi = mmsi;
-    created->heardAt = clock();
-    targets.append(created);
-    return {created, true};
+    }
+    auto known = byMmsi.find(mmsi);
+    const bool created = known == byMmsi.end();
+    if (created) {
+        if (byMmsi.size() >= MaxTargets) {
+            QAisTarget *oldest = heardOrder.front();
+            release(oldest);
+            targets.erase(std::find(targets.begin(), targets.end(), oldest));
+        }
+        auto *target = new QAisTarget(this);
+        target->mmsi = mmsi;
+        targets.push_back(target);
+        known = byMmsi.insert(mmsi, {target, heardOrder.insert(heardOrder.end(), target)});
+    } else {
+        heardOrder.splice(heardOrder.end(), heardOrder, known->heard);
+    }
+    known->target->heardAt = now;
+    return {known->target, created};
+}
+
+void QAis::release(QAisTarget *target)
+{
+    emit signalDeleteTarget(portNumber, target->mmsi);
+    const auto known = byMmsi.find(target->mmsi);
+    heardOrder.erase(known->heard);
+    byMmsi.erase(known);
+    // Deferred: whoever still holds the pointer from the signal may compare
+    // it until control returns to the event loop.
+    target->deleteLater();
 }
 
 void QAis::storePositionReport(int kind, const AisPositionReport &report)
 {
     const Record record = recordFor(kind, report.mmsi);
     record.target->storePositionReport(report, QTime::currentTime());
-    record.target->heardAt = clock();
     if (kind == KRAis::OwnVessel) {
         emit signalUpdateOwnTarget(portNumber);
         const QGpsKrd &position = own.position;
@@ -100,7 +124,6 @@ void QAis::storeStaticReport(int kind, const AisStaticReport &report)
 {
     const Record record = recordFor(kind, report.mmsi);
     record.target->storeStaticReport(report, QTime::currentTime());
-    record.target->heardAt = clock();
     if (kind == KRAis::OwnVessel) {
         emit signalUpdateOwnTarget(portNumber);
         ++ownMessages;
@@ -135,8 +158,8 @@ void QAis::calcRange(QAisTarget *record)
 
 void QAis::calcAllRanges()
 {
-    for (QAisTarget *target : qAsConst(targets))
-        calcRange(target);
+    for (const Known &known : qAsConst(byMmsi))
+        calcRange(known.target);
 }
 
 double QAis::maxRange() const
@@ -144,21 +167,23 @@ double QAis::maxRange() const
     double largest = -1.0;
     if (!ownValid)
         return largest;
-    for (const QAisTarget *target : targets) {
-        if (target->rangeValid)
-            largest = qMax(largest, target->range);
+    for (const Known &known : byMmsi) {
+        if (known.target->rangeValid)
+            largest = qMax(largest, known.target->range);
     }
     return largest;
 }
 
 QAisTarget *QAis::targetAt(int index) const
 {
-    return entryAt(targets, index);
+    if (index < 0 || index >= targetCount())
+        return nullptr;
+    return targets[size_t(index < gapAt ? index : index + gap)];
 }
 
 QAisTarget *QAis::findTarget(uint mmsi) const
 {
-    return firstWith(targets, &QAisTarget::mmsi, mmsi);
+    return byMmsi.value(mmsi).target;
 }
 
 void QAis::updateAlarm(uchar id, uchar hour, uchar minute, uchar second, uchar condition, uchar acknowledged,
@@ -190,16 +215,25 @@ void QAis::slotAgeTimer()
         ownValid = false;
         emit signalLostPosition(portNumber);
     }
-    // A copy: receivers may call back into the store while a target leaves.
-    const QList<QAisTarget *> heard = targets;
-    for (auto it = heard.crbegin(); it != heard.crend(); ++it) {
-        QAisTarget *target = *it;
-        if (now - target->heardAt < MaxAgeMs)
+    const auto silent = [now](const QAisTarget *target) { return now - target->heardAt >= MaxAgeMs; };
+    // The least recently heard falls silent first.
+    if (heardOrder.empty() || !silent(heardOrder.front()))
+        return;
+    // One pass from the last target to the first; those that stay move up
+    // behind the gap the leaving ones open.
+    const int size = int(targets.size());
+    int kept = size; // those staying fill [kept, size)
+    for (int i = size - 1; i >= 0; --i) {
+        QAisTarget *target = targets[size_t(i)];
+        if (!silent(target)) {
+            targets[size_t(--kept)] = target;
             continue;
-        emit signalDeleteTarget(portNumber, target->mmsi);
-        // Deferred: whoever still holds the pointer from the signal may
-        // compare it until control returns to the event loop.
-        if (targets.removeOne(target))
-            target->deleteLater();
+        }
+        gapAt = i + 1;
+        gap = kept - gapAt;
+        release(target);
     }
+    targets.erase(targets.begin(), targets.begin() + kept);
+    gapAt = 0;
+    gap = 0;
 }

@@ -19,11 +19,14 @@
 #include "qaistarget.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
+#include <list>
 
 class QAis : public QObject
 {
@@ -37,6 +40,10 @@ public:
     static constexpr qint64 MaxAgeMs = 300000;      // targets and the own position
     static constexpr qint64 SourceSwitchMs = 10000; // silence before another source is taken
     static constexpr uint RouterPositionSource = 100;
+    // Vessels kept, far more than one receiver hears within MaxAgeMs; a flood
+    // of made-up MMSIs cannot grow the store and its lists without bound.
+    // When full, the least recently heard vessel leaves for a new one.
+    static constexpr int MaxTargets = 10000;
 
     struct Record {
         QAisTarget *target;
@@ -54,8 +61,10 @@ public:
     // a message, which has been decoded.
     bool processFragment(int kind, uint count, uint number, uint id, uint fillBits, const QByteArray &payload);
 
-    // Kind 2: the own-vessel record. Otherwise the first target with the
-    // MMSI, or a new one appended to the targets.
+    // Kind 2: the own-vessel record. Otherwise the target with the MMSI, or
+    // a new one appended to the targets, after the least recently heard one
+    // has left (signalDeleteTarget) when there are MaxTargets. Either way the
+    // vessel counts as heard now.
     Record recordFor(int kind, uint mmsi);
 
     void setOwnPosition(uint source, const QGpsKrd &position);
@@ -68,7 +77,7 @@ public:
     uint ownPositionSource() const { return ownSource; }
     QGpsKrd ownPosition() const { return ownFix; }
 
-    int targetCount() const { return targets.size(); }
+    int targetCount() const { return byMmsi.size(); }
     QAisTarget *targetAt(int index) const;
     QAisTarget *findTarget(uint mmsi) const;
     uint messageCount() const { return messages; }
@@ -83,8 +92,9 @@ public:
 
 signals:
     void signalAddTarget(uint port, uint mmsi);
-    // The target is still counted while this is delivered. Its record is
-    // released with deferred deletion afterwards.
+    // The target leaves, for age or for a new one when the store is full. It
+    // is still counted while this is delivered; its record is released with
+    // deferred deletion afterwards.
     void signalDeleteTarget(uint port, uint mmsi);
     void signalUpdateTarget(uint port, uint mmsi);
     void signalUpdateOwnTarget(uint port);
@@ -99,9 +109,17 @@ public slots:
     void slotAgeTimer();
 
 private:
+    struct Known {
+        QAisTarget *target = nullptr;
+        std::list<QAisTarget *>::iterator heard; // its place in heardOrder
+    };
+
     void decodeMessage(int kind);
     void storePositionReport(int kind, const AisPositionReport &report);
     void storeStaticReport(int kind, const AisStaticReport &report);
+    // Announces that the target leaves, then takes it out of the index and
+    // the heard order; the caller takes it out of targets.
+    void release(QAisTarget *target);
 
     Clock clock;
     QElapsedTimer uptime;
@@ -110,8 +128,14 @@ private:
     qint64 ownTime = 0; // on the clock
     QGpsKrd ownFix;
     QAisTarget own;
-    QList<QAisTarget *> targets; // children of the store, in order of first appearance
-    QList<QAisAlarm *> alarms;   // likewise, never removed
+    std::deque<QAisTarget *> targets; // children of the store, in order of first appearance
+    QList<QAisAlarm *> alarms;        // likewise, never removed
+    QHash<uint, Known> byMmsi;
+    std::list<QAisTarget *> heardOrder; // least recently heard first
+    // While the ageing pass closes up targets, the gap entries from gapAt on
+    // hold ones that have left; targetAt steps over them.
+    int gapAt = 0;
+    int gap = 0;
     AisFragmentAssembler assembler;
     uint portNumber = 0;
     uint messages = 0;

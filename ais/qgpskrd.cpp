@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -12,6 +13,9 @@ double radians(double minutes)
     return minutes / 60.0 * Pi / 180.0;
 }
 
+// The texts hold three digits of degrees.
+constexpr double ShownMinutes = 1000 * 60.0;
+
 // Degrees, minutes and thousandths of a minute of |minutes|.
 struct Parts {
     int degrees;
@@ -19,13 +23,17 @@ struct Parts {
     int thousandths;
 };
 
-Parts parts(double minutes)
+std::optional<Parts> parts(double minutes)
 {
     const double a = std::fabs(minutes);
+    if (!(a < ShownMinutes))
+        return std::nullopt;
     const double whole = std::trunc(a);
     const int wholeMinutes = int(whole);
-    return {wholeMinutes / 60, wholeMinutes % 60, int((a - whole) * 1000 + 0.0001)};
+    return Parts{wholeMinutes / 60, wholeMinutes % 60, int((a - whole) * 1000 + 0.0001)};
 }
+
+const QString notShown = QStringLiteral("N/A");
 
 } // namespace
 
@@ -47,12 +55,16 @@ double QGpsKrd::distanceTo(const QGpsKrd &other) const
 
 QString QGpsKrd::latitudeText() const
 {
-    const Parts p = parts(latitude);
-    return QString::asprintf("%c  %.2d.%.2d.%.3d", latitude < 0 ? 'S' : 'N', p.degrees, p.minutes, p.thousandths);
+    const auto p = parts(latitude);
+    if (!p)
+        return notShown;
+    return QString::asprintf("%c  %.2d.%.2d.%.3d", latitude < 0 ? 'S' : 'N', p->degrees, p->minutes, p->thousandths);
 }
 
 QString QGpsKrd::longitudeText() const
 {
-    const Parts p = parts(longitude);
-    return QString::asprintf("%c%.3d.%.2d.%.3d", longitude < 0 ? 'W' : 'E', p.degrees, p.minutes, p.thousandths);
+    const auto p = parts(longitude);
+    if (!p)
+        return notShown;
+    return QString::asprintf("%c%.3d.%.2d.%.3d", longitude < 0 ? 'W' : 'E', p->degrees, p->minutes, p->thousandths);
 }

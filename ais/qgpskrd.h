@@ -15,7 +15,8 @@ struct QGpsKrd {
     // of arc is one nautical mile (spherical law of cosines).
     double distanceTo(const QGpsKrd &other) const;
 
-    // "N  59.56.123" and "E030.15.250": degrees, minutes and thousandths.
+    // "N  59.56.123" and "E030.15.250": degrees, minutes and thousandths;
+    // "N/A" for 1000 degrees or more and for what is not a number.
     QString latitudeText() const;
     QString longitudeText() const;
 };

@@ -261,6 +261,11 @@ void tst_AisBits::parsing_data()
         << finishSentence("$KRAIP,5956.1234,N,3015.2500,E") << dropped;
     QTest::newRow("position: latitude 91 degrees") << finishSentence("$KRAIP,9100.0,N,03015.2500,E") << dropped;
     QTest::newRow("position: longitude 181 degrees") << finishSentence("$KRAIP,5956.1234,N,18100.0,E") << dropped;
+    QTest::newRow("position: minutes past 90 degrees") << finishSentence("$KRAIP,9000.5,N,03015.2500,E") << dropped;
+    QTest::newRow("position: minutes past 180 degrees") << finishSentence("$KRAIP,5956.1234,N,18000.5,W") << dropped;
+    QTest::newRow("position: minutes with an exponent") << finishSentence("$KRAIP,0012.5e300,N,00000.0,E") << dropped;
+    QTest::newRow("position: minutes with a sign") << finishSentence("$KRAIP,00-1.5,N,00000.0,E") << dropped;
+    QTest::newRow("position: minutes with a space") << finishSentence("$KRAIP,5956.1234 ,N,03015.2500,E") << dropped;
     QTest::newRow("position: minutes not a number") << finishSentence("$KRAIP,59ab.cd,N,03015.2500,E") << dropped;
     QTest::newRow("position: hemisphere X") << finishSentence("$KRAIP,5956.1234,X,03015.2500,E") << dropped;
     QTest::newRow("position: longitude hemisphere missing")

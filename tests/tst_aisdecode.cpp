@@ -42,6 +42,8 @@ private slots:
     void otherTypesIgnored_data();
     void otherTypesIgnored();
     void messagesCutShort();
+    void positionReportsCutShort_data();
+    void positionReportsCutShort();
     void recordKeepsWhatTheOtherKindWrote();
 };
 
@@ -208,11 +210,10 @@ void tst_AisDecode::otherTypesIgnored()
     QVERIFY(std::holds_alternative<std::monostate>(AisDecoder::decode(port.stream())));
 }
 
-// Fields past the end of a message read as zero bits.
+// Some transponders send static data of 420 bits instead of 424: the
+// missing bits read as zeros, and only the DTE flag and the spare bit are lost.
 void tst_AisDecode::messagesCutShort()
 {
-    // Some transponders send static data of 420 bits instead of 424: only
-    // the DTE flag and the spare bit are lost.
     AisEncoder data;
     data.field(5, 6).field(0, 2).field(244123000, 30).field(1, 2).field(9074729, 30).text("DGPS", 7);
     data.text("SEA STAR", 20).field(70, 8).field(100, 9).field(20, 9).field(5, 6).field(6, 6).field(1, 4);
@@ -223,14 +224,32 @@ void tst_AisDecode::messagesCutShort()
     QCOMPARE(staticData.fields.shipName, QStringLiteral("SEA STAR"));
     QCOMPARE(staticData.fields.destination, QStringLiteral("HAMBURG"));
     QCOMPARE(int(staticData.fields.dte), 0);
+}
 
-    AisEncoder report;
-    report.field(1, 6).field(0, 2).field(211234560, 30);
+void tst_AisDecode::positionReportsCutShort_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<bool>("decoded");
+    QTest::newRow("type 1, the MMSI and no more") << 1 << 38 << false;
+    QTest::newRow("type 1, 72 bits: part of the longitude, no latitude") << 1 << 72 << false;
+    QTest::newRow("type 2, up to the true heading") << 2 << 137 << false;
+    QTest::newRow("type 3, one bit short") << 3 << 167 << false;
+    QTest::newRow("type 1, the whole layout") << 1 << 168 << true;
+}
+
+// A report cut short would read as a vessel near latitude 0.
+void tst_AisDecode::positionReportsCutShort()
+{
+    QFETCH(int, type);
+    QFETCH(int, bits);
+    QFETCH(bool, decoded);
+    AisEncoder report = positionReport(type, 211234560, 0, 0, 123, 1, 6000000, 32400000, 2345, 234);
+    report.bits.resize(bits);
+    QBitStream stream;
     stream.setPayload(report.payload(), report.fillBits());
-    const auto position = std::get<AisPositionReport>(AisDecoder::decode(stream));
-    QCOMPARE(position.mmsi, 211234560u);
-    QCOMPARE(position.fields.position.latitude, 0.0);
-    QCOMPARE(position.fields.trueHeading, 0u);
+    QCOMPARE(stream.assembled().size(), bits);
+    QCOMPARE(std::holds_alternative<AisPositionReport>(AisDecoder::decode(stream)), decoded);
 }
 
 void tst_AisDecode::recordKeepsWhatTheOtherKindWrote()

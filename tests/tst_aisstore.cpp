@@ -103,6 +103,8 @@ private slots:
     void ownVesselReports();
     void ownPositionSources();
     void ageing();
+    void ageingKeepsTheOthersInOrder();
+    void fullStoreLetsTheLeastRecentlyHeardGo();
     void indicesChecked();
 };
 
@@ -314,6 +316,73 @@ void tst_AisStore::ageing()
     QVERIFY(!store.targetAt(0)->rangeValid);
     store.setOwnPosition(RouterSource, QGpsKrd{0, 0});
     QVERIFY(near(store.maxRange(), 101.0));
+}
+
+// The silent ones leave from the last to the first; while each leaves, the
+// store lists the others as they stand.
+void tst_AisStore::ageingKeepsTheOthersInOrder()
+{
+    qint64 now = 0;
+    QAis store(nullptr, [&now] { return now; });
+    for (const uint mmsi : {1u, 2u, 3u, 4u, 5u, 6u})
+        QVERIFY(send(store, reportAt(mmsi, QGpsKrd{0, 0})));
+    now = 1;
+    for (const uint mmsi : {6u, 3u})
+        QVERIFY(send(store, reportAt(mmsi, QGpsKrd{0, 0})));
+    const auto listed = [&store] {
+        QStringList mmsis;
+        for (int index = 0; index < store.targetCount(); ++index)
+            mmsis << QString::number(store.targetAt(index)->mmsi);
+        return mmsis.join(QLatin1Char(' '));
+    };
+    QStringList log;
+    connect(&store, &QAis::signalDeleteTarget, this,
+            [&](uint, uint mmsi) { log << QStringLiteral("%1 of %2").arg(mmsi).arg(listed()); });
+
+    now = QAis::MaxAgeMs;
+    store.slotAgeTimer();
+    QCOMPARE(log, (QStringList{"5 of 1 2 3 4 5 6", "4 of 1 2 3 4 6", "2 of 1 2 3 6", "1 of 1 3 6"}));
+    QCOMPARE(listed(), QStringLiteral("3 6"));
+    QVERIFY(!store.findTarget(1));
+    QVERIFY(store.findTarget(6));
+
+    log.clear();
+    now = QAis::MaxAgeMs + 1;
+    store.slotAgeTimer();
+    QCOMPARE(log, (QStringList{"6 of 3 6", "3 of 3"}));
+    QCOMPARE(store.targetCount(), 0);
+}
+
+// The least recently heard leaves, not the first to appear; the others keep
+// their order. Its leaving is announced as for age.
+void tst_AisStore::fullStoreLetsTheLeastRecentlyHeardGo()
+{
+    qint64 now = 0;
+    QAis store(nullptr, [&now] { return now; });
+    store.setPort(1);
+    for (uint mmsi = 1; mmsi <= uint(QAis::MaxTargets); ++mmsi, ++now)
+        QVERIFY(send(store, reportAt(mmsi, QGpsKrd{0, 0})));
+    QVERIFY(send(store, reportAt(1, QGpsKrd{0, 0})));
+    const QPointer<QAisTarget> second = store.findTarget(2);
+    SignalLog log(store);
+
+    QVERIFY(send(store, reportAt(900000001, QGpsKrd{0, 0})));
+    QVERIFY(send(store, staticData(900000002, QStringLiteral("SEA STAR"))));
+    const QString full = QString::number(QAis::MaxTargets);
+    QCOMPARE(log.take(), (QStringList{"delete 1 2 of " + full, "add 1 900000001", "delete 1 3 of " + full,
+                                      "add 1 900000002", "update 1 900000002"}));
+    QCOMPARE(store.targetCount(), QAis::MaxTargets);
+    QVERIFY(!store.findTarget(2));
+    QCOMPARE(store.targetAt(0)->mmsi, 1u);
+    QCOMPARE(store.targetAt(1)->mmsi, 4u);
+    QCOMPARE(store.targetAt(QAis::MaxTargets - 1)->mmsi, 900000002u);
+    QVERIFY(second);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!second);
+
+    // A vessel still kept is heard again without anyone leaving.
+    QVERIFY(send(store, reportAt(4, QGpsKrd{0, 0})));
+    QCOMPARE(log.take(), QStringList{"update 1 4"});
 }
 
 void tst_AisStore::indicesChecked()

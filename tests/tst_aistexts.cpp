@@ -161,6 +161,11 @@ void tst_AisTexts::coordinates_data()
     QTest::newRow("north east") << 3596.1234 << 1815.25 << "N  59.56.123" << "E030.15.250";
     QTest::newRow("south west") << -30.5 << -0.25 << "S  00.30.500" << "W000.00.250";
     QTest::newRow("longitude n/a") << 0.0 << 10860.0 << "N  00.00.000" << "E181.00.000";
+    QTest::newRow("999 degrees, the most the texts hold") << -59999.999 << 59999.999 << "S  999.59.999"
+                                                           << "E999.59.999";
+    QTest::newRow("1000 degrees") << 60000.0 << -60000.0 << "N/A" << "N/A";
+    QTest::newRow("far beyond any whole number") << 12.5e300 << -12.5e300 << "N/A" << "N/A";
+    QTest::newRow("not a number, infinite") << qQNaN() << qInf() << "N/A" << "N/A";
 }
 
 void tst_AisTexts::coordinates()
