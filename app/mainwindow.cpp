@@ -41,7 +41,8 @@ MainWindow::MainWindow(QWidget *parent, double scaleFactor)
 {
     kl9InitResources();
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(tr("Norvane - KL-9 v") + programVersion);
+    baseTitle = tr("Norvane - KL-9 v") + programVersion;
+    setWindowTitle(baseTitle);
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     setFont(pointFont(font(), 8));
     resize(designWidth, designHeight);
@@ -67,6 +68,7 @@ MainWindow::MainWindow(QWidget *parent, double scaleFactor)
 
     connectEditor();
     connectOptions();
+    setUpEditHistory();
     connect(pushButton_rescan_ports, &QPushButton::clicked, this, &MainWindow::slotRescanPorts);
     connect(pushButton_connect, &QPushButton::clicked, this, &MainWindow::slotConnectPort);
     connect(pushButton_SaveEEPROM, &QPushButton::clicked, this, &MainWindow::slotSaveToEeprom);

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <array>
+#include <optional>
 
 class DragFrame;
 class NmeaSerialPort;
@@ -21,6 +22,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QMessageBox;
+class QAction;
+class QUndoStack;
+class BoardEdit;
 class QScrollArea;
 class FilterDlg;
 class WaitSaveDlg;
@@ -212,7 +216,35 @@ public:
 private:
     // A message box in the shared pointer, run modally and deleted; NoButton
     // when a teardown deleted it first.
-    int runMessageBox(int icon, const QString &title, const QString &text, int buttons);
+    int runMessageBox(int icon, const QString &title, const QString &text, int buttons,
+                      const QString &informative = QString());
+
+    // mainwindow_undo.cpp: the board's edit history and the rules the
+    // router has stored. An EditScope around a user's edit of the board
+    // records it as one step when the model changed.
+    friend class BoardEdit;
+    struct EditScope {
+        EditScope(MainWindow *window, const QString &text);
+        ~EditScope();
+        EditScope(const EditScope &) = delete;
+        EditScope &operator=(const EditScope &) = delete;
+        MainWindow *window;
+        QString text;
+        RouterConfig before;
+        int generation;
+    };
+    void setUpEditHistory();
+    void recordEdit(const EditScope &edit);
+    void replayEdit(const RouterConfig &from, const RouterConfig &to);
+    // A new model from the router or a file: earlier steps no longer apply.
+    void clearEditHistory();
+    // What the router has stored, as far as the tool knows; nothing while
+    // not connected.
+    void setStoredRules(const std::optional<RouterConfig> &rules);
+    bool hasUnstoredChanges() const;
+    void updateStoredMark();
+    // A line for the disconnect question; empty when nothing is unstored.
+    QString unstoredChangesText() const;
 
     // mainwindow_connection.cpp
     void connectPortSignals();
@@ -313,6 +345,7 @@ private:
     int shortPresetHeight = 0;
 
     // The model
+    QString baseTitle;
     RouterConfig config;
     uchar currentOutputPort = 0;
     QByteArray firmwareImage;
@@ -323,6 +356,15 @@ private:
     QPointer<QMLineEdit> nameEditor;
     QPointer<WaitSaveDlg> waitSaveDialog;
     QPointer<FilterDlg> filterDialog;
+
+    // Edit history and stored rules
+    QUndoStack *undoStack = nullptr;
+    QAction *undoAction = nullptr;
+    QAction *redoAction = nullptr;
+    bool editsPaused = false;
+    int editGeneration = 0;
+    std::optional<RouterConfig> storedRules;
+    RouterConfig storingRules; // sent with the last store request
 
     // Connection state
     NmeaSerialPort *link = nullptr;

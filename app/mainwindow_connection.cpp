@@ -40,7 +40,7 @@ void MainWindow::slotConnectPort()
         const int answer = runMessageBox(QMessageBox::Question, tr("KL-9 Router"),
                                          tr("Are you sure want disconnected from the KL-9 Router? If you will "
                                             "disconnect, router load all rules from the internal memory."),
-                                         QMessageBox::Ok | QMessageBox::Cancel);
+                                         QMessageBox::Ok | QMessageBox::Cancel, unstoredChangesText());
         // The link may have ended while the question was open.
         if (answer == QMessageBox::Ok && link)
             link->sendCommand(QStringLiteral("$KRDCN\r\n"));
@@ -238,6 +238,7 @@ void MainWindow::resetConnection()
     routerLocked = false;
     lockCode = 0;
     status->setLockView(false, false);
+    setStoredRules(std::nullopt);
 }
 
 // Every ending of a connection goes through here, so none can leave a window

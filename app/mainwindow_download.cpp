@@ -8,6 +8,7 @@
 #include "qmcombobox.h"
 
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QMessageBox>
 
 void MainWindow::slotKRNewRule(uchar port, int channel, uchar rules, uchar flags)
@@ -40,6 +41,8 @@ void MainWindow::slotKRNewPortSpeed(uchar port, uint spd)
     const int index = Kl9::speedIndex(spd);
     if (index < 0 || !Kl9::isPort(port))
         return;
+    // Not an edit of the user's, though the handler it runs is.
+    const QScopedValueRollback<bool> quiet(editsPaused, true);
     // A real change runs the selector's change handler, as a user's choice would.
     outputRows[port].speed->setCurrentIndex(index);
     applyPortSpeed(config, port, spd);
@@ -58,6 +61,7 @@ void MainWindow::slotPortSpeedChanged(QString str)
     const uint speed = str.toUInt();
     if (speed == 0)
         return;
+    const EditScope edit(this, tr("Speed"));
     config.outputs[port].speed = speed;
     inputPorts[port].speedLabel->setText(QString::number(speed));
     if (connected && link)
@@ -69,6 +73,8 @@ void MainWindow::slotKRUpdateKRData()
     if (!fromCurrentLink())
         return;
     refreshBoard();
+    clearEditHistory();
+    setStoredRules(config);
     if (!versionKnown)
         link->sendCommand(QStringLiteral("$KRVER\r\n"));
 

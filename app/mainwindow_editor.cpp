@@ -110,6 +110,7 @@ void MainWindow::slotDropEvent(DragFrame *dframe)
     if (isSlot(target) && *slotField(target) != Kl9::NoInput)
         return;
 
+    const EditScope edit(this, tr("Move Input Port"));
     uchar port;
     if (isSlot(source)) {
         uchar *field = slotField(source);
@@ -189,6 +190,7 @@ void MainWindow::slotChannelButtonClicked()
 
 void MainWindow::slotReturnInputPorts()
 {
+    const EditScope edit(this, tr("Return Input Ports"));
     for (int c = 0; c < Kl9::ChannelCount; ++c) {
         config.outputs[currentOutputPort].rules[c].clear();
         refreshChannel(c);
@@ -251,6 +253,7 @@ void MainWindow::slotEditPortNameOk()
 {
     if (!nameEditor || !Kl9::isPort(editPortIndex))
         return;
+    const EditScope edit(this, tr("Rename Input Port"));
     InputPortView &view = inputPorts[editPortIndex];
     config.inputs[editPortIndex].name = sanitizedPortName(nameEditor->text());
     // Placing the label again rebuilds its text and its tag's.
@@ -262,6 +265,7 @@ void MainWindow::slotEditOutputPortNameOk()
 {
     if (!nameEditor || !Kl9::isPort(editPortIndex))
         return;
+    const EditScope edit(this, tr("Rename Output Port"));
     config.outputs[editPortIndex].name = sanitizedPortName(nameEditor->text());
     updateOutputPortButtonTexts();
     nameEditor->deleteLater();

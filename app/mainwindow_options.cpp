@@ -49,6 +49,7 @@ void MainWindow::slotFilterCheckChanged(bool state)
     const int c = senderChannel(&ChannelRow::filter);
     if (c < 0)
         return;
+    const EditScope edit(this, tr("Filter"));
     ChannelRule &rule = config.outputs[currentOutputPort].rules[c];
     // Either way the filter starts over as an empty black list, which passes everything.
     rule.filterEnabled = state;
@@ -66,6 +67,7 @@ void MainWindow::slotCrsCheckChanged(bool state)
     const int c = senderChannel(&ChannelRow::crs);
     if (c < 0)
         return;
+    const EditScope edit(this, tr("CRS"));
     config.outputs[currentOutputPort].rules[c].checksumCheck = state;
     refreshChannel(c);
     queueRules();
@@ -87,6 +89,7 @@ void MainWindow::slotHdrCheckChanged(bool state)
     const int c = senderChannel(&ChannelRow::hdr);
     if (c < 0)
         return;
+    const EditScope edit(this, tr("HDR"));
     ChannelRule &rule = config.outputs[currentOutputPort].rules[c];
     if (state) {
         rule.headerEnabled = true;
@@ -109,7 +112,10 @@ void MainWindow::slotHdrCheckChanged(bool state)
 void MainWindow::slotHdrSetClicked()
 {
     const int c = senderChannel(&ChannelRow::hdrSet);
-    if (c < 0 || !runHeaderDialog(c) || !connected || !link)
+    if (c < 0)
+        return;
+    const EditScope edit(this, tr("HDR"));
+    if (!runHeaderDialog(c) || !connected || !link)
         return;
     link->sendCommand(buildHdcSentence(currentOutputPort, false));
     link->sendCommand(buildRulSentence(currentOutputPort, false));
@@ -120,6 +126,7 @@ void MainWindow::slotSmartClicked()
     const int c = senderChannel(&ChannelRow::smart);
     if (c < 0)
         return;
+    const EditScope edit(this, tr("Smart Function"));
     ChannelRule &rule = config.outputs[currentOutputPort].rules[c];
     // The AIS function needs firmware newer than 3.4.
     const bool aisAllowed =
@@ -137,6 +144,7 @@ void MainWindow::slotFilterSetClicked()
     const int c = senderChannel(&ChannelRow::filterSet);
     if (c < 0)
         return;
+    const EditScope edit(this, tr("Filter"));
     const int port = currentOutputPort;
     FilterDlg dialog(config.table, config.outputs[port].rules[c].filterMask, config.outputs[port].rules[c].blackList,
                      scale, this);

@@ -71,11 +71,17 @@ void MainWindow::loadRulesFrom(const QString &fileName)
     }
 
     config = content.config;
+    clearEditHistory();
     // The selectors take the speeds as a download would set them, which
     // queues a speed command for every selector that changes.
     for (int port = 0; port < Kl9::PortCount; ++port)
         slotKRNewPortSpeed(uchar(port), content.speeds[port]);
     uploadRules();
     refreshBoard();
-    QMessageBox::information(this, tr("KL-9 Router"), tr("Load rules complete"));
+    updateStoredMark();
+    QMessageBox box(QMessageBox::Information, tr("KL-9 Router"), tr("Load rules complete"), QMessageBox::Ok, this);
+    if (hasUnstoredChanges())
+        box.setInformativeText(tr("The rules are active in the router but not yet stored: Save Rules in Router "
+                                  "keeps them."));
+    box.exec();
 }

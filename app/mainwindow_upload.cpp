@@ -8,10 +8,12 @@
 
 #include <QMessageBox>
 
-int MainWindow::runMessageBox(int icon, const QString &title, const QString &text, int buttons)
+int MainWindow::runMessageBox(int icon, const QString &title, const QString &text, int buttons,
+                              const QString &informative)
 {
     QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Icon(icon), title, text,
                                                 QMessageBox::StandardButtons(buttons), this);
+    box->setInformativeText(informative);
     messageBox = box;
     const int answer = box->exec();
     if (!box)
@@ -46,6 +48,7 @@ void MainWindow::slotSaveToEeprom()
         return;
     uploadRules();
     link->sendCommand(QStringLiteral("$KRSVR\r\n"));
+    storingRules = config;
 
     delete waitSaveDialog;
     waitSaveDialog = new WaitSaveDlg(scale, this);
@@ -56,6 +59,7 @@ void MainWindow::slotSaveToEeprom()
 void MainWindow::slotKRSaveToEepromOk()
 {
     delete waitSaveDialog;
+    setStoredRules(storingRules);
     runMessageBox(QMessageBox::Information, tr("KL-9 Router"), tr("Saving rules in the Router is completed"),
                   QMessageBox::Ok);
 }

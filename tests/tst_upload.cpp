@@ -163,6 +163,9 @@ void tst_Upload::loadedFileGoesToTheRouter()
 
     window->loadRulesFrom(path);
     QCOMPARE(boxes->lastText(), QString("Load rules complete"));
+    QCOMPARE(boxes->seen.last().informativeText,
+             QString("The rules are active in the router but not yet stored: Save Rules in Router keeps them."));
+    QVERIFY(window->windowTitle().endsWith("*"));
     QCOMPARE(window->configuration(), file);
 
     // One speed command for every selector that changed, then the whole
