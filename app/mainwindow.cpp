@@ -69,6 +69,7 @@ MainWindow::MainWindow(QWidget *parent, double scaleFactor)
     connectEditor();
     connectOptions();
     setUpEditHistory();
+    setUpActions();
     connect(pushButton_rescan_ports, &QPushButton::clicked, this, &MainWindow::slotRescanPorts);
     connect(pushButton_connect, &QPushButton::clicked, this, &MainWindow::slotConnectPort);
     connect(pushButton_SaveEEPROM, &QPushButton::clicked, this, &MainWindow::slotSaveToEeprom);

@@ -24,6 +24,8 @@ class QPushButton;
 class QMessageBox;
 class QAction;
 class QUndoStack;
+class QMenu;
+class QDialog;
 class BoardEdit;
 class QScrollArea;
 class FilterDlg;
@@ -156,6 +158,11 @@ public slots:
     void slotSendMode(QString mode);
     void slotLockClicked();
 
+    // Shortcuts and help
+    void slotShortcutRescan();
+    void slotShortcutConnect();
+    void slotShowHelp();
+
     // Firmware update
     void slotStartFirmwareUpdate();
     void slotReadyFirmwareUpdate();
@@ -245,6 +252,11 @@ private:
     void updateStoredMark();
     // A line for the disconnect question; empty when nothing is unstored.
     QString unstoredChangesText() const;
+
+    // mainwindow_actions.cpp: shortcuts, the board's context menu, help
+    void setUpActions();
+    QMenu *boardMenu();
+    static QString helpText();
 
     // mainwindow_connection.cpp
     void connectPortSignals();
@@ -361,6 +373,13 @@ private:
     QUndoStack *undoStack = nullptr;
     QAction *undoAction = nullptr;
     QAction *redoAction = nullptr;
+    QAction *loadAction = nullptr;
+    QAction *saveAction = nullptr;
+    QAction *rescanAction = nullptr;
+    QAction *connectAction = nullptr;
+    QAction *helpAction = nullptr;
+    QPointer<QMenu> contextMenu;
+    QPointer<QDialog> helpWindow;
     bool editsPaused = false;
     int editGeneration = 0;
     std::optional<RouterConfig> storedRules;

@@ -63,10 +63,12 @@ void MainWindow::setUpEditHistory()
     undoAction = undoStack->createUndoAction(this, tr("&Undo"));
     undoAction->setShortcuts(QKeySequence::Undo);
     redoAction = undoStack->createRedoAction(this, tr("&Redo"));
+    // Ctrl+Shift+Z first, as menus show it on the Linux desktops, then the
+    // platform's others (Ctrl+Y).
     QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
     const QKeySequence shiftZ(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
-    if (!redoKeys.contains(shiftZ))
-        redoKeys.prepend(shiftZ);
+    redoKeys.removeAll(shiftZ);
+    redoKeys.prepend(shiftZ);
     redoAction->setShortcuts(redoKeys);
     addAction(undoAction);
     addAction(redoAction);

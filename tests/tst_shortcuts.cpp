@@ -1,0 +1,120 @@
+// The window's keys and its board menu: each shortcut does what its button
+// does, the board's context menu carries undo and redo, and F1 lists the
+// gestures no button shows.
+#include "mainwindow.h"
+#include "modalboxes.h"
+#include "portlist.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QtTest>
+
+class tst_Shortcuts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void fileDialogs_data();
+    void fileDialogs();
+    void rescanAndConnect();
+    void help();
+    void boardMenu();
+
+private:
+    MainWindow *window = nullptr;
+};
+
+void tst_Shortcuts::init()
+{
+    window = new MainWindow(nullptr, 1.0);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+void tst_Shortcuts::cleanup()
+{
+    delete window;
+    window = nullptr;
+}
+
+void tst_Shortcuts::fileDialogs_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Ctrl+O loads") << int(Qt::Key_O) << "Load rules";
+    QTest::newRow("Ctrl+S saves") << int(Qt::Key_S) << "Save rules";
+}
+
+void tst_Shortcuts::fileDialogs()
+{
+    QFETCH(int, key);
+    QFETCH(QString, title);
+    QString seen;
+    onNextDialog<QFileDialog>([&seen](QFileDialog *dialog) {
+        seen = dialog->windowTitle();
+        dialog->reject();
+    });
+    QTest::keyClick(window, Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(seen, title);
+}
+
+// F5 finds a new port; Ctrl+Return connects to it (here a device that is
+// no serial line, so the attempt ends in the open error).
+void tst_Shortcuts::rescanAndConnect()
+{
+    const QString dir = PortList::virtualPortsDir();
+    QVERIFY(QDir().mkpath(dir));
+    const QString link = dir + "/tst-shortcut-port";
+    QFile::remove(link);
+    QVERIFY(QFile::link("/dev/null", link));
+    auto *ports = window->findChild<QComboBox *>("comboBox_connect_port");
+    QCOMPARE(ports->findText("tst-shortcut-port"), -1);
+    QTest::keyClick(window, Qt::Key_F5);
+    QVERIFY(ports->findText("tst-shortcut-port") >= 0);
+    ports->setCurrentText("tst-shortcut-port");
+
+    ModalBoxes boxes;
+    QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_COMPARE(boxes.lastText(), QString("Error open COM port"));
+    QFile::remove(link);
+}
+
+void tst_Shortcuts::help()
+{
+    QTest::keyClick(window, Qt::Key_F1);
+    auto *help = window->findChild<QDialog *>("HelpDlg");
+    QVERIFY(help && help->isVisible());
+    const QString text = help->findChild<QLabel *>()->text();
+    for (const char *gesture : {"right-click", "drag", "Control and click the KL-9 logo", "Ctrl+Z"})
+        QVERIFY2(text.contains(gesture), gesture);
+}
+
+void tst_Shortcuts::boardMenu()
+{
+    QStringList edit;
+    QTimer::singleShot(50, [&edit] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *menu = qobject_cast<QMenu *>(w);
+            if (menu && menu->isVisible() && menu->objectName() == "menu_board") {
+                for (QAction *a : menu->actions()) {
+                    if (a->menu())
+                        for (QAction *inner : a->menu()->actions())
+                            edit << a->text() + ">" + inner->text() + " " + inner->shortcut().toString();
+                }
+                menu->close();
+            }
+        }
+    });
+    QWidget *board = window->centralWidget();
+    emit board->customContextMenuRequested(QPoint(10, 300));
+    QCOMPARE(edit, QStringList({"&Edit>&Undo Ctrl+Z", "&Edit>&Redo Ctrl+Shift+Z"}));
+}
+
+QTEST_MAIN(tst_Shortcuts)
+#include "tst_shortcuts.moc"
