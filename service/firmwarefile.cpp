@@ -1,5 +1,7 @@
 #include "firmwarefile.h"
 
+#include "firmwareimage.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -13,12 +15,12 @@ static Load read(const QString &path, QByteArray &image)
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return Load::OpenError;
     const qint64 size = file.size();
-    if (size > maxSize)
+    if (size > FirmwareImage::maxSize)
         return Load::TooBig;
     image.resize(int(size));
     if (file.read(image.data(), size) != size)
         return Load::ReadError;
-    if (image.size() < headerSize || !image.startsWith("fwKR40"))
+    if (image.size() < FirmwareImage::headerSize || !image.startsWith(FirmwareImage::magic))
         return Load::NotFirmware;
     return Load::Ok;
 }
@@ -34,16 +36,17 @@ Load load(const QString &path, QByteArray &image)
 
 QString question(const QByteArray &image)
 {
+    using namespace FirmwareImage;
     if (image.size() < headerSize)
         return QString();
     const auto byte = [&image](int offset) { return uchar(image.at(offset)); };
     QString text = QCoreApplication::translate("FirmwareFile", "Are you sure want to install the firmware version %1.%2")
-                       .arg(QChar(48 + byte(14)))
-                       .arg(QChar(48 + byte(15)));
-    if (byte(16) != 0) {
-        text += QStringLiteral(" mode ") + QChar(byte(16));
-        if (byte(17) != 0)
-            text += QChar(byte(17));
+                       .arg(QChar(48 + byte(majorOffset)))
+                       .arg(QChar(48 + byte(minorOffset)));
+    if (byte(modeOffset) != 0) {
+        text += QStringLiteral(" mode ") + QChar(byte(modeOffset));
+        if (byte(modeOffset + 1) != 0)
+            text += QChar(byte(modeOffset + 1));
     }
     return text + QStringLiteral(" ?");
 }

@@ -1,13 +1,5 @@
 // A router firmware file (*.efw): the whole file is the image sent to the
-// router; only its 18-byte header is read here.
-//
-//   offset  size
-//    0       6    "fwKR40"
-//    6       8    not interpreted
-//   14       1    major version
-//   15       1    minor version
-//   16       1    first mode character, 0: no mode
-//   17       1    second mode character, 0: none
+// router; only its header (firmwareimage.h) is read here.
 #pragma once
 
 #include <QByteArray>
@@ -15,8 +7,6 @@
 
 namespace FirmwareFile {
 
-constexpr qint64 maxSize = 1000000;
-constexpr int headerSize = 18;
 constexpr int packetSize = 32;
 
 enum class Load { Ok, OpenError, TooBig, ReadError, NotFirmware };

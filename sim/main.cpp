@@ -1,10 +1,13 @@
 // kl9-sim: a KL-9 router on a pseudo-terminal, for trying the tool without one.
+#include "firmwareimage.h"
 #include "quitonsignal.h"
 #include "simrouter.h"
+#include "textrules.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <cstdio>
 #include <optional>
@@ -14,6 +17,9 @@ namespace {
 
 // A lock password for --locked when --password names none.
 const char *const lockedPassword = "KL9LOCK";
+// What an image of --make-firmware names unless told: the version after the
+// simulator's own, so that an update shows.
+const Sim::FirmwareVersion madeVersion{Sim::FirmwareVersion().major, Sim::FirmwareVersion().minor + 1};
 
 // The option's value as a whole number from lowest to highest; nothing, with
 // the complaint written, for anything else.
@@ -27,6 +33,57 @@ std::optional<int> numberOption(const QCommandLineParser &parser, const QCommand
     std::fprintf(stderr, "kl9-sim: --%s wants %s, not \"%s\"\n", qPrintable(option.names().constFirst()), wanted,
                  qPrintable(parser.value(option)));
     return std::nullopt;
+}
+
+// major.minor, as --firmware takes it; nothing for anything else.
+std::optional<Sim::FirmwareVersion> parseVersion(const QString &text)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^(\\d{1,5})\\.(\\d{1,5})$")).match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return Sim::FirmwareVersion{match.captured(1).toUInt(), match.captured(2).toUInt()};
+}
+
+// Writes the image --make-firmware asks for, of the version, mode and size
+// the options name; the exit status.
+int makeFirmware(const QCommandLineParser &parser, const QCommandLineOption &file, const QCommandLineOption &firmware,
+                 const QCommandLineOption &mode, const QCommandLineOption &size)
+{
+    const std::optional<Sim::FirmwareVersion> version =
+        parser.isSet(firmware) ? parseVersion(parser.value(firmware)) : madeVersion;
+    // One byte each in the header.
+    if (!version || version->major > 255 || version->minor > 255) {
+        std::fprintf(stderr, "kl9-sim: --firmware wants major.minor of 0 to 255 each for an image, not \"%s\"\n",
+                     qPrintable(parser.value(firmware)));
+        return 2;
+    }
+    const QString named = parser.value(mode);
+    if (parser.isSet(mode)
+        && (TextRules::checkMode(named) != TextRules::Check::Ok || named.size() > FirmwareImage::modeLength)) {
+        std::fprintf(stderr, "kl9-sim: --mode wants 1 to %d letters and digits for an image, not \"%s\"\n",
+                     FirmwareImage::modeLength, qPrintable(named));
+        return 2;
+    }
+    const QByteArray sizes =
+        QStringLiteral("a size in bytes from %1 to %2").arg(FirmwareImage::headerSize).arg(FirmwareImage::maxSize).toLatin1();
+    const std::optional<int> bytes =
+        numberOption(parser, size, FirmwareImage::headerSize, FirmwareImage::maxSize, sizes.constData());
+    if (!bytes)
+        return 2;
+
+    const QByteArray modeBytes = parser.isSet(mode) ? named.toLatin1() : QByteArray();
+    const QByteArray image = FirmwareImage::make(quint8(version->major), quint8(version->minor), modeBytes, *bytes);
+    const QString path = parser.value(file);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(image) != image.size() || !out.commit()) {
+        std::fprintf(stderr, "kl9-sim: %s: %s\n", qPrintable(path), qPrintable(out.errorString()));
+        return 1;
+    }
+    QString made = QStringLiteral("firmware %1.%2").arg(version->major).arg(version->minor);
+    if (!modeBytes.isEmpty())
+        made += QLatin1String(" mode ") + named;
+    std::printf("kl9-sim: %s, %d bytes, in %s\n", qPrintable(made), *bytes, qPrintable(path));
+    return 0;
 }
 
 } // namespace
@@ -60,10 +117,15 @@ int main(int argc, char *argv[])
                                                     "the forwarded traffic the changes of the view and of the AIS "
                                                     "test, and a count a second."));
     const QCommandLineOption firmware(QStringLiteral("firmware"),
-                                      QStringLiteral("Firmware version reported, major.minor (default 4.1)."),
+                                      QStringLiteral("Firmware version reported, major.minor (default 4.1); of a "
+                                                     "--make-firmware image, 0 to 255 each (default %1.%2).")
+                                          .arg(madeVersion.major)
+                                          .arg(madeVersion.minor),
                                       QStringLiteral("version"), QStringLiteral("4.1"));
     const QCommandLineOption mode(QStringLiteral("mode"),
-                                  QStringLiteral("Mode reported after connect, 1 to 8 letters and digits (default NORM)."),
+                                  QStringLiteral("Mode reported after connect, 1 to 8 letters and digits (default "
+                                                 "NORM); of a --make-firmware image, 1 to %1 (default none).")
+                                      .arg(FirmwareImage::modeLength),
                                   QStringLiteral("text"), QStringLiteral("NORM"));
     const QCommandLineOption errorCode(QStringLiteral("error-code"),
                                        QStringLiteral("Error code and fault reported after connect, in hexadecimal "
@@ -123,10 +185,28 @@ int main(int argc, char *argv[])
     const QCommandLineOption fwWrongAck(QStringLiteral("fw-wrong-ack"),
                                         QStringLiteral("Acknowledge firmware packet PACKET with the number before it."),
                                         QStringLiteral("PACKET"));
+    const QCommandLineOption makeImage(QStringLiteral("make-firmware"),
+                                       QStringLiteral("Write a firmware image (*.efw) of the version of --firmware and "
+                                                      "the mode of --mode to this file for the firmware update, and "
+                                                      "exit."),
+                                       QStringLiteral("file"));
+    const QCommandLineOption imageSize(QStringLiteral("size"),
+                                       QStringLiteral("Size of the --make-firmware image in bytes, %1 to %2 (default "
+                                                      "4096).")
+                                           .arg(FirmwareImage::headerSize)
+                                           .arg(FirmwareImage::maxSize),
+                                       QStringLiteral("bytes"), QStringLiteral("4096"));
     parser.addOptions({name, speed, port, busy, silent, wrongChecksums, noise, verbose, firmware, mode, errorCode, rules,
                        startRules, saveFails, busyOnStore, rate, badChecksums, chipId, password, access, locked, flashBank, fwError,
-                       fwSilent, fwWrongAck});
+                       fwSilent, fwWrongAck, makeImage, imageSize});
     parser.process(app);
+
+    if (parser.isSet(makeImage))
+        return makeFirmware(parser, makeImage, firmware, mode, imageSize);
+    if (parser.isSet(imageSize)) {
+        std::fprintf(stderr, "kl9-sim: --size goes with --make-firmware\n");
+        return 2;
+    }
 
     SimRouter::Options options;
     bool ok = false;
@@ -149,9 +229,8 @@ int main(int argc, char *argv[])
     options.rulesFile = parser.isSet(rules) ? parser.value(rules) : parser.value(startRules);
     options.rulesFileReadOnly = parser.isSet(startRules);
 
-    const QRegularExpressionMatch version =
-        QRegularExpression(QStringLiteral("^(\\d{1,5})\\.(\\d{1,5})$")).match(parser.value(firmware));
-    if (!version.hasMatch()) {
+    const std::optional<Sim::FirmwareVersion> version = parseVersion(parser.value(firmware));
+    if (!version) {
         std::fprintf(stderr, "kl9-sim: --firmware wants major.minor, not \"%s\"\n", qPrintable(parser.value(firmware)));
         return 2;
     }
@@ -227,7 +306,7 @@ int main(int argc, char *argv[])
     router.setNoise(parser.isSet(noise));
     router.setSaveFails(parser.isSet(saveFails));
     router.setBusyOnStore(parser.isSet(busyOnStore));
-    router.setFirmware({version.captured(1).toUInt(), version.captured(2).toUInt()});
+    router.setFirmware(*version);
     router.setErrorCode({quint16(error.captured(1).toUInt(nullptr, 16)), quint8(error.captured(2).toUInt(nullptr, 16))});
     if (!router.setMode(parser.value(mode))) {
         std::fprintf(stderr, "kl9-sim: --mode wants 1 to 8 letters and digits, not \"%s\"\n",

@@ -5,6 +5,7 @@
 #include "configreceiver.h"
 #include "configsentences.h"
 #include "devices.h"
+#include "firmwareimage.h"
 #include "rulesfile.h"
 #include "textrules.h"
 
@@ -194,12 +195,8 @@ const int pollsBeforeStart = 900;
 const QByteArray defaultChipId = QByteArray::fromHex("23004A0011473337353130390004510A");
 
 enum FirmwareErrorCode : uint { NotExpected = 1, NotAnImage = 2, OutOfSequence = 3, MalformedData = 4, TooLarge = 5 };
-const QByteArray firmwareMagic = QByteArrayLiteral("fwKR40");
-const int firmwareHeaderSize = 16;
-// The flash an image goes into; the largest file the tool sends.
-const int firmwareCapacity = 1000000;
-const int versionByte = 14;
-const int modeByte = 16;
+// An image that names its version can be booted; its mode bytes may be missing.
+const int firmwareShortest = FirmwareImage::minorOffset + 1;
 
 } // namespace
 
@@ -604,7 +601,7 @@ QStringList Router::firmwarePacket(const QString &line)
     if (number == firmwareFaults.errorAt)
         return firmwareError(firmwareFaults.errorCode);
     const QByteArray bytes = QByteArray::fromHex(match.capturedRef(2).toLatin1());
-    if (image.size() + bytes.size() > firmwareCapacity)
+    if (image.size() + bytes.size() > FirmwareImage::maxSize)
         return firmwareError(TooLarge);
     image += bytes;
     ++nextPacket;
@@ -616,7 +613,7 @@ QStringList Router::firmwareFinish(const QString &)
 {
     if (loading != Loading::Receiving)
         return firmwareError(NotExpected);
-    if (!image.startsWith(firmwareMagic) || image.size() < firmwareHeaderSize)
+    if (!image.startsWith(FirmwareImage::magic) || image.size() < firmwareShortest)
         return firmwareError(NotAnImage);
     loading = Loading::Received;
     note(QStringLiteral("firmware: image of %1 bytes accepted").arg(image.size()));
@@ -627,10 +624,11 @@ QStringList Router::firmwareWrite(const QString &)
 {
     if (loading != Loading::Received)
         return firmwareError(NotExpected);
-    firmware = {uchar(image.at(versionByte)), uchar(image.at(versionByte + 1))};
+    using namespace FirmwareImage;
+    firmware = {uchar(image.at(majorOffset)), uchar(image.at(minorOffset))};
     // The image names a mode in one or two characters, or none.
     QString named;
-    for (int at = modeByte; at < std::min(image.size(), modeByte + 2) && image.at(at) != 0; ++at)
+    for (int at = modeOffset; at < std::min(image.size(), headerSize) && image.at(at) != 0; ++at)
         named += QLatin1Char(image.at(at));
     if (!named.isEmpty())
         setMode(named);

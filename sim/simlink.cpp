@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -58,6 +59,26 @@ QString readLink(const QString &path)
     return n < 0 ? QString() : QFile::decodeName(QByteArray(target, int(n)));
 }
 
+// A running simulator holds a flock on its pseudo-terminal, which the kernel
+// lets go of however the simulator ends, killed too. So a link is live while
+// the pseudo-terminal it names cannot be locked: that the device is there
+// says nothing, as its number soon goes to the next terminal opened. While
+// a tool holds the line exclusively (TIOCEXCL) the open fails with EBUSY:
+// in use as well.
+bool heldBySimulator(const QString &device)
+{
+    const QByteArray path = QFile::encodeName(device);
+    struct stat st;
+    if (!device.startsWith(QLatin1String("/dev/pts/")) || ::stat(path.constData(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EBUSY;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 } // namespace
 
 SimLink::SimLink(Receiver receiver)
@@ -100,7 +121,7 @@ bool SimLink::open(const QString &linkName, QString *error)
     // Our own slave descriptor: without one, the master reads EIO in a tight
     // loop every time the tool closes its side.
     slaveKeeper = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slaveKeeper < 0)
+    if (slaveKeeper < 0 || ::flock(slaveKeeper, LOCK_EX | LOCK_NB) != 0)
         return fail(error, QStringLiteral("%1: %2").arg(device, systemError()));
     // The tool puts these settings back when it closes its side, often before
     // its last line, the disconnect at the link's 115200 baud, has been read
@@ -136,9 +157,16 @@ bool SimLink::placeLink(const QString &linkName, QString *error)
     struct stat st;
     if (::lstat(encoded.constData(), &st) == 0) {
         // A link left by a simulator that did not get to clean up is replaced;
-        // anything else under that name is not ours to remove.
+        // anything else under that name is not ours to remove. Our own
+        // pseudo-terminal may have the number a stale link names.
         if (!S_ISLNK(st.st_mode)) {
             *error = QStringLiteral("%1 exists and is not a link").arg(path);
+            return false;
+        }
+        const QString target = readLink(path);
+        if (target != device && heldBySimulator(target)) {
+            *error = QStringLiteral("the port name %1 is in use by another simulator (%2 -> %3); choose another with --name")
+                         .arg(linkName, path, target);
             return false;
         }
         ::unlink(encoded.constData());

@@ -4,6 +4,10 @@
 //   <virtual-ports>/kl9-sim -> /dev/pts/3   the tool opens this
 //   master                                  the simulator reads and writes here
 //
+// A name whose link leads to another running simulator is refused, one left
+// behind by a simulator that has ended is replaced, and closing removes the
+// link only while it still leads here.
+//
 // Every chunk read comes with the line speed the tool has set at that moment,
 // so the router can lose what was sent at a speed it does not listen at.
 // What the line does not take at once waits, in order, until the master is

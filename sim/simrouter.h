@@ -80,10 +80,11 @@ public:
     // load or cannot be written; the router keeps the given configuration.
     bool loadStoredConfiguration(QString *error = nullptr);
     // Opens the pseudo-terminal and puts its link into the virtual-ports
-    // folder; false with *error set when that, or loading the rules file, fails.
+    // folder; false with *error set when that, or loading the rules file,
+    // fails, or when the link name leads to another running simulator.
     bool start(QString *error = nullptr);
-    // Closes the pseudo-terminal and removes the link: to the tool this is a
-    // pulled adapter.
+    // Closes the pseudo-terminal and removes the link, unless another
+    // simulator's has replaced it: to the tool this is a pulled adapter.
     void stop();
     bool isRunning() const;
 

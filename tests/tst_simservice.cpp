@@ -4,6 +4,7 @@
 #include "builders.h"
 #include "checksum.h"
 #include "devices.h"
+#include "firmwareimage.h"
 #include "nmeaserialport.h"
 #include "router.h"
 #include "servicesentences.h"
@@ -470,6 +471,8 @@ void TstSimService::firmwareRun_data()
                                                     << "NORM";
     QTest::newRow("a mode of other characters: the mode kept")
         << firmwareImage(40, 4, 3, '-', 'A') << QList<int>{32, 8} << "4.3" << "NORM";
+    QTest::newRow("made as kl9-sim --make-firmware makes it, 4.2 mode N")
+        << FirmwareImage::make(4, 2, "N", 100) << QList<int>{32, 32, 32, 4} << "4.2" << "N";
 }
 
 void TstSimService::firmwareRun()

@@ -1,0 +1,166 @@
+// The kl9-sim program itself: it refuses a link name another simulator is
+// using, and writes firmware images that the tool's firmware update takes.
+//
+//   kl9-sim --make-firmware test.efw --firmware 3.5 --mode N
+//   kl9-sim: firmware 3.5 mode N, 4096 bytes, in test.efw
+#include "firmwarefile.h"
+#include "firmwareimage.h"
+#include "simrouter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runSim(const QStringList &arguments)
+{
+    QProcess sim;
+    sim.start(QStringLiteral(KL9_SIM_PROGRAM), arguments);
+    Run run;
+    if (!sim.waitForFinished(10000) || sim.exitStatus() != QProcess::NormalExit) {
+        sim.kill();
+        sim.waitForFinished();
+        return run;
+    }
+    run.exitCode = sim.exitCode();
+    run.out = QString::fromLocal8Bit(sim.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(sim.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class TstSimProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void nameInUse();
+    void makeFirmware_data();
+    void makeFirmware();
+    void makeFirmwareRefused_data();
+    void makeFirmwareRefused();
+};
+
+void TstSimProgram::nameInUse()
+{
+    SimRouter::Options options;
+    options.linkName = QStringLiteral("tst-simprogram-%1").arg(getpid());
+    SimRouter first(options);
+    QVERIFY(first.start());
+
+    const Run run = runSim({QStringLiteral("--name"), options.linkName});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QStringLiteral("kl9-sim: the port name %1 is in use by another simulator (%2 -> %3); choose "
+                                     "another with --name\n")
+                          .arg(options.linkName, first.linkPath(), first.devicePath()));
+    QCOMPARE(QFile::symLinkTarget(first.linkPath()), first.devicePath());
+}
+
+void TstSimProgram::makeFirmware_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("question");
+
+    QTest::newRow("defaults: the version after the simulator's 4.1, no mode, 4096 bytes")
+        << QStringList() << 4 << 2 << QString() << 4096
+        << "Are you sure want to install the firmware version 4.2 ?";
+    QTest::newRow("--firmware 3.5 --mode N") << QStringList{"--firmware", "3.5", "--mode", "N"} << 3 << 5 << "N"
+                                             << 4096 << "Are you sure want to install the firmware version 3.5 mode N ?";
+    QTest::newRow("two mode characters, the header alone")
+        << QStringList{"--mode", "NX", "--size", "18"} << 4 << 2 << "NX" << 18
+        << "Are you sure want to install the firmware version 4.2 mode NX ?";
+    QTest::newRow("the largest file the tool sends") << QStringList{"--firmware", "5.0", "--size", "1000000"} << 5
+                                                     << 0 << QString() << 1000000
+                                                     << "Are you sure want to install the firmware version 5.0 ?";
+}
+
+void TstSimProgram::makeFirmware()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(QString, mode);
+    QFETCH(int, size);
+    QFETCH(QString, question);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("test.efw"));
+    const Run run = runSim(QStringList{QStringLiteral("--make-firmware"), path} + options);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    const QString made = QStringLiteral("firmware %1.%2").arg(major).arg(minor)
+        + (mode.isEmpty() ? QString() : QStringLiteral(" mode ") + mode);
+    QCOMPARE(run.out, QStringLiteral("kl9-sim: %1, %2 bytes, in %3\n").arg(made).arg(size).arg(path));
+
+    QByteArray image;
+    QCOMPARE(FirmwareFile::load(path, image), FirmwareFile::Load::Ok);
+    QCOMPARE(FirmwareFile::question(image), question);
+    QCOMPARE(image.size(), size);
+    // The same as the simulator's tests install, byte for byte: no chance in it.
+    QVERIFY(image == FirmwareImage::make(quint8(major), quint8(minor), mode.toLatin1(), size));
+}
+
+void TstSimProgram::makeFirmwareRefused_data()
+{
+    QTest::addColumn<QStringList>("options"); // %1: a file in a fresh folder
+    QTest::addColumn<QString>("message");
+
+    const QStringList make{"--make-firmware", "%1"};
+    QTest::newRow("smaller than the header") << make + QStringList{"--size", "17"}
+                                             << "kl9-sim: --size wants a size in bytes from 18 to 1000000, not \"17\"\n";
+    QTest::newRow("larger than the tool sends")
+        << make + QStringList{"--size", "1000001"}
+        << "kl9-sim: --size wants a size in bytes from 18 to 1000000, not \"1000001\"\n";
+    QTest::newRow("a size that is no number") << make + QStringList{"--size", "4k"}
+                                              << "kl9-sim: --size wants a size in bytes from 18 to 1000000, not \"4k\"\n";
+    QTest::newRow("a minor version past a byte")
+        << make + QStringList{"--firmware", "4.256"}
+        << "kl9-sim: --firmware wants major.minor of 0 to 255 each for an image, not \"4.256\"\n";
+    QTest::newRow("a version without its minor") << make + QStringList{"--firmware", "4"}
+                                                 << "kl9-sim: --firmware wants major.minor of 0 to 255 each for an "
+                                                    "image, not \"4\"\n";
+    QTest::newRow("three mode characters") << make + QStringList{"--mode", "NXY"}
+                                           << "kl9-sim: --mode wants 1 to 2 letters and digits for an image, not "
+                                              "\"NXY\"\n";
+    QTest::newRow("a mode character the router refuses")
+        << make + QStringList{"--mode", "N-"}
+        << "kl9-sim: --mode wants 1 to 2 letters and digits for an image, not \"N-\"\n";
+    QTest::newRow("--size without --make-firmware") << QStringList{"--size", "100"}
+                                                    << "kl9-sim: --size goes with --make-firmware\n";
+}
+
+void TstSimProgram::makeFirmwareRefused()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    options.replaceInStrings(QStringLiteral("%1"), dir.filePath(QStringLiteral("test.efw")));
+    const Run run = runSim(options);
+    QCOMPARE(run.err, message);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+QTEST_MAIN(TstSimProgram)
+#include "tst_simprogram.moc"
