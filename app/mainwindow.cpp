@@ -70,6 +70,7 @@ MainWindow::MainWindow(QWidget *parent, double scaleFactor)
     connectOptions();
     setUpEditHistory();
     setUpActions();
+    setToolTips();
     connect(pushButton_rescan_ports, &QPushButton::clicked, this, &MainWindow::slotRescanPorts);
     connect(pushButton_connect, &QPushButton::clicked, this, &MainWindow::slotConnectPort);
     connect(pushButton_SaveEEPROM, &QPushButton::clicked, this, &MainWindow::slotSaveToEeprom);

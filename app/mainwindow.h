@@ -255,6 +255,8 @@ private:
 
     // mainwindow_actions.cpp: shortcuts, the board's context menu, help
     void setUpActions();
+    // mainwindow_tooltips.cpp
+    void setToolTips();
     QMenu *boardMenu();
     static QString helpText();
 

@@ -57,8 +57,8 @@ aistestdlg::aistestdlg(double factor, QWidget *parent, const QAis::Clock &clock)
     table->setCornerButtonEnabled(false);
     table->verticalHeader()->hide();
     table->setHorizontalHeaderLabels({tr("Input\nPort"), tr("Own\nData"), tr("Message\nCount"), tr("Targets\nCount"),
-                                      tr("AIS\nTargets"), tr("Current\nMax Range"), tr("All Time\nMax Range"),
-                                      tr("Alarms")});
+                                      tr("AIS\nTargets"), tr("Current\nMax Range\n(NM)"),
+                                      tr("All Time\nMax Range\n(NM)"), tr("Alarms")});
     DlgForm::scale(this, 606, 197, factor);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 

@@ -1,11 +1,17 @@
-// The window's keys and its board menu: each shortcut does what its button
-// does, the board's context menu carries undo and redo, and F1 lists the
-// gestures no button shows.
+// How a new user finds the window's functions: each shortcut does what its
+// button does, the board's context menu carries undo and redo, F1 lists
+// the gestures no button shows, and every control has a tool tip.
 #include "mainwindow.h"
 #include "modalboxes.h"
 #include "portlist.h"
 
+#include "dragframe.h"
+#include "qclicklabel.h"
+
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -24,6 +30,7 @@ private slots:
     void rescanAndConnect();
     void help();
     void boardMenu();
+    void everyControlHasAToolTip();
 
 private:
     MainWindow *window = nullptr;
@@ -114,6 +121,23 @@ void tst_Shortcuts::boardMenu()
     QWidget *board = window->centralWidget();
     emit board->customContextMenuRequested(QPoint(10, 300));
     QCOMPARE(edit, QStringList({"&Edit>&Undo Ctrl+Z", "&Edit>&Redo Ctrl+Shift+Z"}));
+}
+
+void tst_Shortcuts::everyControlHasAToolTip()
+{
+    QStringList bare;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w)
+            || qobject_cast<QLineEdit *>(w) || qobject_cast<DragFrame *>(w) || qobject_cast<QClickLabel *>(w)
+            || qobject_cast<QListWidget *>(w);
+        // A combo box's own line edit and list belong to the combo box.
+        if (control && !qobject_cast<QComboBox *>(w->parentWidget()) && w->toolTip().isEmpty())
+            bare << w->objectName();
+    }
+    QCOMPARE(bare, QStringList());
+    const QString crs = window->findChild<QWidget *>("checkBox_channel_4_crs")->toolTip();
+    QVERIFY2(crs.contains("checksum"), qPrintable(crs));
+    QVERIFY(window->findChild<QWidget *>("pushButton_output_port_2")->toolTip().contains("Right-click to rename"));
 }
 
 QTEST_MAIN(tst_Shortcuts)
