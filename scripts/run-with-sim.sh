@@ -15,4 +15,11 @@ for _ in $(seq 50); do
   [ -n "$(find "${XDG_RUNTIME_DIR:-/tmp/kl9-ports-$(id -u)}" -maxdepth 2 -name kl9-sim 2>/dev/null)" ] && break
   sleep 0.1
 done
+# A link of another running simulator is found at once; this one then ends
+# with its reason (a name in use) on the terminal.
+sleep 0.3
+if ! kill -0 "$sim" 2>/dev/null; then
+  echo "run-with-sim.sh: the simulator did not start" >&2
+  exit 1
+fi
 "$top/build/app/kl9-config"
