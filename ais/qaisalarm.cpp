@@ -1,5 +1,8 @@
 #include "qaisalarm.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 template<typename T>
@@ -21,9 +24,14 @@ QAisAlarm::QAisAlarm(QObject *parent)
 bool QAisAlarm::applyReport(uchar id, uchar newHour, uchar newMinute, uchar newSecond, uchar newCondition,
                             uchar newAcknowledged, const QString &newDescription)
 {
-    // Bitwise or: every field is compared and overwritten, none skipped.
-    return overwrite(alarmId, id) | overwrite(condition, newCondition)
-        | overwrite(acknowledged, newAcknowledged) | overwrite(description, newDescription)
-        | overwrite(hour, newHour) | overwrite(minute, newMinute) | overwrite(second, newSecond)
-        | overwrite(reported, true);
+    // Every field is compared and overwritten, none skipped.
+    const bool changed[] = {overwrite(alarmId, id),
+                            overwrite(condition, newCondition),
+                            overwrite(acknowledged, newAcknowledged),
+                            overwrite(description, newDescription),
+                            overwrite(hour, newHour),
+                            overwrite(minute, newMinute),
+                            overwrite(second, newSecond),
+                            overwrite(reported, true)};
+    return std::any_of(std::begin(changed), std::end(changed), [](bool c) { return c; });
 }
