@@ -157,24 +157,11 @@ void MainWindow::slotFilterSetClicked()
 
     config.table = dialog.table();
 
-    // Which halves of which ports need their filter masks sent again.
-    std::array<std::array<bool, 2>, Kl9::PortCount> marked{};
-    // A deleted sentence leaves every filter that is on, also when its entry
-    // now holds a sentence added since; the edited channel's mask, set
-    // below, is the dialog's and means the new one.
-    for (int i = 0; i < Kl9::TableSize; ++i) {
-        if (config.table.inUse(i) && !(dialog.deletedEntries() >> i & 1u))
-            continue;
-        for (int p = 0; p < Kl9::PortCount; ++p) {
-            for (int ch = 0; ch < Kl9::ChannelCount; ++ch) {
-                ChannelRule &rule = config.outputs[p].rules[ch];
-                if (rule.filterEnabled && (rule.filterMask >> i & 1u)) {
-                    rule.filterMask &= ~(1u << i);
-                    marked[p][ch >= 6] = true;
-                }
-            }
-        }
-    }
+    // Which halves of which ports need their filter masks sent again. A
+    // deleted sentence leaves every filter, also when its entry now holds a
+    // sentence added since; the edited channel's mask, set below, is the
+    // dialog's and means the new one.
+    MaskHalves marked = config.clearFilterEntries(~config.table.validMask | dialog.deletedEntries());
     ChannelRule &edited = config.outputs[port].rules[c];
     edited.blackList = dialog.blackList();
     edited.filterMask = dialog.mask();

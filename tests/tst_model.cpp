@@ -23,6 +23,7 @@ private slots:
     void refusedTextEmptiesTheField_data();
     void refusedTextEmptiesTheField();
     void headerLeavesFlag();
+    void deletedEntriesLeaveFilters();
     void filterString_data();
     void filterString();
     void portSpeed_data();
@@ -202,6 +203,31 @@ void tst_Model::headerLeavesFlag()
     QVERIFY(applyHeader(config, 4, 3, ""));
     QVERIFY(config.outputs[4].rules[3].header.isEmpty());
     QVERIFY(config.outputs[4].rules[3].headerEnabled);
+}
+
+// Only filters that are on lose the bits, and the halves that changed are told.
+void tst_Model::deletedEntriesLeaveFilters()
+{
+    RouterConfig config = RouterConfig::startup();
+    const auto filter = [&config](int port, int channel, bool on, quint32 mask) {
+        ChannelRule &rule = config.outputs[port].rules[channel];
+        rule.filterEnabled = on;
+        rule.filterMask = mask;
+    };
+    filter(0, 1, true, 0x13);   // entries 0, 1 and 4
+    filter(5, 9, true, 0x10);   // entry 4 alone
+    filter(5, 2, false, 0x10);  // off: keeps it
+    filter(7, 3, true, 0x100);  // another entry
+
+    MaskHalves expected{};
+    expected[0][0] = true;
+    expected[5][1] = true;
+    QCOMPARE(config.clearFilterEntries(0x12), expected);
+    QCOMPARE(config.outputs[0].rules[1].filterMask, 0x1u);
+    QCOMPARE(config.outputs[5].rules[9].filterMask, 0x0u);
+    QCOMPARE(config.outputs[5].rules[2].filterMask, 0x10u);
+    QCOMPARE(config.outputs[7].rules[3].filterMask, 0x100u);
+    QCOMPARE(config.clearFilterEntries(0x12), MaskHalves{});
 }
 
 void tst_Model::filterString_data()

@@ -42,6 +42,21 @@ void ChannelRule::clear()
     clearOptions();
 }
 
+MaskHalves RouterConfig::clearFilterEntries(quint32 entries)
+{
+    MaskHalves changed{};
+    for (int p = 0; p < Kl9::PortCount; ++p) {
+        for (int c = 0; c < Kl9::ChannelCount; ++c) {
+            ChannelRule &rule = outputs[p].rules[c];
+            if (rule.filterEnabled && (rule.filterMask & entries)) {
+                rule.filterMask &= ~entries;
+                changed[p][c >= 6] = true;
+            }
+        }
+    }
+    return changed;
+}
+
 void ChannelRule::clearOptions()
 {
     filterEnabled = false;

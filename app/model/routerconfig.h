@@ -97,10 +97,19 @@ struct SentenceTable {
     bool operator==(const SentenceTable &other) const;
 };
 
+// Per output port, whether the filter masks of channels 0-5 and of 6-11
+// changed: the halves a filter mask sentence carries.
+using MaskHalves = std::array<std::array<bool, 2>, Kl9::PortCount>;
+
 struct RouterConfig {
     std::array<OutputPort, Kl9::PortCount> outputs;
     std::array<InputPort, Kl9::PortCount> inputs;
     SentenceTable table = SentenceTable::defaults();
+
+    // Takes the bits of entries out of every filter that is on: a deleted
+    // sentence leaves them all. A filter that is off keeps its bits; its
+    // mask starts over when it is switched on.
+    MaskHalves clearFilterEntries(quint32 entries);
 
     // Every channel empty with all options off, every speed 4800, no names,
     // the default sentence table.
