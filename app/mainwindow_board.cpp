@@ -236,8 +236,10 @@ void MainWindow::buildInputPorts(QWidget *central)
         view.tagLabel->setText(QStringLiteral(" PORT %1").arg(k));
         view.tagLabel->setFont(pointFont(font(), 8));
         view.tagLabel->setEnabled(false);
+        // 51 wide: "115200" at 8 points beside the frame and the indent a
+        // framed label keeps; the speed view leaves room to its right.
         view.speedLabel = place<QLabel>(inputPortsContainer, QStringLiteral("label_input_port_speed_%1").arg(k), 98,
-                                        y - 3, 47, 31);
+                                        y - 3, 51, 31);
         view.speedLabel->setFrameShape(QFrame::Box);
         view.speedLabel->setFrameShadow(QFrame::Raised);
         view.speedLabel->setMidLineWidth(1);

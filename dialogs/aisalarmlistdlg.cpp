@@ -35,9 +35,10 @@ AisAlarmListDlg::AisAlarmListDlg(double factor, QWidget *parent)
 
     const QSize maximum = maximumSize();
     DlgForm::scale(this, 626, 222, factor);
-    // Shares of the scaled width, so they hold at any resolution.
+    // Shares of the scaled width, so they hold at any resolution; the id
+    // column at least as wide as its heading beside the sort arrow.
     const int width = table->width();
-    table->setColumnWidth(IdColumn, width / 10);
+    table->setColumnWidth(IdColumn, qMax(width / 10, table->horizontalHeader()->sectionSizeHint(IdColumn)));
     table->setColumnWidth(TimeColumn, width / 10);
     table->setColumnWidth(ConditionColumn, width / 5);
     table->setColumnWidth(AcknowledgedColumn, width / 5);

@@ -102,7 +102,7 @@ void AisTargetListDlg::slotAddTarget(QAisTarget *pTarget)
         auto *name = new QTableWidgetItem(pTarget->staticValid ? pTarget->shipName : QString());
         name->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         auto *range = new QTableWidgetItem(rangeOf(pTarget));
-        range->setTextAlignment(Qt::AlignLeft);
+        range->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         table->setItem(0, MmsiColumn, mmsi);
         table->setItem(0, NameColumn, name);
         table->setItem(0, RangeColumn, range);

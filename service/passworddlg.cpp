@@ -15,7 +15,9 @@ passwordDlg::passwordDlg(double factor, QWidget *parent)
     DlgForm::place(new QLabel(tr("Enter Lock Password:"), this), "label_lock_password", 10, 10, 151, 31);
     lockEdit = DlgForm::place(new QLineEdit(this), "lineEdit_lock_password", 150, 10, 191, 27);
     lockEdit->setEchoMode(QLineEdit::Password);
-    DlgForm::place(new QLabel(tr("Confirm Lock Password:"), this), "label_lock_password_2", 10, 45, 151, 31);
+    // The longer text starts in the margin so that it ends where its entry
+    // begins, with a pixel to spare at other scales.
+    DlgForm::place(new QLabel(tr("Confirm Lock Password:"), this), "label_lock_password_2", 7, 45, 143, 31);
     confirmEdit = DlgForm::place(new QLineEdit(this), "lineEdit_confirm_password", 150, 45, 191, 27);
     confirmEdit->setEchoMode(QLineEdit::Password);
     auto *ok = DlgForm::place(new QPushButton(tr("OK"), this), "pushButton_Ok", 350, 10, 71, 23);

@@ -15,6 +15,18 @@ namespace {
 const int designWidth = 385;
 const int designHeight = 423;
 
+// Bytes without a glyph (a line feed would push the rest below the
+// dialog's edge, a tab far to the right) show as the replacement
+// character: one line, one glyph per byte.
+QString oneLine(QString text)
+{
+    for (QChar &c : text) {
+        if (!c.isPrint())
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 } // namespace
 
 servicedlg::servicedlg(double factor, QWidget *parent)
@@ -38,6 +50,8 @@ servicedlg::servicedlg(double factor, QWidget *parent)
     pushButton_ChipID =
         DlgForm::place(new QPushButton(tr("CHIP ID:"), this), "pushButton_ChipID", 10, 400, 61, 20);
     label_ChipID = DlgForm::place(new QLabel(this), "label_ChipID", 70, 400, 311, 20);
+    // Identity bytes such as "<br>" are characters, not markup.
+    label_ChipID->setTextFormat(Qt::PlainText);
 
     QStringList rows;
     for (int port = 0; port < PortCount; ++port)
@@ -136,7 +150,7 @@ void servicedlg::slotKRSerial(QByteArray *serial_rec)
 void servicedlg::slotUpdateSerialView()
 {
     serialAscii = !serialAscii;
-    label_ChipID->setText(ChipId::text(serialRecord, serialAscii));
+    label_ChipID->setText(oneLine(ChipId::text(serialRecord, serialAscii)));
 }
 
 void servicedlg::slotButExitClicked()

@@ -4,6 +4,7 @@
 #include "aissentences.h"
 #include "checksum.h"
 #include "qais.h"
+#include "textfit.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -76,6 +77,8 @@ private slots:
     void firstReportAnnounced();
     void form_data();
     void form();
+    void headingsFit_data();
+    void headingsFit();
     void resizing_data();
     void resizing();
     void cells();
@@ -147,13 +150,15 @@ void tst_AisAlarms::form_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRect>("table");
     QTest::addColumn<QList<int>>("widths");
-    QTest::newRow("96 dpi") << 1.0 << QSize(626, 222) << QRect(2, 0, 622, 220) << QList<int>{62, 62, 124, 124};
-    QTest::newRow("144 dpi") << 1.5 << QSize(939, 333) << QRect(3, 0, 933, 330) << QList<int>{93, 93, 186, 186};
+    // The id column is as wide as its heading and sort arrow need.
+    QTest::newRow("96 dpi") << 1.0 << QSize(626, 222) << QRect(2, 0, 622, 220) << QList<int>{83, 62, 124, 124};
+    QTest::newRow("144 dpi") << 1.5 << QSize(939, 333) << QRect(3, 0, 933, 330) << QList<int>{118, 93, 186, 186};
 }
 
 void tst_AisAlarms::form()
 {
     QFETCH(double, factor);
+    const DesktopFont font(factor);
     AisAlarmListDlg dialog(factor);
     QCOMPARE(dialog.objectName(), QStringLiteral("AisAlarmListDlg"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Ais Alarms Info"));
@@ -182,6 +187,38 @@ void tst_AisAlarms::form()
     store.setPort(11);
     dialog.setStore(&store);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Ais Alarm list - input port 11"));
+}
+
+// Every heading keeps its whole text beside the sort indicator.
+void tst_AisAlarms::headingsFit_data()
+{
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+
+    const QStringList headings{"Alarm Id", "Time", "Condition", "Acknowledged", "Alarm"};
+    for (const double f : {1.0, 1.5}) {
+        for (int column = 0; column < headings.size(); ++column) {
+            QTest::addRow("%s at %d dpi", qPrintable(headings[column]), int(96 * f))
+                << f << column << headings[column];
+        }
+    }
+}
+
+void tst_AisAlarms::headingsFit()
+{
+    QFETCH(double, factor);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    const DesktopFont font(factor);
+    AisAlarmListDlg dialog(factor);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QHeaderView *header = dialog.findChild<QTableWidget *>()->horizontalHeader();
+    QCOMPARE(header->model()->headerData(column, Qt::Horizontal).toString(), text);
+    const QRect room = TextFit::room(header, column);
+    const QRect drawn = TextFit::textRect(header, column);
+    QVERIFY2(room.contains(drawn), qPrintable(TextFit::sizes(drawn, room)));
 }
 
 void tst_AisAlarms::resizing_data()

@@ -101,6 +101,8 @@ private slots:
     void rangeText_data();
     void rangeText();
     void rangesSortAsText();
+    void listCellAlignment_data();
+    void listCellAlignment();
 };
 
 void tst_AisTest::firstUpdateCreatesRow_data()
@@ -261,6 +263,27 @@ void tst_AisTest::rangesSortAsText()
     test.target(4, 211000003, 123.4);
     test.target(4, 211000004, 12.3);
     QCOMPARE(texts(listTable(list), 2), (QStringList{"03.5", "12.3", "123.4", "99.9"}));
+}
+
+// The list's cells all sit in the middle of their rows.
+void tst_AisTest::listCellAlignment_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("alignment");
+    QTest::newRow("MMSI centred") << 0 << int(Qt::AlignCenter);
+    QTest::newRow("ship name left, centred vertically") << 1 << int(Qt::AlignLeft | Qt::AlignVCenter);
+    QTest::newRow("range left, centred vertically") << 2 << int(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void tst_AisTest::listCellAlignment()
+{
+    QFETCH(int, column);
+    Test test;
+    test.dialog.slotAISPosition(routerPosition);
+    test.target(4, 211000001, 12.3);
+    const QTableWidget *table = listTable(test.openList(4));
+    QCOMPARE(table->rowCount(), 1);
+    QTEST(table->item(0, column)->textAlignment(), "alignment");
 }
 
 QTEST_MAIN(tst_AisTest)

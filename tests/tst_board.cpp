@@ -2,6 +2,7 @@
 // output port buttons, the input labels and the speed selectors show the
 // model, the colours of the viewed traffic, and the screen scaling.
 #include "mainwindow.h"
+#include "textfit.h"
 #include "windowdriver.h"
 
 #include <QCheckBox>
@@ -29,6 +30,8 @@ private slots:
     void viewStyling();
     void portSpeeds_data();
     void portSpeeds();
+    void speedLabelsFit_data();
+    void speedLabelsFit();
     void outOfRangeValuesIgnored();
     void scaling();
 
@@ -209,6 +212,35 @@ void tst_Board::portSpeeds()
     QCOMPARE(child<QComboBox>(QString("comboBox_output_port_%1").arg(port))->currentText(), selected);
     QCOMPARE(window->configuration().outputs[port].speed, selected.toUInt());
     QCOMPARE(child<QLabel>(QString("label_input_port_speed_%1").arg(port))->text(), selected);
+}
+
+// Every speed shows whole in the speed column, inside the widened board.
+void tst_Board::speedLabelsFit_data()
+{
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<uint>("speed");
+    for (const double f : {1.0, 1.5}) {
+        for (const quint32 speed : Kl9::PortSpeeds)
+            QTest::addRow("%u at %d dpi", speed, int(96 * f)) << f << uint(speed);
+    }
+}
+
+void tst_Board::speedLabelsFit()
+{
+    QFETCH(double, factor);
+    QFETCH(uint, speed);
+    const DesktopFont font(factor);
+    MainWindow board(nullptr, factor);
+    board.slotButViewSpeed();
+    board.slotKRNewPortSpeed(11, speed);
+    const auto *label = namedChild<QLabel>(&board, "label_input_port_speed_11");
+    QVERIFY(!label->isHidden());
+    QCOMPARE(label->text(), QString::number(speed));
+
+    const QRect room = TextFit::room(label);
+    const QRect drawn = TextFit::textRect(label);
+    QVERIFY2(room.contains(drawn), qPrintable(TextFit::sizes(drawn, room)));
+    QVERIFY(label->parentWidget()->rect().contains(label->geometry()));
 }
 
 void tst_Board::outOfRangeValuesIgnored()

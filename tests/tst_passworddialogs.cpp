@@ -4,6 +4,7 @@
 #include "modalboxes.h"
 #include "modedlg.h"
 #include "passworddlg.h"
+#include "textfit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +77,8 @@ class tst_PasswordDialogs : public QObject
 private slots:
     void form_data();
     void form();
+    void lockLabelsFit_data();
+    void lockLabelsFit();
     void input_data();
     void input();
     void cancel_data();
@@ -132,6 +135,41 @@ void tst_PasswordDialogs::form()
     QCOMPARE(dialog->findChildren<QLineEdit *>().size(), passwordEdits.size() + plainEdits.size());
     if (kind == QLatin1String("EnterPasswordDlg"))
         QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("label"))->font().pointSize(), 10);
+}
+
+// Each label's text stays inside the label and clear of the entry beside it.
+void tst_PasswordDialogs::lockLabelsFit_data()
+{
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("entry");
+
+    for (const double f : {1.0, 1.5}) {
+        const int dpi = int(96 * f);
+        QTest::addRow("lock password label at %d dpi", dpi)
+            << f << "label_lock_password" << "Enter Lock Password:" << "lineEdit_lock_password";
+        QTest::addRow("confirm label clear of its entry at %d dpi", dpi)
+            << f << "label_lock_password_2" << "Confirm Lock Password:" << "lineEdit_confirm_password";
+    }
+}
+
+void tst_PasswordDialogs::lockLabelsFit()
+{
+    QFETCH(double, factor);
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    QFETCH(QString, entry);
+    const DesktopFont font(factor);
+    passwordDlg dialog(factor);
+    const auto *shown = dialog.findChild<QLabel *>(label);
+    QCOMPARE(shown->text(), text);
+
+    const QRect room = TextFit::room(shown);
+    const QRect drawn = TextFit::textRect(shown);
+    QVERIFY2(room.contains(drawn), qPrintable(TextFit::sizes(drawn, room)));
+    QVERIFY(dialog.rect().contains(shown->geometry()));
+    QVERIFY(!drawn.intersects(dialog.findChild<QLineEdit *>(entry)->geometry()));
 }
 
 void tst_PasswordDialogs::input_data()

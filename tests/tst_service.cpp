@@ -8,6 +8,7 @@
 #include "modedlg.h"
 #include "passworddlg.h"
 #include "servicedlg.h"
+#include "textfit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 #include <sys/stat.h>
 
@@ -59,6 +61,8 @@ private slots:
     void statusChain();
     void chipIdentity_data();
     void chipIdentity();
+    void chipIdentityFits_data();
+    void chipIdentityFits();
     void versionGates_data();
     void versionGates();
     void lockStatusView_data();
@@ -148,14 +152,18 @@ void tst_Service::chipIdentity_data()
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<QString>("characters");
     QTest::addColumn<QString>("hex");
+    QTest::addColumn<QString>("shown"); // the character form in the label
 
     QByteArray counting;
     for (int i = 0; i < 16; ++i)
         counting += char(i);
-    QTest::newRow("bytes 00 to 0F") << counting << QString() << "0f0e0d0c 0b0a0908 07060504 03020100 ";
+    const QString unprintable(4, QChar::ReplacementCharacter);
+    QTest::newRow("bytes 00 to 0F") << counting << QString() << "0f0e0d0c 0b0a0908 07060504 03020100 "
+                                    << QString("%1 %1 %1 %1 ").arg(unprintable);
     QTest::newRow("letters") << QByteArray("DCBAHGFELKJIPONM") << "MNOP IJKL EFGH ABCD "
-                             << "4d4e4f50 494a4b4c 45464748 41424344 ";
-    QTest::newRow("short record") << QByteArray("\x01\x02", 2) << QString() << "   0201 ";
+                             << "4d4e4f50 494a4b4c 45464748 41424344 " << "MNOP IJKL EFGH ABCD ";
+    QTest::newRow("short record") << QByteArray("\x01\x02", 2) << QString() << "   0201 "
+                                  << "   " + unprintable.left(2) + ' ';
 }
 
 void tst_Service::chipIdentity()
@@ -170,9 +178,56 @@ void tst_Service::chipIdentity()
 
     // The first view after the answer is the character form; CHIP ID switches.
     dialog->slotKRSerial(&record);
-    QCOMPARE(child<QLabel>("label_ChipID")->text(), ChipId::text(record, true));
+    QTEST(child<QLabel>("label_ChipID")->text(), "shown");
     child<QPushButton>("pushButton_ChipID")->click();
     QCOMPARE(child<QLabel>("label_ChipID")->text(), hex);
+}
+
+// The identity stays on its one line inside the dialog, in either form.
+void tst_Service::chipIdentityFits_data()
+{
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<bool>("hex");
+    QTest::addColumn<QString>("shown");
+
+    const QChar none = QChar::ReplacementCharacter;
+    const QByteArray simulated = QByteArray::fromHex("23004A0011473337353130390004510A");
+    for (const double f : {1.0, 1.5}) {
+        const int dpi = int(96 * f);
+        QTest::addRow("line feed and other control bytes at %d dpi", dpi)
+            << f << simulated << false << QString("%1Q%1%1 9015 73G%1 %1J%1# ").arg(none);
+        QTest::addRow("the same in hexadecimal at %d dpi", dpi)
+            << f << simulated << true << "0a510400 39303135 37334711 004a0023 ";
+        QTest::addRow("bytes reading as markup at %d dpi", dpi)
+            << f << QByteArray("DCBAHGFELKJI>rb<") << false << "<br> IJKL EFGH ABCD ";
+        QTest::addRow("tabs at %d dpi", dpi)
+            << f << QByteArray(16, '\t') << false << QString("%1 %1 %1 %1 ").arg(QString(4, none));
+        QTest::addRow("widest letters at %d dpi", dpi)
+            << f << QByteArray(16, 'W') << false << "WWWW WWWW WWWW WWWW ";
+    }
+}
+
+void tst_Service::chipIdentityFits()
+{
+    QFETCH(double, factor);
+    QFETCH(QByteArray, record);
+    QFETCH(bool, hex);
+    QFETCH(QString, shown);
+    const DesktopFont font(factor);
+    servicedlg scaled(factor);
+    scaled.slotKRSerial(&record);
+    if (hex)
+        scaled.findChild<QPushButton *>("pushButton_ChipID")->click();
+    const auto *label = scaled.findChild<QLabel *>("label_ChipID");
+
+    // Measured as it stands, so it must not be taken for markup.
+    QVERIFY(label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text()));
+    const QRect room = TextFit::room(label);
+    const QRect drawn = TextFit::textRect(label);
+    QVERIFY2(room.contains(drawn), qPrintable(TextFit::sizes(drawn, room)));
+    QVERIFY(scaled.rect().contains(label->geometry()));
+    QCOMPARE(label->text(), shown);
 }
 
 void tst_Service::versionGates_data()

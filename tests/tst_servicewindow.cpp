@@ -2,7 +2,6 @@
 // the service dialog opened with Control held on the logo, the lock
 // indicator, the password, mode and firmware flows over the line.
 #include "aistestdlg.h"
-#include "chipid.h"
 #include "enterpassworddlg.h"
 #include "modedlg.h"
 #include "servicedlg.h"
@@ -168,7 +167,9 @@ void tst_ServiceWindow::dialogPollsAndShowsChip()
     QVERIFY(runService([&](servicedlg *dialog) {
         auto *table = dialog->findChild<QTableWidget *>("tableWidget");
         QTRY_VERIFY(!table->item(11, 4)->text().isEmpty());
-        QCOMPARE(dialog->findChild<QLabel *>("label_ChipID")->text(), ChipId::text(chip, true));
+        // 0x89 and 0x01 have no glyph.
+        QCOMPARE(dialog->findChild<QLabel *>("label_ChipID")->text(),
+                 QStringLiteral("1000 9-LK \u00ef\u00cd\u00ab\ufffd gE#\ufffd "));
     }));
     QCOMPARE(heard("$KRSER").size(), 1);
     QStringList walk;
