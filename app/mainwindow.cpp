@@ -22,6 +22,8 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include <limits>
+
 using Form::place;
 using Form::pointFont;
 
@@ -171,8 +173,15 @@ void MainWindow::scaleToScreen()
 
     const int width = Scaling::scaled(designWidth, f);
     setFixedWidth(width);
+    // The width is fixed and the window frame changes the height: a size grip
+    // would only take room from the status area and cover the speed arrow.
+    statusBarWidget->setSizeGripEnabled(false);
     status->adjustSize();
     const int statusHeight = status->height();
+    // Fixed, as collapse and expand leave it, so that it is as tall as the
+    // bar: else the bar's margins squeeze it, and the bar's layout keeps the
+    // design size it read from it before the scaling.
+    status->setFixedHeight(statusHeight);
     statusBarWidget->setFixedHeight(statusHeight);
     setMinimumHeight(Scaling::scaled(47, f) + statusHeight);
     tallPresetHeight = Scaling::scaled(designHeight - statusBarDesignHeight, f) + statusHeight;
@@ -186,19 +195,24 @@ void MainWindow::scaleToScreen()
         area->widget()->setFixedSize(size);
     }
 
-    int height = tallPresetHeight;
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen) {
-        resize(width, height);
+        resize(width, tallPresetHeight);
         return;
     }
+    const int height = qMin(tallPresetHeight, heightOnScreen(screen));
     const QRect available = screen->availableGeometry();
     const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    if (height >= available.height() - titleBar - 9)
-        height = available.height() - titleBar - 10;
     const int placedWidth = qMin(width, available.width());
     setGeometry(available.x() + (available.width() - placedWidth) / 2,
                 available.y() + (available.height() + titleBar - height) / 2, placedWidth, height);
+}
+
+int MainWindow::heightOnScreen(const QScreen *screen) const
+{
+    if (!screen)
+        return std::numeric_limits<int>::max();
+    return screen->availableGeometry().height() - style()->pixelMetric(QStyle::PM_TitleBarHeight) - 10;
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -25,6 +25,7 @@ class QMessageBox;
 class QAction;
 class QUndoStack;
 class QMenu;
+class QScreen;
 class QDialog;
 class BoardEdit;
 class QScrollArea;
@@ -185,6 +186,8 @@ private:
     void buildStatusLabels(QWidget *central);
     void buildStatusBar();
     void scaleToScreen();
+    // The tallest window the screen shows whole, below its title bar.
+    int heightOnScreen(const QScreen *screen) const;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -423,6 +426,8 @@ private:
     // collapse; the widths the speed column widens.
     QSize statusStartSize;
     QSize statusSizeBeforeSmall;
+    int heightBeforeSmall = 0; // the window's, 0 when not collapsed
+    int collapsedHeight = 0;
     bool speedView = false;
     int windowStartWidth = 0;
     struct StartWidth {

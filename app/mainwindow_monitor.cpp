@@ -7,10 +7,13 @@
 #include "statuswidget.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 #include <QScrollArea>
 
 namespace {
@@ -134,20 +137,29 @@ void MainWindow::setStatusHeight(int height)
 void MainWindow::slotButSmallStatus()
 {
     const int strip = Scaling::scaled(30, scale);
+    // Taken first: the new maximum height alone already shrinks a tall window.
+    QRect g = geometry();
+    heightBeforeSmall = g.height();
     statusSizeBeforeSmall = status->size();
     status->viewSmall();
     status->setFixedHeight(strip);
     setStatusHeight(strip);
     setMaximumHeight(shortPresetHeight);
     setMinimumHeight(strip + Scaling::scaled(47, scale));
-    QRect g = geometry();
-    g.setBottom(g.bottom() - (statusSizeBeforeSmall.height() - strip));
+    // The monitor gives its room to the board: the whole board in view,
+    // also when the window was lower than the tall preset (a small screen),
+    // as far as the screen holds it.
+    const QScreen *screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+    g.setHeight(qMin(shortPresetHeight, heightOnScreen(screen)));
+    collapsedHeight = g.height();
     setGeometry(g);
 }
 
 void MainWindow::slotButBigStatus()
 {
     const int strip = Scaling::scaled(30, scale);
+    // Taken first: the new minimum height alone already stretches a low window.
+    QRect g = geometry();
     const QSize size =
         height() < shortPresetHeight || !statusSizeBeforeSmall.isValid() ? statusStartSize : statusSizeBeforeSmall;
     status->setFixedSize(size);
@@ -155,8 +167,12 @@ void MainWindow::slotButBigStatus()
     setStatusHeight(size.height());
     setMaximumHeight(2 * tallPresetHeight);
     setMinimumHeight(statusStartSize.height() + Scaling::scaled(47, scale));
-    QRect g = geometry();
-    g.setBottom(g.bottom() + (size.height() - strip));
+    // The window it had, unless the collapsed one was resized since.
+    if (heightBeforeSmall > 0 && g.height() == collapsedHeight)
+        g.setHeight(heightBeforeSmall);
+    else
+        g.setBottom(g.bottom() + (size.height() - strip));
+    heightBeforeSmall = 0;
     setGeometry(g);
 }
 

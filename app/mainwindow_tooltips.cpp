@@ -70,6 +70,8 @@ void MainWindow::setToolTips()
     status->receivePortLabel()->setToolTip(tr("The port or channel whose traffic the monitor shows"));
     status->lockLabel()->setToolTip(tr("Click: red LOCK, enter the password to unlock the router; blue UNLOCK, "
                                        "lock it again"));
+    status->notStoredLabel()->setToolTip(tr("The board differs from the rules the router has stored: Save Rules "
+                                            "in Router keeps them, a disconnect loses them"));
     const QString crs = tr("Sentences heard with a wrong checksum since connecting");
     status->crsLabel()->setToolTip(crs);
     status->crsErrorsCountLabel()->setToolTip(crs);

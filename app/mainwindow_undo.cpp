@@ -9,6 +9,7 @@
 #include "configchange.h"
 #include "nmeaserialport.h"
 #include "qmcombobox.h"
+#include "statuswidget.h"
 
 #include <QAction>
 #include <QLabel>
@@ -124,7 +125,9 @@ bool MainWindow::hasUnstoredChanges() const
 
 void MainWindow::updateStoredMark()
 {
-    setWindowTitle(hasUnstoredChanges() ? baseTitle + QLatin1Char('*') : baseTitle);
+    const bool unstored = hasUnstoredChanges();
+    setWindowTitle(unstored ? baseTitle + QLatin1Char('*') : baseTitle);
+    status->notStoredLabel()->setVisible(unstored);
 }
 
 QString MainWindow::unstoredChangesText() const

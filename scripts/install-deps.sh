@@ -8,6 +8,7 @@ packages=(
   qt5-qmake
   libgl1-mesa-dev
   fonts-dejavu-core
+  xvfb xauth
 )
 
 missing=()

@@ -185,7 +185,9 @@ void tst_Monitor::collapseAndExpand()
     QVERIFY(child<QListWidget>("listWidget")->isHidden());
     QVERIFY(!child<QPushButton>("pushButton_view_big")->isHidden());
     QCOMPARE(window->maximumHeight(), window->shortPreset());
-    QTRY_COMPARE(window->height(), windowHeight - (startHeight - 30));
+    // The short preset, as far as the screen holds it: the offscreen one
+    // holds no more than the window it started with.
+    QTRY_COMPARE(window->height(), qMin(window->shortPreset(), windowHeight));
 
     child<QPushButton>("pushButton_view_big")->click();
     QTRY_COMPARE(statusArea->height(), startHeight);

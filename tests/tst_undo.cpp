@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -189,8 +190,11 @@ void tst_Undo::unstoredMarker()
     QCOMPARE(window.windowTitle(), title);
     const Board board = survey(window);
 
+    auto *note = child<QLabel>(window, "label_not_stored");
+    QVERIFY(note->isHidden());
     child<QCheckBox>(window, channelChild("checkBox_channel_%1_crs", board.used))->click();
     QCOMPARE(window.windowTitle(), title + "*");
+    QVERIFY(note->isVisible());
     child<QComboBox>(window, "comboBox_output_port_9")->setCurrentText("2400");
     boxes.setAnswer(QMessageBox::Cancel);
     child<QPushButton>(window, "pushButton_connect")->click();
@@ -215,6 +219,7 @@ void tst_Undo::unstoredMarker()
     child<QPushButton>(window, "pushButton_SaveEEPROM")->click();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.lastText(), QString("Saving rules in the Router is completed"), 6000);
     QCOMPARE(window.windowTitle(), title);
+    QVERIFY(note->isHidden());
 
     // Disconnected: the tool no longer knows what the router holds.
     child<QCheckBox>(window, channelChild("checkBox_channel_%1_crs", board.used))->click();

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QIcon>
 #include <QImage>
@@ -147,6 +148,8 @@ private slots:
     void statusRelayoutAfterGrowth_data();
     void statusRelayoutAfterGrowth();
     void statusWiden();
+    void statusTextsFit_data();
+    void statusTextsFit();
     void statusVestrelOpensBrowser();
     void statusMonitorPaintsPlainText();
 
@@ -512,6 +515,57 @@ void TestWidgets::statusWiden()
     QCOMPARE(w.width(), before[0] + 75);
     w.widen(0);
     QCOMPARE(w.width(), before[0]);
+}
+
+void TestWidgets::statusTextsFit_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text"); // the longest the label shows
+
+    const struct {
+        const char *row;
+        const char *name;
+        const char *text;
+    } labels[] = {
+        {"caption", "label", "Receive NMEA:"},
+        {"viewed channel", "label_receive_port", "OUTPUT PORT 11 - CHANNEL 11"},
+        {"CRS caption", "labelCrsLabel", "CRS Errors:"},
+        {"CRS count at its ceiling", "labelCrsErrorsCount", "100000"},
+        {"RS-422", "label_rs422", "RS-422"},
+        {"RS-232", "label_rs232", "RS-232"},
+        {"VIEW", "label_view", "VIEW"},
+        {"UNLOCK", "label_lock", "UNLOCK"},
+        {"not stored", "label_not_stored", "Not stored in the router"},
+    };
+    const QUrl web(QString::fromLatin1(statusWidget::vestrelUrl));
+    for (double scale : {1.0, 1.5}) {
+        const int dpi = int(96 * scale);
+        for (const auto &label : labels)
+            QTest::addRow("%s at %d dpi", label.row, dpi)
+                << scale << QString::fromLatin1(label.name) << QString::fromLatin1(label.text);
+        QTest::addRow("web address at %d dpi", dpi) << scale << "label_vestrel" << web.host() + web.path();
+    }
+}
+
+// Measured as the screen of that resolution would set the label's font.
+void TestWidgets::statusTextsFit()
+{
+    QFETCH(double, scale);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+
+    Status status(scale);
+    auto *label = status.w->findChild<QLabel *>(name);
+    QVERIFY(label);
+    label->ensurePolished(); // the style sheet's font, also while hidden
+    QImage screen(1, 1, QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(96 * scale / 0.0254);
+    screen.setDotsPerMeterX(dotsPerMeter);
+    screen.setDotsPerMeterY(dotsPerMeter);
+    const int advance = QFontMetrics(label->font(), &screen).horizontalAdvance(text);
+    QVERIFY2(advance <= label->contentsRect().width(),
+             qPrintable(QStringLiteral("%1 px in %2").arg(advance).arg(label->contentsRect().width())));
 }
 
 void TestWidgets::statusVestrelOpensBrowser()

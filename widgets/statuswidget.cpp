@@ -104,7 +104,16 @@ statusWidget::statusWidget(double scale, QWidget *parent)
     pushButton_view_big = flatButton(QStringLiteral(":/icons/arrow_down.png"));
     pushButton_view_big->hide();
 
-    // Design geometry at 96 dots per inch: x, y, width, height.
+    // In the bottom row, so that the strip shows it too.
+    label_not_stored = new QLabel(tr("Not stored in the router"), frame_nmea_output);
+    QFont noteFont = label_not_stored->font();
+    noteFont.setBold(true);
+    label_not_stored->setFont(noteFont);
+    label_not_stored->hide();
+
+    // Design geometry at 96 dots per inch: x, y, width, height. The two
+    // captions and the lock label are as wide as their texts need in DejaVu
+    // Sans, the usual Linux desktop font, at 96 and 144 dots per inch.
     const struct {
         QWidget *widget;
         const char *name;
@@ -112,9 +121,9 @@ statusWidget::statusWidget(double scale, QWidget *parent)
     } form[] = {
         {frame_nmea_output, "frame_nmea_output", 0, 0, 902, 197},
         {pushButton_play, "pushButton_play", 6, 3, 33, 25},
-        {label, "label", 44, 6, 96, 20},
+        {label, "label", 39, 6, 101, 20},
         {label_receive_port, "label_receive_port", 140, 6, 245, 20},
-        {labelCrsLabel, "labelCrsLabel", 510, 6, 70, 20},
+        {labelCrsLabel, "labelCrsLabel", 502, 6, 78, 20},
         {labelCrsErrorsCount, "labelCrsErrorsCount", 580, 6, 55, 20},
         {pushButton_view_small, "pushButton_view_small", 770, 3, 33, 25},
         {pushButton_view_speed, "pushButton_view_speed", 810, 3, 33, 25},
@@ -122,7 +131,8 @@ statusWidget::statusWidget(double scale, QWidget *parent)
         {label_rs422, "label_rs422", 10, 172, 50, 20},
         {label_rs232, "label_rs232", 70, 172, 50, 20},
         {label_view, "label_view", 130, 172, 50, 20},
-        {label_lock, "label_lock", 200, 172, 56, 20},
+        {label_lock, "label_lock", 200, 172, 57, 20},
+        {label_not_stored, "label_not_stored", 270, 172, 250, 20},
         {label_vestrel, "label_vestrel", 635, 172, 131, 20},
         {pushButton_view_big, "pushButton_view_big", 770, 172, 33, 25},
         {line, "line", 0, 0, 850, 3},
@@ -173,7 +183,7 @@ QList<QWidget *> statusWidget::monitorRow() const
 
 QList<QWidget *> statusWidget::bottomRow() const
 {
-    return {label_rs422, label_rs232, label_view, label_lock, label_vestrel, pushButton_view_big};
+    return {label_rs422, label_rs232, label_view, label_lock, label_not_stored, label_vestrel, pushButton_view_big};
 }
 
 void statusWidget::setLockView(bool visible, bool locked)

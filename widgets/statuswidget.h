@@ -37,6 +37,8 @@ public:
     QPushButton *viewBigButton() const { return pushButton_view_big; }
     QPushButton *viewSpeedButton() const { return pushButton_view_speed; }
     QLabel *vestrelLabel() const { return label_vestrel; }
+    // Shown while the board differs from the rules the router has stored.
+    QLabel *notStoredLabel() const { return label_not_stored; }
 
     // Shows or hides the lock indicator; red "LOCK" or blue "UNLOCK".
     void setLockView(bool visible, bool locked);
@@ -88,5 +90,6 @@ private:
     QLabel *label_view;
     QClickLabel *label_lock;
     QLabel *label_vestrel;
+    QLabel *label_not_stored;
     QPushButton *pushButton_view_big;
 };
