@@ -3,6 +3,7 @@
 // command to take it and reboot, which ends the connection.
 #include "mainwindow.h"
 
+#include "builders.h"
 #include "firmwarefile.h"
 #include "nmeaserialport.h"
 #include "openwindows.h"
@@ -65,7 +66,7 @@ void MainWindow::slotReadyFirmwareUpdate()
 {
     firmwarePacket = 1;
     QString packet;
-    if (link && buildFwpSentence(packet, 1) == 0) {
+    if (link && buildFwpSentence(packet, 1) == FwpBuilt) {
         firmwareTimer.start(watchdogMs);
         link->sendCommand(packet);
     }
@@ -84,13 +85,13 @@ void MainWindow::slotFirmwarePacket(uint packet_number)
     firmwarePacket = int(packet_number) + 1;
     QString packet;
     switch (buildFwpSentence(packet, uint(firmwarePacket))) {
-    case 0:
+    case FwpBuilt:
         firmwareTimer.start(watchdogMs);
         link->sendCommand(packet);
         if (firmwareProgress)
             firmwareProgress->setValue(FirmwareFile::progress(firmwarePacket, firmwareImage.size()));
         return;
-    case 1:
+    case FwpPastEnd:
         firmwareTimer.start(watchdogMs);
         link->sendCommand(QStringLiteral("$KRFWF\r\n"));
         return;

@@ -6,6 +6,7 @@
 #include "builders.h"
 #include "filterdlg.h"
 #include "filterusage.h"
+#include "gates.h"
 #include "hdreditdlg.h"
 #include "nmeaserialport.h"
 #include "smartdlg.h"
@@ -130,7 +131,7 @@ void MainWindow::slotSmartClicked()
     ChannelRule &rule = config.outputs[currentOutputPort].rules[c];
     // The AIS function needs firmware newer than 3.4.
     const bool aisAllowed =
-        !connected || (versionKnown && (firmwareMajor > 3 || (firmwareMajor == 3 && firmwareMinor > 4)));
+        !connected || (versionKnown && Gates::reaches(firmwareMajor, firmwareMinor, Gates::AisFunctions));
     SmartDlg dialog(rule.smartFunction, aisAllowed, scale, this);
     if (dialog.exec() != QDialog::Accepted)
         return;

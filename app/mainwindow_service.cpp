@@ -6,6 +6,7 @@
 #include "aistestdlg.h"
 #include "checksum.h"
 #include "enterpassworddlg.h"
+#include "gates.h"
 #include "keystate.h"
 #include "nmeaserialport.h"
 #include "openwindows.h"
@@ -28,7 +29,7 @@ void MainWindow::slotServiceClicked()
         runMessageBox(QMessageBox::Warning, tr("Service"), tr("Unknown Router firmware version."), QMessageBox::Ok);
         return;
     }
-    if (firmwareMajor <= 2) {
+    if (!Gates::reaches(firmwareMajor, firmwareMinor, Gates::ServiceFunctions)) {
         runMessageBox(QMessageBox::Warning, tr("Service"),
                       tr("Service functions support Router firmware version 3.0 or higher."), QMessageBox::Ok);
         return;

@@ -3,6 +3,7 @@
 #include "chipid.h"
 #include "dlgform.h"
 #include "firmwarefile.h"
+#include "gates.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
@@ -60,6 +61,18 @@ servicedlg::servicedlg(double factor, QWidget *parent)
     tableWidget->setHorizontalHeaderLabels(
         {QStringLiteral("print"), QStringLiteral("crs"), QStringLiteral("broken"), QStringLiteral("size"),
          QStringLiteral("tx_full")});
+    // What the router counts per port since the counters were last cleared.
+    const QString counted[] = {
+        tr("print: sentences the port passed on"),
+        tr("crs: sentences with a wrong checksum"),
+        tr("broken: sentences that were cut off or malformed"),
+        tr("size: sentences longer than NMEA 0183 allows"),
+        tr("tx_full: sentences dropped because the output was full, as when a fast input is routed to a slow "
+           "output"),
+    };
+    for (int column = 0; column < 5; ++column)
+        tableWidget->horizontalHeaderItem(column)->setToolTip(counted[column]);
+    tableWidget->verticalHeader()->setToolTip(tr("The router's port"));
     tableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     tableWidget->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     for (int row = 0; row < PortCount; ++row) {
@@ -165,7 +178,7 @@ void servicedlg::slotAisTest()
                     tr("The router has an unknown firmware version\r\nAIS Test not possible"));
         return;
     }
-    if (firmwareMajor > 3 || (firmwareMajor == 3 && firmwareMinor >= 5)) {
+    if (Gates::reaches(firmwareMajor, firmwareMinor, Gates::AisFunctions)) {
         done(AisTestResult);
         return;
     }
@@ -179,7 +192,7 @@ void servicedlg::slotButFwUpdate()
                     tr("The router has an unknown firmware version\r\nUpdate not possible"));
         return;
     }
-    if (firmwareMajor <= 2) {
+    if (!Gates::reaches(firmwareMajor, firmwareMinor, Gates::ServiceFunctions)) {
         showMessage(QMessageBox::Warning, tr("Load Firmware"),
                     tr("Firmware version below 3.0 does not support firmware upgrade"));
         return;

@@ -4,6 +4,7 @@
 #include "servicedlg.h"
 
 #include "enterpassworddlg.h"
+#include "gates.h"
 #include "modedlg.h"
 #include "passworddlg.h"
 
@@ -29,10 +30,11 @@ void servicedlg::setLockStatus(bool isLocked, uchar accessCode, bool initial)
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString title;
     QString text;
-    pushButton_Lock->setVisible(!isLocked || accessCode != 1);
-    pushButton_Change_Password->setVisible(isLocked && accessCode >= 2);
-    pushButton_Change_Mode->setVisible(isLocked && accessCode >= 4);
-    pushButton_View_Password->setVisible(isLocked && accessCode == 5);
+    using namespace Gates;
+    pushButton_Lock->setVisible(!isLocked || accessCode != Unlocked);
+    pushButton_Change_Password->setVisible(isLocked && accessCode >= ManagesPassword);
+    pushButton_Change_Mode->setVisible(isLocked && accessCode >= ChangesMode);
+    pushButton_View_Password->setVisible(isLocked && accessCode == ViewsPassword);
     if (!isLocked) {
         pushButton_Lock->setText(tr("LOCK"));
         if (!initial && locked) {
@@ -40,22 +42,22 @@ void servicedlg::setLockStatus(bool isLocked, uchar accessCode, bool initial)
             title = tr("Delete lock password");
             text = tr("Lock password deleted successfully");
         }
-    } else if (accessCode == 0) {
+    } else if (accessCode == NoAccess) {
         pushButton_Lock->setText(tr("UNLOCK"));
-        if (!initial && code == 0) {
+        if (!initial && code == NoAccess) {
             icon = QMessageBox::Warning;
             title = tr("Unlock KL-9");
             text = tr("Wrong Unlock Password");
         }
     } else {
-        if (accessCode >= 2)
+        if (accessCode >= ManagesPassword)
             pushButton_Lock->setText(tr("Delete\nPassword"));
-        if (!initial && code == 0 && !lockJustSet) {
+        if (!initial && code == NoAccess && !lockJustSet) {
             icon = QMessageBox::Information;
             title = tr("Unlock KL-9");
-            if (accessCode == 4)
+            if (accessCode == ChangesMode)
                 text = QStringLiteral("   Welcome TESSMAR MAN !!!\r\n");
-            else if (accessCode == 5)
+            else if (accessCode == ViewsPassword)
                 text = QStringLiteral("    I salute you My CREATOR !!!\r\n");
             text += tr("Router KL-9 unlocked successfully");
         }
@@ -78,7 +80,7 @@ void servicedlg::slotLockRouter()
         return;
     }
     const QPointer<servicedlg> self(this);
-    if (code == 0) {
+    if (code == Gates::NoAccess) {
         const QString password = ask(&EnterPasswordDlg::password);
         if (!self)
             return;
@@ -87,7 +89,7 @@ void servicedlg::slotLockRouter()
             emit signalSendUnlockPassword(password);
         }
     }
-    if (!self || code < 2)
+    if (!self || code < Gates::ManagesPassword)
         return;
     const QMessageBox::StandardButton answer =
         showMessage(QMessageBox::Warning, tr("Delete password"), tr("Are you sure want to delete the password?"),
@@ -100,7 +102,7 @@ void servicedlg::slotLockRouter()
 
 void servicedlg::slotChangePassword()
 {
-    if (code < 2)
+    if (code < Gates::ManagesPassword)
         return;
     const QString password = ask(&passwordDlg::password);
     if (password.isEmpty())
@@ -129,14 +131,14 @@ void servicedlg::slotKRSetPasswordAnswer(bool result)
 
 void servicedlg::slotModeClicked()
 {
-    if (code < 4)
+    if (code < Gates::ChangesMode)
         return;
     if (!versionKnown) {
         showMessage(QMessageBox::Warning, tr("Mode error"),
                     tr("The router has an unknown firmware version\r\nChange mode not possible"));
         return;
     }
-    if (firmwareMajor <= 3) {
+    if (!Gates::reaches(firmwareMajor, firmwareMinor, Gates::ModeChange)) {
         showMessage(QMessageBox::Warning, tr("Mode error"), tr("Firmware version below 4.0 does not support change mode"));
         return;
     }

@@ -6,6 +6,7 @@
 #include "configsentences.h"
 #include "devices.h"
 #include "firmwareimage.h"
+#include "gates.h"
 #include "rulesfile.h"
 #include "textrules.h"
 
@@ -17,14 +18,6 @@
 namespace Sim {
 
 namespace {
-
-
-// What the access a tool holds lets it do.
-const int managesPassword = 2;
-const int changesMode = 4;
-const int viewsPassword = 5;
-const int highestAccess = 5;
-
 
 // The parsers read numbers loosely (low 8 bits, other text as 0) and rule
 // and mask digits blindly; a sentence reaches them only in the shape the
@@ -263,7 +256,7 @@ bool Router::setPassword(const QString &text)
 
 bool Router::setAccessCode(int code)
 {
-    if (code < 1 || code > highestAccess)
+    if (code < 1 || code > Gates::HighestAccess)
         return false;
     grantedAccess = code;
     return true;
@@ -271,7 +264,7 @@ bool Router::setAccessCode(int code)
 
 bool Router::setAccessOnConnect(int code)
 {
-    if (code < 0 || code > highestAccess)
+    if (code < 0 || code > Gates::HighestAccess)
         return false;
     connectAccess = code;
     return true;
@@ -490,7 +483,7 @@ QStringList Router::passwordSet(const QString &line)
     const std::optional<QString> text = checkedField(line);
     if (!text)
         return QStringList();
-    if ((isLocked() && access < managesPassword) || TextRules::checkPassword(*text) != TextRules::Check::Ok) {
+    if ((isLocked() && access < Gates::ManagesPassword) || TextRules::checkPassword(*text) != TextRules::Check::Ok) {
         note(QStringLiteral("lock: password \"%1\" refused, access %2").arg(*text).arg(access));
         return {finishSentence(QStringLiteral("$KRPWS,ERROR"))};
     }
@@ -517,7 +510,7 @@ QStringList Router::unlock(const QString &line)
 
 QStringList Router::passwordDelete(const QString &)
 {
-    if (isLocked() && access >= managesPassword) {
+    if (isLocked() && access >= Gates::ManagesPassword) {
         lockPassword.clear();
         access = 0;
         note(QStringLiteral("lock: password deleted"));
@@ -527,7 +520,7 @@ QStringList Router::passwordDelete(const QString &)
 
 QStringList Router::passwordView(const QString &)
 {
-    if (!isLocked() || access < viewsPassword)
+    if (!isLocked() || access < Gates::ViewsPassword)
         return QStringList();
     return {finishSentence(QLatin1String("$KRPWV,") + lockPassword)};
 }
@@ -544,7 +537,7 @@ QStringList Router::modeRequest(const QString &line)
     const std::optional<QString> text = checkedField(line);
     if (!text)
         return QStringList();
-    const bool allowed = !isLocked() || access >= changesMode;
+    const bool allowed = !isLocked() || access >= Gates::ChangesMode;
     if (allowed && setMode(*text))
         note(QStringLiteral("mode: set to %1").arg(mode));
     else
