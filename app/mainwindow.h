@@ -3,6 +3,7 @@
 #pragma once
 
 #include "routerconfig.h"
+#include "viewcode.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -52,7 +53,7 @@ public:
 
     double displayScaleFactor() const { return scale; }
     bool isConnected() const { return connected; }
-    uchar viewedCode() const { return viewCode; }
+    uchar viewedCode() const { return viewCode.byte(); }
     bool isPlaying() const { return playing; }
     NmeaSerialPort *linkEngine() const { return link; }
     const RouterConfig &configuration() const { return config; }
@@ -65,8 +66,8 @@ public:
     // Redraws the board from the model: the selected output port, the input
     // labels, the output port names and the twelve channels.
     void refreshBoard();
-    // Marks the port or channel whose traffic is viewed (0xFF: none).
-    void applyViewStyling(uchar code);
+    // Marks the port or channel whose traffic is viewed.
+    void applyViewStyling(ViewCode code);
 
     // Command builders over the model; each returns a finished sentence.
     QString buildRulSentence(int port, bool upload) const;
@@ -210,7 +211,7 @@ private:
     uchar frameCode(const DragFrame *frame) const;
     uchar *slotField(uchar code);
     void queueRules();
-    void queueView(uchar high, uchar low);
+    void queueView(ViewCode code);
     QMLineEdit *openNameEditor(QWidget *parent, const QRect &geometry, const QString &name);
 
     // mainwindow_options.cpp: filter, CRS, HDR and smart function of a channel
@@ -334,8 +335,15 @@ private:
         QLineEdit *header = nullptr;
         QPushButton *hdrSet = nullptr;
     };
-    // The widgets of an input port; where its name label stands for the
-    // current output port is its placement code (0x10|c, 0x20|c, 0x30|k).
+    // Where an input port's label stands for the current output port: its
+    // placement code, the set and the channel or port number.
+    static constexpr uchar MainSet = 0x10;    // | c: the Main slot of channel c
+    static constexpr uchar ReserveSet = 0x20; // | c: the Reserve slot of channel c
+    static constexpr uchar PanelSet = 0x30;   // | k: the home of input port k
+    static constexpr uchar setOf(uchar code) { return code & 0xF0; }
+    static constexpr int numberOf(uchar code) { return code & 0x0F; }
+    static constexpr bool isSlot(uchar code) { return setOf(code) == MainSet || setOf(code) == ReserveSet; }
+    // The widgets of an input port and its placement code.
     struct InputPortView {
         DragFrame *panel = nullptr;
         QLabel *nameLabel = nullptr;
@@ -416,7 +424,7 @@ private:
     QList<QMetaObject::Connection> firmwareConnections;
 
     // Monitor state
-    uchar viewCode = 0xFF;
+    ViewCode viewCode;
     bool playing = true;
     QTimer monitorTimer;
     QStringList pendingLines;

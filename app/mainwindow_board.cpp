@@ -253,15 +253,15 @@ void MainWindow::buildInputPorts(QWidget *central)
 
 DragFrame *MainWindow::frameOfCode(uchar code) const
 {
-    const int k = code & 0x0F;
+    const int k = numberOf(code);
     if (!Kl9::isPort(k))
         return nullptr;
-    switch (code & 0xF0) {
-    case 0x10:
+    switch (setOf(code)) {
+    case MainSet:
         return channelRows[k].mainSlot;
-    case 0x20:
+    case ReserveSet:
         return channelRows[k].reserveSlot;
-    case 0x30:
+    case PanelSet:
         return inputPorts[k].panel;
     default:
         return nullptr;
@@ -280,7 +280,7 @@ void MainWindow::placeInputLabel(int port, uchar code)
         return;
     InputPortView &view = inputPorts[port];
     // A port's home is its own panel frame, whatever number the code holds.
-    DragFrame *frame = (code & 0xF0) == 0x30 ? view.panel : frameOfCode(code);
+    DragFrame *frame = setOf(code) == PanelSet ? view.panel : frameOfCode(code);
     if (!frame)
         return;
     if (!view.nameLabel) {
@@ -299,19 +299,19 @@ void MainWindow::placeInputLabel(int port, uchar code)
     view.nameLabel->setFont(pointFont(font(), 8));
     view.nameLabel->setEnabled(true);
     view.nameLabel->show();
-    view.placement = (code & 0xF0) == 0x30 ? uchar(0x30 | port) : code;
+    view.placement = setOf(code) == PanelSet ? uchar(PanelSet | port) : code;
 }
 
 void MainWindow::placeInputLabels()
 {
     const OutputPort &output = config.outputs[currentOutputPort];
     for (int k = 0; k < Kl9::PortCount; ++k) {
-        uchar code = uchar(0x30 | k);
+        uchar code = uchar(PanelSet | k);
         for (int c = 0; c < Kl9::ChannelCount; ++c) {
             if (output.rules[c].mainInput == k)
-                code = uchar(0x10 | c);
+                code = uchar(MainSet | c);
             else if (output.rules[c].reserveInput == k)
-                code = uchar(0x20 | c);
+                code = uchar(ReserveSet | c);
         }
         placeInputLabel(k, code);
     }
@@ -385,19 +385,18 @@ void MainWindow::highlightOutputPort(int port, bool on)
         label_cur_ch_out->setText(tr("< OUTPUT PORT %1 >").arg(port));
 }
 
-void MainWindow::applyViewStyling(uchar code)
+void MainWindow::applyViewStyling(ViewCode code)
 {
     const QString viewed = buttonStyle(orange);
     for (int p = 0; p < Kl9::PortCount; ++p)
-        outputRows[p].button->setStyleSheet(code == ((p << 4) | 0x0F) ? viewed : outputButtonStyle(p));
-    for (int c = 0; c < Kl9::ChannelCount; ++c) {
-        const bool on = (code >> 4) != 0x0F && (code & 0x0F) == c;
-        channelRows[c].number->setStyleSheet(on ? viewed : channelButtonStyle);
-    }
+        outputRows[p].button->setStyleSheet(code == ViewCode::outputPort(p) ? viewed : outputButtonStyle(p));
+    // A channel's button, whichever output port is shown.
+    for (int c = 0; c < Kl9::ChannelCount; ++c)
+        channelRows[c].number->setStyleSheet(code.channelNumber() == c ? viewed : channelButtonStyle);
     for (int k = 0; k < Kl9::PortCount; ++k) {
         if (inputPorts[k].nameLabel) {
-            inputPorts[k].nameLabel->setStyleSheet(code == (0xF0 | k) ? labelStyle(orange, false)
-                                                                      : inputLabelStyle(k));
+            inputPorts[k].nameLabel->setStyleSheet(code == ViewCode::inputPort(k) ? labelStyle(orange, false)
+                                                                                  : inputLabelStyle(k));
         }
     }
 }

@@ -138,7 +138,7 @@ void MainWindow::slotConnectEstablish(uchar port)
     closeProgress();
     pushButton_connect->setText(tr("Disconnect"));
     pushButton_connect->setEnabled(true);
-    viewCode = 0xFF;
+    viewCode = ViewCode::nothing();
     connected = true;
     comboBox_connect_port->setEnabled(false);
     pushButton_rescan_ports->setEnabled(false);
@@ -226,7 +226,7 @@ void MainWindow::resetConnection()
     pendingLines.clear();
     status->monitorList()->clear();
 
-    viewCode = 0xFF;
+    viewCode = ViewCode::nothing();
     applyViewStyling(viewCode);
 
     status->receivePortLabel()->clear();

@@ -13,17 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-constexpr uchar MainSet = 0x10;
-constexpr uchar ReserveSet = 0x20;
-constexpr uchar PanelSet = 0x30;
-
-uchar setOf(uchar code) { return code & 0xF0; }
-bool isSlot(uchar code) { return setOf(code) == MainSet || setOf(code) == ReserveSet; }
-
-} // namespace
-
 void MainWindow::connectEditor()
 {
     auto wire = [this](DragFrame *frame) {
@@ -63,7 +52,7 @@ uchar MainWindow::frameCode(const DragFrame *frame) const
 // The model field a slot code stands for on the current output port.
 uchar *MainWindow::slotField(uchar code)
 {
-    ChannelRule &rule = config.outputs[currentOutputPort].rules[code & 0x0F];
+    ChannelRule &rule = config.outputs[currentOutputPort].rules[numberOf(code)];
     return setOf(code) == MainSet ? &rule.mainInput : &rule.reserveInput;
 }
 
@@ -73,10 +62,10 @@ void MainWindow::queueRules()
         link->sendCommand(buildRulSentence(currentOutputPort, false));
 }
 
-void MainWindow::queueView(uchar high, uchar low)
+void MainWindow::queueView(ViewCode code)
 {
     if (connected && link)
-        link->sendCommand(buildVvwSentence(high, low));
+        link->sendCommand(buildVvwSentence(code.high(), code.low()));
 }
 
 void MainWindow::slotPressEvent(DragFrame *dframe)
@@ -119,7 +108,7 @@ void MainWindow::slotDropEvent(DragFrame *dframe)
             return;
         *field = Kl9::NoInput;
     } else {
-        port = source & 0x0F;
+        port = uchar(numberOf(source));
     }
 
     if (isSlot(target))
@@ -129,12 +118,12 @@ void MainWindow::slotDropEvent(DragFrame *dframe)
     placeInputLabel(port, target);
 
     if (isSlot(source)) {
-        ChannelRule &left = config.outputs[currentOutputPort].rules[source & 0x0F];
+        ChannelRule &left = config.outputs[currentOutputPort].rules[numberOf(source)];
         if (left.isEmpty())
             left.clearOptions();
-        refreshChannel(source & 0x0F);
+        refreshChannel(numberOf(source));
     }
-    refreshChannel(target & 0x0F);
+    refreshChannel(numberOf(target));
     dframe->setAcceptDrop(true);
     queueRules();
 }
@@ -148,7 +137,7 @@ void MainWindow::slotReleaseEvent(DragFrame *dframe)
     if (isSlot(code)) {
         port = *slotField(code);
     } else if (setOf(code) == PanelSet) {
-        port = code & 0x0F;
+        port = uchar(numberOf(code));
         // A port in use shows its traffic from its slot, not from its home.
         for (const ChannelRule &rule : config.outputs[currentOutputPort].rules) {
             if (rule.mainInput == port || rule.reserveInput == port)
@@ -160,7 +149,7 @@ void MainWindow::slotReleaseEvent(DragFrame *dframe)
     if (!Kl9::isPort(port))
         return;
     applyViewStyling(viewCode);
-    queueView(0x0F, port);
+    queueView(ViewCode::inputPort(port));
 }
 
 void MainWindow::slotOutputPortButttonClicked()
@@ -177,14 +166,14 @@ void MainWindow::slotOutputPortButttonClicked()
     currentOutputPort = uchar(port);
     placeInputLabels();
     refreshAllChannels();
-    queueView(uchar(port), 0x0F);
+    queueView(ViewCode::outputPort(port));
 }
 
 void MainWindow::slotChannelButtonClicked()
 {
     for (int c = 0; c < Kl9::ChannelCount; ++c) {
         if (sender() == channelRows[c].number)
-            queueView(currentOutputPort, uchar(c));
+            queueView(ViewCode::channel(currentOutputPort, c));
     }
 }
 

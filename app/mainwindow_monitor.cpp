@@ -20,17 +20,6 @@ namespace {
 
 constexpr int monitorLines = 100;
 
-QString viewCaption(uchar code)
-{
-    if (code == 0xFF)
-        return QString();
-    if ((code >> 4) == 0x0F)
-        return MainWindow::tr("INPUT PORT %1").arg(code & 0x0F);
-    if ((code & 0x0F) == 0x0F)
-        return MainWindow::tr("OUTPUT PORT %1").arg(code >> 4);
-    return MainWindow::tr("OUTPUT PORT %1 - CHANNEL %2").arg(code >> 4).arg(code & 0x0F);
-}
-
 } // namespace
 
 void MainWindow::connectMonitor()
@@ -55,7 +44,7 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::slotNMEAReceive(QString str)
 {
-    if (connected && viewCode != 0xFF)
+    if (connected && !viewCode.isNothing())
         addMonitorLine(str);
 }
 
@@ -76,9 +65,9 @@ void MainWindow::slotKRPortView(uchar port)
 {
     if (!connected)
         return;
-    viewCode = port;
-    const QString caption = viewCaption(port);
-    if (port != 0xFF)
+    viewCode = ViewCode::fromByte(port);
+    const QString caption = viewCode.caption();
+    if (!viewCode.isNothing())
         setPlaying(true);
     status->receivePortLabel()->setText(caption);
     addMonitorLine(QStringLiteral("---- %1 ----").arg(caption));

@@ -9,6 +9,7 @@
 #include "gates.h"
 #include "rulesfile.h"
 #include "textrules.h"
+#include "viewcode.h"
 
 #include <QRegularExpression>
 
@@ -145,16 +146,6 @@ QStringList changes(const RouterConfig &before, const RouterConfig &after)
                          .arg(after.table.inUse(index) ? after.table.entries[index] : QStringLiteral("unused"));
     }
     return items;
-}
-
-// An input port 0xF0 + n, a channel p << 4 | c, a whole output port p << 4 | 15.
-bool viewsSomething(uint code)
-{
-    const uint high = code >> 4;
-    const uint low = code & 0xF;
-    if (high == 0xF)
-        return Kl9::isPort(int(low));
-    return Kl9::isPort(int(high)) && (Kl9::isChannel(int(low)) || low == 0xF);
 }
 
 const QString storedAnswer = QStringLiteral("$KRSRO\r\n");
@@ -400,7 +391,8 @@ QStringList Router::viewRequest(const QString &line)
     const uint code = match.captured(1).toUInt();
     if (code > 255)
         return QStringList();
-    viewed = viewsSomething(code) ? uchar(code) : NothingViewed;
+    const ViewCode view = ViewCode::fromByte(uchar(code));
+    viewed = view.isValid() ? view.byte() : NothingViewed;
     return {QStringLiteral("$KRVVW,%1\r\n").arg(viewed)};
 }
 

@@ -84,6 +84,7 @@
 #pragma once
 
 #include "routerconfig.h"
+#include "viewcode.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>
@@ -121,7 +122,7 @@ public:
     using Edit = bool (*)(RouterConfig &config, const QString &line);
 
     static constexpr qint32 FinalSpeed = 115200;
-    static constexpr uchar NothingViewed = 0xFF;
+    static constexpr uchar NothingViewed = ViewCode::NothingByte;
 
     enum class Handshake { Idle, Switching, Connected };
 

@@ -95,20 +95,18 @@ QString Traffic::describe(const RouterConfig &config)
             .arg(port)
             .arg(portName(config.inputs[port].name), deviceKindName(sources[port].kind));
     };
-    const uint high = viewCode >> 4;
-    const uint low = viewCode & 0xF;
-    if (viewCode == NoView)
+    const ViewCode view = ViewCode::fromByte(viewCode);
+    if (!view.isValid() || view.isNothing())
         return QStringLiteral("nothing");
-    if (high == 0xF)
-        return QStringLiteral("input port %1: %2")
-            .arg(low)
-            .arg(input(low < Kl9::PortCount ? uchar(low) : Kl9::NoInput));
-    if (high >= Kl9::PortCount)
-        return QStringLiteral("nothing");
-    const OutputPort &port = config.outputs[high];
-    const QString output = QStringLiteral("output port %1 %2").arg(high).arg(portName(port.name));
-    if (low < Kl9::ChannelCount)
-        return output + QStringLiteral(" channel %1: %2").arg(low).arg(input(feeding(config, port.rules[low])));
+    if (view.isInputPort())
+        return QStringLiteral("input port %1: %2").arg(view.inputPortNumber()).arg(input(uchar(view.inputPortNumber())));
+    const OutputPort &port = config.outputs[view.outputPortNumber()];
+    const QString output = QStringLiteral("output port %1 %2").arg(view.outputPortNumber()).arg(portName(port.name));
+    if (view.isChannel())
+        return output
+            + QStringLiteral(" channel %1: %2")
+                  .arg(view.channelNumber())
+                  .arg(input(feeding(config, port.rules[view.channelNumber()])));
     QStringList channels;
     for (int channel = 0; channel < Kl9::ChannelCount; ++channel) {
         if (!port.rules[channel].isEmpty())
@@ -122,20 +120,17 @@ QString Traffic::describe(const RouterConfig &config)
 std::vector<Traffic::Route> Traffic::routes(const RouterConfig &config)
 {
     std::vector<Route> all;
-    const uint high = viewCode >> 4;
-    const uint low = viewCode & 0xF;
-    if (viewCode == NoView)
+    const ViewCode view = ViewCode::fromByte(viewCode);
+    if (!view.isValid() || view.isNothing())
         return all;
-    if (high == 0xF) {
-        if (low < Kl9::PortCount && talks(config, uchar(low)))
-            all.push_back({uchar(low), nullptr});
+    if (view.isInputPort()) {
+        if (talks(config, uchar(view.inputPortNumber())))
+            all.push_back({uchar(view.inputPortNumber()), nullptr});
         return all;
     }
-    if (high >= Kl9::PortCount)
-        return all;
-    const OutputPort &port = config.outputs[high];
+    const OutputPort &port = config.outputs[view.outputPortNumber()];
     for (int channel = 0; channel < Kl9::ChannelCount; ++channel) {
-        if (low != 0xF && uint(channel) != low)
+        if (view.isChannel() && channel != view.channelNumber())
             continue;
         const ChannelRule &rule = port.rules[channel];
         const uchar input = feeding(config, rule);

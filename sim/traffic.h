@@ -17,6 +17,7 @@
 
 #include "devices.h"
 #include "routerconfig.h"
+#include "viewcode.h"
 #include "scene.h"
 
 #include <QRandomGenerator>
@@ -32,7 +33,7 @@ namespace Sim {
 class Traffic
 {
 public:
-    static constexpr uchar NoView = 0xFF;
+    static constexpr uchar NoView = ViewCode::NothingByte;
 
     explicit Traffic(quint32 seed = 0x4B4C39);
 

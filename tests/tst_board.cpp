@@ -171,7 +171,7 @@ void tst_Board::viewStyling()
 {
     QFETCH(uchar, code);
     QFETCH(QString, orangeWidgets);
-    window->applyViewStyling(code);
+    window->applyViewStyling(ViewCode::fromByte(code));
     QStringList marked;
     for (int k = 0; k < 12; ++k) {
         for (const QString &name : {QString("pushButton_output_port_%1").arg(k), QString("pushButton_channel_%1").arg(k),
