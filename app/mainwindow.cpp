@@ -1,6 +1,6 @@
 #include "mainwindow.h"
 
-#include "formhelpers.h"
+#include "form.h"
 #include "kl9resources.h"
 #include "nmeaserialport.h"
 #include "qclicklabel.h"

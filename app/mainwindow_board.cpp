@@ -4,7 +4,7 @@
 #include "mainwindow.h"
 
 #include "dragframe.h"
-#include "formhelpers.h"
+#include "form.h"
 #include "qmcheckbox.h"
 #include "qmcombobox.h"
 #include "qmpushbutton.h"

@@ -1,6 +1,6 @@
 #include "aisalarmlistdlg.h"
 
-#include "dlgform.h"
+#include "form.h"
 #include "qais.h"
 
 #include <QHeaderView>
@@ -25,8 +25,8 @@ AisAlarmListDlg::AisAlarmListDlg(double factor, QWidget *parent)
     setObjectName(QStringLiteral("AisAlarmListDlg"));
     setWindowTitle(tr("Ais Alarms Info"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    table = DlgForm::place(new QTableWidget(0, ColumnCount, this), "ais_alarm_list", 2, 0, 622, 220);
-    DlgForm::viewOnly(table);
+    table = Form::place(new QTableWidget(0, ColumnCount, this), "ais_alarm_list", 2, 0, 622, 220);
+    Form::viewOnly(table);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSortingEnabled(true);
@@ -34,7 +34,7 @@ AisAlarmListDlg::AisAlarmListDlg(double factor, QWidget *parent)
     table->setHorizontalHeaderLabels({tr("Alarm Id"), tr("Time"), tr("Condition"), tr("Acknowledged"), tr("Alarm")});
 
     const QSize maximum = maximumSize();
-    DlgForm::scale(this, 626, 222, factor);
+    Form::scale(this, 626, 222, factor);
     // Shares of the scaled width, so they hold at any resolution; the id
     // column at least as wide as its heading beside the sort arrow.
     const int width = table->width();

@@ -1,7 +1,7 @@
 #include "aistargetinfodlg.h"
 
 #include "aistexts.h"
-#include "dlgform.h"
+#include "form.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -19,13 +19,13 @@ AisTargetInfoDlg::AisTargetInfoDlg(double factor, QWidget *parent)
     setObjectName(QStringLiteral("AisTargetInfoDlg"));
     setWindowTitle(tr("Dialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    table = DlgForm::place(new QTableWidget(0, 2, this), "target_info_table", 3, 3, 383, 583);
-    DlgForm::viewOnly(table);
+    table = Form::place(new QTableWidget(0, 2, this), "target_info_table", 3, 3, 383, 583);
+    Form::viewOnly(table);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->horizontalHeader()->hide();
     table->verticalHeader()->hide();
     table->horizontalHeader()->setStretchLastSection(true);
-    DlgForm::scale(this, 387, 587, factor);
+    Form::scale(this, 387, 587, factor);
 
     const QStringList labels = AisText::labels();
     table->setRowCount(labels.size());

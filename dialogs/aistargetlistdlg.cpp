@@ -1,7 +1,7 @@
 #include "aistargetlistdlg.h"
 
 #include "aistargetinfodlg.h"
-#include "dlgform.h"
+#include "form.h"
 #include "qais.h"
 
 #include <QHeaderView>
@@ -26,9 +26,9 @@ AisTargetListDlg::AisTargetListDlg(double factor, QWidget *parent)
     setObjectName(QStringLiteral("AisTargetListDlg"));
     setModal(false);
     setWindowTitle(tr("Ais Target List"));
-    table = DlgForm::place(new QTableWidget(0, ColumnCount, this), "ais_list", 2, 2, 352, 432);
+    table = Form::place(new QTableWidget(0, ColumnCount, this), "ais_list", 2, 2, 352, 432);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    DlgForm::viewOnly(table);
+    Form::viewOnly(table);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setTextElideMode(Qt::ElideNone);
@@ -41,7 +41,7 @@ AisTargetListDlg::AisTargetListDlg(double factor, QWidget *parent)
     table->horizontalHeaderItem(RangeColumn)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     const int maximumHeight = this->maximumHeight();
-    DlgForm::scale(this, 355, 434, factor);
+    Form::scale(this, 355, 434, factor);
     // Only the height follows the user; scaling fixed both.
     setMinimumHeight(0);
     setMaximumHeight(maximumHeight);

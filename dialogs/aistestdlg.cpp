@@ -3,7 +3,7 @@
 #include "aisalarmlistdlg.h"
 #include "aistargetinfodlg.h"
 #include "aistargetlistdlg.h"
-#include "dlgform.h"
+#include "form.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -43,12 +43,12 @@ aistestdlg::aistestdlg(double factor, QWidget *parent, const QAis::Clock &clock)
     }
     setObjectName(QStringLiteral("aistestdlg"));
     setWindowTitle(tr("AIS info"));
-    table = DlgForm::place(new QTableWidget(0, ColumnCount, this), "ais_table", 2, 2, 602, 193);
+    table = Form::place(new QTableWidget(0, ColumnCount, this), "ais_table", 2, 2, 602, 193);
     table->setFrameShape(QFrame::Box);
     table->setFrameShadow(QFrame::Raised);
     table->setMidLineWidth(1);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    DlgForm::viewOnly(table);
+    Form::viewOnly(table);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setTextElideMode(Qt::ElideNone);
@@ -59,7 +59,7 @@ aistestdlg::aistestdlg(double factor, QWidget *parent, const QAis::Clock &clock)
     table->setHorizontalHeaderLabels({tr("Input\nPort"), tr("Own\nData"), tr("Message\nCount"), tr("Targets\nCount"),
                                       tr("AIS\nTargets"), tr("Current\nMax Range\n(NM)"),
                                       tr("All Time\nMax Range\n(NM)"), tr("Alarms")});
-    DlgForm::scale(this, 606, 197, factor);
+    Form::scale(this, 606, 197, factor);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
     for (QAis *store : stores) {

@@ -1,6 +1,6 @@
 #include "delsentencedlg.h"
 
-#include "dlgform.h"
+#include "form.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -10,7 +10,7 @@ DelSentenceDlg::DelSentenceDlg(const QString &sentence, const QStringList &usage
     : QDialog(parent)
 {
     setWindowTitle(tr("NMEA Sentence"));
-    auto *question = DlgForm::place(
+    auto *question = Form::place(
         new QLabel(tr("NMEA sentence '%1' is used in other filters. \nAre you sure want delete from all filters?")
                        .arg(sentence),
                    this),
@@ -20,12 +20,12 @@ DelSentenceDlg::DelSentenceDlg(const QString &sentence, const QStringList &usage
     QString lines;
     for (const QString &line : usage)
         lines += line + QLatin1Char('\n');
-    auto *list = DlgForm::place(new QPlainTextEdit(lines, this), "plainTextEdit_usage", 10, 48, 266, 60);
+    auto *list = Form::place(new QPlainTextEdit(lines, this), "plainTextEdit_usage", 10, 48, 266, 60);
     list->setReadOnly(true);
 
-    auto *ok = DlgForm::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 60, 116, 75, 23);
-    auto *cancel = DlgForm::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 150, 116, 75, 23);
+    auto *ok = Form::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 60, 116, 75, 23);
+    auto *cancel = Form::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 150, 116, 75, 23);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    DlgForm::scale(this, 286, 147, factor);
+    Form::scale(this, 286, 147, factor);
 }

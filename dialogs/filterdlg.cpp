@@ -1,7 +1,7 @@
 #include "filterdlg.h"
 
 #include "delsentencedlg.h"
-#include "dlgform.h"
+#include "form.h"
 #include "scaling.h"
 #include "sntdlg.h"
 
@@ -27,7 +27,7 @@ FilterDlg::FilterDlg(const SentenceTable &table, quint32 mask, bool blackList, d
     , black(blackList)
 {
     setWindowTitle(tr("NMEA Filter"));
-    sentences = DlgForm::place(new QTableWidget(0, 2, this), "tableWidget_sentences", 8, 8, 116, 273);
+    sentences = Form::place(new QTableWidget(0, 2, this), "tableWidget_sentences", 8, 8, 116, 273);
     sentences->horizontalHeader()->hide();
     sentences->verticalHeader()->hide();
     sentences->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -48,22 +48,22 @@ FilterDlg::FilterDlg(const SentenceTable &table, quint32 mask, bool blackList, d
     if (sentences->rowCount() > 0)
         sentences->setCurrentCell(0, NameColumn);
 
-    auto *ok = DlgForm::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 132, 8, 120, 30);
-    auto *cancel = DlgForm::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 132, 46, 120, 30);
-    auto *add = DlgForm::place(new QPushButton(tr("Add\nSentence"), this), "pushButton_add", 132, 94, 120, 40);
-    auto *del = DlgForm::place(new QPushButton(tr("Delete\nSentence"), this), "pushButton_delete", 132, 142, 120, 40);
+    auto *ok = Form::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 132, 8, 120, 30);
+    auto *cancel = Form::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 132, 46, 120, 30);
+    auto *add = Form::place(new QPushButton(tr("Add\nSentence"), this), "pushButton_add", 132, 94, 120, 40);
+    auto *del = Form::place(new QPushButton(tr("Delete\nSentence"), this), "pushButton_delete", 132, 142, 120, 40);
 
-    auto *type = DlgForm::place(new QGroupBox(tr("Filter type"), this), "groupBox_filter_type", 132, 200, 120, 81);
-    whiteList = DlgForm::place(new QRadioButton(tr("White List"), type), "radioButton_white_list", 8, 24, 106, 20);
+    auto *type = Form::place(new QGroupBox(tr("Filter type"), this), "groupBox_filter_type", 132, 200, 120, 81);
+    whiteList = Form::place(new QRadioButton(tr("White List"), type), "radioButton_white_list", 8, 24, 106, 20);
     auto *blackButton =
-        DlgForm::place(new QRadioButton(tr("Black List"), type), "radioButton_black_list", 8, 50, 106, 20);
+        Form::place(new QRadioButton(tr("Black List"), type), "radioButton_black_list", 8, 50, 106, 20);
     (blackList ? blackButton : whiteList)->setChecked(true);
 
     connect(ok, &QPushButton::clicked, this, &FilterDlg::slotButOkClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(add, &QPushButton::clicked, this, &FilterDlg::slotButAddClicked);
     connect(del, &QPushButton::clicked, this, &FilterDlg::slotButDelClicked);
-    DlgForm::scale(this, 260, 289, f);
+    Form::scale(this, 260, 289, f);
 }
 
 void FilterDlg::slotButOkClicked()

@@ -1,6 +1,6 @@
 #include "hdreditdlg.h"
 
-#include "dlgform.h"
+#include "form.h"
 #include "routerconfig.h"
 
 #include <QLabel>
@@ -12,15 +12,15 @@ HdrEditDlg::HdrEditDlg(const QString &header, double factor, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(tr("NMEA Header"));
-    DlgForm::place(new QLabel(tr("Enter new NMEA Header:"), this), "label", 8, 12, 155, 18);
-    lineEdit = DlgForm::place(new QLineEdit(this), "lineEdit_header", 166, 10, 35, 22);
+    Form::place(new QLabel(tr("Enter new NMEA Header:"), this), "label", 8, 12, 155, 18);
+    lineEdit = Form::place(new QLineEdit(this), "lineEdit_header", 166, 10, 35, 22);
     lineEdit->setMaxLength(2);
     lineEdit->setText(header);
-    auto *ok = DlgForm::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 20, 42, 75, 23);
-    auto *cancel = DlgForm::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 112, 42, 75, 23);
+    auto *ok = Form::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 20, 42, 75, 23);
+    auto *cancel = Form::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 112, 42, 75, 23);
     connect(ok, &QPushButton::clicked, this, &HdrEditDlg::slotButOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    DlgForm::scale(this, 209, 75, factor);
+    Form::scale(this, 209, 75, factor);
 }
 
 void HdrEditDlg::slotButOk()

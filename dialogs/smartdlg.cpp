@@ -1,6 +1,6 @@
 #include "smartdlg.h"
 
-#include "dlgform.h"
+#include "form.h"
 #include "routerconfig.h"
 
 #include <QButtonGroup>
@@ -14,23 +14,23 @@ SmartDlg::SmartDlg(uchar code, bool aisAllowed, double factor, QWidget *parent)
     , chosen(Kl9::smartOrOff(code))
 {
     setWindowTitle(tr("SMART"));
-    auto *group = DlgForm::place(new QGroupBox(tr("Smart Function"), this), "groupBox_smart", 10, 8, 122, 184);
+    auto *group = Form::place(new QGroupBox(tr("Smart Function"), this), "groupBox_smart", 10, 8, 122, 184);
     const QString names[Kl9::SmartFunctionCount] = {tr("OFF"), tr("GPS"), tr("HEADING"),
                                                     tr("DEPTH"), tr("ARPA"), tr("AIS")};
     for (int id = 0; id < Kl9::SmartFunctionCount; ++id) {
         const QByteArray name = "radioButton_smart_" + QByteArray::number(id);
-        auto *button = DlgForm::place(new QRadioButton(names[id], group), name.constData(), 15, 22 + 26 * id, 95, 20);
+        auto *button = Form::place(new QRadioButton(names[id], group), name.constData(), 15, 22 + 26 * id, 95, 20);
         functions->addButton(button, id);
     }
     functions->button(chosen)->setChecked(true);
     functions->button(Kl9::SmartFunctionCount - 1)->setEnabled(aisAllowed);
 
-    auto *ok = DlgForm::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 10, 202, 56, 25);
-    auto *cancel = DlgForm::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 76, 202, 56, 25);
+    auto *ok = Form::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 10, 202, 56, 25);
+    auto *cancel = Form::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 76, 202, 56, 25);
     connect(ok, &QPushButton::clicked, this, &SmartDlg::slotButOk);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    DlgForm::scale(this, 142, 235, factor);
+    Form::scale(this, 142, 235, factor);
 }
 
 void SmartDlg::slotButOk()

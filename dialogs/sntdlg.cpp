@@ -1,6 +1,6 @@
 #include "sntdlg.h"
 
-#include "dlgform.h"
+#include "form.h"
 #include "routerconfig.h"
 
 #include <QLabel>
@@ -12,14 +12,14 @@ SntDlg::SntDlg(double factor, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(tr("Sentence"));
-    DlgForm::place(new QLabel(tr("Enter new NMEA sentence:"), this), "label", 8, 12, 165, 18);
-    lineEdit = DlgForm::place(new QLineEdit(this), "lineEdit_sentence", 176, 10, 40, 22);
+    Form::place(new QLabel(tr("Enter new NMEA sentence:"), this), "label", 8, 12, 165, 18);
+    lineEdit = Form::place(new QLineEdit(this), "lineEdit_sentence", 176, 10, 40, 22);
     lineEdit->setMaxLength(3);
-    auto *ok = DlgForm::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 30, 44, 75, 23);
-    auto *cancel = DlgForm::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 120, 44, 75, 23);
+    auto *ok = Form::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 30, 44, 75, 23);
+    auto *cancel = Form::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 120, 44, 75, 23);
     connect(ok, &QPushButton::clicked, this, &SntDlg::slotButOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    DlgForm::scale(this, 224, 77, factor);
+    Form::scale(this, 224, 77, factor);
 }
 
 void SntDlg::slotButOk()

@@ -1,6 +1,6 @@
 #include "waitsavedlg.h"
 
-#include "dlgform.h"
+#include "form.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -21,9 +21,9 @@ WaitSaveDlg::WaitSaveDlg(double factor, QWidget *parent)
     text.setPointSize(10);
     setFont(text);
 
-    DlgForm::place(new QLabel(tr("Saving rules in the EEPROM"), this), "label", 40, 20, 181, 16);
-    DlgForm::place(new QLabel(tr("Please WAIT..."), this), "label_2", 80, 40, 101, 20);
-    DlgForm::scale(this, 225, 77, factor);
+    Form::place(new QLabel(tr("Saving rules in the EEPROM"), this), "label", 40, 20, 181, 16);
+    Form::place(new QLabel(tr("Please WAIT..."), this), "label_2", 80, 40, 101, 20);
+    Form::scale(this, 225, 77, factor);
 }
 
 void WaitSaveDlg::slotExitDlg()

@@ -1,6 +1,6 @@
 #include "enterpassworddlg.h"
 
-#include "dlgform.h"
+#include "form.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,17 +12,17 @@ EnterPasswordDlg::EnterPasswordDlg(double factor, QWidget *parent)
 {
     setWindowTitle(tr("KL-9 Unlock"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    auto *label = DlgForm::place(new QLabel(tr("Enter Unlock Password:"), this), "label", 50, 10, 171, 16);
+    auto *label = Form::place(new QLabel(tr("Enter Unlock Password:"), this), "label", 50, 10, 171, 16);
     QFont labelFont = label->font();
     labelFont.setPointSize(10);
     label->setFont(labelFont);
-    lineEdit = DlgForm::place(new QLineEdit(this), "lineEdit_password", 10, 30, 221, 21);
+    lineEdit = Form::place(new QLineEdit(this), "lineEdit_password", 10, 30, 221, 21);
     lineEdit->setEchoMode(QLineEdit::Password);
-    auto *ok = DlgForm::place(new QPushButton(tr("OK"), this), "pushButton_Ok", 10, 60, 75, 23);
-    auto *cancel = DlgForm::place(new QPushButton(tr("Cancel"), this), "pushButton_Cancel", 155, 60, 75, 23);
+    auto *ok = Form::place(new QPushButton(tr("OK"), this), "pushButton_Ok", 10, 60, 75, 23);
+    auto *cancel = Form::place(new QPushButton(tr("Cancel"), this), "pushButton_Cancel", 155, 60, 75, 23);
     connect(ok, &QPushButton::clicked, this, &EnterPasswordDlg::slotOk);
     connect(cancel, &QPushButton::clicked, this, &EnterPasswordDlg::slotCancel);
-    DlgForm::scale(this, 243, 90, factor);
+    Form::scale(this, 243, 90, factor);
 }
 
 void EnterPasswordDlg::slotOk()

@@ -1,6 +1,6 @@
 #include "modedlg.h"
 
-#include "dlgform.h"
+#include "form.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,13 +12,13 @@ modeDlg::modeDlg(double factor, QWidget *parent)
 {
     setWindowTitle(tr("Router Mode"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    DlgForm::place(new QLabel(tr("Enter Mode:"), this), "label", 10, 10, 71, 21);
-    lineEdit = DlgForm::place(new QLineEdit(this), "lineEdit_mode", 90, 10, 101, 20);
-    auto *ok = DlgForm::place(new QPushButton(tr("Ok"), this), "pushButton_Ok", 20, 40, 75, 23);
-    auto *cancel = DlgForm::place(new QPushButton(tr("Cancel"), this), "pushButton_Cancel", 100, 40, 75, 23);
+    Form::place(new QLabel(tr("Enter Mode:"), this), "label", 10, 10, 71, 21);
+    lineEdit = Form::place(new QLineEdit(this), "lineEdit_mode", 90, 10, 101, 20);
+    auto *ok = Form::place(new QPushButton(tr("Ok"), this), "pushButton_Ok", 20, 40, 75, 23);
+    auto *cancel = Form::place(new QPushButton(tr("Cancel"), this), "pushButton_Cancel", 100, 40, 75, 23);
     connect(ok, &QPushButton::clicked, this, &modeDlg::slotOk);
     connect(cancel, &QPushButton::clicked, this, &modeDlg::slotCancel);
-    DlgForm::scale(this, 202, 75, factor);
+    Form::scale(this, 202, 75, factor);
 }
 
 void modeDlg::slotOk()

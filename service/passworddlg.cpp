@@ -1,6 +1,6 @@
 #include "passworddlg.h"
 
-#include "dlgform.h"
+#include "form.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,19 +12,19 @@ passwordDlg::passwordDlg(double factor, QWidget *parent)
 {
     setWindowTitle(tr("Lock Password"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    DlgForm::place(new QLabel(tr("Enter Lock Password:"), this), "label_lock_password", 10, 10, 151, 31);
-    lockEdit = DlgForm::place(new QLineEdit(this), "lineEdit_lock_password", 150, 10, 191, 27);
+    Form::place(new QLabel(tr("Enter Lock Password:"), this), "label_lock_password", 10, 10, 151, 31);
+    lockEdit = Form::place(new QLineEdit(this), "lineEdit_lock_password", 150, 10, 191, 27);
     lockEdit->setEchoMode(QLineEdit::Password);
     // The longer text starts in the margin so that it ends where its entry
     // begins, with a pixel to spare at other scales.
-    DlgForm::place(new QLabel(tr("Confirm Lock Password:"), this), "label_lock_password_2", 7, 45, 143, 31);
-    confirmEdit = DlgForm::place(new QLineEdit(this), "lineEdit_confirm_password", 150, 45, 191, 27);
+    Form::place(new QLabel(tr("Confirm Lock Password:"), this), "label_lock_password_2", 7, 45, 143, 31);
+    confirmEdit = Form::place(new QLineEdit(this), "lineEdit_confirm_password", 150, 45, 191, 27);
     confirmEdit->setEchoMode(QLineEdit::Password);
-    auto *ok = DlgForm::place(new QPushButton(tr("OK"), this), "pushButton_Ok", 350, 10, 71, 23);
-    auto *cancel = DlgForm::place(new QPushButton(tr("Cancel"), this), "pushButton_Cancel", 350, 45, 71, 23);
+    auto *ok = Form::place(new QPushButton(tr("OK"), this), "pushButton_Ok", 350, 10, 71, 23);
+    auto *cancel = Form::place(new QPushButton(tr("Cancel"), this), "pushButton_Cancel", 350, 45, 71, 23);
     connect(ok, &QPushButton::clicked, this, &passwordDlg::slotOk);
     connect(cancel, &QPushButton::clicked, this, &passwordDlg::slotCancel);
-    DlgForm::scale(this, 443, 88, factor);
+    Form::scale(this, 443, 88, factor);
 }
 
 void passwordDlg::slotOk()

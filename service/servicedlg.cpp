@@ -1,8 +1,8 @@
 #include "servicedlg.h"
 
 #include "chipid.h"
-#include "dlgform.h"
 #include "firmwarefile.h"
+#include "form.h"
 #include "gates.h"
 
 #include <QFileDialog>
@@ -36,9 +36,9 @@ servicedlg::servicedlg(double factor, QWidget *parent)
 {
     setWindowTitle(tr("KL-9 Service"));
 
-    tableWidget = DlgForm::place(new QTableWidget(PortCount, 5, this), "tableWidget", 10, 10, 275, 385);
+    tableWidget = Form::place(new QTableWidget(PortCount, 5, this), "tableWidget", 10, 10, 275, 385);
     const auto button = [this](const QString &text, const char *name, int y, int height) {
-        return DlgForm::place(new QPushButton(text, this), name, 290, y, 91, height);
+        return Form::place(new QPushButton(text, this), name, 290, y, 91, height);
     };
     pushButton_Clear = button(tr("Clear\nStatus"), "pushButton_Clear", 10, 40);
     pushButton_AisTest = button(tr("AIS\nTest"), "pushButton_AisTest", 60, 40);
@@ -49,8 +49,8 @@ servicedlg::servicedlg(double factor, QWidget *parent)
     pushButton_Change_Mode = button(tr("Change\nMode"), "pushButton_Change_Mode", 310, 40);
     pushButton_Exit = button(tr("Exit"), "pushButton_Exit", 360, 37);
     pushButton_ChipID =
-        DlgForm::place(new QPushButton(tr("CHIP ID:"), this), "pushButton_ChipID", 10, 400, 61, 20);
-    label_ChipID = DlgForm::place(new QLabel(this), "label_ChipID", 70, 400, 311, 20);
+        Form::place(new QPushButton(tr("CHIP ID:"), this), "pushButton_ChipID", 10, 400, 61, 20);
+    label_ChipID = Form::place(new QLabel(this), "label_ChipID", 70, 400, 311, 20);
     // Identity bytes such as "<br>" are characters, not markup.
     label_ChipID->setTextFormat(Qt::PlainText);
 
@@ -94,7 +94,7 @@ servicedlg::servicedlg(double factor, QWidget *parent)
     connect(pushButton_Change_Mode, &QPushButton::clicked, this, &servicedlg::slotModeClicked);
     connect(&statusTimer, &QTimer::timeout, this, &servicedlg::slotUpdateTimer);
 
-    DlgForm::scale(this, designWidth, designHeight, factor);
+    Form::scale(this, designWidth, designHeight, factor);
 }
 
 servicedlg::~servicedlg() = default;

@@ -1,4 +1,4 @@
-#include "dlgform.h"
+#include "form.h"
 
 #include "scaling.h"
 
@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QGroupBox>
 
-void DlgForm::scale(QDialog *dialog, int designWidth, int designHeight, double f)
+void Form::scale(QDialog *dialog, int designWidth, int designHeight, double f)
 {
     // Group boxes are no frames, so the shared pass leaves them where their
     // scaled buttons would not fit.
@@ -21,7 +21,7 @@ void DlgForm::scale(QDialog *dialog, int designWidth, int designHeight, double f
     Scaling::scaleDialog(dialog, designWidth, designHeight, f);
 }
 
-void DlgForm::viewOnly(QAbstractItemView *view)
+void Form::viewOnly(QAbstractItemView *view)
 {
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setTabKeyNavigation(false);
