@@ -74,6 +74,7 @@ void NmeaSerialPort::openPort(const QString &name)
     sendTimer = new QTimer;
     connectTimer = new QTimer;
     confirmTimer = new QTimer;
+    applyTiming();
     established = false;
     confirmPending = false;
     checkSuspended = false;
@@ -103,7 +104,7 @@ void NmeaSerialPort::openPort(const QString &name)
     // Some drivers only take the line settings once the device is open.
     serialPort->setBaudRate(firstSpeed);
 
-    connectTimer->start(ConnectPeriodMs);
+    connectTimer->start();
     sendCommand(connectRequest);
 }
 
@@ -140,8 +141,24 @@ bool NmeaSerialPort::sendCommand(const QString &sentence)
     // The timer rests while there is nothing to send; a running one keeps
     // its beat, so sentences stay a tick apart.
     if (sendTimer && !sendTimer->isActive())
-        sendTimer->start(SendPeriodMs);
+        sendTimer->start();
     return true;
+}
+
+void NmeaSerialPort::setTiming(const Timing &periods)
+{
+    timing = periods;
+    applyTiming();
+}
+
+void NmeaSerialPort::applyTiming()
+{
+    // The three timers live from open to close, together.
+    if (!sendTimer)
+        return;
+    sendTimer->setInterval(timing.sendMs);
+    connectTimer->setInterval(timing.connectStepMs);
+    confirmTimer->setInterval(timing.confirmMs);
 }
 
 void NmeaSerialPort::suspendLinkCheck()
@@ -298,7 +315,7 @@ void NmeaSerialPort::slot_KRNMEA(QString str)
     if (!str.startsWith(QLatin1String("$KRAI"))) {
         confirmPending = false;
         if (established && confirmTimer)
-            confirmTimer->start(ConfirmPeriodMs);
+            confirmTimer->start();
     }
     dispatch(str);
 }
@@ -312,7 +329,7 @@ void NmeaSerialPort::handleConnectAnswer(const QString &str)
     }
     if (established || !serialPort)
         return;
-    connectTimer->start(ConnectPeriodMs);
+    connectTimer->start();
     if (connectStep != finalStep) {
         connectStep = finalStep;
         serialPort->setBaudRate(finalSpeed);
@@ -334,7 +351,7 @@ void NmeaSerialPort::handleConnectAnswer(const QString &str)
     emit signalKRConnectionProgress(100);
     emit signalKRConnect(uchar(port));
     if (confirmTimer)
-        confirmTimer->start(ConfirmPeriodMs);
+        confirmTimer->start();
 }
 
 // Dispatch by address: the first row that matches decides.

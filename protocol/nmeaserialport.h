@@ -29,6 +29,16 @@ public:
     static constexpr int ConnectPeriodMs = 500;
     static constexpr int ConfirmPeriodMs = 2000;
 
+    // The engine's periods; the defaults are the router's. A peer that
+    // answers at once, as the simulator does, also keeps up with shorter ones.
+    struct Timing {
+        int sendMs = SendPeriodMs;           // one queued sentence a tick
+        int connectStepMs = ConnectPeriodMs; // one line speed a step
+        int confirmMs = ConfirmPeriodMs;     // silence before the check; twice that ends the link
+    };
+    // Takes effect at once: a running timer starts its new period afresh.
+    void setTiming(const Timing &periods);
+
     // Why the last connection or attempt ended in signalKRTimeOutConnect.
     enum class TimeoutReason {
         NoAnswer,       // the scan ran out without a connect answer
@@ -160,8 +170,10 @@ private:
     void handleConnectAnswer(const QString &str);
     void deliverLine(const QString &line);
     void slot_port_error(QSerialPort::SerialPortError error);
+    void applyTiming();
     void timedOut(TimeoutReason reason);
 
+    Timing timing;
     QString portName;
     QStringList txQueue;
     QSerialPort *serialPort = nullptr;

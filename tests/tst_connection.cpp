@@ -1,6 +1,7 @@
 // The main window's connection workflow against the router simulator over a
 // pseudo-terminal: every outcome, its message, the widget states and the
 // teardown.
+#include "linktiming.h"
 #include "mainwindow.h"
 #include "modalboxes.h"
 #include "nmeaserialport.h"
@@ -43,6 +44,7 @@ private:
     W *child(const char *name) const { return namedChild<W>(window, QLatin1String(name)); }
     SimRouter *startSim(SimRouter::Options options);
     void pressConnect();
+    void shortenLinkPeriods();
     bool waitConnected(int ms = 6000);
     bool waitIdle(int ms = 8000);
     void verifyIdle();
@@ -84,6 +86,14 @@ SimRouter *tst_Connection::startSim(SimRouter::Options options)
 void tst_Connection::pressConnect()
 {
     child<QPushButton>("pushButton_connect")->click();
+}
+
+// The engine Connect has just opened runs on short periods from now on.
+void tst_Connection::shortenLinkPeriods()
+{
+    NmeaSerialPort *link = window->linkEngine();
+    QVERIFY(link);
+    link->setTiming(shortLinkTiming());
 }
 
 bool tst_Connection::waitConnected(int ms)
@@ -273,6 +283,7 @@ void tst_Connection::failures()
     child<QComboBox>("comboBox_connect_port")->setCurrentText(sim->linkName());
 
     pressConnect();
+    shortenLinkPeriods();
     QVERIFY(waitIdle());
     QTRY_COMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, QString("COM Port"));
@@ -371,6 +382,7 @@ void tst_Connection::keepAliveTimeoutAndUnplug()
     child<QPushButton>("pushButton_rescan_ports")->click();
     child<QComboBox>("comboBox_connect_port")->setCurrentText(sim->linkName());
     pressConnect();
+    shortenLinkPeriods();
     QVERIFY(waitConnected());
     QCOMPARE(child<QLabel>("label_kr40_port")->text(), QString("Port:7"));
     window->slotCRSError();

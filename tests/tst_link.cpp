@@ -2,6 +2,7 @@
 // simulator in the same event loop: speed scan, handshake, keep-alive, busy,
 // disconnect and a pulled adapter.
 #include "checksum.h"
+#include "linktiming.h"
 #include "nmeaserialport.h"
 #include "simrouter.h"
 
@@ -13,7 +14,13 @@
 #include <ctime>
 #include <unistd.h>
 
+Q_DECLARE_METATYPE(NmeaSerialPort::Timing)
+
 namespace {
+
+// The router's periods for one case of each timed behaviour, short ones for the rest.
+const NmeaSerialPort::Timing realTiming{};
+const NmeaSerialPort::Timing shortTiming = shortLinkTiming();
 
 const QString connectCheck = QStringLiteral("$KRCNC\r\n");
 const QString disconnectLine = QStringLiteral("$KRDCN\r\n");
@@ -69,10 +76,11 @@ SimRouter::Options simOptions(qint32 speed, int routerPort = 0)
 
 // The tool's engine and the simulated router on either end of one line.
 struct Rig {
-    explicit Rig(const SimRouter::Options &options)
+    explicit Rig(const SimRouter::Options &options, const NmeaSerialPort::Timing &timing = realTiming)
         : sim(options)
         , log(&link)
     {
+        link.setTiming(timing);
     }
 
     bool open()
@@ -155,15 +163,18 @@ void TstLink::routerFound_data()
     QTest::addColumn<int>("routerPort");
     QTest::addColumn<bool>("noise");
     QTest::addColumn<QList<int>>("progress");
+    QTest::addColumn<NmeaSerialPort::Timing>("timing");
 
-    QTest::newRow("4800: first answer, straight to 100") << 4800 << 0 << false << QList<int>{100};
-    QTest::newRow("9600, port 3") << 9600 << 3 << false << QList<int>{15, 100};
-    QTest::newRow("19200") << 19200 << 0 << false << QList<int>{15, 30, 100};
-    QTest::newRow("38400, port 11") << 38400 << 11 << false << QList<int>{15, 30, 45, 100};
-    QTest::newRow("57600, port 5") << 57600 << 5 << false << QList<int>{15, 30, 45, 60, 100};
-    QTest::newRow("115200: first answer connects") << 115200 << 7 << false << QList<int>{15, 30, 45, 60, 75, 100};
-    QTest::newRow("2400: last speed, one more period") << 2400 << 0 << false << QList<int>{15, 30, 45, 60, 75, 90, 100};
-    QTest::newRow("38400 with line noise") << 38400 << 2 << true << QList<int>{15, 30, 45, 100};
+    QTest::newRow("4800: first answer, straight to 100") << 4800 << 0 << false << QList<int>{100} << shortTiming;
+    QTest::newRow("9600, port 3") << 9600 << 3 << false << QList<int>{15, 100} << shortTiming;
+    QTest::newRow("19200") << 19200 << 0 << false << QList<int>{15, 30, 100} << shortTiming;
+    QTest::newRow("38400, port 11") << 38400 << 11 << false << QList<int>{15, 30, 45, 100} << shortTiming;
+    QTest::newRow("57600, port 5") << 57600 << 5 << false << QList<int>{15, 30, 45, 60, 100} << shortTiming;
+    QTest::newRow("115200: first answer connects")
+        << 115200 << 7 << false << QList<int>{15, 30, 45, 60, 75, 100} << shortTiming;
+    QTest::newRow("2400: last speed, one more period")
+        << 2400 << 0 << false << QList<int>{15, 30, 45, 60, 75, 90, 100} << realTiming;
+    QTest::newRow("38400 with line noise") << 38400 << 2 << true << QList<int>{15, 30, 45, 100} << shortTiming;
 }
 
 void TstLink::routerFound()
@@ -172,8 +183,9 @@ void TstLink::routerFound()
     QFETCH(int, routerPort);
     QFETCH(bool, noise);
     QFETCH(QList<int>, progress);
+    QFETCH(NmeaSerialPort::Timing, timing);
 
-    Rig rig(simOptions(speed, routerPort));
+    Rig rig(simOptions(speed, routerPort), timing);
     rig.sim.setNoise(noise);
     QSignalSpy heard(&rig.sim, &SimRouter::lineReceived);
     QVERIFY(rig.openAndConnect());
@@ -200,17 +212,24 @@ void TstLink::scanEndsWithoutRouter_data()
     QTest::addColumn<int>("routerPort");
     QTest::addColumn<bool>("wrongChecksums");
     QTest::addColumn<QStringList>("events");
-    QTest::addColumn<int>("afterMs");
+    // The time-out is due a scan step for each progress event, plus so many
+    // send ticks by which an answer restarted the step.
+    QTest::addColumn<int>("sendTicks");
+    QTest::addColumn<NmeaSerialPort::Timing>("timing");
 
     const QList<int> wholeScan{15, 30, 45, 60, 75, 90, 100};
     QTest::newRow("no router at any speed")
-        << 1200 << 0 << false << progressThen(wholeScan, {QStringLiteral("time-out")}) << 3500;
+        << 1200 << 0 << false << progressThen(wholeScan, {QStringLiteral("time-out")}) << 0 << shortTiming;
+    // The router waits a while at 115200 after its answer; a short scan
+    // would come by there in time to be heard.
     QTest::newRow("wrong checksum: answer dropped, scan goes on")
         << 4800 << 0 << true
-        << QStringList{QStringLiteral("crs error")} + progressThen(wholeScan, {QStringLiteral("time-out")}) << 3500;
+        << QStringList{QStringLiteral("crs error")} + progressThen(wholeScan, {QStringLiteral("time-out")}) << 0
+        << realTiming;
     // Switched to 115200 at 38400, the answer there is ignored; 2400 is still tried.
     QTest::newRow("router port 12 ignored")
-        << 38400 << 12 << false << progressThen({15, 30, 45, 90, 100}, {QStringLiteral("time-out")}) << 2525;
+        << 38400 << 12 << false << progressThen({15, 30, 45, 90, 100}, {QStringLiteral("time-out")}) << 1
+        << shortTiming;
 }
 
 void TstLink::scanEndsWithoutRouter()
@@ -219,9 +238,12 @@ void TstLink::scanEndsWithoutRouter()
     QFETCH(int, routerPort);
     QFETCH(bool, wrongChecksums);
     QFETCH(QStringList, events);
-    QFETCH(int, afterMs);
+    QFETCH(int, sendTicks);
+    QFETCH(NmeaSerialPort::Timing, timing);
+    const int afterMs = events.filter(QStringLiteral("progress ")).size() * timing.connectStepMs
+                        + sendTicks * timing.sendMs;
 
-    Rig rig(simOptions(speed, routerPort));
+    Rig rig(simOptions(speed, routerPort), timing);
     rig.sim.setWrongChecksums(wrongChecksums);
     QVERIFY(rig.open());
     QVERIFY(rig.log.waitFor(QStringLiteral("time-out"), 6000));
@@ -253,7 +275,7 @@ void TstLink::busyRouter()
     QFETCH(bool, busyWhileEstablished);
     QFETCH(QStringList, events);
 
-    Rig rig(simOptions(speed));
+    Rig rig(simOptions(speed), shortTiming);
     if (busyWhileEstablished) {
         QVERIFY(rig.openAndConnect());
         rig.sim.sendRaw("$KRCNB\r\n");
@@ -274,34 +296,38 @@ void TstLink::busyRouter()
 void TstLink::keepAlive_data()
 {
     QTest::addColumn<QByteArray>("filler");
-    QTest::addColumn<int>("fillerEveryMs");
+    QTest::addColumn<int>("fillersPerPeriod");
     QTest::addColumn<bool>("silentRouter");
     QTest::addColumn<bool>("suspend");
     QTest::addColumn<bool>("expectCheck");
     QTest::addColumn<bool>("expectTimeOut");
+    QTest::addColumn<NmeaSerialPort::Timing>("timing");
 
     QTest::newRow("silent router: check at 2 s, gives up at 4 s")
-        << QByteArray() << 0 << true << false << true << true;
+        << QByteArray() << 0 << true << false << true << true << realTiming;
     QTest::newRow("AIS sentences are no sign of life")
-        << wire(QStringLiteral("$KRAIM,1,1,,3,13aEOK?P00PD2wVMdLDRhgvL289?,0")) << 500 << true << false << true << true;
-    QTest::newRow("error code every second keeps the link unasked")
-        << wire(QStringLiteral("$KRERR,0000,00")) << 1000 << true << false << false << false;
+        << wire(QStringLiteral("$KRAIM,1,1,,3,13aEOK?P00PD2wVMdLDRhgvL289?,0")) << 4 << true << false << true << true
+        << shortTiming;
+    QTest::newRow("error code twice a period keeps the link unasked")
+        << wire(QStringLiteral("$KRERR,0000,00")) << 2 << true << false << false << false << shortTiming;
     QTest::newRow("answered check keeps the link")
-        << QByteArray() << 0 << false << false << true << false;
+        << QByteArray() << 0 << false << false << true << false << shortTiming;
     QTest::newRow("suspended check neither asks nor gives up")
-        << QByteArray() << 0 << true << true << false << false;
+        << QByteArray() << 0 << true << true << false << false << shortTiming;
 }
 
 void TstLink::keepAlive()
 {
     QFETCH(QByteArray, filler);
-    QFETCH(int, fillerEveryMs);
+    QFETCH(int, fillersPerPeriod);
     QFETCH(bool, silentRouter);
     QFETCH(bool, suspend);
     QFETCH(bool, expectCheck);
     QFETCH(bool, expectTimeOut);
+    QFETCH(NmeaSerialPort::Timing, timing);
+    const int giveUpMs = 2 * timing.confirmMs;
 
-    Rig rig(simOptions(4800));
+    Rig rig(simOptions(4800), timing);
     rig.sim.setSilentAfterConnect(silentRouter);
     QVERIFY(rig.openAndConnect());
     const qint64 connectedAt = rig.log.timeOf(QStringLiteral("connect 0"));
@@ -317,23 +343,24 @@ void TstLink::keepAlive()
     QTimer fillerTimer;
     connect(&fillerTimer, &QTimer::timeout, this, [&] { rig.sim.sendRaw(filler); });
     if (!filler.isEmpty())
-        fillerTimer.start(fillerEveryMs);
+        fillerTimer.start(timing.confirmMs / fillersPerPeriod);
 
     if (expectTimeOut) {
         QVERIFY(rig.log.waitFor(QStringLiteral("time-out"), 7000));
         const qint64 after = rig.log.timeOf(QStringLiteral("time-out")) - connectedAt;
-        QVERIFY2(after >= 3600 && after <= 5500, qPrintable(QStringLiteral("time-out after %1 ms").arg(after)));
+        QVERIFY2(after >= giveUpMs * 9 / 10 && after <= giveUpMs + 1500,
+                 qPrintable(QStringLiteral("time-out after %1 ms").arg(after)));
         QVERIFY(!rig.link.sendCommand(connectCheck));
         QCOMPARE(rig.log.events.mid(eventsAtConnect), QStringList{QStringLiteral("time-out")});
     } else {
-        QTest::qWait(4400);
+        QTest::qWait(giveUpMs * 11 / 10);
         QVERIFY(rig.link.isEstablished());
         QCOMPARE(rig.log.events.mid(eventsAtConnect), QStringList());
     }
 
     if (expectCheck) {
         QVERIFY(!checksAt.isEmpty());
-        QVERIFY2(checksAt.first() >= 1800 && checksAt.first() <= 3300,
+        QVERIFY2(checksAt.first() >= timing.confirmMs * 9 / 10 && checksAt.first() <= timing.confirmMs + 1300,
                  qPrintable(QStringLiteral("check after %1 ms").arg(checksAt.first())));
     } else {
         QCOMPARE(checksAt, QList<qint64>());
@@ -394,7 +421,10 @@ void TstLink::disconnectAfterQueuedLines()
 
 void TstLink::queuedSentencesGoOutATickApart()
 {
-    Rig rig(simOptions(115200));
+    // The router's periods, but a short scan to 115200.
+    NmeaSerialPort::Timing timing = realTiming;
+    timing.connectStepMs = shortTiming.connectStepMs;
+    Rig rig(simOptions(115200), timing);
     QVERIFY(rig.openAndConnect());
     // Long enough for the idle send timer to rest.
     QTest::qWait(200);
@@ -408,7 +438,7 @@ void TstLink::queuedSentencesGoOutATickApart()
     QVERIFY(QTest::qWaitFor([&] { return arrivals.size() == 5; }, 2000));
     QVERIFY2(arrivals.first() < 500, qPrintable(QString::number(arrivals.first())));
     // A tick apart each, however late the first: at most 40 sentences a second.
-    QVERIFY2(arrivals.last() - arrivals.first() >= 4 * 20,
+    QVERIFY2(arrivals.last() - arrivals.first() >= 4 * timing.sendMs * 4 / 5,
              qPrintable(QStringLiteral("%1 ms for five sentences").arg(arrivals.last() - arrivals.first())));
 }
 
@@ -435,7 +465,7 @@ void TstLink::unplugged()
 
     const SimRouter::Options options = simOptions(speed);
     {
-        Rig rig(options);
+        Rig rig(options, shortTiming);
         if (establish) {
             QVERIFY(rig.openAndConnect());
             if (suspend)
@@ -444,15 +474,17 @@ void TstLink::unplugged()
             QVERIFY(rig.open());
             QVERIFY(rig.log.waitFor(QStringLiteral("progress 15"), 1000));
         }
-        QTest::qWait(200);
+        // Unplugged halfway through a scan step.
+        QTest::qWait(shortTiming.connectStepMs / 2);
         const int eventsBefore = rig.log.events.size();
 
         const QString linkPath = rig.sim.linkPath();
         QVERIFY(QFileInfo(linkPath).isSymLink());
         rig.sim.stop();
         QVERIFY(!QFileInfo(linkPath).isSymLink());
-        // Well within a keep-alive period: the engine saw the line go.
+        // The engine saw the line go; none of its periods ran out.
         QVERIFY(rig.log.waitFor(QStringLiteral("time-out"), 1000));
+        QCOMPARE(rig.link.timeoutReason(), NmeaSerialPort::TimeoutReason::DeviceGone);
         QVERIFY(!rig.link.sendCommand(QStringLiteral("$KRCNT\r\n")));
 
         const qint64 cpuMs = cpuMsDuring(600);
@@ -461,7 +493,7 @@ void TstLink::unplugged()
     }
 
     // Plugged in again: a new router under the same name, a new engine.
-    Rig again(options);
+    Rig again(options, shortTiming);
     QVERIFY(again.openAndConnect());
     QVERIFY(again.link.isEstablished());
 }
