@@ -1,4 +1,5 @@
-// The kl9-sim program itself: it refuses a link name another simulator is
+// The kl9-sim program itself: its answers and complaints on the right stream
+// with the status its help names, it refuses a link name another simulator is
 // using, and writes firmware images that the tool's firmware update takes.
 //
 //   kl9-sim --make-firmware test.efw --firmware 3.5 --mode N
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -46,12 +48,45 @@ class TstSimProgram : public QObject
     Q_OBJECT
 
 private slots:
+    void streams_data();
+    void streams();
     void nameInUse();
     void makeFirmware_data();
     void makeFirmware();
     void makeFirmwareRefused_data();
     void makeFirmwareRefused();
 };
+
+void TstSimProgram::streams_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out"); // a pattern
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("--help: the options on stdout")
+        << QStringList{"--help"} << 0 << "^Usage: \\S*kl9-sim \\[options\\]\n.*\n  --size <bytes> .*\n$" << QString();
+    QTest::newRow("--version: the program's on stdout")
+        << QStringList{"--version"} << 0 << "^kl9-sim \\d+\\.\\d+\n$" << QString();
+    QTest::newRow("an unknown option: on stderr, status 2")
+        << QStringList{"--bogus"} << 2 << "^$" << "kl9-sim: Unknown option 'bogus'.\n";
+    QTest::newRow("a value refused: on stderr, status 2")
+        << QStringList{"--speed", "0"} << 2 << "^$" << "kl9-sim: --speed wants a baud rate, not \"0\"\n";
+}
+
+void TstSimProgram::streams()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    const Run run = runSim(options);
+    QCOMPARE(run.err, err);
+    QVERIFY2(QRegularExpression(out, QRegularExpression::DotMatchesEverythingOption).match(run.out).hasMatch(),
+             qPrintable(run.out));
+    QCOMPARE(run.exitCode, status);
+}
 
 void TstSimProgram::nameInUse()
 {
