@@ -1,65 +1,53 @@
 #include "aisdecoder.h"
 
+#include "aislayouts.h"
+
 namespace AisDecoder {
 
 namespace {
 
-constexpr int PositionReportBits = 168; // types 1 to 3, up to the radio status
+using namespace AisLayouts;
 
-AisPositionFields readPositionFields(QBitStream &stream)
-{
-    AisPositionFields fields;
-    fields.navigationStatus = uchar(stream.readBits(4));
-    fields.rateOfTurn = qint8(stream.readSignedBits(8));
-    fields.speedOverGround = stream.readBits(10) / 10.0;
-    fields.positionAccuracy = uchar(stream.readBits(1));
-    fields.position.longitude = stream.readSignedBits(28) / 10000.0;
-    fields.position.latitude = stream.readSignedBits(27) / 10000.0;
-    fields.courseOverGround = stream.readBits(12) / 10.0;
-    fields.trueHeading = stream.readBits(9);
-    return fields;
-}
+// Puts each field, read at its offset, into the record's member in the
+// record's units.
+struct FieldReader {
+    QBitStream &stream;
 
-AisStaticFields readStaticFields(QBitStream &stream)
-{
-    AisStaticFields fields;
-    fields.aisVersion = uchar(stream.readBits(2));
-    fields.imoNumber = stream.readBits(30);
-    fields.callSign = stream.readString(7);
-    fields.shipName = stream.readString(20);
-    fields.shipType = uchar(stream.readBits(8));
-    const uint dimensions = stream.readBits(30);
-    fields.toBow = dimensions >> 21;
-    fields.toStern = (dimensions >> 12) & 0x1FF;
-    fields.toPort = (dimensions >> 6) & 0x3F;
-    fields.toStarboard = dimensions & 0x3F;
-    fields.positionFixType = uchar(stream.readBits(4));
-    const uint eta = stream.readBits(20);
-    fields.etaMonth = uchar(eta >> 16);
-    fields.etaDay = uchar((eta >> 11) & 0x1F);
-    fields.etaHour = uchar((eta >> 6) & 0x1F);
-    fields.etaMinute = uchar(eta & 0x3F);
-    fields.draught = float(stream.readBits(8) / 10.0);
-    fields.destination = stream.readString(20);
-    fields.dte = uchar(stream.readBits(1));
-    return fields;
-}
+    template <Kind K, auto... Member, typename T>
+    void operator()(const Field<K, Member...> &field, T &member) const
+    {
+        stream.seek(uint(field.offset));
+        if constexpr (K == Kind::Text) {
+            member = stream.readString(field.width / 6);
+        } else {
+            const qint64 value = K == Kind::Signed ? qint64(stream.readSignedBits(field.width))
+                                                   : qint64(stream.readBits(field.width));
+            member = T(value / field.perUnit);
+        }
+    }
+};
 
 } // namespace
 
 Message decode(QBitStream &stream)
 {
-    stream.rewind();
-    const uint type = stream.readBits(6);
-    stream.readBits(2);
-    const uint mmsi = stream.readBits(30);
+    const FieldReader read{stream};
+    uint type = 0;
+    read(messageType, type);
     if (type >= 1 && type <= 3) {
-        if (stream.assembled().size() < PositionReportBits)
+        if (stream.assembled().size() < PositionReport::Bits)
             return std::monostate();
-        return AisPositionReport{mmsi, readPositionFields(stream)};
+        AisPositionReport report;
+        read(mmsi, report.mmsi);
+        visitRecord(report.fields, PositionReport::layout, read);
+        return report;
     }
-    if (type == 5)
-        return AisStaticReport{mmsi, readStaticFields(stream)};
+    if (type == 5) {
+        AisStaticReport report;
+        read(mmsi, report.mmsi);
+        visitRecord(report.fields, StaticData::layout, read);
+        return report;
+    }
     return std::monostate();
 }
 

@@ -4,7 +4,7 @@
 // read no further and yields nothing.
 //
 //   bits 0-5 type, 6-7 repeat indicator (skipped), 8-37 MMSI, then the
-//   fields of the type
+//   fields of the type, each read at its place in aislayouts.h
 //
 // A position report shorter than its layout yields nothing: read as if
 // padded with zeros it would put a vessel at a position it never sent.

@@ -41,8 +41,8 @@ public:
     // trailing "@" and spaces.
     QString readString(int characters);
 
-    // Reading starts again at the first bit.
-    void rewind() { readPosition = 0; }
+    // Reading goes on from that bit, 0 being the first.
+    void seek(uint bit) { readPosition = bit; }
 
     uint position() const { return readPosition; }
     const QBitArray &assembled() const { return bits; }

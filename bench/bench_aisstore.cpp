@@ -4,7 +4,7 @@
 // per message, from fragment to record, and the time of one ageing tick.
 //
 //   bench_aisstore [VESSELS]     (default 120000)
-#include "aisencoder.h"
+#include "aisfeed.h"
 #include "aissentences.h"
 #include "qais.h"
 

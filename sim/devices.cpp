@@ -1,6 +1,6 @@
 #include "devices.h"
 
-#include "aismessage.h"
+#include "aisencoder.h"
 #include "checksum.h"
 
 #include <QRandomGenerator>
@@ -169,54 +169,51 @@ struct Report {
     quint32 communicationState; // 19 bits
 };
 
-// Message 1, 2 or 3: 168 bits.
-AisMessage positionReport(const Report &r)
+// Message 1, 2 or 3: one sentence, which needs no sequential id. Not
+// repeated, no special manoeuvre, RAIM not in use: those fields stay zero.
+AisEncoder positionReport(const Report &r)
 {
-    AisMessage message;
-    message.put(r.type, 6);
-    message.put(0, 2); // not repeated
-    message.put(r.mmsi, 30);
-    message.put(r.navStatus, 4);
-    message.putSigned(aisRateOfTurn(r.rateOfTurn), 8);
-    message.put(quint32(std::min(std::lround(r.speed * 10), 1022L)), 10);
-    message.put(1, 1); // DGNSS fix, better than 10 m
-    message.putSigned(qint32(std::lround(r.position.longitude * 600000)), 28);
-    message.putSigned(qint32(std::lround(r.position.latitude * 600000)), 27);
-    message.put(quint32(std::lround(wrap360(r.course) * 10)) % 3600, 12);
-    message.put(quint32(std::lround(wrap360(r.heading))) % 360, 9);
-    message.put(quint32(r.second), 6);
-    message.put(0, 2); // no special manoeuvre
-    message.put(0, 3); // spare
-    message.put(0, 1); // RAIM not in use
-    message.put(r.communicationState, 19);
+    using namespace AisLayouts::PositionReport;
+    AisEncoder message(Bits);
+    message.set(messageType, r.type)
+        .set(mmsi, r.mmsi)
+        .set(navigationStatus, r.navStatus)
+        .set(rateOfTurn, aisRateOfTurn(r.rateOfTurn))
+        .set(speedOverGround, std::min(std::lround(r.speed * 10), 1022L))
+        .set(positionAccuracy, 1) // DGNSS fix, better than 10 m
+        .set(longitude, std::lround(r.position.longitude * 600000))
+        .set(latitude, std::lround(r.position.latitude * 600000))
+        .set(courseOverGround, std::lround(wrap360(r.course) * 10) % 3600)
+        .set(trueHeading, std::lround(wrap360(r.heading)) % 360)
+        .set(timeStamp, r.second)
+        .set(radioStatus, r.communicationState);
     return message;
 }
 
-// Message 5: 424 bits, two sentences.
-AisMessage staticData(const Vessel &v)
+// Message 5: two sentences, tied by a sequential id. The data terminal is
+// ready: DTE stays zero.
+AisEncoder staticData(const Vessel &v)
 {
-    AisMessage message;
-    message.put(5, 6);
-    message.put(0, 2);
-    message.put(v.mmsi, 30);
-    message.put(2, 2); // AIS version: M.1371-5 or later
-    message.put(v.imo, 30);
-    message.putText(v.callSign, 7);
-    message.putText(v.name, 20);
-    message.put(v.shipType, 8);
-    message.put(quint32(v.toBow), 9);
-    message.put(quint32(v.toStern), 9);
-    message.put(quint32(v.toPort), 6);
-    message.put(quint32(v.toStarboard), 6);
-    message.put(1, 4); // GPS
-    message.put(quint32(v.eta.date().month()), 4);
-    message.put(quint32(v.eta.date().day()), 5);
-    message.put(quint32(v.eta.time().hour()), 5);
-    message.put(quint32(v.eta.time().minute()), 6);
-    message.put(quint32(std::min(std::lround(v.draught * 10), 255L)), 8);
-    message.putText(v.destination, 20);
-    message.put(0, 1); // data terminal ready
-    message.put(0, 1); // spare
+    using namespace AisLayouts::StaticData;
+    AisEncoder message(Bits);
+    message.set(messageType, 5)
+        .set(mmsi, v.mmsi)
+        .set(aisVersion, 2) // M.1371-5 or later
+        .set(imoNumber, v.imo)
+        .set(callSign, v.callSign)
+        .set(shipName, v.name)
+        .set(shipType, v.shipType)
+        .set(toBow, v.toBow)
+        .set(toStern, v.toStern)
+        .set(toPort, v.toPort)
+        .set(toStarboard, v.toStarboard)
+        .set(positionFixType, 1) // GPS
+        .set(etaMonth, v.eta.date().month())
+        .set(etaDay, v.eta.date().day())
+        .set(etaHour, v.eta.time().hour())
+        .set(etaMinute, v.eta.time().minute())
+        .set(draught, std::min(std::lround(v.draught * 10), 255L))
+        .set(destination, v.destination);
     return message;
 }
 
@@ -235,27 +232,28 @@ public:
         const OwnShip &ship = scene.ownShip();
         QStringList lines = positionReport({1, ship.mmsi, 0, ship.rateOfTurn, ship.speed, ship.position, ship.course,
                                             ship.heading, second, slotState(0, utc)})
-                                .sentences("!AIVDO", 0, nextChannel());
+                                .sentences("!AIVDO", QString(), nextChannel());
         for (size_t i = 0; i < vessels.size(); ++i) {
             const Vessel &v = vessels[i];
             const quint32 state = v.reportType == 3 ? incrementalState(int(i) + 1) : slotState(i + 1, utc);
             lines += positionReport({v.reportType, v.mmsi, v.navStatus, v.rateOfTurn, v.speed, v.position, v.course,
                                      v.heading, second, state})
-                         .sentences("!AIVDM", 0, nextChannel());
+                         .sentences("!AIVDM", QString(), nextChannel());
         }
         // Static data is sent far less often than positions.
         if (rounds++ % 2 == 0 && !vessels.empty()) {
             sequence = (sequence + 1) % 10;
-            lines += staticData(vessels[nextStatic++ % vessels.size()]).sentences("!AIVDM", sequence, nextChannel());
+            lines += staticData(vessels[nextStatic++ % vessels.size()])
+                         .sentences("!AIVDM", QString::number(sequence), nextChannel());
         }
         return lines;
     }
 
 private:
-    char nextChannel()
+    QString nextChannel()
     {
         channelB = !channelB;
-        return channelB ? 'B' : 'A';
+        return channelB ? QStringLiteral("B") : QStringLiteral("A");
     }
 
     // SOTDMA: UTC direct, the slot time-out counting down, and what that

@@ -1,8 +1,10 @@
 // Forwarded AIS sentences taken apart, their fragments put back together per
-// input port, and the assembled bits read field by field. Payloads are
-// written out by hand from the armouring table of ITU-R M.1371:
+// input port, the assembled bits read field by field, and whole messages
+// read and written through the layouts. Payloads are written out by hand
+// from the armouring table and the message tables of ITU-R M.1371:
 //
 //   "0" 000000  "1" 000001  "P" 100000  "W" 100111  "`" 101000  "w" 111111
+#include "aisfeed.h"
 #include "aisfragmentassembler.h"
 #include "aissentences.h"
 #include "checksum.h"
@@ -76,6 +78,8 @@ private slots:
     void parsing();
     void reassembly_data();
     void reassembly();
+    void layouts_data();
+    void layouts();
 };
 
 void tst_AisBits::armouring_data()
@@ -359,6 +363,51 @@ void tst_AisBits::reassembly()
             bits << QStringLiteral("%1:%2").arg(port).arg(bitText(message));
     }
     QCOMPARE(bits.join(QLatin1Char(' ')), held);
+}
+
+void tst_AisBits::layouts_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<uint>("fill");
+    QTest::addColumn<QString>("record");
+
+    // 000001 00 001110100011010000010101111000 0101 11111011 0001111011 1
+    //   type 1, repeat 0, MMSI 244123000, status 5, turn -5, speed 123, accuracy 1,
+    // 0001000101001111110000110100 101110110110100011001101110 100100101001 011101010
+    //   longitude 18152500, latitude -35961234, course 2345, heading 234, 31 zero bits
+    QTest::newRow("type 1, every field of the record its own value")
+        << QByteArray("13`l5N5visR:OQaMe6Ka:GD00000") << 0u
+        << "position 244123000: status 5, turn -5, speed 12.3, accuracy 1, longitude 1815.25, latitude -3596.1234, "
+           "course 234.5, heading 234";
+    // 000101 00 001100100101110010111100000000 01 000000100010100111100000101001
+    //   type 5, repeat 0, MMSI 211234560, version 1, IMO 9074729,
+    // "DGPS@@@" "SEA STAR@@@@@@@@@@@@" 01000110 001100100 000010100 000101 000110 0001
+    //   call sign, name, ship type 70, bow 100, stern 20, port 5, starboard 6, fix 1,
+    // 1100 11000 01000 000101 01111011 "HAMBURG@@@@@@@@@@@@@" 0 0, 2 fill bits
+    //   ETA month 12, day 24, hour 8, minute 5, draught 123, destination, DTE 0, spare
+    QTest::newRow("type 5, every field its own value")
+        << QByteArray("539Lg042:N2T@M1<001<D61=@580000000000016<PD567<85Nj0C@UDQh0000000000000") << 2u
+        << "static 211234560: version 1, IMO 9074729, call sign [DGPS], name [SEA STAR], type 70, bow 100, stern 20, "
+           "port 5, starboard 6, fix 1, ETA 12-24 8:5, draught 12.3, destination [HAMBURG], DTE 0";
+}
+
+// Read through the layouts, then the record written back through them: the
+// same bits as written by hand.
+void tst_AisBits::layouts()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(uint, fill);
+    QFETCH(QString, record);
+    QBitStream stream;
+    stream.setPayload(payload, fill);
+    const AisDecoder::Message message = AisDecoder::decode(stream);
+    QCOMPARE(recordText(message), record);
+    const AisEncoder written = std::holds_alternative<AisPositionReport>(message)
+        ? AisEncoder::positionReport(1, std::get<AisPositionReport>(message))
+        : AisEncoder::staticData(std::get<AisStaticReport>(message));
+    const AisPayload armoured = armour(written.bits());
+    QCOMPARE(armoured.characters, payload);
+    QCOMPARE(armoured.fillBits, fill);
 }
 
 QTEST_GUILESS_MAIN(tst_AisBits)

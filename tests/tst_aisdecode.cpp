@@ -1,13 +1,16 @@
 // AIS messages decoded into vessel records. The messages are packed here
-// field by field after the layouts of ITU-R M.1371 and sent as the router
+// field by field through the layouts of aislayouts.h and sent as the router
 // forwards them, in "$KRAIM," sentences, so each test states what a vessel
-// transmits and checks what is decoded.
+// transmits and checks what is decoded. The hand-armoured payloads of
+// tst_aisbits hold the bit stream itself against outside truth.
 #include "aisdecoder.h"
-#include "aisencoder.h"
+#include "aisfeed.h"
 #include "aisfragmentassembler.h"
 #include "aissentences.h"
 
 #include <QtTest>
+
+Q_DECLARE_METATYPE(AisDecoder::Message)
 
 namespace {
 
@@ -25,7 +28,22 @@ bool receive(const AisEncoder &message, AisFragmentAssembler &port)
         complete = port.addFragment(fragment->fragmentCount, fragment->fragmentNumber, fragment->sequenceId,
                                     fragment->fillBits, fragment->payload);
     }
-    return complete && port.stream().assembled() == message.bits;
+    return complete && port.stream().assembled() == message.bits();
+}
+
+AisDecoder::Message position(uint mmsi, uchar status, qint8 rateOfTurn, double speed, uchar accuracy, double longitude,
+                             double latitude, double course, uint heading)
+{
+    AisPositionReport report;
+    report.mmsi = mmsi;
+    report.fields.navigationStatus = status;
+    report.fields.rateOfTurn = rateOfTurn;
+    report.fields.speedOverGround = speed;
+    report.fields.positionAccuracy = accuracy;
+    report.fields.position = QGpsKrd{latitude, longitude};
+    report.fields.courseOverGround = course;
+    report.fields.trueHeading = heading;
+    return report;
 }
 
 } // namespace
@@ -45,6 +63,8 @@ private slots:
     void positionReportsCutShort_data();
     void positionReportsCutShort();
     void recordKeepsWhatTheOtherKindWrote();
+    void roundTrip_data();
+    void roundTrip();
 };
 
 void tst_AisDecode::positionReports_data()
@@ -167,13 +187,15 @@ void tst_AisDecode::staticData()
     QFETCH(QString, destination);
     QFETCH(int, dte);
     const uint mmsi = 244123000;
-    AisEncoder message;
-    message.field(5, 6).field(3, 2).field(mmsi, 30).field(version, 2).field(imo, 30);
-    message.text(callSignSent, 7).text(nameSent, 20).field(shipType, 8);
-    message.field(dimensions[0], 9).field(dimensions[1], 9).field(dimensions[2], 6).field(dimensions[3], 6);
-    message.field(fixType, 4).field(eta[0], 4).field(eta[1], 5).field(eta[2], 5).field(eta[3], 6);
-    message.field(draughtField, 8).text(destinationSent, 20).field(dte, 1).field(0, 1);
-    QCOMPARE(message.bits.size(), 424); // two sentences, 2 fill bits on the second
+    namespace S = AisLayouts::StaticData;
+    AisEncoder message(S::Bits);
+    message.set(S::messageType, 5).set(S::repeatIndicator, 3).set(S::mmsi, mmsi).set(S::aisVersion, version);
+    message.set(S::imoNumber, imo).set(S::callSign, callSignSent).set(S::shipName, nameSent);
+    message.set(S::shipType, shipType).set(S::toBow, dimensions[0]).set(S::toStern, dimensions[1]);
+    message.set(S::toPort, dimensions[2]).set(S::toStarboard, dimensions[3]).set(S::positionFixType, fixType);
+    message.set(S::etaMonth, eta[0]).set(S::etaDay, eta[1]).set(S::etaHour, eta[2]).set(S::etaMinute, eta[3]);
+    message.set(S::draught, draughtField).set(S::destination, destinationSent).set(S::dte, dte);
+    QCOMPARE(message.bits().size(), 424); // two sentences, 2 fill bits on the second
 
     AisFragmentAssembler port;
     QVERIFY(receive(message, port));
@@ -214,12 +236,15 @@ void tst_AisDecode::otherTypesIgnored()
 // missing bits read as zeros, and only the DTE flag and the spare bit are lost.
 void tst_AisDecode::messagesCutShort()
 {
-    AisEncoder data;
-    data.field(5, 6).field(0, 2).field(244123000, 30).field(1, 2).field(9074729, 30).text("DGPS", 7);
-    data.text("SEA STAR", 20).field(70, 8).field(100, 9).field(20, 9).field(5, 6).field(6, 6).field(1, 4);
-    data.field(12, 4).field(24, 5).field(8, 5).field(5, 6).field(123, 8).text("HAMBURG", 20).field(1, 1).field(0, 1);
+    namespace S = AisLayouts::StaticData;
+    AisEncoder data(S::Bits);
+    data.set(S::messageType, 5).set(S::mmsi, 244123000).set(S::aisVersion, 1).set(S::imoNumber, 9074729);
+    data.set(S::callSign, QStringLiteral("DGPS")).set(S::shipName, QStringLiteral("SEA STAR")).set(S::shipType, 70);
+    data.set(S::toBow, 100).set(S::toStern, 20).set(S::toPort, 5).set(S::toStarboard, 6).set(S::positionFixType, 1);
+    data.set(S::etaMonth, 12).set(S::etaDay, 24).set(S::etaHour, 8).set(S::etaMinute, 5).set(S::draught, 123);
+    data.set(S::destination, QStringLiteral("HAMBURG")).set(S::dte, 1);
     QBitStream stream;
-    stream.setPayload(data.payload().left(70), 0);
+    stream.setPayload(armour(data.bits()).characters.left(70), 0);
     const auto staticData = std::get<AisStaticReport>(AisDecoder::decode(stream));
     QCOMPARE(staticData.fields.shipName, QStringLiteral("SEA STAR"));
     QCOMPARE(staticData.fields.destination, QStringLiteral("HAMBURG"));
@@ -244,10 +269,11 @@ void tst_AisDecode::positionReportsCutShort()
     QFETCH(int, type);
     QFETCH(int, bits);
     QFETCH(bool, decoded);
-    AisEncoder report = positionReport(type, 211234560, 0, 0, 123, 1, 6000000, 32400000, 2345, 234);
-    report.bits.resize(bits);
+    QBitArray report = positionReport(type, 211234560, 0, 0, 123, 1, 6000000, 32400000, 2345, 234).bits();
+    report.resize(bits);
+    const AisPayload payload = armour(report);
     QBitStream stream;
-    stream.setPayload(report.payload(), report.fillBits());
+    stream.setPayload(payload.characters, payload.fillBits);
     QCOMPARE(stream.assembled().size(), bits);
     QCOMPARE(std::holds_alternative<AisPositionReport>(AisDecoder::decode(stream)), decoded);
 }
@@ -286,6 +312,47 @@ void tst_AisDecode::recordKeepsWhatTheOtherKindWrote()
     target.storeStaticReport(data, QTime(10, 0, 9));
     QCOMPARE(target.shipName, QStringLiteral("NORDIC ACE"));
     QCOMPARE(target.position.longitude, 1815.25);
+}
+
+void tst_AisDecode::roundTrip_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<AisDecoder::Message>("record");
+    QTest::newRow("type 1, turning to port, south-west")
+        << 1 << position(211234560, 0, -5, 12.3, 1, -1815.25, -3596.1234, 234.5, 234);
+    QTest::newRow("type 2, the negative ends, every other field at its widest")
+        << 2 << position(1073741823, 15, -128, 102.3, 1, -13421.7728, -6710.8864, 409.5, 511);
+    QTest::newRow("type 3, the positive ends")
+        << 3 << position(1, 14, 127, 102.2, 0, 13421.7727, 6710.8863, 359.9, 359);
+    QTest::newRow("type 1, a step west and south of the origin")
+        << 1 << position(2, 1, -1, 0.1, 1, -0.0001, -0.0001, 0.1, 1);
+
+    // AisStaticFields in order: version, IMO, call sign, name, ship type, bow,
+    // stern, port, starboard, fix, ETA minute, hour, day and month, draught,
+    // destination, DTE.
+    QTest::newRow("type 5, the widest fields, texts filling theirs")
+        << 5
+        << AisDecoder::Message(AisStaticReport{1073741823,
+                                               {3, 1073741823, "ABCDEFG", "NORDIC ACE OF BERGEN", 255, 511, 511, 63, 63,
+                                                15, 63, 31, 31, 15, 25.5f, "0123456789:;<=>?[\\]^", 1}});
+    QTest::newRow("type 5, texts padded with @, an @ inside kept, no call sign")
+        << 5
+        << AisDecoder::Message(AisStaticReport{
+               244123000, {0, 0, "", "SEA@STAR", 70, 100, 20, 5, 6, 1, 5, 8, 24, 12, 12.3f, "HAMBURG", 0}});
+}
+
+// Written through the layouts, sent, read through them: the same record.
+void tst_AisDecode::roundTrip()
+{
+    QFETCH(int, type);
+    QFETCH(AisDecoder::Message, record);
+    const AisEncoder message = type == 5 ? AisEncoder::staticData(std::get<AisStaticReport>(record))
+                                         : AisEncoder::positionReport(uint(type), std::get<AisPositionReport>(record));
+    AisFragmentAssembler port;
+    QVERIFY(receive(message, port));
+    QCOMPARE(recordText(AisDecoder::decode(port.stream())), recordText(record));
+    port.stream().seek(0);
+    QCOMPARE(int(port.stream().readBits(6)), type);
 }
 
 QTEST_GUILESS_MAIN(tst_AisDecode)

@@ -1,6 +1,6 @@
 // The AIS store of a port fed with the sentences the router forwards, on a
 // clock the tests move, so ages of minutes pass without waiting.
-#include "aisencoder.h"
+#include "aisfeed.h"
 #include "aissentences.h"
 #include "qais.h"
 
@@ -42,11 +42,10 @@ AisEncoder reportAt(uint mmsi, const QGpsKrd &at)
 // Type 5 with every field but the name zero: 424 bits in two sentences.
 AisEncoder staticData(uint mmsi, const QString &name)
 {
-    AisEncoder message;
-    message.field(5, 6).field(0, 2).field(mmsi, 30).field(0, 32).text(QString(), 7).text(name, 20);
-    for (int word = 0; word < 6; ++word)
-        message.field(0, 32);
-    return message;
+    AisStaticReport data;
+    data.mmsi = mmsi;
+    data.fields.shipName = name;
+    return AisEncoder::staticData(data);
 }
 
 bool near(double value, double expected)

@@ -1,7 +1,7 @@
 // The AIS test dialog and its target list as real widgets on the offscreen
 // platform, fed with the sentences the router forwards, on a clock the
 // tests move so that targets age out without waiting.
-#include "aisencoder.h"
+#include "aisfeed.h"
 #include "aistargetinfodlg.h"
 #include "aistargetlistdlg.h"
 #include "aistestdlg.h"
