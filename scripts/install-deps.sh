@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential clang cmake pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev
   qt5-qmake
   libgl1-mesa-dev

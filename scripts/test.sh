@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs the whole test suite headless:
-# once in a normal build, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# once in a normal build, once built by clang with its warnings as errors,
+# once under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
@@ -10,6 +11,10 @@ export QT_QPA_PLATFORM=offscreen
 echo "== normal build"
 "$top/scripts/build.sh" "$top/build"
 (cd "$top/build" && ctest --output-on-failure -j "$jobs")
+
+echo "== clang build, warnings as errors"
+CXX=clang++ "$top/scripts/build.sh" "$top/build-clang" -DCMAKE_CXX_FLAGS=-Werror
+(cd "$top/build-clang" && ctest --output-on-failure -j "$jobs")
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 "$top/scripts/build.sh" "$top/build-asan" -DKL9_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
