@@ -5,6 +5,7 @@
 #include "qmcombobox.h"
 #include "qmlineedit.h"
 #include "qmpushbutton.h"
+#include "scaling.h"
 #include "statuswidget.h"
 
 #include <QAbstractButton>
@@ -73,18 +74,11 @@ struct NameEditor {
     }
 };
 
-// The main window's scaling pass over the status bar: every frame (labels and
-// lists included) and button moved and given its minimum size at f, each
-// product truncated; then the widget takes its size hint.
+// The main window's scaling pass over the status bar; then the widget takes
+// its size hint.
 void scaleLikeMainWindow(statusWidget &w, double f)
 {
-    for (QWidget *c : w.findChildren<QWidget *>()) {
-        if (!qobject_cast<QFrame *>(c) && !qobject_cast<QAbstractButton *>(c))
-            continue;
-        const QRect g = c->geometry();
-        c->move(int(g.x() * f), int(g.y() * f));
-        c->setMinimumSize(int(g.width() * f), int(g.height() * f));
-    }
+    Scaling::scaleChildren(&w, f);
     w.adjustSize();
 }
 
