@@ -8,7 +8,6 @@
 #include "scaling.h"
 #include "statuswidget.h"
 
-#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QFrame>
