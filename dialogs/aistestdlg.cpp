@@ -37,10 +37,7 @@ aistestdlg::aistestdlg(double factor, QWidget *parent, const QAis::Clock &clock)
     , factor(factor)
 {
     allTimeMaxRange.fill(-1.0);
-    for (uint p = 0; p < PortCount; ++p) {
-        stores[p] = new QAis(this, clock);
-        stores[p]->setPort(p);
-    }
+    ports = new AisPorts(this, clock);
     setObjectName(QStringLiteral("aistestdlg"));
     setWindowTitle(tr("AIS info"));
     table = Form::place(new QTableWidget(0, ColumnCount, this), "ais_table", 2, 2, 602, 193);
@@ -62,15 +59,22 @@ aistestdlg::aistestdlg(double factor, QWidget *parent, const QAis::Clock &clock)
     Form::scale(this, 606, 197, factor);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
-    for (QAis *store : stores) {
+    for (uint p = 0; p < PortCount; ++p) {
+        const QAis *store = ports->store(p);
         connect(store, &QAis::signalAddTarget, this, &aistestdlg::slotAddTarget);
         connect(store, &QAis::signalDeleteTarget, this, &aistestdlg::slotDeleteTarget);
         connect(store, &QAis::signalUpdateTarget, this, &aistestdlg::slotUpdateTarget);
         connect(store, &QAis::signalUpdateOwnTarget, this, &aistestdlg::slotUpdateOwnTarget);
-        connect(store, &QAis::signalNewOwnPosition, this, &aistestdlg::slotNewOwnPosition);
         connect(store, &QAis::signalLostPosition, this, &aistestdlg::slotLostPosition);
         connect(store, &QAis::signalUpdateAlarm, this, &aistestdlg::slotUpdateAlarm);
     }
+    // Every store has taken the position: the open lists show the new ranges.
+    connect(ports, &AisPorts::ownPositionOffered, this, [this] {
+        for (AisTargetListDlg *list : targetListDlg) {
+            if (list)
+                list->refreshRanges();
+        }
+    });
     connect(&dialogTimer, &QTimer::timeout, this, &aistestdlg::slotDlgTimer);
     dialogTimer.start(1000);
 }
@@ -99,7 +103,7 @@ void aistestdlg::addRow(uint p)
     alarmButton[p] = viewButton(row, AlarmsColumn, &aistestdlg::slotAlarmClick);
     for (const int column : {MessagesColumn, RangeColumn, MaxRangeColumn})
         table->setItem(row, column, centredCell());
-    table->setItem(row, TargetsColumn, centredCell(QString::number(stores[p]->targetCount())));
+    table->setItem(row, TargetsColumn, centredCell(QString::number(ports->store(p)->targetCount())));
 }
 
 void aistestdlg::setCell(uint p, int column, const QString &text)
@@ -113,7 +117,7 @@ void aistestdlg::updateMaxRange(uint p)
 {
     if (!rowItem[p])
         return;
-    const double range = stores[p]->maxRange();
+    const double range = ports->store(p)->maxRange();
     const QString text = range < 0.0 ? QString() : AisTargetListDlg::rangeText(range);
     setCell(p, RangeColumn, text);
     if (range > allTimeMaxRange[p]) {
@@ -137,10 +141,10 @@ void aistestdlg::slotAddTarget(uint port_number, uint mmsi)
     const uint p = port_number;
     if (!showRow(p, targetsButton))
         return;
-    setCell(p, TargetsColumn, QString::number(stores[p]->targetCount()));
+    setCell(p, TargetsColumn, QString::number(ports->store(p)->targetCount()));
     updateMaxRange(p);
     if (targetListDlg[p]) {
-        if (QAisTarget *record = stores[p]->findTarget(mmsi))
+        if (QAisTarget *record = ports->store(p)->findTarget(mmsi))
             targetListDlg[p]->slotAddTarget(record);
     }
 }
@@ -151,7 +155,7 @@ void aistestdlg::slotDeleteTarget(uint port_number, uint mmsi)
     if (p >= PortCount)
         return;
     // The leaving record is still counted while the signal is delivered.
-    const int remaining = stores[p]->targetCount() - 1;
+    const int remaining = ports->store(p)->targetCount() - 1;
     if (rowItem[p]) {
         setCell(p, TargetsColumn, QString::number(remaining));
         updateMaxRange(p);
@@ -193,37 +197,25 @@ void aistestdlg::slotLostPosition(uint port)
 
 void aistestdlg::slotNewOwnPosition(uint port, QGpsKrd *Pos)
 {
-    if (!Pos)
-        return;
-    for (uint p = 0; p < PortCount; ++p) {
-        stores[p]->setOwnPosition(port, *Pos);
-        if (targetListDlg[p])
-            targetListDlg[p]->refreshRanges();
-    }
+    if (Pos)
+        ports->offerOwnPosition(port, *Pos);
 }
 
 void aistestdlg::slotAISMessage(QString message)
 {
-    if (const auto alarm = KRAis::parseAlarm(message)) {
-        stores[alarm->port]->updateAlarm(alarm->id, alarm->hour, alarm->minute, alarm->second, alarm->condition,
-                                         alarm->acknowledged, alarm->description);
-    } else if (const auto fragment = KRAis::parseFragment(message)) {
-        stores[fragment->port]->processFragment(fragment->kind, fragment->fragmentCount, fragment->fragmentNumber,
-                                                fragment->sequenceId, fragment->fillBits, fragment->payload);
-    }
+    ports->feed(message);
 }
 
 void aistestdlg::slotAISPosition(QString message)
 {
-    if (auto position = KRAis::parsePosition(message))
-        slotNewOwnPosition(QAis::RouterPositionSource, &*position);
+    ports->feed(message);
 }
 
 void aistestdlg::slotDlgTimer()
 {
     for (uint p = 0; p < PortCount; ++p) {
         if (rowItem[p])
-            setCell(p, MessagesColumn, QString::number(stores[p]->messageCount()));
+            setCell(p, MessagesColumn, QString::number(ports->store(p)->messageCount()));
     }
 }
 
@@ -253,7 +245,7 @@ void aistestdlg::slotOwnClick()
     // The own-vessel record lives as long as its store.
     auto *dialog = portDialog(ownButton, ownInfoDlg, [this](AisTargetInfoDlg *created, uint p) {
         created->setWindowTitle(tr("AIS Own Info - input port %1").arg(p));
-        created->setTarget(stores[p]->ownTarget());
+        created->setTarget(ports->store(p)->ownTarget());
     });
     if (dialog) {
         dialog->refill();
@@ -265,7 +257,7 @@ void aistestdlg::slotTargetClick()
 {
     // A list kept while hidden is up to date: it is shown as it is.
     auto *dialog = portDialog(targetsButton, targetListDlg, [this](AisTargetListDlg *created, uint p) {
-        created->setStore(stores[p]);
+        created->setStore(ports->store(p));
         created->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     });
     if (dialog)
@@ -275,7 +267,7 @@ void aistestdlg::slotTargetClick()
 void aistestdlg::slotAlarmClick()
 {
     auto *dialog = portDialog(alarmButton, alarmListDlg,
-                              [this](AisAlarmListDlg *created, uint p) { created->setStore(stores[p]); });
+                              [this](AisAlarmListDlg *created, uint p) { created->setStore(ports->store(p)); });
     if (dialog) {
         dialog->refill();
         dialog->show();

@@ -4,8 +4,7 @@
 // row's buttons open the port's own-vessel data, target list and alarms.
 #pragma once
 
-#include "aissentences.h"
-#include "qais.h"
+#include "aisports.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -45,7 +44,7 @@ public slots:
     void slotAlarmClick();
 
 private:
-    static constexpr uint PortCount = KRAis::AisPortCount;
+    static constexpr uint PortCount = AisPorts::PortCount;
     template<typename T>
     using PerPort = std::array<T, PortCount>;
 
@@ -64,7 +63,7 @@ private:
     D *portDialog(const PerPort<QPushButton *> &buttons, PerPort<D *> &dialogs, Setup setup);
 
     double factor;
-    PerPort<QAis *> stores;
+    AisPorts *ports;
     PerPort<QTableWidgetItem *> rowItem{};
     PerPort<AisTargetListDlg *> targetListDlg{};
     PerPort<AisTargetInfoDlg *> ownInfoDlg{};

@@ -1,7 +1,9 @@
 // The AIS store of a port fed with the sentences the router forwards, on a
 // clock the tests move, so ages of minutes pass without waiting.
 #include "aisfeed.h"
+#include "aisports.h"
 #include "aissentences.h"
+#include "checksum.h"
 #include "qais.h"
 
 #include <QPointer>
@@ -95,6 +97,7 @@ class tst_AisStore : public QObject
     Q_OBJECT
 
 private slots:
+    void portsTakeTheRoutersLines();
     void ranges_data();
     void ranges();
     void targetSignals();
@@ -396,6 +399,36 @@ void tst_AisStore::indicesChecked()
     QVERIFY(!store.findTarget(1002));
     QVERIFY(!store.alarmAt(0));
     store.calcRange(nullptr);
+}
+
+// Each forwarded line reaches the store of its port; the router's position
+// and a port's own-vessel report reach every store.
+void tst_AisStore::portsTakeTheRoutersLines()
+{
+    qint64 now = 1000;
+    AisPorts ports(nullptr, [&now] { return now; });
+    QSignalSpy offered(&ports, &AisPorts::ownPositionOffered);
+
+    const AisEncoder vessel = positionReport(1, 211234560, 0, 0, 100, 1, 600000, 3000000, 900, 90);
+    for (const QString &line : routerSentences(vessel, "$KRAIM", 3, 0))
+        QVERIFY(ports.feed(line));
+    QCOMPARE(ports.store(3)->targetCount(), 1);
+    QCOMPARE(ports.store(4)->targetCount(), 0);
+
+    QVERIFY(ports.feed(finishSentence(QStringLiteral("$KRAIP,3000.0000,N,01000.0000,E"))));
+    QCOMPARE(offered.size(), 1);
+    QCOMPARE(offered.last().at(0).toUInt(), QAis::RouterPositionSource);
+    for (uint p = 0; p < AisPorts::PortCount; ++p)
+        QVERIFY(ports.store(p)->ownPositionValid());
+
+    const AisEncoder own = positionReport(1, 211000001, 0, 0, 0, 1, 610000, 3010000, 0, 0);
+    for (const QString &line : routerSentences(own, "$KRAIO", 5, 1))
+        QVERIFY(ports.feed(line));
+    QCOMPARE(offered.last().at(0).toUInt(), 5u);
+    QCOMPARE(ports.store(5)->ownPositionSource(), 5u);
+
+    QVERIFY(!ports.feed(QStringLiteral("$GPGLL,3000.0000,N,01000.0000,E*00\r\n")));
+    QVERIFY(!ports.store(AisPorts::PortCount));
 }
 
 QTEST_GUILESS_MAIN(tst_AisStore)

@@ -1,0 +1,40 @@
+#include "aisports.h"
+
+AisPorts::AisPorts(QObject *parent, const QAis::Clock &clock)
+    : QObject(parent)
+{
+    for (uint p = 0; p < PortCount; ++p) {
+        stores[p] = new QAis(this, clock);
+        stores[p]->setPort(p);
+        connect(stores[p], &QAis::signalNewOwnPosition, this, [this](uint port, QGpsKrd *position) {
+            if (position)
+                offerOwnPosition(port, *position);
+        });
+    }
+}
+
+bool AisPorts::feed(const QString &line)
+{
+    if (const auto alarm = KRAis::parseAlarm(line)) {
+        stores[alarm->port]->updateAlarm(alarm->id, alarm->hour, alarm->minute, alarm->second, alarm->condition,
+                                         alarm->acknowledged, alarm->description);
+        return true;
+    }
+    if (const auto fragment = KRAis::parseFragment(line)) {
+        stores[fragment->port]->processFragment(fragment->kind, fragment->fragmentCount, fragment->fragmentNumber,
+                                                fragment->sequenceId, fragment->fillBits, fragment->payload);
+        return true;
+    }
+    if (const auto position = KRAis::parsePosition(line)) {
+        offerOwnPosition(QAis::RouterPositionSource, *position);
+        return true;
+    }
+    return false;
+}
+
+void AisPorts::offerOwnPosition(uint source, const QGpsKrd &position)
+{
+    for (QAis *store : stores)
+        store->setOwnPosition(source, position);
+    emit ownPositionOffered(source);
+}
