@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 
 #include "enterpassworddlg.h"
+#include "krsentences.h"
 #include "nmeaserialport.h"
 #include "portlist.h"
 #include "qmcombobox.h"
@@ -43,7 +44,7 @@ void MainWindow::slotConnectPort()
                                          QMessageBox::Ok | QMessageBox::Cancel, unstoredChangesText());
         // The link may have ended while the question was open.
         if (answer == QMessageBox::Ok && link)
-            link->sendCommand(QStringLiteral("$KRDCN\r\n"));
+            link->sendCommand(KR::line(KR::Sentence::Disconnect));
         return;
     }
     if (link)
@@ -152,7 +153,7 @@ void MainWindow::slotConnectEstablish(uchar port)
     if (modeKnown)
         label_firmware_mode->setText(tr("mode: %1").arg(modeText));
 
-    link->sendCommand(QStringLiteral("$KRRLD\r\n"));
+    link->sendCommand(KR::line(KR::Sentence::RulesDownload));
     crsErrorCount = 0;
     showCrsErrors();
 }

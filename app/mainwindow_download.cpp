@@ -4,6 +4,7 @@
 
 #include "builders.h"
 #include "configreceiver.h"
+#include "krsentences.h"
 #include "nmeaserialport.h"
 #include "qmcombobox.h"
 
@@ -76,7 +77,7 @@ void MainWindow::slotKRUpdateKRData()
     clearEditHistory();
     setStoredRules(config);
     if (!versionKnown)
-        link->sendCommand(QStringLiteral("$KRVER\r\n"));
+        link->sendCommand(KR::line(KR::Sentence::Version));
 
     runMessageBox(QMessageBox::Information, tr("KL-9 Router"), tr("NMEA Router KL-9 connected\n   Download rules complete"),
                   QMessageBox::Ok);

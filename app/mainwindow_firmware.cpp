@@ -5,6 +5,7 @@
 
 #include "builders.h"
 #include "firmwarefile.h"
+#include "krsentences.h"
 #include "nmeaserialport.h"
 #include "openwindows.h"
 
@@ -30,7 +31,7 @@ void MainWindow::slotStartFirmwareUpdate()
 {
     if (!connected || !link || firmwareImage.isEmpty())
         return;
-    link->sendCommand(QStringLiteral("$KRFWS\r\n"));
+    link->sendCommand(KR::line(KR::Sentence::FirmwareStart));
     firmwareTimer.start(watchdogMs);
     if (!firmwareProgress) {
         firmwareProgress = new QProgressDialog(tr("Firmware update...     "), tr("Cancel"), 0, 100, this,
@@ -93,7 +94,7 @@ void MainWindow::slotFirmwarePacket(uint packet_number)
         return;
     case FwpPastEnd:
         firmwareTimer.start(watchdogMs);
-        link->sendCommand(QStringLiteral("$KRFWF\r\n"));
+        link->sendCommand(KR::line(KR::Sentence::FirmwareFinish));
         return;
     default:
         stopFirmwareUpdate();
@@ -107,7 +108,7 @@ void MainWindow::slotFirmwareOk()
 {
     if (!link)
         return;
-    link->sendCommand(QStringLiteral("$KRFWW\r\n"));
+    link->sendCommand(KR::line(KR::Sentence::FirmwareWrite));
     // The router reboots: its silence must not end the link before the
     // command is out and the technician has read the message.
     link->suspendLinkCheck();

@@ -8,6 +8,7 @@
 #include "enterpassworddlg.h"
 #include "gates.h"
 #include "keystate.h"
+#include "krsentences.h"
 #include "nmeaserialport.h"
 #include "openwindows.h"
 #include "qclicklabel.h"
@@ -44,7 +45,7 @@ void MainWindow::slotServiceClicked()
     serviceDlg->setVersion(firmwareMajor, firmwareMinor);
     serviceDlg->setLockStatus(routerLocked, lockCode, true);
     wireServiceDialog();
-    link->sendCommand(QStringLiteral("$KRSER\r\n"));
+    link->sendCommand(KR::line(KR::Sentence::ChipIdentity));
     serviceDlg->startStatusPolling();
 
     const QPointer<servicedlg> dialog = serviceDlg;
@@ -63,7 +64,7 @@ void MainWindow::runAisTest()
 {
     if (!connected || !link)
         return;
-    link->sendCommand(QStringLiteral("$KRATM,ON\r\n"));
+    link->sendCommand(KR::compose(KR::Sentence::AisTest, KR::Direction::ToRouter, QStringLiteral("ON")));
     const QPointer<aistestdlg> dialog = new aistestdlg(scale, this);
     dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
     aisTestDlg = dialog;
@@ -77,7 +78,7 @@ void MainWindow::runAisTest()
         return;
     closeAisTest();
     if (link)
-        link->sendCommand(QStringLiteral("$KRATM,OFF\r\n"));
+        link->sendCommand(KR::compose(KR::Sentence::AisTest, KR::Direction::ToRouter, QStringLiteral("OFF")));
 }
 
 aistestdlg *MainWindow::aisTestDialog() const
@@ -123,13 +124,13 @@ void MainWindow::closeServiceDialog()
 void MainWindow::slotRequestStatusErrors(uint port)
 {
     if (connected && link)
-        link->sendCommand(finishSentence(QStringLiteral("$KRSTA,%1").arg(port)));
+        link->sendCommand(KR::compose(KR::Sentence::StatusCounters, KR::Direction::ToRouter, QString::number(port)));
 }
 
 void MainWindow::slotClearStatusErrors()
 {
     if (connected && link)
-        link->sendCommand(QStringLiteral("$KRSTC\r\n"));
+        link->sendCommand(KR::line(KR::Sentence::StatusClear));
 }
 
 void MainWindow::sendTextCommand(const char *address, const QString &text)
@@ -140,29 +141,29 @@ void MainWindow::sendTextCommand(const char *address, const QString &text)
 
 void MainWindow::slotSendLockPassword(QString password)
 {
-    sendTextCommand("$KRPWS,", password);
+    sendTextCommand(KR::fieldStart(KR::Sentence::PasswordSet).latin1(), password);
 }
 
 void MainWindow::slotSendUnlockPassword(QString password)
 {
-    sendTextCommand("$KRPWU,", password);
+    sendTextCommand(KR::fieldStart(KR::Sentence::Unlock).latin1(), password);
 }
 
 void MainWindow::slotSendRemovePassword()
 {
     if (connected && link)
-        link->sendCommand(QStringLiteral("$KRPWD\r\n"));
+        link->sendCommand(KR::line(KR::Sentence::PasswordDelete));
 }
 
 void MainWindow::slotKRViewPassword()
 {
     if (connected && link)
-        link->sendCommand(QStringLiteral("$KRPWV\r\n"));
+        link->sendCommand(KR::line(KR::Sentence::PasswordView));
 }
 
 void MainWindow::slotSendMode(QString mode)
 {
-    sendTextCommand("$KRMOD,", mode);
+    sendTextCommand(KR::fieldStart(KR::Sentence::Mode).latin1(), mode);
 }
 
 void MainWindow::slotLockClicked()
@@ -171,7 +172,7 @@ void MainWindow::slotLockClicked()
         return;
     if (lockCode != 0) {
         // The indicator follows when the router reports its new status.
-        link->sendCommand(QStringLiteral("$KRLGO\r\n"));
+        link->sendCommand(KR::line(KR::Sentence::LogOut));
         return;
     }
     const QPointer<EnterPasswordDlg> dialog = new EnterPasswordDlg(scale, this);

@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 
 #include "builders.h"
+#include "krsentences.h"
 #include "nmeaserialport.h"
 #include "waitsavedlg.h"
 
@@ -47,7 +48,7 @@ void MainWindow::slotSaveToEeprom()
     if (answer != QMessageBox::Ok || !connected || !link)
         return;
     uploadRules();
-    link->sendCommand(QStringLiteral("$KRSVR\r\n"));
+    link->sendCommand(KR::line(KR::Sentence::Store));
     storingRules = config;
 
     delete waitSaveDialog;

@@ -1,10 +1,13 @@
 #include "configsentences.h"
 
+#include "krsentences.h"
 #include "sentencefields.h"
 
 #include <limits>
 
 using namespace SentenceFields;
+using KR::hasFieldStart;
+using KR::Sentence;
 
 namespace KRConfig {
 
@@ -12,11 +15,6 @@ namespace {
 
 // Every address is "$KR" + command + ",": seven characters, the fields follow.
 constexpr int FieldsStart = 7;
-
-bool hasAddress(const QString &line, const char *address)
-{
-    return beginsWith(line, QLatin1String(address, FieldsStart));
-}
 
 // A field as a QString for a signal; an empty field allocates nothing.
 QString text(QStringView field)
@@ -36,7 +34,7 @@ int channelAt(uint first, int k)
 // "$KRSPD," port "," speed "*" CS
 std::optional<PortSpeed> parsePortSpeed(const QString &line)
 {
-    if (!hasAddress(line, "$KRSPD,"))
+    if (!hasFieldStart(line, Sentence::PortSpeed))
         return std::nullopt;
     FieldCursor fields(line, FieldsStart);
     const auto port = fields.next(QLatin1Char(','));
@@ -54,7 +52,7 @@ std::optional<PortSpeed> parsePortSpeed(const QString &line)
 // taken blindly, also past the "*" and the line end (they then read as 0).
 Rules parseRules(const QString &line)
 {
-    if (!hasAddress(line, "$KRRUL,"))
+    if (!hasFieldStart(line, Sentence::Rules))
         return Rules();
     FieldCursor fields(line, FieldsStart);
     if (!fields.restContains(QLatin1Char('*')))
@@ -76,7 +74,7 @@ Rules parseRules(const QString &line)
 // "$KRFLT," port "," letter "," first "," then 6 groups of 8 hex digits, "*" CS.
 FilterMasks parseFilterMasks(const QString &line)
 {
-    if (!hasAddress(line, "$KRFLT,"))
+    if (!hasFieldStart(line, Sentence::FilterMasks))
         return FilterMasks();
     FieldCursor fields(line, FieldsStart);
     const auto port = fields.next(QLatin1Char(','));
@@ -97,7 +95,7 @@ FilterMasks parseFilterMasks(const QString &line)
 // Kind "O" output, "I" input. first 0 or 6. Stops at a missing separator.
 PortNames parsePortNames(const QString &line)
 {
-    if (!hasAddress(line, "$KRPNM,") || line.size() < FieldsStart + 2)
+    if (!hasFieldStart(line, Sentence::PortNames) || line.size() < FieldsStart + 2)
         return PortNames();
     const QChar kind = line.at(FieldsStart);
     if (kind != QLatin1Char('O') && kind != QLatin1Char('I'))
@@ -127,7 +125,7 @@ PortNames parsePortNames(const QString &line)
 // length, or a missing separator, stops the parse.
 Headers parseHeaders(const QString &line)
 {
-    if (!hasAddress(line, "$KRHDC,"))
+    if (!hasFieldStart(line, Sentence::Headers))
         return Headers();
     FieldCursor fields(line, FieldsStart);
     const auto port = fields.next(QLatin1Char(','));
@@ -151,7 +149,7 @@ Headers parseHeaders(const QString &line)
 // other length, a missing separator or an index above 255 stops the parse.
 TableEntries parseSentenceTable(const QString &line)
 {
-    if (!hasAddress(line, "$KRFLS,"))
+    if (!hasFieldStart(line, Sentence::SentenceTable))
         return TableEntries();
     FieldCursor fields(line, FieldsStart);
     const auto first = fields.next(QLatin1Char(','));
@@ -172,7 +170,7 @@ TableEntries parseSentenceTable(const QString &line)
 // "$KRVER," major "." minor "*" CS
 std::optional<Version> parseVersion(const QString &line)
 {
-    if (!hasAddress(line, "$KRVER,"))
+    if (!hasFieldStart(line, Sentence::Version))
         return std::nullopt;
     FieldCursor fields(line, FieldsStart);
     const auto before = fields.next(QLatin1Char('.'));
@@ -187,7 +185,7 @@ std::optional<Version> parseVersion(const QString &line)
 // "$KRMOD," text "*" CS
 std::optional<QString> parseMode(const QString &line)
 {
-    if (!hasAddress(line, "$KRMOD,"))
+    if (!hasFieldStart(line, Sentence::Mode))
         return std::nullopt;
     FieldCursor fields(line, FieldsStart);
     const auto mode = fields.next(QLatin1Char('*'));
@@ -200,7 +198,7 @@ std::optional<QString> parseMode(const QString &line)
 // position 11 is not examined. An invalid hexadecimal field ignores the line.
 std::optional<ErrorCode> parseErrorCode(const QString &line)
 {
-    if (!hasAddress(line, "$KRERR,"))
+    if (!hasFieldStart(line, Sentence::ErrorCode))
         return std::nullopt;
     const auto code = readNumber(clip(line, 7, 4), 16);
     if (!code)
@@ -215,7 +213,7 @@ std::optional<ErrorCode> parseErrorCode(const QString &line)
 // the decimal value (a checksum field makes it read 0); above 255 ignored.
 std::optional<uchar> parsePortView(const QString &line)
 {
-    if (!hasAddress(line, "$KRVVW,"))
+    if (!hasFieldStart(line, Sentence::PortView))
         return std::nullopt;
     return toByte(readDecimal(clip(line, FieldsStart, line.size())));
 }

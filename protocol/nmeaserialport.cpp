@@ -2,8 +2,8 @@
 
 #include "checksum.h"
 #include "configsentences.h"
+#include "krsentences.h"
 #include "portlist.h"
-#include "sentencefields.h"
 #include "servicesentences.h"
 
 #include <QTimer>
@@ -14,11 +14,11 @@
 
 namespace {
 
-const QString connectRequest = QStringLiteral("$KRCNT\r\n");
-const QString connectCheck = QStringLiteral("$KRCNC\r\n");
-const QString disconnectLine = QStringLiteral("$KRDCN\r\n");
-const QString busyAnswer = QStringLiteral("$KRCNB\r\n");
-const QString connectAnswer = QStringLiteral("$KRCNU,");
+const QString &connectRequest = KR::line(KR::Sentence::ConnectRequest);
+const QString &connectCheck = KR::line(KR::Sentence::ConnectionCheck);
+const QString &disconnectLine = KR::line(KR::Sentence::Disconnect);
+const QString &busyAnswer = KR::line(KR::Sentence::Busy);
+const QLatin1String connectAnswer = KR::fieldStart(KR::Sentence::ConnectAnswer);
 
 const qint32 firstSpeed = QSerialPort::Baud4800;
 const qint32 finalSpeed = QSerialPort::Baud115200;
@@ -357,45 +357,46 @@ void NmeaSerialPort::handleConnectAnswer(const QString &str)
 // Dispatch by address: the first row that matches decides.
 
 const NmeaSerialPort::DispatchRow NmeaSerialPort::dispatchTable[] = {
-    // line begins with            shape   checksum  handler
-    {QLatin1String("$KRSPD,"),     Fields, true,     &NmeaSerialPort::handlePortSpeed},
-    {QLatin1String("$KRRUL,"),     Fields, true,     &NmeaSerialPort::handleRules},
-    {QLatin1String("$KRFLT,"),     Fields, true,     &NmeaSerialPort::handleFilterMasks},
-    {QLatin1String("$KRPNM,"),     Fields, true,     &NmeaSerialPort::handlePortNames},
-    {QLatin1String("$KRHDC,"),     Fields, true,     &NmeaSerialPort::handleHeaders},
-    {QLatin1String("$KRFLS,"),     Fields, true,     &NmeaSerialPort::handleSentenceTable},
-    {QLatin1String("$KRVER,"),     Fields, true,     &NmeaSerialPort::handleVersion},
-    {QLatin1String("$KRMOD,"),     Fields, true,     &NmeaSerialPort::handleMode},
-    {QLatin1String("$KRERR,"),     Fields, true,     &NmeaSerialPort::handleErrorCode},
-    {QLatin1String("$KRWBL\r\n"),  Fixed,  false,    &NmeaSerialPort::handleDownloadComplete},
-    {QLatin1String("$KRVVW,"),     Fields, false,    &NmeaSerialPort::handlePortView},
-    {QLatin1String("$KRSRO\r\n"),  Fixed,  false,    &NmeaSerialPort::handleSaveOk},
-    {QLatin1String("$KRSRE\r\n"),  Fixed,  false,    &NmeaSerialPort::handleSaveError},
-    {QLatin1String("$KRFWR\r\n"),  Fixed,  false,    &NmeaSerialPort::handleFwReady},
-    {QLatin1String("$KRFWP,"),     Fields, true,     &NmeaSerialPort::handleFwPacket},
-    {QLatin1String("$KRFWE,"),     Fields, true,     &NmeaSerialPort::handleFwError},
-    {QLatin1String("$KRFWO\r\n"),  Fixed,  false,    &NmeaSerialPort::handleFwOk},
-    {QLatin1String("$KRSTA,"),     Fields, true,     &NmeaSerialPort::handleStatusCounters},
+    // sentence                       handler
+    {KR::Sentence::PortSpeed,         &NmeaSerialPort::handlePortSpeed},
+    {KR::Sentence::Rules,             &NmeaSerialPort::handleRules},
+    {KR::Sentence::FilterMasks,       &NmeaSerialPort::handleFilterMasks},
+    {KR::Sentence::PortNames,         &NmeaSerialPort::handlePortNames},
+    {KR::Sentence::Headers,           &NmeaSerialPort::handleHeaders},
+    {KR::Sentence::SentenceTable,     &NmeaSerialPort::handleSentenceTable},
+    {KR::Sentence::Version,           &NmeaSerialPort::handleVersion},
+    {KR::Sentence::Mode,              &NmeaSerialPort::handleMode},
+    {KR::Sentence::ErrorCode,         &NmeaSerialPort::handleErrorCode},
+    {KR::Sentence::GroupEnd,          &NmeaSerialPort::handleDownloadComplete},
+    {KR::Sentence::PortView,          &NmeaSerialPort::handlePortView},
+    {KR::Sentence::Stored,            &NmeaSerialPort::handleSaveOk},
+    {KR::Sentence::NotStored,         &NmeaSerialPort::handleSaveError},
+    {KR::Sentence::FirmwareReady,     &NmeaSerialPort::handleFwReady},
+    {KR::Sentence::FirmwarePacket,    &NmeaSerialPort::handleFwPacket},
+    {KR::Sentence::FirmwareError,     &NmeaSerialPort::handleFwError},
+    {KR::Sentence::FirmwareOk,        &NmeaSerialPort::handleFwOk},
+    {KR::Sentence::StatusCounters,    &NmeaSerialPort::handleStatusCounters},
     // Checks its own checksum: the stored identity goes before the check.
-    {QLatin1String("$KRSER,"),     Fields, false,    &NmeaSerialPort::handleChipIdentity},
-    {QLatin1String("$KRPWS,"),     Fields, true,     &NmeaSerialPort::handlePasswordAnswer},
-    {QLatin1String("$KRLCK,"),     Fields, true,     &NmeaSerialPort::handleLockStatus},
-    {QLatin1String("$KRPWV,"),     Fields, true,     &NmeaSerialPort::handleLockPassword},
-    {QLatin1String("$KRFBK,"),     Fields, true,     &NmeaSerialPort::handleFlashBank},
-    {QLatin1String("$KRAIM,"),     Fields, true,     &NmeaSerialPort::handleAisMessage},
-    {QLatin1String("$KRAIO,"),     Fields, true,     &NmeaSerialPort::handleAisMessage},
-    {QLatin1String("$KRAIA,"),     Fields, true,     &NmeaSerialPort::handleAisMessage},
-    {QLatin1String("$KRAIP,"),     Fields, true,     &NmeaSerialPort::handleAisPosition},
+    {KR::Sentence::ChipIdentity,      &NmeaSerialPort::handleChipIdentity, true},
+    {KR::Sentence::PasswordSet,       &NmeaSerialPort::handlePasswordAnswer},
+    {KR::Sentence::LockStatus,        &NmeaSerialPort::handleLockStatus},
+    {KR::Sentence::PasswordView,      &NmeaSerialPort::handleLockPassword},
+    {KR::Sentence::FlashBank,         &NmeaSerialPort::handleFlashBank},
+    {KR::Sentence::AisMessage,        &NmeaSerialPort::handleAisMessage},
+    {KR::Sentence::AisOwnMessage,     &NmeaSerialPort::handleAisMessage},
+    {KR::Sentence::AisAlarm,          &NmeaSerialPort::handleAisMessage},
+    {KR::Sentence::AisPosition,       &NmeaSerialPort::handleAisPosition},
 };
 
 void NmeaSerialPort::dispatch(const QString &line)
 {
     for (const DispatchRow &row : dispatchTable) {
-        const bool match = SentenceFields::beginsWith(line, row.address)
-            && (row.shape == Fields || line.size() == row.address.size());
+        const KR::Shape shape = KR::shape(row.sentence, KR::Direction::ToTool);
+        const bool match = shape == KR::Shape::Line ? line == KR::line(row.sentence)
+                                                    : KR::hasFieldStart(line, row.sentence);
         if (!match)
             continue;
-        if (row.checksum && !checkCrs(line)) {
+        if (shape == KR::Shape::FieldsCrs && !row.handlerChecksCrs && !checkCrs(line)) {
             emit signalCommandCRSError();
             return;
         }

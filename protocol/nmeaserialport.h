@@ -8,6 +8,7 @@
 //   KL-9  $KRCNU,0*5D\r\n       router port 0: established
 #pragma once
 
+#include "krsentences.h"
 #include "lineassembler.h"
 
 #include <QByteArray>
@@ -125,17 +126,15 @@ public slots:
 
 private:
     // After the handshake steps of slot_KRNMEA: one row per router sentence,
-    // tried in order; the first row whose address matches
-    // decides. A Fields row matches a line that begins with its address, a
-    // Fixed row only the whole line (its address includes "\r\n"). Where
-    // checksum is true, checkCrs runs first and a failure raises
-    // signalCommandCRSError() instead of the handler.
-    enum Shape { Fields, Fixed };
+    // tried in order; the first row whose sentence matches decides. Its shape
+    // to the tool says how: a Line only as the whole line, fields by the
+    // address and comma the line begins with. Where a checksum closes it,
+    // checkCrs runs first and a failure raises signalCommandCRSError()
+    // instead of the handler, unless the handler checks it itself.
     struct DispatchRow {
-        QLatin1String address;
-        Shape shape;
-        bool checksum;
+        KR::Sentence sentence;
         void (NmeaSerialPort::*handle)(const QString &line);
+        bool handlerChecksCrs = false;
     };
     static const DispatchRow dispatchTable[];
     void dispatch(const QString &line);

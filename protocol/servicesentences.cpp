@@ -1,8 +1,11 @@
 #include "servicesentences.h"
 
+#include "krsentences.h"
 #include "sentencefields.h"
 
 using namespace SentenceFields;
+using KR::hasFieldStart;
+using KR::Sentence;
 
 namespace KRService {
 
@@ -11,15 +14,10 @@ namespace {
 // Every address is "$KR" + command + ",": seven characters, the fields follow.
 constexpr int FieldsStart = 7;
 
-bool hasAddress(const QString &line, const char *address)
-{
-    return beginsWith(line, QLatin1String(address, FieldsStart));
-}
-
 // The decimal number up to the first "*" after the address.
-std::optional<uint> starTerminated(const QString &line, const char *address)
+std::optional<uint> starTerminated(const QString &line, Sentence sentence)
 {
-    if (!hasAddress(line, address))
+    if (!hasFieldStart(line, sentence))
         return std::nullopt;
     FieldCursor fields(line, FieldsStart);
     const auto field = fields.next(QLatin1Char('*'));
@@ -32,12 +30,12 @@ std::optional<uint> starTerminated(const QString &line, const char *address)
 
 std::optional<uint> parseFwPacket(const QString &line)
 {
-    return starTerminated(line, "$KRFWP,");
+    return starTerminated(line, Sentence::FirmwarePacket);
 }
 
 std::optional<uint> parseFwError(const QString &line)
 {
-    return starTerminated(line, "$KRFWE,");
+    return starTerminated(line, Sentence::FirmwareError);
 }
 
 // "$KRSTA," port "," print "," crs "," broken "," size "," full "*" CS.
@@ -45,7 +43,7 @@ std::optional<uint> parseFwError(const QString &line)
 // would be shown as if the router had sent them.
 std::optional<StatusCounters> parseStatusCounters(const QString &line)
 {
-    if (!hasAddress(line, "$KRSTA,"))
+    if (!hasFieldStart(line, Sentence::StatusCounters))
         return std::nullopt;
     FieldCursor fields(line, FieldsStart);
     uint values[6];
@@ -63,7 +61,7 @@ std::optional<StatusCounters> parseStatusCounters(const QString &line)
 std::optional<QByteArray> parseChipIdentity(const QString &line)
 {
     constexpr int Digits = 32;
-    if (!hasAddress(line, "$KRSER,") || line.indexOf(QLatin1Char('*')) != FieldsStart + Digits)
+    if (!hasFieldStart(line, Sentence::ChipIdentity) || line.indexOf(QLatin1Char('*')) != FieldsStart + Digits)
         return std::nullopt;
     QByteArray identity(Digits / 2, Qt::Uninitialized);
     for (int k = 0; k < Digits / 2; ++k) {
@@ -78,9 +76,12 @@ std::optional<QByteArray> parseChipIdentity(const QString &line)
 // "$KRPWS," answer "*" CS: only the beginning of the answer counts.
 std::optional<bool> parsePasswordAnswer(const QString &line)
 {
-    if (beginsWith(line, QLatin1String("$KRPWS,OK")))
+    if (!hasFieldStart(line, Sentence::PasswordSet))
+        return std::nullopt;
+    const QStringRef answer = line.midRef(FieldsStart);
+    if (answer.startsWith(QLatin1String("OK")))
         return true;
-    if (beginsWith(line, QLatin1String("$KRPWS,ERROR")))
+    if (answer.startsWith(QLatin1String("ERROR")))
         return false;
     return std::nullopt;
 }
@@ -89,7 +90,7 @@ std::optional<bool> parsePasswordAnswer(const QString &line)
 // locked, "0" not; code 0-5 (a character that is no digit reads 0).
 std::optional<LockStatus> parseLockStatus(const QString &line)
 {
-    if (!hasAddress(line, "$KRLCK,"))
+    if (!hasFieldStart(line, Sentence::LockStatus))
         return std::nullopt;
     FieldCursor fields(line, FieldsStart);
     const auto state = fields.next(QLatin1Char(','));
@@ -110,7 +111,7 @@ std::optional<LockStatus> parseLockStatus(const QString &line)
 // "$KRPWV," password "*" CS: the password may hold any character but "*".
 std::optional<QString> parseLockPassword(const QString &line)
 {
-    if (!hasAddress(line, "$KRPWV,"))
+    if (!hasFieldStart(line, Sentence::PasswordView))
         return std::nullopt;
     FieldCursor fields(line, FieldsStart);
     const auto password = fields.next(QLatin1Char('*'));
@@ -122,7 +123,7 @@ std::optional<QString> parseLockPassword(const QString &line)
 // "$KRFBK," bank "*" CS: the router boots from bank 0, 1 or 2.
 std::optional<uint> parseFlashBank(const QString &line)
 {
-    const auto bank = starTerminated(line, "$KRFBK,");
+    const auto bank = starTerminated(line, Sentence::FlashBank);
     if (!bank || *bank > 2)
         return std::nullopt;
     return bank;

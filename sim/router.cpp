@@ -20,17 +20,27 @@ namespace Sim {
 
 namespace {
 
+// The fields of a sentence, right behind its address and comma, matched
+// from their start; no match for a line of another address.
+QRegularExpressionMatch matchFields(const QString &line, KR::Sentence sentence, const QRegularExpression &fields)
+{
+    if (!KR::hasFieldStart(line, sentence))
+        return QRegularExpressionMatch();
+    return fields.match(line, KR::fieldStart(sentence).size(), QRegularExpression::NormalMatch,
+                        QRegularExpression::AnchoredMatchOption);
+}
+
 // The parsers read numbers loosely (low 8 bits, other text as 0) and rule
 // and mask digits blindly; a sentence reaches them only in the shape the
 // tool builds it, so a short or garbled one cannot pass for zeros.
-bool hasShape(const QString &line, const char *pattern)
+bool hasShape(const QString &line, KR::Sentence sentence, const char *fields)
 {
-    return QRegularExpression(QLatin1String(pattern)).match(line).hasMatch();
+    return matchFields(line, sentence, QRegularExpression(QLatin1String(fields))).hasMatch();
 }
 
 bool editRules(RouterConfig &config, const QString &line)
 {
-    if (!hasShape(line, R"(^\$KRRUL,(1[01]|\d),[WB],[0-9A-Fa-f]{48}\*)"))
+    if (!hasShape(line, KR::Sentence::Rules, R"((1[01]|\d),[WB],[0-9A-Fa-f]{48}\*)"))
         return false;
     for (const KRConfig::Rule &rule : KRConfig::parseRules(line)) {
         if (!applyRule(config, rule.port, rule.channel, rule.rules, rule.flags))
@@ -41,7 +51,7 @@ bool editRules(RouterConfig &config, const QString &line)
 
 bool editFilterMasks(RouterConfig &config, const QString &line)
 {
-    if (!hasShape(line, R"(^\$KRFLT,(1[01]|\d),[WB],[06],[0-9A-Fa-f]{48}\*)"))
+    if (!hasShape(line, KR::Sentence::FilterMasks, R"((1[01]|\d),[WB],[06],[0-9A-Fa-f]{48}\*)"))
         return false;
     for (const KRConfig::FilterMask &mask : KRConfig::parseFilterMasks(line)) {
         if (!applyFilterMask(config, mask.port, mask.channel, mask.mask))
@@ -54,7 +64,7 @@ bool editFilterMasks(RouterConfig &config, const QString &line)
 // off; it is stored as it comes.
 bool editHeaders(RouterConfig &config, const QString &line)
 {
-    if (!hasShape(line, R"(^\$KRHDC,(1[01]|\d),[WB](,([A-Z]{2})?){12}\*)"))
+    if (!hasShape(line, KR::Sentence::Headers, R"((1[01]|\d),[WB](,([A-Z]{2})?){12}\*)"))
         return false;
     for (const KRConfig::Header &header : KRConfig::parseHeaders(line)) {
         if (!applyHeader(config, header.port, header.channel, header.header))
@@ -65,7 +75,7 @@ bool editHeaders(RouterConfig &config, const QString &line)
 
 bool editPortSpeed(RouterConfig &config, const QString &line)
 {
-    if (!hasShape(line, R"(^\$KRSPD,(1[01]|\d),\d{4,6}\*)"))
+    if (!hasShape(line, KR::Sentence::PortSpeed, R"((1[01]|\d),\d{4,6}\*)"))
         return false;
     const std::optional<KRConfig::PortSpeed> speed = KRConfig::parsePortSpeed(line);
     return speed && applyPortSpeed(config, speed->port, speed->speed);
@@ -73,7 +83,7 @@ bool editPortSpeed(RouterConfig &config, const QString &line)
 
 bool editSentenceTable(RouterConfig &config, const QString &line)
 {
-    if (!hasShape(line, R"(^\$KRFLS,(0|8|16|24)(,([A-Z]{3})?){8}\*)"))
+    if (!hasShape(line, KR::Sentence::SentenceTable, R"((0|8|16|24)(,([A-Z]{3})?){8}\*)"))
         return false;
     for (const KRConfig::TableEntry &entry : KRConfig::parseSentenceTable(line)) {
         if (!applyFilterStr(config, entry.index, entry.entry))
@@ -84,7 +94,7 @@ bool editSentenceTable(RouterConfig &config, const QString &line)
 
 bool editPortNames(RouterConfig &config, const QString &line)
 {
-    if (!hasShape(line, R"(^\$KRPNM,[OI],[06](,[^,*]*){6}\*)"))
+    if (!hasShape(line, KR::Sentence::PortNames, R"([OI],[06](,[^,*]*){6}\*)"))
         return false;
     for (const KRConfig::PortName &name : KRConfig::parsePortNames(line)) {
         if (!applyPortName(config, name.output, name.port, name.name))
@@ -94,13 +104,17 @@ bool editPortNames(RouterConfig &config, const QString &line)
 }
 
 struct EditKind {
-    const char *address;
+    KR::Sentence sentence;
     Router::Edit apply;
 };
 
 const EditKind editKinds[] = {
-    {"$KRRUL", editRules},     {"$KRFLT", editFilterMasks},   {"$KRHDC", editHeaders},
-    {"$KRSPD", editPortSpeed}, {"$KRFLS", editSentenceTable}, {"$KRPNM", editPortNames},
+    {KR::Sentence::Rules,         editRules},
+    {KR::Sentence::FilterMasks,   editFilterMasks},
+    {KR::Sentence::Headers,       editHeaders},
+    {KR::Sentence::PortSpeed,     editPortSpeed},
+    {KR::Sentence::SentenceTable, editSentenceTable},
+    {KR::Sentence::PortNames,     editPortNames},
 };
 
 QString hex(uint value, int digits)
@@ -148,9 +162,15 @@ QStringList changes(const RouterConfig &before, const RouterConfig &after)
     return items;
 }
 
-const QString storedAnswer = QStringLiteral("$KRSRO\r\n");
-const QString notStoredAnswer = QStringLiteral("$KRSRE\r\n");
-const QString busyAnswer = QStringLiteral("$KRCNB\r\n");
+const QString &storedAnswer = KR::line(KR::Sentence::Stored);
+const QString &notStoredAnswer = KR::line(KR::Sentence::NotStored);
+const QString &busyAnswer = KR::line(KR::Sentence::Busy);
+
+// An answer with fields, closed as the catalogue says.
+QString answer(KR::Sentence sentence, const QString &fields)
+{
+    return KR::compose(sentence, KR::Direction::ToTool, fields);
+}
 
 // The text between the address and the checksum of a sentence whose
 // checksum is right; nothing for any other line.
@@ -185,27 +205,27 @@ const int firmwareShortest = FirmwareImage::minorOffset + 1;
 } // namespace
 
 const Router::Command Router::commands[] = {
-    {"$KRCNT", &Router::connectRequest, Heard::Always},
-    {"$KRCNC", &Router::connectionCheck, Heard::Connected},
-    {"$KRDCN", &Router::disconnect, Heard::Always},
-    {"$KRRLD", &Router::rulesDownload, Heard::Connected},
-    {"$KRVER", &Router::versionRequest, Heard::Connected},
-    {"$KRSVR", &Router::storeRequest, Heard::Connected},
-    {"$KRVVW", &Router::viewRequest, Heard::Connected},
-    {"$KRSTA", &Router::statusRequest, Heard::Connected},
-    {"$KRSTC", &Router::statusClear, Heard::FixedLine},
-    {"$KRSER", &Router::chipIdRequest, Heard::FixedLine},
-    {"$KRPWS", &Router::passwordSet, Heard::Connected},
-    {"$KRPWU", &Router::unlock, Heard::Connected},
-    {"$KRPWD", &Router::passwordDelete, Heard::FixedLine},
-    {"$KRPWV", &Router::passwordView, Heard::FixedLine},
-    {"$KRLGO", &Router::logOut, Heard::FixedLine},
-    {"$KRMOD", &Router::modeRequest, Heard::Connected},
-    {"$KRATM", &Router::aisTestSwitch, Heard::Connected},
-    {"$KRFWS", &Router::firmwareStart, Heard::FixedLine},
-    {"$KRFWP", &Router::firmwarePacket, Heard::Connected},
-    {"$KRFWF", &Router::firmwareFinish, Heard::FixedLine},
-    {"$KRFWW", &Router::firmwareWrite, Heard::FixedLine},
+    {KR::Sentence::ConnectRequest,  &Router::connectRequest,  Heard::Always},
+    {KR::Sentence::ConnectionCheck, &Router::connectionCheck, Heard::Connected},
+    {KR::Sentence::Disconnect,      &Router::disconnect,      Heard::Always},
+    {KR::Sentence::RulesDownload,   &Router::rulesDownload,   Heard::Connected},
+    {KR::Sentence::Version,         &Router::versionRequest,  Heard::Connected},
+    {KR::Sentence::Store,           &Router::storeRequest,    Heard::Connected},
+    {KR::Sentence::PortView,        &Router::viewRequest,     Heard::Connected},
+    {KR::Sentence::StatusCounters,  &Router::statusRequest,   Heard::Connected},
+    {KR::Sentence::StatusClear,     &Router::statusClear,     Heard::FixedLine},
+    {KR::Sentence::ChipIdentity,    &Router::chipIdRequest,   Heard::FixedLine},
+    {KR::Sentence::PasswordSet,     &Router::passwordSet,     Heard::Connected},
+    {KR::Sentence::Unlock,          &Router::unlock,          Heard::Connected},
+    {KR::Sentence::PasswordDelete,  &Router::passwordDelete,  Heard::FixedLine},
+    {KR::Sentence::PasswordView,    &Router::passwordView,    Heard::FixedLine},
+    {KR::Sentence::LogOut,          &Router::logOut,          Heard::FixedLine},
+    {KR::Sentence::Mode,            &Router::modeRequest,     Heard::Connected},
+    {KR::Sentence::AisTest,         &Router::aisTestSwitch,   Heard::Connected},
+    {KR::Sentence::FirmwareStart,   &Router::firmwareStart,   Heard::FixedLine},
+    {KR::Sentence::FirmwarePacket,  &Router::firmwarePacket,  Heard::Connected},
+    {KR::Sentence::FirmwareFinish,  &Router::firmwareFinish,  Heard::FixedLine},
+    {KR::Sentence::FirmwareWrite,   &Router::firmwareWrite,   Heard::FixedLine},
 };
 
 Router::Router(qint32 ownSpeed, int port, const RouterConfig &configuration)
@@ -277,13 +297,13 @@ QStringList Router::hear(const QString &line)
 
     // The tool relies on no answer to an edit.
     for (const EditKind &kind : editKinds) {
-        if (address == QLatin1String(kind.address)) {
+        if (address == KR::address(kind.sentence)) {
             edit(line, kind.apply);
             return QStringList();
         }
     }
     for (const Command &command : commands) {
-        if (address != QLatin1String(command.address))
+        if (address != KR::address(command.sentence))
             continue;
         const bool wasConnected = isConnected();
         if (command.heard != Heard::Always && !wasConnected)
@@ -303,12 +323,12 @@ QStringList Router::hear(const QString &line)
 
 QString Router::lockStatusReport(bool locked, int code)
 {
-    return finishSentence(QStringLiteral("$KRLCK,%1,%2").arg(locked ? 1 : 0).arg(code));
+    return answer(KR::Sentence::LockStatus, QStringLiteral("%1,%2").arg(locked ? 1 : 0).arg(code));
 }
 
 QString Router::flashBankReport(int bank)
 {
-    return finishSentence(QStringLiteral("$KRFBK,%1").arg(bank));
+    return answer(KR::Sentence::FlashBank, QString::number(bank));
 }
 
 void Router::reset()
@@ -328,19 +348,19 @@ QStringList Router::connectRequest(const QString &)
 {
     if (busy)
         return {busyAnswer};
-    const QString answer = finishSentence(QStringLiteral("$KRCNU,%1").arg(routerPort));
+    const QString accepted = answer(KR::Sentence::ConnectAnswer, QString::number(routerPort));
     // Whoever connects now finds nothing left of the tool before.
     forgetTool();
     if (state == Handshake::Idle && speed != FinalSpeed)
         state = Handshake::Switching;
     else
         state = Handshake::Connected;
-    return {answer};
+    return {accepted};
 }
 
 QStringList Router::connectionCheck(const QString &)
 {
-    return {QStringLiteral("$KRCNC\r\n")};
+    return {KR::line(KR::Sentence::ConnectionCheck)};
 }
 
 QStringList Router::disconnect(const QString &)
@@ -371,21 +391,21 @@ QStringList Router::rulesDownload(const QString &)
     // A speed that is none of the seven has no sentence; the port is not reported.
     lines.removeAll(QString());
     std::shuffle(lines.begin(), lines.end(), downloadOrder);
-    lines << QStringLiteral("$KRWBL\r\n");
+    lines << KR::line(KR::Sentence::GroupEnd);
     return lines;
 }
 
 QStringList Router::versionRequest(const QString &)
 {
-    return {finishSentence(QStringLiteral("$KRVER,%1.%2").arg(firmware.major).arg(firmware.minor))};
+    return {answer(KR::Sentence::Version, QStringLiteral("%1.%2").arg(firmware.major).arg(firmware.minor))};
 }
 
 QStringList Router::viewRequest(const QString &line)
 {
     if (silentAfterConnect)
         return QStringList();
-    static const QRegularExpression shape(QStringLiteral("^\\$KRVVW,(\\d{1,3})\r\n$"));
-    const QRegularExpressionMatch match = shape.match(line);
+    static const QRegularExpression shape(QStringLiteral("(\\d{1,3})\r\n$"));
+    const QRegularExpressionMatch match = matchFields(line, KR::Sentence::PortView, shape);
     if (!match.hasMatch())
         return QStringList();
     const uint code = match.captured(1).toUInt();
@@ -393,7 +413,7 @@ QStringList Router::viewRequest(const QString &line)
         return QStringList();
     const ViewCode view = ViewCode::fromByte(uchar(code));
     viewed = view.isValid() ? view.byte() : NothingViewed;
-    return {QStringLiteral("$KRVVW,%1\r\n").arg(viewed)};
+    return {answer(KR::Sentence::PortView, QString::number(viewed))};
 }
 
 void Router::edit(const QString &line, Edit apply)
@@ -447,15 +467,15 @@ QStringList Router::statusRequest(const QString &line)
         return QStringList();
     const int port = field->toInt();
     const std::array<uint, 5> &count = counters[port];
-    const QString answer = finishSentence(QStringLiteral("$KRSTA,%1,%2,%3,%4,%5,%6")
-                                              .arg(port)
-                                              .arg(count[Print])
-                                              .arg(count[Crs])
-                                              .arg(count[Broken])
-                                              .arg(count[Size])
-                                              .arg(count[Full]));
+    const QString counted = answer(KR::Sentence::StatusCounters, QStringLiteral("%1,%2,%3,%4,%5,%6")
+                                                                     .arg(port)
+                                                                     .arg(count[Print])
+                                                                     .arg(count[Crs])
+                                                                     .arg(count[Broken])
+                                                                     .arg(count[Size])
+                                                                     .arg(count[Full]));
     countTraffic(port);
-    return {answer};
+    return {counted};
 }
 
 QStringList Router::statusClear(const QString &)
@@ -467,7 +487,7 @@ QStringList Router::statusClear(const QString &)
 
 QStringList Router::chipIdRequest(const QString &)
 {
-    return {finishSentence(QLatin1String("$KRSER,") + QString::fromLatin1(chipId.toHex().toUpper()))};
+    return {answer(KR::Sentence::ChipIdentity, QString::fromLatin1(chipId.toHex().toUpper()))};
 }
 
 QStringList Router::passwordSet(const QString &line)
@@ -477,13 +497,13 @@ QStringList Router::passwordSet(const QString &line)
         return QStringList();
     if ((isLocked() && access < Gates::ManagesPassword) || TextRules::checkPassword(*text) != TextRules::Check::Ok) {
         note(QStringLiteral("lock: password \"%1\" refused, access %2").arg(*text).arg(access));
-        return {finishSentence(QStringLiteral("$KRPWS,ERROR"))};
+        return {answer(KR::Sentence::PasswordSet, QStringLiteral("ERROR"))};
     }
     lockPassword = *text;
     // Whoever sets the password may use it; setting one takes no access away.
     access = std::max(access, grantedAccess);
     note(QStringLiteral("lock: password set to \"%1\", access %2").arg(lockPassword).arg(access));
-    return {finishSentence(QStringLiteral("$KRPWS,OK")), lockStatus()};
+    return {answer(KR::Sentence::PasswordSet, QStringLiteral("OK")), lockStatus()};
 }
 
 QStringList Router::unlock(const QString &line)
@@ -514,7 +534,7 @@ QStringList Router::passwordView(const QString &)
 {
     if (!isLocked() || access < Gates::ViewsPassword)
         return QStringList();
-    return {finishSentence(QLatin1String("$KRPWV,") + lockPassword)};
+    return {answer(KR::Sentence::PasswordView, lockPassword)};
 }
 
 QStringList Router::logOut(const QString &)
@@ -542,9 +562,9 @@ QStringList Router::aisTestSwitch(const QString &line)
     // As with a view: a router that has gone quiet forwards nothing.
     if (silentAfterConnect)
         return QStringList();
-    if (line == QLatin1String("$KRATM,ON\r\n"))
+    if (line == KR::compose(KR::Sentence::AisTest, KR::Direction::ToRouter, QStringLiteral("ON")))
         aisTest = true;
-    else if (line == QLatin1String("$KRATM,OFF\r\n"))
+    else if (line == KR::compose(KR::Sentence::AisTest, KR::Direction::ToRouter, QStringLiteral("OFF")))
         aisTest = false;
     else
         return QStringList();
@@ -558,7 +578,7 @@ QStringList Router::firmwareStart(const QString &)
     nextPacket = 1;
     loading = Loading::Receiving;
     note(QStringLiteral("firmware: ready for an image"));
-    return {QStringLiteral("$KRFWR\r\n")};
+    return {KR::line(KR::Sentence::FirmwareReady)};
 }
 
 QStringList Router::firmwarePacket(const QString &line)
@@ -591,7 +611,7 @@ QStringList Router::firmwarePacket(const QString &line)
     image += bytes;
     ++nextPacket;
     const uint acknowledged = number == firmwareFaults.wrongAckAt ? number - 1 : number;
-    return {finishSentence(QStringLiteral("$KRFWP,%1").arg(acknowledged))};
+    return {answer(KR::Sentence::FirmwarePacket, QString::number(acknowledged))};
 }
 
 QStringList Router::firmwareFinish(const QString &)
@@ -602,7 +622,7 @@ QStringList Router::firmwareFinish(const QString &)
         return firmwareError(NotAnImage);
     loading = Loading::Received;
     note(QStringLiteral("firmware: image of %1 bytes accepted").arg(image.size()));
-    return {QStringLiteral("$KRFWO\r\n")};
+    return {KR::line(KR::Sentence::FirmwareOk)};
 }
 
 QStringList Router::firmwareWrite(const QString &)
@@ -631,7 +651,7 @@ QStringList Router::firmwareError(uint code)
 {
     loading = Loading::None;
     note(QStringLiteral("firmware: error %1, transfer ended").arg(code));
-    return {finishSentence(QStringLiteral("$KRFWE,%1").arg(code))};
+    return {answer(KR::Sentence::FirmwareError, QString::number(code))};
 }
 
 void Router::forgetTool()
@@ -649,7 +669,7 @@ QString Router::lockStatus() const
 
 QString Router::modeReport() const
 {
-    return finishSentence(QStringLiteral("$KRMOD,") + mode);
+    return answer(KR::Sentence::Mode, mode);
 }
 
 // Every port at its own pace: its device's sentences, now and then a fault,
@@ -680,10 +700,10 @@ QStringList Router::stateReports() const
 {
     QStringList reports{
         modeReport(),
-        finishSentence(QStringLiteral("$KRERR,%1,%2")
-                           .arg(uint(errorCode.code), 4, 16, QLatin1Char('0'))
-                           .arg(uint(errorCode.fault), 2, 16, QLatin1Char('0'))
-                           .toUpper()),
+        answer(KR::Sentence::ErrorCode, QStringLiteral("%1,%2")
+                                            .arg(uint(errorCode.code), 4, 16, QLatin1Char('0'))
+                                            .arg(uint(errorCode.fault), 2, 16, QLatin1Char('0'))
+                                            .toUpper()),
     };
     if (isLocked())
         reports << lockStatus();

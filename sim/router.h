@@ -83,6 +83,7 @@
 // faults) is the link's business.
 #pragma once
 
+#include "krsentences.h"
 #include "routerconfig.h"
 #include "viewcode.h"
 
@@ -196,7 +197,7 @@ private:
     // tool sending the address alone as a fixed line.
     enum class Heard { Always, Connected, FixedLine };
     struct Command {
-        const char *address;
+        KR::Sentence sentence;
         Handler handler;
         Heard heard;
     };

@@ -1,6 +1,6 @@
 #include "builders.h"
 
-#include "checksum.h"
+#include "krsentences.h"
 
 #include <QStringList>
 
@@ -24,6 +24,12 @@ QLatin1Char transferLetter(bool upload)
     return QLatin1Char(upload ? 'B' : 'W');
 }
 
+// The address, the fields and the close of a sentence the tool sends.
+QString command(KR::Sentence sentence, const QString &fields)
+{
+    return KR::compose(sentence, KR::Direction::ToRouter, fields);
+}
+
 } // namespace
 
 // $KRRUL,port,letter,RMFF x 12: reserve, main, flags.
@@ -34,7 +40,7 @@ QString buildRulSentence(const RouterConfig &config, int port, bool upload)
     QString groups;
     for (const ChannelRule &rule : config.outputs[port].rules)
         groups += hex(rule.ruleByte(), 2) + hex(rule.flagsByte(), 2);
-    return finishSentence(QLatin1String("$KRRUL,") + number(uint(port)) + comma + transferLetter(upload) + comma + groups);
+    return command(KR::Sentence::Rules, number(uint(port)) + comma + transferLetter(upload) + comma + groups);
 }
 
 // $KRFLT,port,letter,first,MMMMMMMM x 6: channels first to first + 5.
@@ -45,8 +51,8 @@ QString buildFltSentence(const RouterConfig &config, int port, uchar first, bool
     QString masks;
     for (int channel = first; channel < first + 6; ++channel)
         masks += hex(config.outputs[port].rules[channel].filterMask, 8);
-    return finishSentence(QLatin1String("$KRFLT,") + number(uint(port)) + comma + transferLetter(upload) + comma
-                          + number(first) + comma + masks);
+    return command(KR::Sentence::FilterMasks,
+                   number(uint(port)) + comma + transferLetter(upload) + comma + number(first) + comma + masks);
 }
 
 // $KRHDC,port,letter,h0,...,h11: a header only where it is switched on.
@@ -57,8 +63,8 @@ QString buildHdcSentence(const RouterConfig &config, int port, bool upload)
     QStringList fields;
     for (const ChannelRule &rule : config.outputs[port].rules)
         fields << (rule.headerEnabled && Kl9::isTalkerHeader(rule.header) ? rule.header : QString());
-    return finishSentence(QLatin1String("$KRHDC,") + number(uint(port)) + comma + transferLetter(upload) + comma
-                          + fields.join(comma));
+    return command(KR::Sentence::Headers,
+                   number(uint(port)) + comma + transferLetter(upload) + comma + fields.join(comma));
 }
 
 // $KRSPD,port,baud
@@ -66,7 +72,7 @@ QString buildSpdSentence(uchar port, uint baud)
 {
     if (!Kl9::isPort(port) || Kl9::speedIndex(baud) < 0)
         return QString();
-    return finishSentence(QLatin1String("$KRSPD,") + number(uint(port)) + comma + number(baud));
+    return command(KR::Sentence::PortSpeed, number(uint(port)) + comma + number(baud));
 }
 
 // $KRFLS,first,e0,...,e7: entries first to first + 7, those in use.
@@ -79,7 +85,7 @@ QString buildFlsSentence(const SentenceTable &table, uchar first)
         const QString &entry = table.entries[index];
         fields << (table.inUse(index) && Kl9::isFormatter(entry) ? entry : QString());
     }
-    return finishSentence(QLatin1String("$KRFLS,") + number(first) + comma + fields.join(comma));
+    return command(KR::Sentence::SentenceTable, number(first) + comma + fields.join(comma));
 }
 
 // $KRPNM,kind,first,n0,...,n5: kind O output ports, I input ports.
@@ -90,8 +96,8 @@ QString buildPnmSentence(const RouterConfig &config, bool output, uchar first)
     QStringList fields;
     for (int port = first; port < first + 6; ++port)
         fields << sanitizedPortName(output ? config.outputs[port].name : config.inputs[port].name);
-    return finishSentence(QLatin1String("$KRPNM,") + (output ? QLatin1Char('O') : QLatin1Char('I')) + comma
-                          + number(first) + comma + fields.join(comma));
+    return command(KR::Sentence::PortNames,
+                   QLatin1String(output ? "O" : "I") + comma + number(first) + comma + fields.join(comma));
 }
 
 // $KRVVW,code\r\n with no checksum: code = high * 16 + low.
@@ -99,7 +105,7 @@ QString buildVvwSentence(uchar high, uchar low)
 {
     if (high > 15 || low > 15)
         return QString();
-    return QLatin1String("$KRVVW,") + number(high * 16u + low) + QLatin1String("\r\n");
+    return command(KR::Sentence::PortView, number(high * 16u + low));
 }
 
 // $KRFWP,packet,data: 32 image bytes as 64 hexadecimal digits, fewer at the end.
@@ -112,7 +118,7 @@ int buildFwpSentence(const QByteArray *image, QString &out, uint packet)
     if (packet == 0 || offset >= image->size())
         return FwpPastEnd;
     const QByteArray data = image->mid(int(offset), FwpPacketBytes).toHex().toUpper();
-    out = finishSentence(QLatin1String("$KRFWP,") + number(packet) + comma + QString::fromLatin1(data));
+    out = command(KR::Sentence::FirmwarePacket, number(packet) + comma + QString::fromLatin1(data));
     return FwpBuilt;
 }
 
@@ -122,7 +128,7 @@ QStringList buildUploadSentences(const RouterConfig &config)
     for (int port = 0; port < Kl9::PortCount; ++port) {
         sentences << buildRulSentence(config, port, true) << buildFltSentence(config, port, 0, true)
                   << buildFltSentence(config, port, 6, true) << buildHdcSentence(config, port, true)
-                  << QStringLiteral("$KRWBL\r\n") << buildSpdSentence(uchar(port), config.outputs[port].speed);
+                  << KR::line(KR::Sentence::GroupEnd) << buildSpdSentence(uchar(port), config.outputs[port].speed);
     }
     for (uchar first : {0, 8, 16, 24})
         sentences << buildFlsSentence(config.table, first);
