@@ -3,6 +3,7 @@
 #include "form.h"
 #include "kl9resources.h"
 #include "nmeaserialport.h"
+#include "palette.h"
 #include "qclicklabel.h"
 #include "qmcombobox.h"
 #include "qmpushbutton.h"
@@ -152,7 +153,7 @@ void MainWindow::buildStatusLabels(QWidget *central)
         if (p.bold)
             (*p.label)->setFont(pointFont(font(), 8, true));
     }
-    label_kr40_status->setStyleSheet(QStringLiteral("QLabel { color : rgb(255,95,0); }"));
+    label_kr40_status->setStyleSheet(QStringLiteral("QLabel { color : %1; }").arg(Palette::css(Palette::ViewOrange)));
 }
 
 void MainWindow::buildStatusBar()

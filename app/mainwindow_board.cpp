@@ -5,6 +5,7 @@
 
 #include "dragframe.h"
 #include "form.h"
+#include "palette.h"
 #include "qmcheckbox.h"
 #include "qmcombobox.h"
 #include "qmpushbutton.h"
@@ -19,10 +20,14 @@ using Form::pointFont;
 
 namespace {
 
-const QString blue = QStringLiteral("rgb(5,0,180)");
-const QString green = QStringLiteral("rgb(29,177,0)");
-const QString orange = QStringLiteral("rgb(255,95,0)");
-const QColor violet(85, 40, 245);
+const QString blue = Palette::css(Palette::Rs422Blue);
+const QString green = Palette::css(Palette::Rs232Green);
+const QString orange = Palette::css(Palette::ViewOrange);
+
+QString textColour(const QString &colour)
+{
+    return QStringLiteral("QLabel { color : %1; }").arg(colour);
+}
 
 QString buttonStyle(const QString &background)
 {
@@ -45,8 +50,8 @@ QString labelStyle(const QString &background, bool whiteText)
         .arg(background, color);
 }
 
-const QString smartOnStyle =
-    QStringLiteral("QPushButton{background-color: rgb(255,199,1); }QPushButton:pressed{background-color: rgb(255,199,1); }");
+const QString smartOnStyle = QStringLiteral("QPushButton{background-color: %1; }QPushButton:pressed{background-color: %1; }")
+                                 .arg(Palette::css(Palette::SmartAmber));
 const QString smartOffStyle = QStringLiteral("QPushButton{}QPushButton:pressed{}");
 
 QString outputButtonStyle(int port) { return buttonStyle(port < 8 ? blue : green); }
@@ -85,7 +90,7 @@ void MainWindow::buildOutputPorts(QWidget *central)
     title->setText(tr("OUTPUT PORTS"));
     title->setFont(pointFont(font(), 11));
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("QLabel { color : rgb(5,0,180); }"));
+    title->setStyleSheet(textColour(blue));
 
     scrollAreaOutputPorts = scrollArea(central, "scrollAreaOutputPorts", 4, 78, 235, 461);
     frame_output_ports = place<QFrame>(nullptr, QStringLiteral("frame_output_ports"), 0, 0, 233, 459);
@@ -143,9 +148,9 @@ void MainWindow::buildChannels(QWidget *central)
         label->setFont(pointFont(font(), c.points, c.bold));
     }
     heading->findChild<QLabel *>(QStringLiteral("label_input_channels"))
-        ->setStyleSheet(QStringLiteral("QLabel { color : rgb(255,95,0); }"));
+        ->setStyleSheet(textColour(orange));
     label_cur_ch_out = heading->findChild<QLabel *>(QStringLiteral("label_cur_ch_out"));
-    label_cur_ch_out->setStyleSheet(QStringLiteral("QLabel { color : rgb(5,0,180); }"));
+    label_cur_ch_out->setStyleSheet(textColour(blue));
 
     const struct {
         const char *name;
@@ -157,7 +162,7 @@ void MainWindow::buildChannels(QWidget *central)
         {"frame_color_right", 720, 49, 12, 547},
     };
     for (const auto &b : borders)
-        setBackground(place<QFrame>(central, QLatin1String(b.name), b.x, b.y, b.w, b.h), violet);
+        setBackground(place<QFrame>(central, QLatin1String(b.name), b.x, b.y, b.w, b.h), Palette::EditViolet);
 
     scrollAreaInputChannels = scrollArea(central, "scrollAreaInputChannels", 252, 102, 465, 483);
     frame_input_channels_tabl = place<QFrame>(nullptr, QStringLiteral("frame_input_channels_tabl"), 0, 0, 467, 481);
@@ -218,7 +223,7 @@ void MainWindow::buildInputPorts(QWidget *central)
     caption->setFont(pointFont(font(), 9, true));
     caption->setFrameShape(QFrame::Panel);
     caption->setFrameShadow(QFrame::Raised);
-    caption->setStyleSheet(QStringLiteral("QLabel { color : rgb(255,95,0); }"));
+    caption->setStyleSheet(textColour(orange));
 
     scrollAreaInputPorts = scrollArea(central, "scrollAreaInputPorts", 735, 90, 115, 477);
     inputPortsContainer = place<QFrame>(nullptr, QStringLiteral("frame_input_ports"), 0, 0, 113, 475);
@@ -379,7 +384,7 @@ void MainWindow::highlightOutputPort(int port, bool on)
         return;
     QFrame *frame = outputRows[port].frame;
     QPalette palette = frame->palette();
-    palette.setColor(QPalette::Window, on ? violet : outputFrameColor);
+    palette.setColor(QPalette::Window, on ? Palette::EditViolet : outputFrameColor);
     frame->setPalette(palette);
     if (on)
         label_cur_ch_out->setText(tr("< OUTPUT PORT %1 >").arg(port));

@@ -5,6 +5,7 @@
 #include "enterpassworddlg.h"
 #include "krsentences.h"
 #include "nmeaserialport.h"
+#include "palette.h"
 #include "portlist.h"
 #include "qmcombobox.h"
 #include "qmpushbutton.h"
@@ -58,7 +59,7 @@ void MainWindow::slotConnectPort()
                                           0, 100, this, Qt::Popup);
     connectProgress->setCancelButton(nullptr);
     QPalette palette = connectProgress->palette();
-    palette.setColor(QPalette::Window, QColor(0, 206, 255));
+    palette.setColor(QPalette::Window, Palette::ConnectCyan);
     palette.setColor(QPalette::Button, Qt::white);
     connectProgress->setPalette(palette);
     connectProgress->setAutoFillBackground(true);

@@ -8,6 +8,7 @@
 #include "krsentences.h"
 #include "nmeaserialport.h"
 #include "openwindows.h"
+#include "palette.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,8 +39,8 @@ void MainWindow::slotStartFirmwareUpdate()
                                                Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                                                    | Qt::WindowTitleHint);
         QPalette palette = firmwareProgress->palette();
-        palette.setColor(QPalette::Window, QColor(255, 199, 1));
-        palette.setColor(QPalette::Button, QColor(214, 214, 214));
+        palette.setColor(QPalette::Window, Palette::SmartAmber);
+        palette.setColor(QPalette::Button, Palette::ProgressButtonGrey);
         firmwareProgress->setPalette(palette);
         firmwareProgress->setAutoFillBackground(true);
         firmwareProgress->setWindowModality(Qt::WindowModal);

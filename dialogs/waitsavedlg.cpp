@@ -1,6 +1,7 @@
 #include "waitsavedlg.h"
 
 #include "form.h"
+#include "palette.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -13,7 +14,7 @@ WaitSaveDlg::WaitSaveDlg(double factor, QWidget *parent)
     setObjectName(QStringLiteral("WaitSaveDlg"));
     setWindowTitle(tr("Dialog"));
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(240, 102, 104));
+    colours.setColor(QPalette::Window, Palette::WaitSaveRed);
     colours.setColor(QPalette::Base, Qt::white);
     setPalette(colours);
     setAutoFillBackground(true);

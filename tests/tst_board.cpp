@@ -2,6 +2,7 @@
 // output port buttons, the input labels and the speed selectors show the
 // model, the colours of the viewed traffic, and the screen scaling.
 #include "mainwindow.h"
+#include "palette.h"
 #include "textfit.h"
 #include "windowdriver.h"
 
@@ -42,7 +43,7 @@ private:
     MainWindow *window = nullptr;
 };
 
-static const QString orange = QStringLiteral("rgb(255,95,0)");
+static const QString orange = Palette::css(Palette::ViewOrange);
 
 void tst_Board::init()
 {
@@ -114,7 +115,7 @@ void tst_Board::channelRefresh()
                              .arg(box("filter"), box("crs"), box("hdr"),
                                   state(child<QPushButton>(QString("pushButton_channel_%1_filter_set").arg(c))),
                                   state(field), state(child<QPushButton>(QString("pushButton_channel_%1_hdr_set").arg(c))),
-                                  field->text(), smart->styleSheet().contains("255,199,1") ? "amber" : "plain");
+                                  field->text(), smart->styleSheet().contains(Palette::css(Palette::SmartAmber)) ? "amber" : "plain");
     QCOMPARE(seen, expected);
     QCOMPARE(smart->isEnabled(), rules != 0xFF);
 }
@@ -182,9 +183,9 @@ void tst_Board::viewStyling()
     }
     QCOMPARE(marked.join(' '), orangeWidgets);
     // Normal colours: blue ports 0-7 and inputs 0-9, green above.
-    QVERIFY(child<QWidget>("pushButton_output_port_8")->styleSheet().contains(code == 0x8F ? orange : "rgb(29,177,0)"));
-    QVERIFY(child<QWidget>("pushButton_output_port_0")->styleSheet().contains("rgb(5,0,180)"));
-    QVERIFY(child<QWidget>("label_input_port_10")->styleSheet().contains("rgb(29,177,0)"));
+    QVERIFY(child<QWidget>("pushButton_output_port_8")->styleSheet().contains(code == 0x8F ? orange : Palette::css(Palette::Rs232Green)));
+    QVERIFY(child<QWidget>("pushButton_output_port_0")->styleSheet().contains(Palette::css(Palette::Rs422Blue)));
+    QVERIFY(child<QWidget>("label_input_port_10")->styleSheet().contains(Palette::css(Palette::Rs232Green)));
     QVERIFY(child<QWidget>("pushButton_channel_0")->styleSheet().contains("background-color: white"));
 }
 

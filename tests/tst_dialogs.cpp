@@ -5,6 +5,7 @@
 #include "filterusage.h"
 #include "hdreditdlg.h"
 #include "modalboxes.h"
+#include "palette.h"
 #include "smartdlg.h"
 #include "sntdlg.h"
 #include "waitsavedlg.h"
@@ -527,7 +528,7 @@ void tst_Dialogs::waitSave()
     QTEST(dialog.maximumSize(), "size");
     QVERIFY(dialog.autoFillBackground());
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        QCOMPARE(dialog.palette().color(group, QPalette::Window), QColor(240, 102, 104));
+        QCOMPARE(dialog.palette().color(group, QPalette::Window), Palette::WaitSaveRed);
         QCOMPARE(dialog.palette().color(group, QPalette::Base), QColor(Qt::white));
     }
     QCOMPARE(dialog.font().pointSize(), 10);

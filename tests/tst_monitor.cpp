@@ -5,6 +5,7 @@
 #include "checksum.h"
 #include "mainwindow.h"
 #include "modalboxes.h"
+#include "palette.h"
 #include "simrouter.h"
 #include "windowdriver.h"
 
@@ -219,7 +220,7 @@ void tst_Monitor::channelTrafficEndToEnd()
     child<QPushButton>("pushButton_channel_0")->click();
     QTRY_COMPARE_WITH_TIMEOUT(window->viewedCode(), uchar(0x00), 3000);
     QCOMPARE(child<QLabel>("label_receive_port")->text(), QString("OUTPUT PORT 0 - CHANNEL 0"));
-    QVERIFY(child<QPushButton>("pushButton_channel_0")->styleSheet().contains("rgb(255,95,0)"));
+    QVERIFY(child<QPushButton>("pushButton_channel_0")->styleSheet().contains(Palette::css(Palette::ViewOrange)));
 
     auto *list = child<QListWidget>("listWidget");
     QTRY_VERIFY_WITH_TIMEOUT(list->count() >= 5, 5000);

@@ -5,6 +5,7 @@
 #include "hdreditdlg.h"
 #include "mainwindow.h"
 #include "modalboxes.h"
+#include "palette.h"
 #include "simrouter.h"
 #include "sntdlg.h"
 #include "windowdriver.h"
@@ -123,7 +124,7 @@ void tst_Options::smartFunction()
     });
     child<QPushButton>("pushButton_channel_1_smart")->click();
     QCOMPARE(rule(0, 1).smartFunction, uchar(2));
-    QVERIFY(child<QPushButton>("pushButton_channel_1_smart")->styleSheet().contains("255,199,1"));
+    QVERIFY(child<QPushButton>("pushButton_channel_1_smart")->styleSheet().contains(Palette::css(Palette::SmartAmber)));
 }
 
 // Deleting VTG (entry 4) in the filter dialog of channel 1 while channel 3 of

@@ -77,6 +77,15 @@ RouterConfig acting(RouterConfig config)
 
 using UserEdit = std::function<void(MainWindow &, const Board &)>;
 
+// Connected, the download done, and the window active, as keys need it.
+bool connectedAndActive(SimWindow &rig)
+{
+    if (!rig.isReady() || !rig.connect())
+        return false;
+    rig.window.activateWindow();
+    return QTest::qWaitForWindowActive(&rig.window);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(UserEdit)
@@ -146,12 +155,9 @@ void tst_Undo::undoAndRedo()
     QFETCH(UserEdit, edit);
     QFETCH(bool, sent);
     SimWindow rig;
-    QVERIFY(rig.isReady());
-    QVERIFY(rig.connect());
+    QVERIFY(connectedAndActive(rig));
     MainWindow &window = rig.window;
     SimRouter &sim = rig.sim;
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
     const Board board = survey(window);
     QVERIFY(board.used >= 0 && board.empty >= 0 && board.freeInput >= 0);
 
@@ -180,12 +186,9 @@ void tst_Undo::undoAndRedo()
 void tst_Undo::unstoredMarker()
 {
     SimWindow rig;
-    QVERIFY(rig.isReady());
-    QVERIFY(rig.connect());
+    QVERIFY(connectedAndActive(rig));
     MainWindow &window = rig.window;
     ModalBoxes &boxes = rig.boxes;
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
     const QString title("Norvane - KL-9 v4.0");
     QCOMPARE(window.windowTitle(), title);
     const Board board = survey(window);

@@ -1,6 +1,7 @@
 // The custom widgets and the status widget, as real widgets on the offscreen platform.
 
 #include "kl9resources.h"
+#include "palette.h"
 #include "qclicklabel.h"
 #include "qmcombobox.h"
 #include "qmlineedit.h"
@@ -375,9 +376,9 @@ void TestWidgets::statusLockView_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("background");
 
-    QTest::newRow("locked, no access") << true << true << "LOCK" << QColor(229, 22, 28);
-    QTest::newRow("locked, access granted") << true << false << "UNLOCK" << QColor(66, 133, 244);
-    QTest::newRow("hidden, blue") << false << false << "UNLOCK" << QColor(66, 133, 244);
+    QTest::newRow("locked, no access") << true << true << "LOCK" << Palette::LockRed;
+    QTest::newRow("locked, access granted") << true << false << "UNLOCK" << Palette::UnlockBlue;
+    QTest::newRow("hidden, blue") << false << false << "UNLOCK" << Palette::UnlockBlue;
 }
 
 void TestWidgets::statusLockView()

@@ -2,6 +2,7 @@
 
 #include "kl9resources.h"
 #include "monitordelegate.h"
+#include "palette.h"
 #include "qclicklabel.h"
 
 #include <QDesktopServices>
@@ -20,11 +21,11 @@ const int designBottomRowY = 172;
 const int designListHeight = 141;
 const int stripHeight = 30;
 
-QString legendStyle(int r, int g, int b)
+QString legendStyle(const QColor &colour)
 {
-    return QStringLiteral("QLabel { background-color: rgb(%1,%2,%3); color: white; border-style: inset; "
+    return QStringLiteral("QLabel { background-color: %1; color: white; border-style: inset; "
                           "border-width: 1px; font-size:10pt}")
-        .arg(r).arg(g).arg(b);
+        .arg(Palette::css(colour));
 }
 
 // A width the caller has fixed stays fixed, at the new value.
@@ -57,7 +58,7 @@ statusWidget::statusWidget(double scale, QWidget *parent)
     pushButton_play = flatButton(QStringLiteral(":/icons/player_pause.png"));
     label = textLabel(tr("Receive NMEA:"));
     label_receive_port = textLabel(QString(), true);
-    label_receive_port->setStyleSheet(QStringLiteral("QLabel { color: rgb(255,95,0); }"));
+    label_receive_port->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(Palette::css(Palette::ViewOrange)));
     labelCrsLabel = textLabel(tr("CRS Errors:"));
     labelCrsErrorsCount = textLabel(QString());
     labelCrsLabel->hide();
@@ -79,18 +80,18 @@ statusWidget::statusWidget(double scale, QWidget *parent)
     listWidget->setItemDelegate(new MonitorDelegate(listWidget));
 
     label_rs422 = legendLabel(tr("RS-422"));
-    label_rs422->setStyleSheet(legendStyle(5, 0, 180));
+    label_rs422->setStyleSheet(legendStyle(Palette::Rs422Blue));
     label_rs232 = legendLabel(tr("RS-232"));
-    label_rs232->setStyleSheet(legendStyle(29, 177, 0));
+    label_rs232->setStyleSheet(legendStyle(Palette::Rs232Green));
     label_view = legendLabel(tr("VIEW"));
-    label_view->setStyleSheet(legendStyle(255, 95, 0));
+    label_view->setStyleSheet(legendStyle(Palette::ViewOrange));
 
     label_lock = new QClickLabel(frame_nmea_output);
     label_lock->setAlignment(Qt::AlignCenter);
     setLockView(false, false);
 
     label_vestrel = legendLabel(QString());
-    label_vestrel->setStyleSheet(legendStyle(85, 40, 245));
+    label_vestrel->setStyleSheet(legendStyle(Palette::EditViolet));
     const QUrl url(QString::fromLatin1(vestrelUrl));
     // Anchors take the palette's link colour unless told otherwise.
     label_vestrel->setText(QStringLiteral("<a href=\"%1\" style=\"color: white; text-decoration: none;\">%2</a>")
@@ -190,10 +191,10 @@ void statusWidget::setLockView(bool visible, bool locked)
 {
     if (locked) {
         label_lock->setText(tr("LOCK"));
-        label_lock->setStyleSheet(legendStyle(229, 22, 28));
+        label_lock->setStyleSheet(legendStyle(Palette::LockRed));
     } else {
         label_lock->setText(tr("UNLOCK"));
-        label_lock->setStyleSheet(legendStyle(66, 133, 244));
+        label_lock->setStyleSheet(legendStyle(Palette::UnlockBlue));
     }
     label_lock->setVisible(visible);
 }

@@ -1,0 +1,33 @@
+// The tool's colours, named once for the board, the status widget's legend,
+// the progress windows and the tests.
+//
+//   blue    RS-422 ports (outputs 0-7, inputs 0-9) and the board's titles
+//   green   RS-232 ports (outputs 8-11, inputs 10-11)
+//   orange  the port or channel the monitor shows, and the router's status
+//   violet  the output port being edited
+//   amber   an active smart function, and the firmware progress
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+namespace Palette {
+
+inline const QColor Rs422Blue(5, 0, 180);
+inline const QColor Rs232Green(29, 177, 0);
+inline const QColor ViewOrange(255, 95, 0);
+inline const QColor EditViolet(85, 40, 245);
+inline const QColor SmartAmber(255, 199, 1);
+inline const QColor LockRed(229, 22, 28);
+inline const QColor UnlockBlue(66, 133, 244);
+inline const QColor ConnectCyan(0, 206, 255);      // the connect progress window
+inline const QColor ProgressButtonGrey(214, 214, 214);
+inline const QColor WaitSaveRed(240, 102, 104);    // the save-wait window
+
+// As a style sheet writes it: "rgb(5,0,180)".
+inline QString css(const QColor &colour)
+{
+    return QStringLiteral("rgb(%1,%2,%3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
+}
+
+} // namespace Palette
