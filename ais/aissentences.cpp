@@ -1,5 +1,6 @@
 #include "aissentences.h"
 
+#include "krsentences.h"
 #include "sentencefields.h"
 
 using namespace SentenceFields;
@@ -87,9 +88,9 @@ std::optional<double> coordinate(const QString &text, int from, int digits, uint
 std::optional<AisFragment> parseFragment(const QString &line)
 {
     AisFragment fragment;
-    if (beginsWith(line, QLatin1String("$KRAIM,")))
+    if (KR::hasFieldStart(line, KR::Sentence::AisMessage))
         fragment.kind = OtherVessel;
-    else if (beginsWith(line, QLatin1String("$KRAIO,")))
+    else if (KR::hasFieldStart(line, KR::Sentence::AisOwnMessage))
         fragment.kind = OwnVessel;
     else
         return std::nullopt;
@@ -122,7 +123,7 @@ std::optional<AisFragment> parseFragment(const QString &line)
 
 std::optional<AisAlarmReport> parseAlarm(const QString &line)
 {
-    if (!beginsWith(line, QLatin1String("$KRAIA,")))
+    if (!KR::hasFieldStart(line, KR::Sentence::AisAlarm))
         return std::nullopt;
     FieldCursor fields(line, FieldsStart);
     AisAlarmReport alarm;
@@ -160,7 +161,7 @@ std::optional<AisAlarmReport> parseAlarm(const QString &line)
 
 std::optional<QGpsKrd> parsePosition(const QString &line)
 {
-    if (!beginsWith(line, QLatin1String("$KRAIP,")))
+    if (!KR::hasFieldStart(line, KR::Sentence::AisPosition))
         return std::nullopt;
     const int end = line.indexOf(star, FieldsStart);
     if (end < 0)

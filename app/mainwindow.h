@@ -2,6 +2,7 @@
 // the status bar, and the connection workflow that drives the link engine.
 #pragma once
 
+#include "krsentences.h"
 #include "routerconfig.h"
 #include "viewcode.h"
 
@@ -278,7 +279,7 @@ private:
     void closeServiceDialog();
     void runAisTest();
     void closeAisTest();
-    void sendTextCommand(const char *address, const QString &text);
+    void sendTextCommand(KR::Sentence sentence, const QString &text);
 
     // mainwindow_firmware.cpp
     void stopFirmwareUpdate();

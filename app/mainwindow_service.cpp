@@ -4,7 +4,6 @@
 #include "mainwindow.h"
 
 #include "aistestdlg.h"
-#include "checksum.h"
 #include "enterpassworddlg.h"
 #include "gates.h"
 #include "keystate.h"
@@ -133,20 +132,20 @@ void MainWindow::slotClearStatusErrors()
         link->sendCommand(KR::line(KR::Sentence::StatusClear));
 }
 
-void MainWindow::sendTextCommand(const char *address, const QString &text)
+void MainWindow::sendTextCommand(KR::Sentence sentence, const QString &text)
 {
     if (connected && link)
-        link->sendCommand(finishSentence(QLatin1String(address) + text));
+        link->sendCommand(KR::compose(sentence, KR::Direction::ToRouter, text));
 }
 
 void MainWindow::slotSendLockPassword(QString password)
 {
-    sendTextCommand(KR::fieldStart(KR::Sentence::PasswordSet).latin1(), password);
+    sendTextCommand(KR::Sentence::PasswordSet, password);
 }
 
 void MainWindow::slotSendUnlockPassword(QString password)
 {
-    sendTextCommand(KR::fieldStart(KR::Sentence::Unlock).latin1(), password);
+    sendTextCommand(KR::Sentence::Unlock, password);
 }
 
 void MainWindow::slotSendRemovePassword()
@@ -163,7 +162,7 @@ void MainWindow::slotKRViewPassword()
 
 void MainWindow::slotSendMode(QString mode)
 {
-    sendTextCommand(KR::fieldStart(KR::Sentence::Mode).latin1(), mode);
+    sendTextCommand(KR::Sentence::Mode, mode);
 }
 
 void MainWindow::slotLockClicked()

@@ -1,6 +1,7 @@
 #include "aistraffic.h"
 
 #include "checksum.h"
+#include "krsentences.h"
 
 namespace Sim {
 
@@ -66,8 +67,8 @@ QStringList AisTraffic::next(const RouterConfig &config, const Scene &scene)
             // After a stall one fix, not the ones missed.
             nextFix = nextFix + 1 <= now ? now + 1 : nextFix + 1;
             const Position &here = scene.ownShip().position;
-            return {finishSentence(QStringLiteral("$KRAIP,%1,%2")
-                                       .arg(latitudeFields(here.latitude), longitudeFields(here.longitude)))};
+            return {KR::compose(KR::Sentence::AisPosition, KR::Direction::ToTool,
+                                QStringLiteral("%1,%2").arg(latitudeFields(here.latitude), longitudeFields(here.longitude)))};
         }
     }
     for (uchar input = 0; input < Kl9::PortCount; ++input) {
@@ -123,7 +124,8 @@ QStringList AisTraffic::message(uchar input, const Scene &scene)
             QStringList fields = line.left(line.indexOf(QLatin1Char('*'))).split(QLatin1Char(','));
             if (fields.size() != 7)
                 continue;
-            fields[0] = fields[0] == QLatin1String("!AIVDO") ? QStringLiteral("$KRAIO") : QStringLiteral("$KRAIM");
+            fields[0] = KR::address(fields[0] == QLatin1String("!AIVDO") ? KR::Sentence::AisOwnMessage
+                                                                          : KR::Sentence::AisMessage);
             fields[4] = portDigit(input);
             fragments << finishSentence(fields.join(QLatin1Char(',')));
             // The router holds a message's fragments until the last has come.
@@ -176,7 +178,7 @@ QString AisTraffic::alarmReport(uchar input, const Scene &scene)
     transponder.nextAlarm = scene.elapsed() + alarmGapFrom + random.bounded(alarmGapTo - alarmGapFrom);
 
     const auto flag = [](bool on) { return on ? QStringLiteral("A") : QStringLiteral("V"); };
-    return finishSentence(QStringLiteral("$KRAIA,%1,%2,%3,%4,%5,%6")
+    return KR::compose(KR::Sentence::AisAlarm, KR::Direction::ToTool, QStringLiteral("%1,%2,%3,%4,%5,%6")
                               .arg(portDigit(input), alarm.changedAt)
                               .arg(alarmKinds[chosen].id, 3, 10, QLatin1Char('0'))
                               .arg(flag(alarm.state != AlarmState::Clear),
