@@ -4,6 +4,7 @@
 //
 //   "$KRRUL,3,B,3A5B..."  ->  rule 3 0 3a 5b, rule 3 1 ..., ... (twelve)
 #include "checksum.h"
+#include "enginelog.h"
 #include "nmeaserialport.h"
 
 #include <QtTest>
@@ -65,54 +66,6 @@ QStringList entries(int first, const QStringList &values)
 
 const QStringList nothing;
 const QStringList crsError{QStringLiteral("crs error")};
-
-// Every configuration signal and the checksum error, as text.
-class SignalLog : public QObject
-{
-public:
-    explicit SignalLog(NmeaSerialPort *link)
-    {
-        connect(link, &NmeaSerialPort::signalKRNewPortSpeed, this,
-                [this](uchar port, uint spd) { add(QStringLiteral("speed %1 %2").arg(port).arg(spd)); });
-        connect(link, &NmeaSerialPort::signalKRNewRule, this, [this](uchar port, int channel, uchar r, uchar f) {
-            add(QStringLiteral("rule %1 %2 %3 %4")
-                    .arg(port)
-                    .arg(channel)
-                    .arg(r, 2, 16, QLatin1Char('0'))
-                    .arg(f, 2, 16, QLatin1Char('0')));
-        });
-        connect(link, &NmeaSerialPort::signalKRNewFilterMask, this, [this](uchar port, int channel, uint mask) {
-            add(QStringLiteral("mask %1 %2 %3").arg(port).arg(channel).arg(mask, 8, 16, QLatin1Char('0')));
-        });
-        connect(link, &NmeaSerialPort::signalKRNewPortName, this, [this](bool out, uchar port, const QString &name) {
-            add(QStringLiteral("name %1 %2 [%3]").arg(QLatin1String(out ? "O" : "I")).arg(port).arg(name));
-        });
-        connect(link, &NmeaSerialPort::signalKRNewHdr, this, [this](uchar port, int channel, const QString &hdr) {
-            add(QStringLiteral("hdr %1 %2 [%3]").arg(port).arg(channel).arg(hdr));
-        });
-        connect(link, &NmeaSerialPort::signalKRNewFilterStr, this,
-                [this](uchar index, const QString &flt) { add(QStringLiteral("flt %1 [%2]").arg(index).arg(flt)); });
-        connect(link, &NmeaSerialPort::signalKRUpdateKRData, this, [this] { add(QStringLiteral("download complete")); });
-        connect(link, &NmeaSerialPort::signalKRVersion, this,
-                [this](uint major, uint minor) { add(QStringLiteral("version %1 %2").arg(major).arg(minor)); });
-        connect(link, &NmeaSerialPort::signalKRMode, this,
-                [this](const QString &mode) { add(QStringLiteral("mode [%1]").arg(mode)); });
-        connect(link, &NmeaSerialPort::signalKRErrorsCode, this,
-                [this](uint code, uint fault) { add(QStringLiteral("error %1 %2").arg(code).arg(fault)); });
-        connect(link, &NmeaSerialPort::signalKRPortView, this,
-                [this](uchar view) { add(QStringLiteral("view %1").arg(view)); });
-        connect(link, &NmeaSerialPort::signalKRSaveEepromOk, this, [this] { add(QStringLiteral("save ok")); });
-        connect(link, &NmeaSerialPort::signalKRSaveEepromError, this, [this] { add(QStringLiteral("save error")); });
-        connect(link, &NmeaSerialPort::signalCommandCRSError, this, [this] { add(QStringLiteral("crs error")); });
-        connect(link, &NmeaSerialPort::signalNMEA_receive, this,
-                [this](const QString &line) { add(QStringLiteral("nmea ") + line.trimmed()); });
-    }
-
-    QStringList events;
-
-private:
-    void add(const QString &event) { events << event; }
-};
 
 } // namespace
 
@@ -289,7 +242,7 @@ void TstDispatcher::dispatch()
     QFETCH(QStringList, events);
     NmeaSerialPort link;
     connect(&link, &NmeaSerialPort::signalKRNMEA_receive, &link, &NmeaSerialPort::slot_KRNMEA);
-    SignalLog log(&link);
+    EngineLog log(&link, EngineLog::Configuration);
     link.receiveBytes(bytes.constData(), bytes.size());
     QCOMPARE(log.events, events);
 }

@@ -2,8 +2,10 @@
 // simulator in the same event loop: speed scan, handshake, keep-alive, busy,
 // disconnect and a pulled adapter.
 #include "checksum.h"
+#include "enginelog.h"
 #include "linktiming.h"
 #include "nmeaserialport.h"
+#include "simlinkrig.h"
 #include "simrouter.h"
 
 #include <QElapsedTimer>
@@ -25,71 +27,26 @@ const NmeaSerialPort::Timing shortTiming = shortLinkTiming();
 const QString connectCheck = QStringLiteral("$KRCNC\r\n");
 const QString disconnectLine = QStringLiteral("$KRDCN\r\n");
 
-// Every signal the main window relies on, in the order raised, with the time
-// since the port was opened.
-class EngineLog : public QObject
-{
-public:
-    explicit EngineLog(NmeaSerialPort *link)
-    {
-        clock.start();
-        connect(link, &NmeaSerialPort::signalKRConnectionProgress, this,
-                [this](int progress) { add(QStringLiteral("progress %1").arg(progress)); });
-        connect(link, &NmeaSerialPort::signalKRConnect, this,
-                [this](uchar port) { add(QStringLiteral("connect %1").arg(port)); });
-        connect(link, &NmeaSerialPort::signalKRTimeOutConnect, this, [this] { add(QStringLiteral("time-out")); });
-        connect(link, &NmeaSerialPort::signalKRBusy, this, [this] { add(QStringLiteral("busy")); });
-        connect(link, &NmeaSerialPort::signalCommandCRSError, this, [this] { add(QStringLiteral("crs error")); });
-        connect(link, &NmeaSerialPort::signalKRSendDisconnect, this,
-                [this] { add(QStringLiteral("disconnect sent")); });
-        connect(link, &NmeaSerialPort::signalErrorOpenPort, this, [this] { add(QStringLiteral("open error")); });
-        connect(link, &NmeaSerialPort::signalErrorWritePort, this, [this] { add(QStringLiteral("write error")); });
-    }
-
-    bool waitFor(const QString &event, int timeoutMs) const
-    {
-        return QTest::qWaitFor([&] { return events.contains(event); }, timeoutMs);
-    }
-    qint64 timeOf(const QString &event) const { return times.value(events.indexOf(event), -1); }
-
-    QStringList events;
-    QList<qint64> times;
-    QElapsedTimer clock;
-
-private:
-    void add(const QString &event)
-    {
-        events << event;
-        times << clock.elapsed();
-    }
-};
-
 SimRouter::Options simOptions(qint32 speed, int routerPort = 0)
 {
-    static int count = 0;
-    SimRouter::Options options;
-    options.linkName = QStringLiteral("tst-link-%1-%2").arg(getpid()).arg(++count);
-    options.speed = speed;
+    SimRouter::Options options = SimLinkRig::options(speed);
     options.routerPort = routerPort;
     return options;
 }
 
-// The tool's engine and the simulated router on either end of one line.
-struct Rig {
+// The engine beside the simulator, its signals logged from the port's opening.
+struct Rig : SimLinkRig {
     explicit Rig(const SimRouter::Options &options, const NmeaSerialPort::Timing &timing = realTiming)
-        : sim(options)
-        , log(&link)
+        : SimLinkRig(options)
+        , log(&link, EngineLog::Connection)
     {
         link.setTiming(timing);
     }
 
     bool open()
     {
-        QString error;
-        if (!sim.start(&error)) {
-            qWarning("simulator: %s", qPrintable(error));
+        if (!start())
             return false;
-        }
         log.clock.restart();
         link.openPort(sim.linkName());
         return true;
@@ -99,8 +56,6 @@ struct Rig {
         return open() && log.waitFor(QStringLiteral("connect %1").arg(sim.routerPort()), 4500);
     }
 
-    SimRouter sim;
-    NmeaSerialPort link;
     EngineLog log;
 };
 
@@ -519,7 +474,7 @@ void TstLink::closedEngineTakesNoCommands()
 void TstLink::openFailure()
 {
     NmeaSerialPort link;
-    EngineLog log(&link);
+    EngineLog log(&link, EngineLog::Connection);
     link.openPort(QStringLiteral("tst-link-%1-no-such-port").arg(getpid()));
 
     QCOMPARE(log.events, (QStringList{QStringLiteral("progress 100"), QStringLiteral("open error")}));

@@ -5,6 +5,7 @@
 //
 //   "$KRLCK,1,0*.."  ->  lock 1 0
 #include "checksum.h"
+#include "enginelog.h"
 #include "nmeaserialport.h"
 
 #include <QtTest>
@@ -25,66 +26,11 @@ QByteArray wrongCrs(const QString &text)
     return sentenceBytes(text + QString::asprintf("*%02X\r\n", crs ^ 0xFF));
 }
 
-// A line as recorded, with its line end made visible.
-QString shown(QString line)
-{
-    return line.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
-}
-
 const QString identity = QStringLiteral("$KRSER,00112233445566778899AABBCCDDEEFF");
 const QString identityEvent = QStringLiteral("serial 00112233445566778899aabbccddeeff");
 
 const QStringList nothing;
 const QStringList crsError{QStringLiteral("crs error")};
-
-// Every service and AIS signal and the checksum error, as text. Keeps the
-// identity pointer so the test can look at what it points to afterwards.
-class SignalLog : public QObject
-{
-public:
-    explicit SignalLog(NmeaSerialPort *link)
-    {
-        connect(link, &NmeaSerialPort::signalKRReadyFirmwareUpdate, this, [this] { add(QStringLiteral("fw ready")); });
-        connect(link, &NmeaSerialPort::signalKRFwPacket, this,
-                [this](uint packet) { add(QStringLiteral("fw packet %1").arg(packet)); });
-        connect(link, &NmeaSerialPort::signalKRFwError, this,
-                [this](uint code) { add(QStringLiteral("fw error %1").arg(code)); });
-        connect(link, &NmeaSerialPort::signalKRFwOk, this, [this] { add(QStringLiteral("fw ok")); });
-        connect(link, &NmeaSerialPort::signalKRStatusErrors, this,
-                [this](uint port, uint print, uint crs, uint broken, uint size, uint full) {
-                    add(QStringLiteral("status %1 %2 %3 %4 %5 %6")
-                            .arg(port)
-                            .arg(print)
-                            .arg(crs)
-                            .arg(broken)
-                            .arg(size)
-                            .arg(full));
-                });
-        connect(link, &NmeaSerialPort::signalKRSerial, this, [this](QByteArray *serial) {
-            identity = serial;
-            add(QStringLiteral("serial ") + QString::fromLatin1(serial->toHex()));
-        });
-        connect(link, &NmeaSerialPort::signalKRSetPasswordAnswer, this,
-                [this](bool set) { add(QStringLiteral("password set %1").arg(set ? "yes" : "no")); });
-        connect(link, &NmeaSerialPort::signalKRLockStatus, this,
-                [this](bool locked, uchar code) { add(QStringLiteral("lock %1 %2").arg(int(locked)).arg(code)); });
-        connect(link, &NmeaSerialPort::signalKRSendPassword, this,
-                [this](const QString &password) { add(QStringLiteral("password [%1]").arg(password)); });
-        connect(link, &NmeaSerialPort::signalKRUsedFlashBank, this,
-                [this](uint bank) { add(QStringLiteral("flash bank %1").arg(bank)); });
-        connect(link, &NmeaSerialPort::signalKRAISMessage, this,
-                [this](const QString &line) { add(QStringLiteral("ais message ") + shown(line)); });
-        connect(link, &NmeaSerialPort::signalKRAISPosition, this,
-                [this](const QString &line) { add(QStringLiteral("ais position ") + shown(line)); });
-        connect(link, &NmeaSerialPort::signalCommandCRSError, this, [this] { add(QStringLiteral("crs error")); });
-    }
-
-    QStringList events;
-    const QByteArray *identity = nullptr;
-
-private:
-    void add(const QString &event) { events << event; }
-};
 
 } // namespace
 
@@ -192,13 +138,13 @@ void TstServiceSentences::dispatch_data()
     // -- forwarded AIS traffic: the whole line, line end included
     QTest::newRow("AIM handed on whole")
         << sent("$KRAIM,1,1,,3,13aEOK?P00PD2wVMdLDRhgvL289?,0")
-        << QStringList{"ais message " + shown(finishSentence("$KRAIM,1,1,,3,13aEOK?P00PD2wVMdLDRhgvL289?,0"))};
+        << QStringList{"ais message " + EngineLog::shown(finishSentence("$KRAIM,1,1,,3,13aEOK?P00PD2wVMdLDRhgvL289?,0"))};
     QTest::newRow("AIO handed on whole")
         << sent("$KRAIO,1,1,,B,402M3b@000Htt<tSF0l4Q@100`T0,0")
-        << QStringList{"ais message " + shown(finishSentence("$KRAIO,1,1,,B,402M3b@000Htt<tSF0l4Q@100`T0,0"))};
+        << QStringList{"ais message " + EngineLog::shown(finishSentence("$KRAIO,1,1,,B,402M3b@000Htt<tSF0l4Q@100`T0,0"))};
     QTest::newRow("AIA handed on whole")
         << sent("$KRAIA,B,123456.00,007,A,V,LOW BATTERY")
-        << QStringList{"ais message " + shown(finishSentence("$KRAIA,B,123456.00,007,A,V,LOW BATTERY"))};
+        << QStringList{"ais message " + EngineLog::shown(finishSentence("$KRAIA,B,123456.00,007,A,V,LOW BATTERY"))};
     QTest::newRow("AIP handed on whole")
         << QByteArray("$KRAIP,5956.1234,N,03015.2500,E*71\r\n")
         << QStringList{"ais position $KRAIP,5956.1234,N,03015.2500,E*71\\r\\n"};
@@ -214,7 +160,7 @@ void TstServiceSentences::dispatch()
     QFETCH(QStringList, events);
     NmeaSerialPort link;
     connect(&link, &NmeaSerialPort::signalKRNMEA_receive, &link, &NmeaSerialPort::slot_KRNMEA);
-    SignalLog log(&link);
+    EngineLog log(&link, EngineLog::Service);
     link.receiveBytes(bytes.constData(), bytes.size());
     if (log.identity)
         log.events << QStringLiteral("identity after [%1]").arg(QString::fromLatin1(log.identity->toHex()));

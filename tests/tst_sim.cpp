@@ -13,6 +13,7 @@
 #include "routerconfig.h"
 #include "rulesfile.h"
 #include "shipconfig.h"
+#include "simlinkrig.h"
 #include "simrouter.h"
 
 #include <QDir>
@@ -44,10 +45,7 @@ const int downloadLines = 12 * 5 + 4 + 4 + 1;
 
 SimRouter::Options simOptions(const RouterConfig &configuration = shipInstallation())
 {
-    static int count = 0;
-    SimRouter::Options options;
-    options.linkName = QStringLiteral("tst-sim-%1-%2").arg(getpid()).arg(++count);
-    options.speed = 4800;
+    SimRouter::Options options = SimLinkRig::options();
     options.configuration = configuration;
     return options;
 }
@@ -84,9 +82,9 @@ public:
     int downloads = 0;
 };
 
-struct Rig {
+struct Rig : SimLinkRig {
     explicit Rig(const SimRouter::Options &options)
-        : sim(options)
+        : SimLinkRig(options)
         , tool(&link)
         , mode(&link, &NmeaSerialPort::signalKRMode)
         , errorCode(&link, &NmeaSerialPort::signalKRErrorsCode)
@@ -99,13 +97,7 @@ struct Rig {
     // none of them is taken for part of what is asked next.
     bool connectTool(bool reports = true)
     {
-        QString error;
-        if (!sim.start(&error)) {
-            qWarning("simulator: %s", qPrintable(error));
-            return false;
-        }
-        link.openPort(sim.linkName());
-        return QTest::qWaitFor([this] { return link.isEstablished(); }, 4500)
+        return SimLinkRig::connectTool()
             && (!reports || QTest::qWaitFor([this] { return errorCode.count() > 0; }, 1000));
     }
 
@@ -169,8 +161,6 @@ struct Rig {
         return lines;
     }
 
-    SimRouter sim;
-    NmeaSerialPort link;
     ToolSide tool;
     QSignalSpy mode;
     QSignalSpy errorCode;

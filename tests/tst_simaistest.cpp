@@ -13,6 +13,7 @@
 #include "router.h"
 #include "scene.h"
 #include "shipconfig.h"
+#include "simlinkrig.h"
 #include "simrouter.h"
 
 #include <QRegularExpression>
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <map>
-#include <unistd.h>
 
 namespace {
 
@@ -122,25 +122,10 @@ TakenApart takeApart(const QStringList &lines)
     return heard;
 }
 
-// A link of its own for every rig.
-QString linkName()
-{
-    static int count = 0;
-    return QStringLiteral("tst-simaistest-%1-%2").arg(getpid()).arg(++count);
-}
-
 // The tool's engine on one end, the simulator at 4800 baud on the other, a saturated line.
-struct Rig {
-    static SimRouter::Options slowRouter()
-    {
-        SimRouter::Options options;
-        options.linkName = linkName();
-        options.speed = 4800;
-        return options;
-    }
-
+struct Rig : SimLinkRig {
     Rig()
-        : sim(slowRouter())
+        : SimLinkRig(SimLinkRig::options())
     {
         sim.setTrafficRate(SimRouter::FullLine);
         QObject::connect(&link, &NmeaSerialPort::signalKRAISMessage, [this](const QString &line) { ais << line; });
@@ -151,16 +136,6 @@ struct Rig {
         QObject::connect(&link, &NmeaSerialPort::signalNMEA_receive, [this](const QString &line) { viewed << line; });
     }
 
-    bool connectTool()
-    {
-        if (!sim.start())
-            return false;
-        link.openPort(sim.linkName());
-        return QTest::qWaitFor([this] { return link.isEstablished(); }, 4500);
-    }
-
-    SimRouter sim;
-    NmeaSerialPort link;
     QStringList ais;
     int positions = 0;
     QStringList viewed;

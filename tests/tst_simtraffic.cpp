@@ -8,13 +8,13 @@
 #include "router.h"
 #include "scene.h"
 #include "shipconfig.h"
+#include "simlinkrig.h"
 #include "simrouter.h"
 
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
 
-#include <unistd.h>
 
 namespace {
 
@@ -55,19 +55,16 @@ RouterConfig trafficShip()
 
 SimRouter::Options simOptions()
 {
-    static int count = 0;
-    SimRouter::Options options;
-    options.linkName = QStringLiteral("tst-simtraffic-%1-%2").arg(getpid()).arg(++count);
-    options.speed = 4800;
+    SimRouter::Options options = SimLinkRig::options();
     options.configuration = trafficShip();
     return options;
 }
 
 // The tool's engine on one end, the simulator on the other; every line the
 // tool hears, router sentences and forwarded traffic, in the order heard.
-struct Rig {
+struct Rig : SimLinkRig {
     Rig()
-        : sim(simOptions())
+        : SimLinkRig(simOptions())
     {
         sim.setTrafficRate(SimRouter::FullLine);
         QObject::connect(&link, &NmeaSerialPort::signalKRNMEA_receive, [this](const QString &line) {
@@ -81,9 +78,8 @@ struct Rig {
     // Connected, with the router's own reports heard and put aside.
     bool connectTool()
     {
-        if (!sim.start())
+        if (!open())
             return false;
-        link.openPort(sim.linkName());
         const bool reported = QTest::qWaitFor(
             [this] { return link.isEstablished() && heard.filter(QStringLiteral("$KRERR,")).size() > 0; }, 4500);
         heard.clear();
@@ -125,8 +121,6 @@ struct Rig {
         return after(viewCommand(code), count).mid(0, count);
     }
 
-    SimRouter sim;
-    NmeaSerialPort link;
     QStringList heard;
     int crsErrors = 0;
 };
