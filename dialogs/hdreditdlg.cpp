@@ -9,11 +9,11 @@
 #include <QPushButton>
 
 HdrEditDlg::HdrEditDlg(const QString &header, double factor, QWidget *parent)
-    : QDialog(parent)
+    : TextEntryDlg(parent)
 {
     setWindowTitle(tr("NMEA Header"));
     Form::place(new QLabel(tr("Enter new NMEA Header:"), this), "label", 8, 12, 155, 18);
-    lineEdit = Form::place(new QLineEdit(this), "lineEdit_header", 166, 10, 35, 22);
+    lineEdit = entry("lineEdit_header", 166, 10, 35, 22);
     lineEdit->setMaxLength(2);
     lineEdit->setText(header);
     auto *ok = Form::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 20, 42, 75, 23);
@@ -25,24 +25,28 @@ HdrEditDlg::HdrEditDlg(const QString &header, double factor, QWidget *parent)
 
 void HdrEditDlg::slotButOk()
 {
+    tryAccept();
+}
+
+std::optional<QString> HdrEditDlg::validated()
+{
     const QString typed = lineEdit->text();
     if (typed.size() != 2) {
         QMessageBox::information(this, tr("NMEA Header"), tr("The NMEA header consist of 2 characters."),
                                  QMessageBox::Ok);
-        return;
+        return std::nullopt;
     }
     const QString upper = typed.toUpper();
     if (!Kl9::isTalkerHeader(upper)) {
         QMessageBox::information(this, tr("NMEA Header"), tr("The NMEA header can consist only Latin characters."),
                                  QMessageBox::Ok);
-        return;
+        return std::nullopt;
     }
     // "$KR" opens the router's own sentences.
     if (upper == QLatin1String("KR")) {
         QMessageBox::information(this, tr("NMEA Header"), tr("The NMEA header KR reserved for KL-9."),
                                  QMessageBox::Ok);
-        return;
+        return std::nullopt;
     }
-    accepted = upper;
-    accept();
+    return upper;
 }

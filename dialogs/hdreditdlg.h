@@ -2,12 +2,11 @@
 // an input channel.
 #pragma once
 
-#include <QDialog>
-#include <QString>
+#include "textentrydlg.h"
 
 class QLineEdit;
 
-class HdrEditDlg : public QDialog
+class HdrEditDlg : public TextEntryDlg
 {
     Q_OBJECT
 
@@ -15,15 +14,14 @@ public:
     // The line edit starts with the channel's current header.
     HdrEditDlg(const QString &header, double factor, QWidget *parent = nullptr);
 
-    // The accepted header, in upper case.
-    QString text() const { return accepted; }
-
 public slots:
     // Accepts only two Latin letters other than the router's own talker;
     // anything else is explained and the dialog stays open.
     void slotButOk();
 
 private:
+    // The accepted header is in upper case.
+    std::optional<QString> validated() override;
+
     QLineEdit *lineEdit;
-    QString accepted;
 };

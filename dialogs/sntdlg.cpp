@@ -9,11 +9,11 @@
 #include <QPushButton>
 
 SntDlg::SntDlg(double factor, QWidget *parent)
-    : QDialog(parent)
+    : TextEntryDlg(parent)
 {
     setWindowTitle(tr("Sentence"));
     Form::place(new QLabel(tr("Enter new NMEA sentence:"), this), "label", 8, 12, 165, 18);
-    lineEdit = Form::place(new QLineEdit(this), "lineEdit_sentence", 176, 10, 40, 22);
+    lineEdit = entry("lineEdit_sentence", 176, 10, 40, 22);
     lineEdit->setMaxLength(3);
     auto *ok = Form::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 30, 44, 75, 23);
     auto *cancel = Form::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 120, 44, 75, 23);
@@ -24,18 +24,22 @@ SntDlg::SntDlg(double factor, QWidget *parent)
 
 void SntDlg::slotButOk()
 {
+    tryAccept();
+}
+
+std::optional<QString> SntDlg::validated()
+{
     const QString typed = lineEdit->text();
     if (typed.size() != 3) {
         QMessageBox::information(this, tr("NMEA Sentence"), tr("The NMEA sentence consist of 3 characters."),
                                  QMessageBox::Ok);
-        return;
+        return std::nullopt;
     }
     const QString upper = typed.toUpper();
     if (!Kl9::isFormatter(upper)) {
         QMessageBox::information(this, tr("NMEA Sentence"), tr("The NMEA sentence can consist only Latin characters."),
                                  QMessageBox::Ok);
-        return;
+        return std::nullopt;
     }
-    accepted = upper;
-    accept();
+    return upper;
 }

@@ -1,20 +1,16 @@
 // Asks for the name of a new sentence formatter for the sentence table.
 #pragma once
 
-#include <QDialog>
-#include <QString>
+#include "textentrydlg.h"
 
 class QLineEdit;
 
-class SntDlg : public QDialog
+class SntDlg : public TextEntryDlg
 {
     Q_OBJECT
 
 public:
     explicit SntDlg(double factor, QWidget *parent = nullptr);
-
-    // The accepted name, in upper case.
-    QString text() const { return accepted; }
 
 public slots:
     // Accepts only three Latin letters; anything else is explained and the
@@ -22,6 +18,8 @@ public slots:
     void slotButOk();
 
 private:
+    // The accepted name is in upper case.
+    std::optional<QString> validated() override;
+
     QLineEdit *lineEdit;
-    QString accepted;
 };

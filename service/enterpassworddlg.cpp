@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 EnterPasswordDlg::EnterPasswordDlg(double factor, QWidget *parent)
-    : QDialog(parent)
+    : TextEntryDlg(parent)
     , errors(tr("Password error"))
 {
     setWindowTitle(tr("KL-9 Unlock"));
@@ -16,7 +16,7 @@ EnterPasswordDlg::EnterPasswordDlg(double factor, QWidget *parent)
     QFont labelFont = label->font();
     labelFont.setPointSize(10);
     label->setFont(labelFont);
-    lineEdit = Form::place(new QLineEdit(this), "lineEdit_password", 10, 30, 221, 21);
+    lineEdit = entry("lineEdit_password", 10, 30, 221, 21);
     lineEdit->setEchoMode(QLineEdit::Password);
     auto *ok = Form::place(new QPushButton(tr("OK"), this), "pushButton_Ok", 10, 60, 75, 23);
     auto *cancel = Form::place(new QPushButton(tr("Cancel"), this), "pushButton_Cancel", 155, 60, 75, 23);
@@ -27,11 +27,15 @@ EnterPasswordDlg::EnterPasswordDlg(double factor, QWidget *parent)
 
 void EnterPasswordDlg::slotOk()
 {
+    tryAccept();
+}
+
+std::optional<QString> EnterPasswordDlg::validated()
+{
     const QString typed = lineEdit->text();
     if (!errors.passwordPasses(typed))
-        return;
-    accepted = typed;
-    accept();
+        return std::nullopt;
+    return typed;
 }
 
 void EnterPasswordDlg::slotCancel()

@@ -2,13 +2,11 @@
 #pragma once
 
 #include "inputerror.h"
-
-#include <QDialog>
-#include <QString>
+#include "textentrydlg.h"
 
 class QLineEdit;
 
-class EnterPasswordDlg : public QDialog
+class EnterPasswordDlg : public TextEntryDlg
 {
     Q_OBJECT
 
@@ -16,7 +14,7 @@ public:
     explicit EnterPasswordDlg(double factor, QWidget *parent = nullptr);
 
     // The accepted password exactly as typed; empty until accepted.
-    QString password() const { return accepted; }
+    QString password() const { return text(); }
 
 public slots:
     // A refused password is explained and the dialog stays open.
@@ -24,7 +22,8 @@ public slots:
     void slotCancel();
 
 private:
+    std::optional<QString> validated() override;
+
     QLineEdit *lineEdit;
-    QString accepted;
     InputErrorBox errors;
 };

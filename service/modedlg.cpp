@@ -7,13 +7,13 @@
 #include <QPushButton>
 
 modeDlg::modeDlg(double factor, QWidget *parent)
-    : QDialog(parent)
+    : TextEntryDlg(parent)
     , errors(tr("Mode error"))
 {
     setWindowTitle(tr("Router Mode"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     Form::place(new QLabel(tr("Enter Mode:"), this), "label", 10, 10, 71, 21);
-    lineEdit = Form::place(new QLineEdit(this), "lineEdit_mode", 90, 10, 101, 20);
+    lineEdit = entry("lineEdit_mode", 90, 10, 101, 20);
     auto *ok = Form::place(new QPushButton(tr("Ok"), this), "pushButton_Ok", 20, 40, 75, 23);
     auto *cancel = Form::place(new QPushButton(tr("Cancel"), this), "pushButton_Cancel", 100, 40, 75, 23);
     connect(ok, &QPushButton::clicked, this, &modeDlg::slotOk);
@@ -23,11 +23,15 @@ modeDlg::modeDlg(double factor, QWidget *parent)
 
 void modeDlg::slotOk()
 {
+    tryAccept();
+}
+
+std::optional<QString> modeDlg::validated()
+{
     const QString typed = lineEdit->text();
     if (!errors.modePasses(typed))
-        return;
-    accepted = typed;
-    accept();
+        return std::nullopt;
+    return typed;
 }
 
 void modeDlg::slotCancel()

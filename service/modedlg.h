@@ -2,13 +2,11 @@
 #pragma once
 
 #include "inputerror.h"
-
-#include <QDialog>
-#include <QString>
+#include "textentrydlg.h"
 
 class QLineEdit;
 
-class modeDlg : public QDialog
+class modeDlg : public TextEntryDlg
 {
     Q_OBJECT
 
@@ -16,7 +14,7 @@ public:
     explicit modeDlg(double factor, QWidget *parent = nullptr);
 
     // The accepted mode exactly as typed; empty until accepted.
-    QString mode() const { return accepted; }
+    QString mode() const { return text(); }
 
 public slots:
     // A refused mode is explained and the dialog stays open.
@@ -24,7 +22,8 @@ public slots:
     void slotCancel();
 
 private:
+    std::optional<QString> validated() override;
+
     QLineEdit *lineEdit;
-    QString accepted;
     InputErrorBox errors;
 };

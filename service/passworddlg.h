@@ -3,13 +3,11 @@
 #pragma once
 
 #include "inputerror.h"
-
-#include <QDialog>
-#include <QString>
+#include "textentrydlg.h"
 
 class QLineEdit;
 
-class passwordDlg : public QDialog
+class passwordDlg : public TextEntryDlg
 {
     Q_OBJECT
 
@@ -17,7 +15,7 @@ public:
     explicit passwordDlg(double factor, QWidget *parent = nullptr);
 
     // The accepted password exactly as typed; empty until accepted.
-    QString password() const { return accepted; }
+    QString password() const { return text(); }
 
 public slots:
     // A mismatch or a refused password is explained and the dialog stays open.
@@ -25,8 +23,9 @@ public slots:
     void slotCancel();
 
 private:
+    std::optional<QString> validated() override;
+
     QLineEdit *lockEdit;
     QLineEdit *confirmEdit;
-    QString accepted;
     InputErrorBox errors;
 };
