@@ -25,7 +25,7 @@ HdrEditDlg::HdrEditDlg(const QString &header, double factor, QWidget *parent)
 
 void HdrEditDlg::slotButOk()
 {
-    tryAccept();
+    slotOk();
 }
 
 std::optional<QString> HdrEditDlg::validated()

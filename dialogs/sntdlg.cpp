@@ -24,7 +24,7 @@ SntDlg::SntDlg(double factor, QWidget *parent)
 
 void SntDlg::slotButOk()
 {
-    tryAccept();
+    slotOk();
 }
 
 std::optional<QString> SntDlg::validated()

@@ -25,20 +25,10 @@ EnterPasswordDlg::EnterPasswordDlg(double factor, QWidget *parent)
     Form::scale(this, 243, 90, factor);
 }
 
-void EnterPasswordDlg::slotOk()
-{
-    tryAccept();
-}
-
 std::optional<QString> EnterPasswordDlg::validated()
 {
     const QString typed = lineEdit->text();
     if (!errors.passwordPasses(typed))
         return std::nullopt;
     return typed;
-}
-
-void EnterPasswordDlg::slotCancel()
-{
-    reject();
 }

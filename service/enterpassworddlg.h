@@ -16,12 +16,8 @@ public:
     // The accepted password exactly as typed; empty until accepted.
     QString password() const { return text(); }
 
-public slots:
-    // A refused password is explained and the dialog stays open.
-    void slotOk();
-    void slotCancel();
-
 private:
+    // A refused password is explained and the dialog stays open.
     std::optional<QString> validated() override;
 
     QLineEdit *lineEdit;

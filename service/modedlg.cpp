@@ -21,20 +21,10 @@ modeDlg::modeDlg(double factor, QWidget *parent)
     Form::scale(this, 202, 75, factor);
 }
 
-void modeDlg::slotOk()
-{
-    tryAccept();
-}
-
 std::optional<QString> modeDlg::validated()
 {
     const QString typed = lineEdit->text();
     if (!errors.modePasses(typed))
         return std::nullopt;
     return typed;
-}
-
-void modeDlg::slotCancel()
-{
-    reject();
 }

@@ -16,12 +16,8 @@ public:
     // The accepted mode exactly as typed; empty until accepted.
     QString mode() const { return text(); }
 
-public slots:
-    // A refused mode is explained and the dialog stays open.
-    void slotOk();
-    void slotCancel();
-
 private:
+    // A refused mode is explained and the dialog stays open.
     std::optional<QString> validated() override;
 
     QLineEdit *lineEdit;

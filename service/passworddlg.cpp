@@ -27,11 +27,6 @@ passwordDlg::passwordDlg(double factor, QWidget *parent)
     Form::scale(this, 443, 88, factor);
 }
 
-void passwordDlg::slotOk()
-{
-    tryAccept();
-}
-
 std::optional<QString> passwordDlg::validated()
 {
     const QString typed = lockEdit->text();
@@ -44,9 +39,4 @@ std::optional<QString> passwordDlg::validated()
     if (!errors.passwordPasses(typed))
         return std::nullopt;
     return typed;
-}
-
-void passwordDlg::slotCancel()
-{
-    reject();
 }

@@ -17,12 +17,8 @@ public:
     // The accepted password exactly as typed; empty until accepted.
     QString password() const { return text(); }
 
-public slots:
-    // A mismatch or a refused password is explained and the dialog stays open.
-    void slotOk();
-    void slotCancel();
-
 private:
+    // A mismatch or a refused password is explained and the dialog stays open.
     std::optional<QString> validated() override;
 
     QLineEdit *lockEdit;

@@ -20,6 +20,11 @@ public:
     // The accepted text; empty until accepted.
     QString text() const { return accepted; }
 
+public slots:
+    // Ok: accepts when validated() gives a text. Cancel rejects.
+    void slotOk();
+    void slotCancel();
+
 protected:
     explicit TextEntryDlg(QWidget *parent);
 
@@ -28,8 +33,6 @@ protected:
 
     // A line edit of the form.
     QLineEdit *entry(const char *name, int x, int y, int w, int h);
-    // Accepts when validated() gives a text.
-    void tryAccept();
 
 private:
     QString accepted;
