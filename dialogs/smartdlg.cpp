@@ -2,6 +2,7 @@
 
 #include "form.h"
 #include "routerconfig.h"
+#include "rulestext.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -15,11 +16,10 @@ SmartDlg::SmartDlg(uchar code, bool aisAllowed, double factor, QWidget *parent)
 {
     setWindowTitle(tr("SMART"));
     auto *group = Form::place(new QGroupBox(tr("Smart Function"), this), "groupBox_smart", 10, 8, 122, 184);
-    const QString names[Kl9::SmartFunctionCount] = {tr("OFF"), tr("GPS"), tr("HEADING"),
-                                                    tr("DEPTH"), tr("ARPA"), tr("AIS")};
     for (int id = 0; id < Kl9::SmartFunctionCount; ++id) {
         const QByteArray name = "radioButton_smart_" + QByteArray::number(id);
-        auto *button = Form::place(new QRadioButton(names[id], group), name.constData(), 15, 22 + 26 * id, 95, 20);
+        auto *button = Form::place(new QRadioButton(Kl9::smartFunctionName(uchar(id)), group), name.constData(), 15,
+                                   22 + 26 * id, 95, 20);
         functions->addButton(button, id);
     }
     functions->button(chosen)->setChecked(true);

@@ -1,6 +1,7 @@
 #include "rulesfile.h"
 
 #include "configreceiver.h"
+#include "rulestext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,7 @@ enum FileFlag : uchar { Filter = 0x01, BlackList = 0x02, Header = 0x04, Crs = 0x
 // has no way to hold an empty header that is on.
 bool savedHeaderOn(const ChannelRule &rule)
 {
-    return rule.headerEnabled && !rule.header.isEmpty();
+    return !Kl9::savedHeader(rule).isEmpty();
 }
 
 uchar fileFlagsByte(const ChannelRule &rule)
