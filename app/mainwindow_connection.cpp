@@ -297,16 +297,8 @@ void MainWindow::slotErrorOpenPort()
     link->closePort();
 
     QString reason = link->openErrorString();
-    if (link->openErrorIsPermission()) {
-        const QString port = comboBox_connect_port->currentText();
-        QString group = PortList::deviceGroup(port);
-        if (group.isEmpty())
-            group = QStringLiteral("dialout");
-        reason += QLatin1Char('\n')
-            + tr("Your user must belong to the group \"%1\" that owns %2 (for example: sudo usermod -aG %1 $USER, "
-                 "then log in again).")
-                  .arg(group, port);
-    }
+    if (link->openErrorIsPermission())
+        reason += QLatin1Char('\n') + PortList::permissionHint(comboBox_connect_port->currentText());
     endConnection(tr("Error open COM port"), reason);
 }
 

@@ -1,5 +1,6 @@
 #include "portlist.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -74,6 +75,17 @@ QString deviceGroup(const QString &name)
         return QString();
     const struct group *gr = ::getgrgid(st.st_gid);
     return gr ? QString::fromLocal8Bit(gr->gr_name) : QString();
+}
+
+QString permissionHint(const QString &name)
+{
+    QString group = deviceGroup(name);
+    if (group.isEmpty())
+        group = QStringLiteral("dialout");
+    return QCoreApplication::translate("PortList",
+                                       "Your user must belong to the group \"%1\" that owns %2 (for example: sudo "
+                                       "usermod -aG %1 $USER, then log in again).")
+        .arg(group, name);
 }
 
 } // namespace PortList

@@ -34,4 +34,8 @@ QString portLocation(const QString &name, const QStringList &devices = deviceNam
 // when it cannot be told.
 QString deviceGroup(const QString &name);
 
+// What to do when the open of a name was refused: join the group that owns
+// the device (dialout when it cannot be told).
+QString permissionHint(const QString &name);
+
 } // namespace PortList

@@ -1,6 +1,7 @@
-// Ends the event loop on SIGINT and SIGTERM, so that destructors run and the
-// simulator's link leaves the virtual-ports folder. The handler only writes a
-// byte to a socket pair; the quit happens in the event loop.
+// Tells a command-line program's event loop of SIGINT and SIGTERM, so that it
+// ends cleanly: the simulator's link leaves the virtual-ports folder, kl9ctl
+// disconnects first. The handler only writes a byte to a socket pair; the
+// rest happens in the event loop.
 #pragma once
 
 #include <QObject>

@@ -1,0 +1,113 @@
+#include "cli.h"
+
+#include "command.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace Ctl {
+
+namespace {
+
+const QString program = QStringLiteral("kl9ctl");
+
+QCommandLineOption portOption()
+{
+    return QCommandLineOption({QStringLiteral("p"), QStringLiteral("port")},
+                              QStringLiteral("The port, as kl9ctl ports lists it, or a device path; "
+                                             "without it, the only port in the list."),
+                              QStringLiteral("PORT"));
+}
+
+int usageError(const QString &message, const QString &helpCommand = QString())
+{
+    QTextStream(stderr) << program << ": " << message << "\nTry '" << program
+                        << (helpCommand.isEmpty() ? QString() : QLatin1Char(' ') + helpCommand) << " --help'.\n";
+    return int(Exit::Usage);
+}
+
+// The parser's help without its usage line, which names the binary's path.
+QString optionsHelp(const QCommandLineParser &parser)
+{
+    return parser.helpText().section(QLatin1Char('\n'), 1);
+}
+
+QString mainHelp(const QCommandLineParser &parser)
+{
+    QString text = QStringLiteral("Usage: %1 [-p PORT] COMMAND [OPTIONS] [ARGUMENTS]\n").arg(program)
+        + optionsHelp(parser) + QStringLiteral("\nCommands:\n");
+    for (const Command &command : commands())
+        text += QStringLiteral("  %1%2\n").arg(command.name.leftJustified(10), command.summary);
+    text += QStringLiteral("\n'%1 COMMAND --help' describes a command. Results go to stdout, progress and "
+                           "errors to stderr.\n\n")
+                .arg(program);
+    return text + exitStatusHelp();
+}
+
+int runCommand(const Command &command, const QStringList &rest, const QString &globalPort)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(command.summary);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption port = portOption();
+    if (command.usesPort)
+        parser.addOption(port);
+    parser.addOptions(command.options);
+    if (!command.arguments.isEmpty())
+        parser.addPositionalArgument(command.arguments, QString());
+    if (!parser.parse(QStringList{program} + rest))
+        return usageError(parser.errorText(), command.name);
+    if (parser.isSet(help)) {
+        QTextStream(stdout) << QStringLiteral("Usage: %1 [-p PORT] %2 [OPTIONS] %3\n")
+                                   .arg(program, command.name, command.arguments)
+                            << optionsHelp(parser) << "\nExit statuses: see " << program << " --help.\n";
+        return int(Exit::Done);
+    }
+    const int wanted = command.arguments.isEmpty() ? 0 : 1;
+    if (parser.positionalArguments().size() != wanted)
+        return usageError(wanted ? QStringLiteral("%1 takes %2").arg(command.name, command.arguments)
+                                 : QStringLiteral("%1 takes no arguments").arg(command.name),
+                          command.name);
+
+    const bool ownPort = command.usesPort && parser.isSet(port);
+    const Outcome outcome = command.run({parser, parser.positionalArguments(), ownPort ? parser.value(port) : globalPort});
+    if (!outcome.ok())
+        QTextStream(stderr) << program << ": " << outcome.message << '\n';
+    return outcome.status;
+}
+
+} // namespace
+
+int run(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Reads and writes the rules of a KL-9 NMEA router."));
+    // Everything from the command on is the command's.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption port = portOption();
+    parser.addOption(port);
+    parser.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("What to do (below)."));
+
+    if (!parser.parse(arguments.isEmpty() ? QStringList{program} : arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(version)) {
+        QTextStream(stdout) << program << ' ' << QCoreApplication::applicationVersion() << '\n';
+        return int(Exit::Done);
+    }
+    const QStringList rest = parser.positionalArguments();
+    if (parser.isSet(help)) {
+        QTextStream(stdout) << mainHelp(parser);
+        return int(Exit::Done);
+    }
+    if (rest.isEmpty())
+        return usageError(QStringLiteral("no command given"));
+    for (const Command &command : commands()) {
+        if (command.name == rest.first())
+            return runCommand(command, rest.mid(1), parser.value(port));
+    }
+    return usageError(QStringLiteral("unknown command '%1'").arg(rest.first()));
+}
+
+} // namespace Ctl

@@ -1,0 +1,125 @@
+// kl9ctl upload FILE.krr [--store]: a rules file to the router, as the
+// window sends a loaded one, and with --store into its memory.
+//
+//   kl9ctl  $KRPWU,<password>*HH   only when locked without access, to store
+//   KL-9    $KRLCK,1,<access>*HH
+//   kl9ctl  $KRRUL,0,B,...  ...  $KRPNM,I,6,...   the 80 sentences of the upload
+//   kl9ctl  $KRSVR\r\n
+//   KL-9    $KRSRO\r\n, or $KRSRE\r\n when it failed
+#include "builders.h"
+#include "command.h"
+#include "krsentences.h"
+#include "rulesfile.h"
+#include "session.h"
+
+#include <QFile>
+
+namespace Ctl {
+
+namespace {
+
+const QString passwordFileOption = QStringLiteral("password-file");
+const char passwordVariable[] = "KL9_PASSWORD";
+
+// From the file's first line or the environment; never from the command
+// line, where every user can read it.
+Outcome readPassword(const Invocation &call, QString *password)
+{
+    if (!call.options.isSet(passwordFileOption)) {
+        *password = qEnvironmentVariable(passwordVariable);
+        return {};
+    }
+    const QString path = call.options.value(passwordFileOption);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Outcome::failure(Exit::File, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    *password = QString::fromLocal8Bit(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    return {};
+}
+
+// A locked router without access takes no store: the password first.
+Outcome unlockToStore(Session &session, const QString &password)
+{
+    const RouterIdentity &router = session.identity();
+    if (!router.locked || router.accessCode != Gates::NoAccess)
+        return {};
+    if (password.isEmpty())
+        return Outcome::failure(Exit::Locked, QStringLiteral("the router is locked: give its password with "
+                                                             "--password-file FILE or KL9_PASSWORD"));
+    if (session.exchange(KR::compose(KR::Sentence::Unlock, KR::Direction::ToRouter, password),
+                         &NmeaSerialPort::signalKRLockStatus)
+        < 0)
+        return session.outcome();
+    if (router.locked && router.accessCode == Gates::NoAccess)
+        return Outcome::failure(Exit::Locked, QStringLiteral("the router refused the password"));
+    emit session.progress(QStringLiteral("unlocked, access code %1").arg(router.accessCode));
+    return {};
+}
+
+} // namespace
+
+Outcome loadRules(const QString &path, RouterConfig *config)
+{
+    RulesFileContent content;
+    switch (loadRulesFile(path, RouterConfig::startup(), &content)) {
+    case RulesLoadResult::Loaded:
+        // The speeds of the file are in the model where they are one of the
+        // seven; the upload sends each port's.
+        *config = content.config;
+        return {};
+    case RulesLoadResult::OpenFailed:
+        return Outcome::failure(Exit::File, QStringLiteral("cannot open %1").arg(path));
+    case RulesLoadResult::LoadFailed:
+        return Outcome::failure(Exit::File, QStringLiteral("%1 is not a rules file the router takes").arg(path));
+    }
+    return {};
+}
+
+Outcome uploadRules(Session &session, const RouterConfig &config, bool store, const QString &password)
+{
+    if (store) {
+        const Outcome unlocked = unlockToStore(session, password);
+        if (!unlocked.ok())
+            return unlocked;
+    }
+    for (const QString &sentence : buildUploadSentences(config))
+        session.link().sendCommand(sentence);
+    if (!store) {
+        emit session.progress(QStringLiteral("rules sent; the router goes back to its stored rules at the disconnect"));
+        return {};
+    }
+    const int answer = session.exchange(KR::line(KR::Sentence::Store), &NmeaSerialPort::signalKRSaveEepromOk,
+                                        &NmeaSerialPort::signalKRSaveEepromError);
+    if (answer < 0)
+        return session.outcome();
+    if (answer == 1)
+        return Outcome::failure(Exit::Refused, QStringLiteral("the router failed to store the rules"));
+    emit session.progress(QStringLiteral("rules stored in the router"));
+    return {};
+}
+
+Command uploadCommand()
+{
+    return {QStringLiteral("upload"), QStringLiteral("FILE.krr"),
+            QStringLiteral("Send a rules file to the router; without --store the router goes back to its stored "
+                           "rules at the disconnect."),
+            {QCommandLineOption(QStringLiteral("store"), QStringLiteral("Store the rules in the router's memory.")),
+             QCommandLineOption(passwordFileOption,
+                                QStringLiteral("Unlock a locked router with the password on the first line of "
+                                               "FILE (else from the environment variable KL9_PASSWORD)."),
+                                QStringLiteral("FILE"))},
+            true,
+            [](const Invocation &call) {
+                RouterConfig config;
+                Outcome outcome = loadRules(call.arguments.at(0), &config);
+                QString password;
+                if (outcome.ok())
+                    outcome = readPassword(call, &password);
+                if (!outcome.ok())
+                    return outcome;
+                const bool store = call.options.isSet(QStringLiteral("store"));
+                return withRouter(call, [&](Session &session) { return uploadRules(session, config, store, password); });
+            }};
+}
+
+} // namespace Ctl

@@ -1,0 +1,56 @@
+// The commands of kl9ctl: each a row of the command table, with its options,
+// and a step function over an open session that the tests call in-process.
+#pragma once
+
+#include "exitstatus.h"
+#include "routerconfig.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace Ctl {
+
+class Session;
+
+struct Invocation {
+    const QCommandLineParser &options;
+    QStringList arguments; // the command's own, after its name
+    QString port;          // as given with -p; empty for the only one in the list
+};
+
+struct Command {
+    QString name;
+    QString arguments; // as the usage line shows them: "FILE.krr"
+    QString summary;
+    QList<QCommandLineOption> options;
+    bool usesPort; // takes -p
+    Outcome (*run)(const Invocation &call);
+};
+
+// Every command, in the order --help lists them.
+const QList<Command> &commands();
+
+// Picks the port, connects with the router's own timing, runs the steps and
+// disconnects, also on SIGINT and SIGTERM.
+Outcome withRouter(const Invocation &call, const std::function<Outcome(Session &)> &steps);
+
+// The steps of the commands.
+Outcome listPorts();
+Outcome showInfo(Session &session, bool json);
+Outcome downloadRules(Session &session, const QString &path);
+// A rules file over the start-up model, as the window loads one.
+Outcome loadRules(const QString &path, RouterConfig *config);
+// password empty: none given.
+Outcome uploadRules(Session &session, const RouterConfig &config, bool store, const QString &password);
+
+Command portsCommand();
+Command infoCommand();
+Command downloadCommand();
+Command uploadCommand();
+
+} // namespace Ctl

@@ -1,0 +1,128 @@
+// One connection to the router as a sequence of steps: open and wait for the
+// handshake, send a sentence and wait for its answer or a time-out, and
+// disconnect. Each step returns at once once an earlier one has failed, so a
+// command reads like the exchange it performs and checks once, at the end
+// of a group of steps:
+//
+//   kl9ctl  $KRCNT ... handshake        open()      -> the connect answer
+//   kl9ctl  $KRVER\r\n                              -> $KRVER,4.1*5F (mode, error
+//                                                      code, lock, flash bank before it)
+//   kl9ctl  $KRRLD\r\n                  exchange()  -> ... $KRWBL\r\n
+//   kl9ctl  $KRDCN\r\n                  close()     once it is out on the line
+//
+// Waits run a local event loop; the link ending (time-out, busy, open or
+// write error) or interrupt() ends a wait and becomes the outcome.
+#pragma once
+
+#include "exitstatus.h"
+#include "gates.h"
+#include "nmeaserialport.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QEventLoop;
+
+namespace Ctl {
+
+// What the router tells about itself on connecting and on "$KRVER".
+struct RouterIdentity {
+    uchar port = 0;
+    Gates::Version firmware{0, 0};
+    std::optional<QString> mode;
+    std::optional<uint> errorCode;
+    std::optional<uint> fault;
+    bool locked = false;
+    uchar accessCode = Gates::NoAccess;
+    std::optional<uint> flashBank;
+};
+
+class Session : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The router's own periods unless told otherwise.
+    explicit Session(const NmeaSerialPort::Timing &timing = {});
+    ~Session() override;
+
+    // Opens the port (a name of the port list or a device path), waits for
+    // the handshake and asks the firmware version.
+    bool open(const QString &portName);
+    // Queues sentence and waits for the first of the answer signals: its
+    // index, or -1 with outcome() saying why.
+    template <typename... Answers>
+    int exchange(const QString &sentence, Answers... answers);
+    // Sends "$KRDCN" and waits until it is out, after whatever is still
+    // queued; then closes the port. Also after a failure.
+    void close();
+
+    // The first failure, or Done.
+    const Outcome &outcome() const { return result; }
+    const RouterIdentity &identity() const { return router; }
+    NmeaSerialPort &link() { return engine; }
+
+signals:
+    // What the technician may like to follow, for stderr.
+    void progress(const QString &text);
+
+public slots:
+    // SIGINT or SIGTERM: the wait ends, the session closes.
+    void interrupt(int signalNumber);
+
+private:
+    template <typename... Answers>
+    int awaitAny(int timeoutMs, Answers... answers);
+    // Runs the loop until an answer came (which >= 0), the time-out (0: none)
+    // or a failure.
+    void wait(const int &which, int timeoutMs);
+    void answered();
+    void fail(Exit status, const QString &message);
+    void failOpen();
+    // Long enough for the queue ahead to go out and the router to answer.
+    int answerTimeoutMs() const;
+
+    NmeaSerialPort engine;
+    NmeaSerialPort::Timing periods;
+    QString portName;
+    RouterIdentity router;
+    Outcome result;
+    QEventLoop *waiting = nullptr;
+    bool disconnecting = false;
+};
+
+template <typename... Answers>
+int Session::exchange(const QString &sentence, Answers... answers)
+{
+    if (!result.ok())
+        return -1;
+    engine.sendCommand(sentence);
+    const int which = awaitAny(answerTimeoutMs(), answers...);
+    if (which < 0 && result.ok())
+        fail(Exit::NoRouter, tr("the router did not answer %1").arg(sentence.trimmed()));
+    return which;
+}
+
+template <typename... Answers>
+int Session::awaitAny(int timeoutMs, Answers... answers)
+{
+    int which = -1;
+    int index = 0;
+    QList<QMetaObject::Connection> connections;
+    (connections.append(connect(&engine, answers, this, [this, &which, i = index++] {
+         if (which < 0)
+             which = i;
+         answered();
+     })),
+     ...);
+    wait(which, timeoutMs);
+    for (const QMetaObject::Connection &c : qAsConst(connections))
+        disconnect(c);
+    return which;
+}
+
+} // namespace Ctl

@@ -1,0 +1,59 @@
+// The port a command talks on, and the session around its steps.
+#include "command.h"
+#include "portlist.h"
+#include "quitonsignal.h"
+#include "session.h"
+
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace Ctl {
+
+namespace {
+
+// The port given, or the only one in the list; otherwise a usage error that
+// names the candidates.
+Outcome pickPort(const QString &given, QString *port)
+{
+    if (!given.isEmpty()) {
+        *port = given;
+        return {};
+    }
+    QStringList names = PortList::availablePortNames();
+    std::sort(names.begin(), names.end());
+    if (names.size() == 1) {
+        *port = names.first();
+        return {};
+    }
+    if (names.isEmpty())
+        return Outcome::failure(Exit::Port, QStringLiteral("no serial port found; see kl9ctl ports"));
+    return Outcome::failure(Exit::Usage, QStringLiteral("several ports, choose one with -p PORT:\n  ")
+                                             + names.join(QLatin1String("\n  ")));
+}
+
+} // namespace
+
+Outcome withRouter(const Invocation &call, const std::function<Outcome(Session &)> &steps)
+{
+    QString port;
+    const Outcome picked = pickPort(call.port, &port);
+    if (!picked.ok())
+        return picked;
+
+    Session session;
+    QTextStream err(stderr);
+    QObject::connect(&session, &Session::progress, &session,
+                     [&err](const QString &text) { err << "kl9ctl: " << text << Qt::endl; });
+    QuitOnSignal quit;
+    QObject::connect(&quit, &QuitOnSignal::signalled, &session, &Session::interrupt);
+
+    Outcome outcome = session.open(port) ? steps(session) : session.outcome();
+    session.close();
+    // Ctrl-C in the middle of a step wins over what the step made of it.
+    if (!session.outcome().ok())
+        outcome = session.outcome();
+    return outcome;
+}
+
+} // namespace Ctl

@@ -1,0 +1,290 @@
+// kl9ctl against the router simulator: the session and the command steps
+// in-process at short periods, and the program itself at the router's.
+//
+//   kl9ctl -p kl9-sim download ship.krr   -> ship.krr as the window saves it
+//   kl9ctl -p kl9-sim upload ship.krr --store
+#include "command.h"
+#include "linktiming.h"
+#include "randomconfig.h"
+#include "rulesfile.h"
+#include "session.h"
+#include "simlinkrig.h"
+#include "simrouter.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+
+using Ctl::Exit;
+
+namespace {
+
+const QString password = QStringLiteral("SECRET7");
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+// The program, with the event loop running so the simulator answers.
+Run runCtl(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess ctl;
+    ctl.setProcessEnvironment(environment);
+    ctl.start(QStringLiteral(KL9_CTL_PROGRAM), arguments);
+    Run run;
+    if (!QTest::qWaitFor([&ctl] { return ctl.state() == QProcess::NotRunning; }, 20000)
+        || ctl.exitStatus() != QProcess::NormalExit) {
+        ctl.kill();
+        ctl.waitForFinished();
+        return run;
+    }
+    run.status = ctl.exitCode();
+    run.out = ctl.readAllStandardOutput();
+    run.err = QString::fromLocal8Bit(ctl.readAllStandardError());
+    return run;
+}
+
+// "$KRDCN" reached the simulator, which reads it from its event loop.
+bool heardDisconnect(SimRouter &sim)
+{
+    return QTest::qWaitFor([&sim] { return sim.receivedLines().contains(QStringLiteral("$KRDCN\r\n")); }, 2000);
+}
+
+QByteArray encoded(const RouterConfig &config)
+{
+    bool ok = false;
+    const QByteArray bytes = encodeRulesFile(config, &ok);
+    return ok ? bytes : QByteArray();
+}
+
+QString writeRules(const QTemporaryDir &dir, const RouterConfig &config)
+{
+    const QString path = dir.filePath(QStringLiteral("rules.krr"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(encoded(config)) <= 0)
+        return QString();
+    return path;
+}
+
+} // namespace
+
+class TstCtl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void identity();
+    void download();
+    void uploadStore_data();
+    void uploadStore();
+    void connectFails_data();
+    void connectFails();
+    void interruptDisconnects();
+    void program_data();
+    void program();
+};
+
+void TstCtl::identity()
+{
+    SimLinkRig rig(SimLinkRig::options());
+    rig.sim.setRouterPort(7);
+    rig.sim.setFirmware({3, 5});
+    rig.sim.setMode(QStringLiteral("AIS"));
+    rig.sim.setErrorCode({0x12ab, 0x3c});
+    rig.sim.setPassword(password);
+    connect(&rig.sim, &SimRouter::connectedChanged, &rig.sim, [&rig](bool connected) {
+        if (connected)
+            rig.sim.sendFlashBank(1);
+    });
+    QVERIFY(rig.start());
+
+    Ctl::Session session(shortLinkTiming());
+    QVERIFY2(session.open(rig.sim.linkName()), qPrintable(session.outcome().message));
+    const Ctl::RouterIdentity &router = session.identity();
+    QCOMPARE(int(router.port), 7);
+    QCOMPARE(router.firmware.major, 3u);
+    QCOMPARE(router.firmware.minor, 5u);
+    QCOMPARE(router.mode, std::optional<QString>(QStringLiteral("AIS")));
+    QCOMPARE(router.errorCode, std::optional<uint>(0x12ab));
+    QCOMPARE(router.fault, std::optional<uint>(0x3c));
+    QVERIFY(router.locked);
+    QCOMPARE(int(router.accessCode), 0);
+    QCOMPARE(router.flashBank, std::optional<uint>(1));
+    session.close();
+    QVERIFY(heardDisconnect(rig.sim));
+}
+
+void TstCtl::download()
+{
+    SimLinkRig rig(SimLinkRig::options());
+    QVERIFY(rig.start());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ship.krr"));
+
+    Ctl::Session session(shortLinkTiming());
+    QVERIFY(session.open(rig.sim.linkName()));
+    const Ctl::Outcome outcome = Ctl::downloadRules(session, path);
+    QVERIFY2(outcome.ok(), qPrintable(outcome.message));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), encoded(rig.sim.configuration()));
+}
+
+enum class StoreCase { Open, RightPassword, NoPassword, WrongPassword, SaveFails, BusyOnStore };
+Q_DECLARE_METATYPE(StoreCase)
+
+void TstCtl::uploadStore_data()
+{
+    QTest::addColumn<StoreCase>("fault");
+    QTest::addColumn<int>("status");
+    QTest::newRow("no lock: stored") << StoreCase::Open << int(Exit::Done);
+    QTest::newRow("locked, right password: stored") << StoreCase::RightPassword << int(Exit::Done);
+    QTest::newRow("locked, no password: refused") << StoreCase::NoPassword << int(Exit::Locked);
+    QTest::newRow("locked, wrong password: refused") << StoreCase::WrongPassword << int(Exit::Locked);
+    QTest::newRow("store error") << StoreCase::SaveFails << int(Exit::Refused);
+    QTest::newRow("busy answer to the store") << StoreCase::BusyOnStore << int(Exit::Busy);
+}
+
+void TstCtl::uploadStore()
+{
+    QFETCH(StoreCase, fault);
+    QFETCH(int, status);
+    SimLinkRig rig(SimLinkRig::options());
+    if (fault != StoreCase::Open)
+        rig.sim.setPassword(password);
+    rig.sim.setSaveFails(fault == StoreCase::SaveFails);
+    rig.sim.setBusyOnStore(fault == StoreCase::BusyOnStore);
+    QVERIFY(rig.start());
+    const RouterConfig before = rig.sim.storedConfiguration();
+    QTemporaryDir dir;
+    const QString path = writeRules(dir, randomConfig(9));
+    RouterConfig config;
+    QVERIFY(Ctl::loadRules(path, &config).ok());
+
+    const QString given = fault == StoreCase::NoPassword      ? QString()
+                          : fault == StoreCase::WrongPassword ? QStringLiteral("WRONG")
+                                                              : password;
+    Ctl::Session session(shortLinkTiming());
+    QVERIFY(session.open(rig.sim.linkName()));
+    const Ctl::Outcome outcome = Ctl::uploadRules(session, config, true, given);
+    session.close();
+    QCOMPARE(outcome.status, status);
+    // The file's every field, read back from what the router stored.
+    QCOMPARE(encoded(rig.sim.storedConfiguration()),
+             status == int(Exit::Done) ? encoded(randomConfig(9)) : encoded(before));
+    QVERIFY(!outcome.message.contains(password));
+}
+
+void TstCtl::connectFails_data()
+{
+    QTest::addColumn<qint32>("speed");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<int>("status");
+    QTest::newRow("speed outside the scan: no router") << qint32(1200) << false << int(Exit::NoRouter);
+    QTest::newRow("busy with another program") << qint32(4800) << true << int(Exit::Busy);
+}
+
+void TstCtl::connectFails()
+{
+    QFETCH(qint32, speed);
+    QFETCH(bool, busy);
+    QFETCH(int, status);
+    SimLinkRig rig(SimLinkRig::options(speed));
+    rig.sim.setBusy(busy);
+    QVERIFY(rig.start());
+    Ctl::Session session(shortLinkTiming());
+    QVERIFY(!session.open(rig.sim.linkName()));
+    QCOMPARE(session.outcome().status, status);
+    QVERIFY(!session.outcome().message.isEmpty());
+}
+
+void TstCtl::interruptDisconnects()
+{
+    SimLinkRig rig(SimLinkRig::options());
+    QVERIFY(rig.start());
+    Ctl::Session session(shortLinkTiming());
+    QVERIFY(session.open(rig.sim.linkName()));
+    // A request the unlocked router leaves unanswered, cut short by Ctrl-C.
+    QTimer::singleShot(20, &session, [&session] { session.interrupt(SIGINT); });
+    QCOMPARE(session.exchange(QStringLiteral("$KRPWV\r\n"), &NmeaSerialPort::signalKRSendPassword), -1);
+    QCOMPARE(session.outcome().status, 128 + SIGINT);
+    session.close();
+    QVERIFY(heardDisconnect(rig.sim));
+}
+
+enum class Router { None, Plain, Busy, Locked, Two };
+Q_DECLARE_METATYPE(Router)
+
+void TstCtl::program_data()
+{
+    QTest::addColumn<Router>("router");
+    QTest::addColumn<QStringList>("arguments"); // PORT and FILE stand for the simulator's and a rules file
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    const QStringList info{QStringLiteral("-p"), QStringLiteral("PORT"), QStringLiteral("info"), QStringLiteral("--json")};
+    QTest::newRow("info --json") << Router::Plain << info << int(Exit::Done) << QString();
+    QTest::newRow("busy") << Router::Busy << info << int(Exit::Busy) << QStringLiteral("busy");
+    QTest::newRow("upload --store, password from the environment")
+        << Router::Locked << QStringList{QStringLiteral("upload"), QStringLiteral("-p"), QStringLiteral("PORT"),
+                                         QStringLiteral("FILE"), QStringLiteral("--store")}
+        << int(Exit::Done) << QString();
+    QTest::newRow("missing rules file")
+        << Router::None << QStringList{QStringLiteral("upload"), QStringLiteral("/nonexistent/rules.krr")}
+        << int(Exit::File) << QStringLiteral("/nonexistent/rules.krr");
+    QTest::newRow("several ports, none chosen")
+        << Router::Two << QStringList{QStringLiteral("info")} << int(Exit::Usage) << QStringLiteral("-p PORT");
+    QTest::newRow("unknown command") << Router::None << QStringList{QStringLiteral("frobnicate")} << int(Exit::Usage)
+                                     << QStringLiteral("unknown command");
+    QTest::newRow("missing argument") << Router::None << QStringList{QStringLiteral("download")} << int(Exit::Usage)
+                                      << QStringLiteral("FILE.krr");
+}
+
+void TstCtl::program()
+{
+    QFETCH(Router, router);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    SimLinkRig rig(SimLinkRig::options());
+    SimLinkRig other(SimLinkRig::options());
+    rig.sim.setBusy(router == Router::Busy);
+    if (router == Router::Locked)
+        rig.sim.setPassword(password);
+    if (router != Router::None)
+        QVERIFY(rig.start());
+    if (router == Router::Two)
+        QVERIFY(other.start());
+    QTemporaryDir dir;
+    const RouterConfig config = randomConfig(4);
+    arguments.replaceInStrings(QStringLiteral("PORT"), rig.sim.linkName());
+    arguments.replaceInStrings(QStringLiteral("FILE"), writeRules(dir, config));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KL9_PASSWORD"), password);
+
+    const Run run = runCtl(arguments, environment);
+    QVERIFY2(run.status == status, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+    QVERIFY2(run.err.contains(err), qPrintable(run.err));
+    QVERIFY(!run.err.contains(password));
+    if (router == Router::Plain) {
+        const QJsonObject object = QJsonDocument::fromJson(run.out).object();
+        QCOMPARE(object.value(QStringLiteral("routerPort")).toInt(-1), 0);
+        QCOMPARE(object.value(QStringLiteral("firmware")).toString(), QStringLiteral("4.1"));
+        QCOMPARE(object.value(QStringLiteral("mode")).toString(), QStringLiteral("NORM"));
+        QCOMPARE(object.value(QStringLiteral("chipId")).toString().size(), 32);
+        QVERIFY(heardDisconnect(rig.sim));
+    }
+    if (router == Router::Locked)
+        QCOMPARE(encoded(rig.sim.storedConfiguration()), encoded(config));
+}
+
+QTEST_GUILESS_MAIN(TstCtl)
+#include "tst_ctl.moc"
