@@ -101,6 +101,10 @@ private slots:
     void staleLinkReplaced_data();
     void staleLinkReplaced();
     void stopLeavesAnotherLink();
+
+private:
+    // *takenMeanwhile when a freed number went to another simulator first.
+    void replaceStaleLink(const QString &leadsTo, bool *takenMeanwhile);
 };
 
 void TstSimLink::cleanup()
@@ -172,6 +176,19 @@ void TstSimLink::staleLinkReplaced()
 {
     QFETCH(QString, leadsTo);
 
+    // A freed number may go to a simulator of another test running at the
+    // same time, which then rightly keeps it: take another freed number.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        bool takenMeanwhile = false;
+        replaceStaleLink(leadsTo, &takenMeanwhile);
+        if (QTest::currentTestFailed() || !takenMeanwhile)
+            return;
+    }
+    QFAIL("every freed pseudo-terminal went to another simulator");
+}
+
+void TstSimLink::replaceStaleLink(const QString &leadsTo, bool *takenMeanwhile)
+{
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     int pty = -1;
@@ -199,7 +216,13 @@ void TstSimLink::staleLinkReplaced()
 
     SimRouter sim(simOptions(name));
     QString error;
-    QVERIFY2(sim.start(&error), qPrintable(error));
+    if (!sim.start(&error) && leadsTo == QLatin1String("freed")
+        && error.contains(QLatin1String("in use by another simulator"))) {
+        *takenMeanwhile = true;
+        QFile::remove(linkPath(name));
+        return;
+    }
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(sim.linkPath(), linkPath(name));
     QCOMPARE(target(sim.linkPath()), sim.devicePath());
     QVERIFY(reachable(sim, sim.linkPath()));
