@@ -63,7 +63,7 @@ int runCommand(const Command &command, const QStringList &rest, const QString &g
                             << optionsHelp(parser) << "\nExit statuses: see " << program << " --help.\n";
         return int(Exit::Done);
     }
-    const int wanted = command.arguments.isEmpty() ? 0 : 1;
+    const int wanted = command.arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
     if (parser.positionalArguments().size() != wanted)
         return usageError(wanted ? QStringLiteral("%1 takes %2").arg(command.name, command.arguments)
                                  : QStringLiteral("%1 takes no arguments").arg(command.name),
@@ -71,7 +71,8 @@ int runCommand(const Command &command, const QStringList &rest, const QString &g
 
     const bool ownPort = command.usesPort && parser.isSet(port);
     const Outcome outcome = command.run({parser, parser.positionalArguments(), ownPort ? parser.value(port) : globalPort});
-    if (!outcome.ok())
+    // A diff that found differences has printed them already.
+    if (!outcome.message.isEmpty())
         QTextStream(stderr) << program << ": " << outcome.message << '\n';
     return outcome.status;
 }

@@ -48,9 +48,18 @@ Outcome loadRules(const QString &path, RouterConfig *config);
 // password empty: none given.
 Outcome uploadRules(Session &session, const RouterConfig &config, bool store, const QString &password);
 
+// jsonPath's rules, as export prints them, into the rules file rulesPath.
+Outcome importRules(const QString &jsonPath, const QString &rulesPath);
+// Prints the differences; Differ when there are any.
+Outcome diffRules(const QString &a, const QString &b);
+
 Command portsCommand();
 Command infoCommand();
 Command downloadCommand();
 Command uploadCommand();
+Command showCommand();
+Command exportCommand();
+Command importCommand();
+Command diffCommand();
 
 } // namespace Ctl

@@ -4,7 +4,8 @@ namespace Ctl {
 
 const QList<Command> &commands()
 {
-    static const QList<Command> table = {portsCommand(), infoCommand(), downloadCommand(), uploadCommand()};
+    static const QList<Command> table = {portsCommand(),  infoCommand(),   downloadCommand(), uploadCommand(),
+                                         showCommand(),   exportCommand(), importCommand(),   diffCommand()};
     return table;
 }
 

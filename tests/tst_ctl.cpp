@@ -90,6 +90,7 @@ private slots:
     void interruptDisconnects();
     void program_data();
     void program();
+    void fileCommands();
 };
 
 void TstCtl::identity()
@@ -284,6 +285,56 @@ void TstCtl::program()
     }
     if (router == Router::Locked)
         QCOMPARE(encoded(rig.sim.storedConfiguration()), encoded(config));
+}
+
+// The commands on rules files, with the simulator's installation from the
+// golden files: export and import give the same bytes, diff says what differs.
+void TstCtl::fileCommands()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ship = QStringLiteral(KL9_TEST_DATA "/ship.krr");
+    const QString json = dir.filePath(QStringLiteral("ship.json"));
+    const QString back = dir.filePath(QStringLiteral("back.krr"));
+
+    const Run shown = runCtl({QStringLiteral("show"), ship});
+    QCOMPARE(shown.status, 0);
+    QVERIFY(shown.out.startsWith("output 0: name \"DSC\"\n"));
+
+    const Run exported = runCtl({QStringLiteral("export"), ship});
+    QCOMPARE(exported.status, 0);
+    QFile file(json);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(exported.out);
+    file.close();
+    QCOMPARE(runCtl({QStringLiteral("import"), json, back}).status, 0);
+    QFile original(ship);
+    QFile copy(back);
+    QVERIFY(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), original.readAll());
+
+    const Run same = runCtl({QStringLiteral("diff"), ship, back});
+    QCOMPARE(same.status, 0);
+    QCOMPARE(same.out, QByteArray());
+
+    RulesFileContent content;
+    QCOMPARE(loadRulesFile(ship, RouterConfig::startup(), &content), RulesLoadResult::Loaded);
+    const quint32 speed = content.config.outputs[9].speed;
+    content.config.outputs[9].speed = speed == 38400 ? 2400 : 38400;
+    const QString changed = dir.filePath(QStringLiteral("changed.krr"));
+    QCOMPARE(saveRulesFile(changed, content.config), RulesSaveResult::Saved);
+    const Run differs = runCtl({QStringLiteral("diff"), ship, changed});
+    QCOMPARE(differs.status, 1);
+    QCOMPARE(differs.out, QStringLiteral("output 9: speed %1 -> %2\n").arg(speed).arg(content.config.outputs[9].speed).toLatin1());
+    QCOMPARE(differs.err, QString());
+
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("{\"kl9Rules\": 1}");
+    file.close();
+    const Run refused = runCtl({QStringLiteral("import"), json, back});
+    QCOMPARE(refused.status, 7);
+    QVERIFY2(refused.err.contains(json + QStringLiteral(": outputs: missing")), qPrintable(refused.err));
+    QCOMPARE(runCtl({QStringLiteral("show"), dir.filePath(QStringLiteral("none.krr"))}).status, 7);
 }
 
 QTEST_GUILESS_MAIN(TstCtl)
