@@ -34,13 +34,18 @@ Outcome importRules(const QString &jsonPath, const QString &rulesPath)
     const auto parsed = rulesFromJson(file.readAll());
     if (const QString *error = std::get_if<QString>(&parsed))
         return Outcome::failure(Exit::File, QStringLiteral("%1: %2").arg(jsonPath, *error));
-    switch (saveRulesFile(rulesPath, std::get<RouterConfig>(parsed))) {
+    return saveRules(rulesPath, std::get<RouterConfig>(parsed));
+}
+
+Outcome saveRules(const QString &path, const RouterConfig &config)
+{
+    switch (saveRulesFile(path, config)) {
     case RulesSaveResult::Saved:
         return {};
     case RulesSaveResult::OpenFailed:
-        return Outcome::failure(Exit::File, QStringLiteral("cannot open %1").arg(rulesPath));
+        return Outcome::failure(Exit::File, QStringLiteral("cannot open %1").arg(path));
     case RulesSaveResult::WriteFailed:
-        return Outcome::failure(Exit::File, QStringLiteral("cannot write the rules to %1").arg(rulesPath));
+        return Outcome::failure(Exit::File, QStringLiteral("cannot write the rules to %1").arg(path));
     }
     return {};
 }

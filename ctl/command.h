@@ -45,6 +45,8 @@ Outcome showInfo(Session &session, bool json);
 Outcome downloadRules(Session &session, const QString &path);
 // A rules file over the start-up model, as the window loads one.
 Outcome loadRules(const QString &path, RouterConfig *config);
+// Written as the window saves one: whole, or the former file left as it was.
+Outcome saveRules(const QString &path, const RouterConfig &config);
 // password empty: none given.
 Outcome uploadRules(Session &session, const RouterConfig &config, bool store, const QString &password);
 

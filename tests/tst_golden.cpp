@@ -60,18 +60,7 @@ void tst_Golden::downloadGivesTheRulesFile()
     QVERIFY(!download.isEmpty());
     RouterConfig config = RouterConfig::startup();
     NmeaSerialPort link;
-    connect(&link, &NmeaSerialPort::signalKRNewRule, this,
-            [&](uchar port, int channel, uchar rules, uchar flags) { applyRule(config, port, channel, rules, flags); });
-    connect(&link, &NmeaSerialPort::signalKRNewFilterMask, this,
-            [&](uchar port, int channel, uint mask) { applyFilterMask(config, port, channel, mask); });
-    connect(&link, &NmeaSerialPort::signalKRNewHdr, this,
-            [&](uchar port, int channel, const QString &hdr) { applyHeader(config, port, channel, hdr); });
-    connect(&link, &NmeaSerialPort::signalKRNewFilterStr, this,
-            [&](uchar index, const QString &flt) { applyFilterStr(config, index, flt); });
-    connect(&link, &NmeaSerialPort::signalKRNewPortName, this,
-            [&](bool output, uchar port, const QString &name) { applyPortName(config, output, port, name); });
-    connect(&link, &NmeaSerialPort::signalKRNewPortSpeed, this,
-            [&](uchar port, uint speed) { applyPortSpeed(config, port, speed); });
+    receiveDownload(link, config, *this);
     QSignalSpy complete(&link, &NmeaSerialPort::signalKRUpdateKRData);
     QSignalSpy crs(&link, &NmeaSerialPort::signalCommandCRSError);
     // The engine dispatches router lines only while it has a port open.

@@ -35,18 +35,7 @@ void tst_RoundTrip::uploadHeardBack()
     RouterConfig heard = RouterConfig::startup();
     NmeaSerialPort link;
     connect(&link, &NmeaSerialPort::signalKRNMEA_receive, &link, &NmeaSerialPort::slot_KRNMEA);
-    connect(&link, &NmeaSerialPort::signalKRNewRule, this,
-            [&](uchar port, int channel, uchar rules, uchar flags) { applyRule(heard, port, channel, rules, flags); });
-    connect(&link, &NmeaSerialPort::signalKRNewFilterMask, this,
-            [&](uchar port, int channel, uint mask) { applyFilterMask(heard, port, channel, mask); });
-    connect(&link, &NmeaSerialPort::signalKRNewHdr, this,
-            [&](uchar port, int channel, QString hdr) { applyHeader(heard, port, channel, hdr); });
-    connect(&link, &NmeaSerialPort::signalKRNewFilterStr, this,
-            [&](uchar index, QString flt) { applyFilterStr(heard, index, flt); });
-    connect(&link, &NmeaSerialPort::signalKRNewPortName, this,
-            [&](bool output, uchar port, QString name) { applyPortName(heard, output, port, name); });
-    connect(&link, &NmeaSerialPort::signalKRNewPortSpeed, this,
-            [&](uchar port, uint baud) { applyPortSpeed(heard, port, baud); });
+    receiveDownload(link, heard, *this);
     QSignalSpy crsErrors(&link, &NmeaSerialPort::signalCommandCRSError);
     QSignalSpy names(&link, &NmeaSerialPort::signalKRNewPortName);
 

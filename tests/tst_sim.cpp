@@ -60,20 +60,7 @@ public:
         connect(link, &NmeaSerialPort::signalKRNMEA_receive, this, [this](const QString &line) { lines << line; });
         connect(link, &NmeaSerialPort::signalCommandCRSError, this, [this] { ++crsErrors; });
         connect(link, &NmeaSerialPort::signalKRUpdateKRData, this, [this] { ++downloads; });
-        connect(link, &NmeaSerialPort::signalKRNewRule, this,
-                [this](uchar port, int channel, uchar rules, uchar flags) {
-                    applyRule(config, port, channel, rules, flags);
-                });
-        connect(link, &NmeaSerialPort::signalKRNewFilterMask, this,
-                [this](uchar port, int channel, uint mask) { applyFilterMask(config, port, channel, mask); });
-        connect(link, &NmeaSerialPort::signalKRNewHdr, this,
-                [this](uchar port, int channel, const QString &hdr) { applyHeader(config, port, channel, hdr); });
-        connect(link, &NmeaSerialPort::signalKRNewFilterStr, this,
-                [this](uchar index, const QString &flt) { applyFilterStr(config, index, flt); });
-        connect(link, &NmeaSerialPort::signalKRNewPortName, this,
-                [this](bool output, uchar port, const QString &name) { applyPortName(config, output, port, name); });
-        connect(link, &NmeaSerialPort::signalKRNewPortSpeed, this,
-                [this](uchar port, uint speed) { applyPortSpeed(config, port, speed); });
+        receiveDownload(*link, config, *this);
     }
 
     RouterConfig config = RouterConfig::startup();

@@ -1,5 +1,7 @@
 #include "configreceiver.h"
 
+#include "nmeaserialport.h"
+
 namespace {
 
 ChannelRule *channelRule(RouterConfig &config, uchar port, int channel)
@@ -68,4 +70,25 @@ bool applyPortSpeed(RouterConfig &config, uchar port, uint baud)
         return false;
     config.outputs[port].speed = baud;
     return true;
+}
+
+void receiveDownload(const NmeaSerialPort &link, RouterConfig &config, const QObject &context)
+{
+    RouterConfig *model = &config;
+    QObject::connect(&link, &NmeaSerialPort::signalKRNewRule, &context,
+                     [model](uchar port, int channel, uchar rules, uchar flags) {
+                         applyRule(*model, port, channel, rules, flags);
+                     });
+    QObject::connect(&link, &NmeaSerialPort::signalKRNewFilterMask, &context,
+                     [model](uchar port, int channel, uint mask) { applyFilterMask(*model, port, channel, mask); });
+    QObject::connect(&link, &NmeaSerialPort::signalKRNewHdr, &context,
+                     [model](uchar port, int channel, const QString &hdr) { applyHeader(*model, port, channel, hdr); });
+    QObject::connect(&link, &NmeaSerialPort::signalKRNewFilterStr, &context,
+                     [model](uchar index, const QString &flt) { applyFilterStr(*model, index, flt); });
+    QObject::connect(&link, &NmeaSerialPort::signalKRNewPortName, &context,
+                     [model](bool output, uchar port, const QString &name) {
+                         applyPortName(*model, output, port, name);
+                     });
+    QObject::connect(&link, &NmeaSerialPort::signalKRNewPortSpeed, &context,
+                     [model](uchar port, uint baud) { applyPortSpeed(*model, port, baud); });
 }

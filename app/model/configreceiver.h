@@ -18,6 +18,9 @@
 
 #include <QString>
 
+class NmeaSerialPort;
+class QObject;
+
 bool applyRule(RouterConfig &config, uchar port, int channel, uchar rules, uchar flags);
 bool applyFilterMask(RouterConfig &config, uchar port, int channel, uint mask);
 // The text only: headerEnabled comes with the rule, unless the text is refused.
@@ -28,3 +31,7 @@ bool applyFilterStr(RouterConfig &config, uchar index, const QString &flt);
 bool applyPortName(RouterConfig &config, bool output, uchar port, const QString &name);
 // Also false for a speed that is not one of the seven.
 bool applyPortSpeed(RouterConfig &config, uchar port, uint baud);
+
+// Every configuration signal of link applied to config, as above, while
+// context lives: a download with nothing on screen to move.
+void receiveDownload(const NmeaSerialPort &link, RouterConfig &config, const QObject &context);
