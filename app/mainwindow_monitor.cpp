@@ -5,6 +5,7 @@
 #include "qmstatusbar.h"
 #include "scaling.h"
 #include "statuswidget.h"
+#include "trafficlog.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -52,13 +53,10 @@ void MainWindow::addMonitorLine(const QString &line)
 {
     if (!playing)
         return;
-    int end = line.size();
-    while (end > 0 && (line.at(end - 1) == QLatin1Char('\r') || line.at(end - 1) == QLatin1Char('\n')))
-        --end;
     // Only the newest lines survive the next tick, so a burst never piles up.
     if (pendingLines.size() >= monitorLines)
         pendingLines.removeFirst();
-    pendingLines.append(line.left(end));
+    pendingLines.append(TrafficLog::withoutLineEnd(line));
 }
 
 void MainWindow::slotKRPortView(uchar port)

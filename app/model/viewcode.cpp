@@ -23,3 +23,14 @@ QString ViewCode::caption() const
         return QCoreApplication::translate("ViewCode", "OUTPUT PORT %1").arg(high());
     return QCoreApplication::translate("ViewCode", "OUTPUT PORT %1 - CHANNEL %2").arg(high()).arg(low());
 }
+
+QString ViewCode::tag() const
+{
+    if (isNothing())
+        return QString();
+    if (high() == Whole)
+        return QStringLiteral("input%1").arg(low());
+    if (isOutputPort())
+        return QStringLiteral("output%1").arg(high());
+    return QStringLiteral("output%1-channel%2").arg(high()).arg(low());
+}

@@ -43,6 +43,9 @@ public:
 
     // "INPUT PORT 5", "OUTPUT PORT 3", "OUTPUT PORT 1 - CHANNEL 2"; empty for nothing.
     QString caption() const;
+    // One word for logs and file names: "input5", "output3", "output1-channel2";
+    // empty for nothing.
+    QString tag() const;
 
     constexpr bool operator==(ViewCode other) const { return value == other.value; }
     constexpr bool operator!=(ViewCode other) const { return value != other.value; }

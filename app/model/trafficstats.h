@@ -1,0 +1,54 @@
+// What a viewed port or channel carries, by talker and sentence formatter:
+// counts, bytes and bad checksums since the last reset, and their rates. The
+// Statistics window, the input survey and kl9ctl's report read it.
+//
+//   $GPRMC,...   talker "GP", formatter "RMC"
+//   !AIVDM,...   talker "AI", formatter "VDM"
+//   $PGRMZ,...   talker "P" (proprietary), formatter "GRMZ"
+//   anything else is counted under an empty talker and formatter
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class TrafficStats
+{
+public:
+    // Kinds beyond this are counted with the unnamed ones, so that noise
+    // cannot grow the table without end.
+    static constexpr int MaxKinds = 256;
+
+    struct Kind {
+        QString talker;
+        QString formatter;
+        quint64 count = 0;
+        quint64 bytes = 0; // as on the line, CR LF included
+        quint64 badChecksums = 0;
+    };
+
+    explicit TrafficStats(qint64 startMs = 0) : since(startMs) {}
+
+    // A sentence as received, without its line end.
+    void add(const QString &sentence);
+    void reset(qint64 nowMs);
+
+    // By talker, then formatter.
+    QList<Kind> kinds() const;
+    quint64 lines() const { return totalLines; }
+    quint64 bytes() const { return totalBytes; }
+    quint64 badChecksums() const { return totalBad; }
+
+    // Per second between the last reset and nowMs; 0 before any time passed.
+    double perSecond(quint64 amount, qint64 nowMs) const;
+    qint64 startMs() const { return since; }
+
+    // The talker and formatter of a sentence; both empty when it names none.
+    static void classify(const QString &sentence, QString *talker, QString *formatter);
+
+private:
+    qint64 since;
+    QList<Kind> table; // sorted by talker, then formatter
+    quint64 totalLines = 0;
+    quint64 totalBytes = 0;
+    quint64 totalBad = 0;
+};
