@@ -48,7 +48,8 @@ public:
         if (terminal) {
             const int filled = percent * width / 100;
             err << "\rkl9ctl: firmware [" << QString(filled, QLatin1Char('#'))
-                << QString(width - filled, QLatin1Char('.')) << "] " << percent << " %" << Qt::flush;
+                << QString(width - filled, QLatin1Char('.')) << "] " << QString::number(percent).rightJustified(3) << " %"
+                << Qt::flush;
             drawn = true;
         } else if (percent / 10 != shown / 10) {
             err << "kl9ctl: firmware " << percent / 10 * 10 << " % sent" << Qt::endl;
