@@ -1,7 +1,8 @@
 // kl9ctl upload FILE.krr [--store]: a rules file to the router, as the
 // window sends a loaded one, and with --store into its memory.
 //
-//   kl9ctl  $KRPWU,<password>*HH   only when locked without access, to store
+//   kl9ctl  $KRPWU,<password>*HH   only when locked without access, to store; the
+//                                  password from a file, the environment or the terminal
 //   KL-9    $KRLCK,1,<access>*HH
 //   kl9ctl  $KRRUL,0,B,...  ...  $KRPNM,I,6,...   the 80 sentences of the upload
 //   kl9ctl  $KRSVR\r\n

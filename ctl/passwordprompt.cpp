@@ -29,7 +29,10 @@ PasswordPrompt::PasswordPrompt(const QString &prompt)
 PasswordPrompt::~PasswordPrompt()
 {
     if (echoOff)
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    // Cut short (Ctrl-C, the link lost): what follows starts a line of its own.
+    if (!answered)
+        QTextStream(stderr) << '\n';
     typed.fill('\0');
 }
 
@@ -44,6 +47,7 @@ void PasswordPrompt::read()
     if (got > 0 && end < 0)
         return;
     notifier->setEnabled(false);
+    answered = true;
     QString password = QString::fromLocal8Bit(typed.left(end < 0 ? typed.size() : end));
     password.remove(QLatin1Char('\r'));
     typed.fill('\0');

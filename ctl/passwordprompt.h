@@ -36,6 +36,7 @@ private:
     QSocketNotifier *notifier = nullptr;
     termios saved{};
     bool echoOff = false;
+    bool answered = false;
     QByteArray typed;
 };
 

@@ -83,6 +83,9 @@ void Session::release()
     int never = -1;
     while (engine.queuedCommands() > 0 && result.ok() && waited.elapsed() < limitMs)
         wait(never, periods.sendMs);
+    // Closing restores the port's former settings at once, under bytes still
+    // on their way; and the router takes a while before it listens again.
+    wait(never, periods.confirmMs);
     engine.closePort();
 }
 

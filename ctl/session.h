@@ -65,8 +65,8 @@ public:
     // Sends "$KRDCN" and waits until it is out, after whatever is still
     // queued; then closes the port. Also after a failure.
     void close();
-    // The router reboots: waits until the queue is out, then closes the port
-    // without a disconnect nobody would hear.
+    // The router reboots: waits until the queue is out and a check period
+    // more, then closes the port without a disconnect nobody would hear.
     void release();
     // After release(): open() on the same port, with the identity told afresh.
     bool reconnect();

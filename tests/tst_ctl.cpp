@@ -395,7 +395,7 @@ void TstCtl::firmware()
     Ctl::Session session(shortLinkTiming());
     QVERIFY(session.open(rig.sim.linkName()));
     const Ctl::Outcome outcome = Ctl::installFirmware(session, image, 1000);
-    QCOMPARE(outcome.status, status);
+    QVERIFY2(outcome.status == status, qPrintable(outcome.message));
     QCOMPARE(outcome.message, message);
     const QStringList heard = rig.sim.receivedLines();
     QCOMPARE(rig.sim.hasRebooted(), status == int(Exit::Done));
