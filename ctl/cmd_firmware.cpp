@@ -48,8 +48,8 @@ public:
         if (terminal) {
             const int filled = percent * width / 100;
             err << "\rkl9ctl: firmware [" << QString(filled, QLatin1Char('#'))
-                << QString(width - filled, QLatin1Char('.')) << "] " << QString::number(percent).rightJustified(3) << " %"
-                << Qt::flush;
+                << QString(width - filled, QLatin1Char('.')) << "] "
+                << QString::number(percent).rightJustified(3) << " %" << Qt::flush;
             drawn = true;
         } else if (percent / 10 != shown / 10) {
             err << "kl9ctl: firmware " << percent / 10 * 10 << " % sent" << Qt::endl;
@@ -109,10 +109,12 @@ Outcome installFirmware(Session &session, const QByteArray &image, int watchdogM
     session.release();
     if (!session.reconnect())
         return session.outcome();
-    const Gates::Version loaded{uchar(image.at(FirmwareImage::majorOffset)), uchar(image.at(FirmwareImage::minorOffset))};
+    const Gates::Version loaded{uchar(image.at(FirmwareImage::majorOffset)),
+                                uchar(image.at(FirmwareImage::minorOffset))};
     if (router.firmware.major != loaded.major || router.firmware.minor != loaded.minor)
-        return Outcome::failure(Exit::Refused, QStringLiteral("the router came back with firmware %1, not the image's %2")
-                                                   .arg(versionText(router.firmware), versionText(loaded)));
+        return Outcome::failure(Exit::Refused,
+                                QStringLiteral("the router came back with firmware %1, not the image's %2")
+                                    .arg(versionText(router.firmware), versionText(loaded)));
     QTextStream(stdout) << "firmware " << versionText(router.firmware)
                         << (router.mode ? QStringLiteral(" mode ") + *router.mode : QString()) << '\n';
     return {};

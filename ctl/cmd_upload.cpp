@@ -48,7 +48,8 @@ bool lockedWithoutAccess(const RouterIdentity &router)
 Outcome askPassword(Session &session, QString *password)
 {
     PasswordPrompt prompt(QStringLiteral("Password of the router: "));
-    QObject::connect(&prompt, &PasswordPrompt::entered, &prompt, [password](const QString &typed) { *password = typed; });
+    QObject::connect(&prompt, &PasswordPrompt::entered, &prompt,
+                     [password](const QString &typed) { *password = typed; });
     return session.await(&prompt, 0, &PasswordPrompt::entered) < 0 ? session.outcome() : Outcome();
 }
 

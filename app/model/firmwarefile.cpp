@@ -55,9 +55,11 @@ QString loadFailure(Load result, const QString &path)
 QString versionRefusal(bool versionKnown, unsigned major, unsigned minor)
 {
     if (!versionKnown)
-        return QCoreApplication::translate("FirmwareFile", "The router has an unknown firmware version\r\nUpdate not possible");
+        return QCoreApplication::translate("FirmwareFile",
+                                           "The router has an unknown firmware version\r\nUpdate not possible");
     if (!Gates::reaches(major, minor, Gates::ServiceFunctions))
-        return QCoreApplication::translate("FirmwareFile", "Firmware version below 3.0 does not support firmware upgrade");
+        return QCoreApplication::translate("FirmwareFile",
+                                           "Firmware version below 3.0 does not support firmware upgrade");
     return QString();
 }
 

@@ -18,7 +18,6 @@ void FirmwareTransfer::start(NmeaSerialPort *port, const QByteArray &firmware)
     stop();
     link = port;
     image = firmware;
-    running = true;
     wiring = {
         connect(port, &NmeaSerialPort::signalKRReadyFirmwareUpdate, this, &FirmwareTransfer::ready),
         connect(port, &NmeaSerialPort::signalKRFwPacket, this, &FirmwareTransfer::acknowledged),
@@ -36,7 +35,7 @@ void FirmwareTransfer::stop()
     watchdog.stop();
     image.clear();
     packet = 0;
-    running = false;
+    link = nullptr;
 }
 
 void FirmwareTransfer::ready()

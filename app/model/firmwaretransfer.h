@@ -43,7 +43,6 @@ public:
     // Ends the transfer without a word to the router; harmless when none runs.
     void stop();
 
-    bool isRunning() const { return running; }
     // The packet last sent; 0 while none is.
     int packetNumber() const { return packet; }
 
@@ -68,7 +67,6 @@ private:
 
     QPointer<NmeaSerialPort> link;
     QByteArray image;
-    bool running = false;
     int packet = 0;
     int watchdogMs = WatchdogMs;
     QTimer watchdog;
