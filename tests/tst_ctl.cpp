@@ -3,6 +3,7 @@
 //
 //   kl9ctl -p kl9-sim download ship.krr   -> ship.krr as the window saves it
 //   kl9ctl -p kl9-sim upload ship.krr --store
+//   kl9ctl -p kl9-sim firmware new.efw --yes
 #include "command.h"
 #include "firmwareimage.h"
 #include "linktiming.h"
