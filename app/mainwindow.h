@@ -2,6 +2,7 @@
 // the status bar, and the connection workflow that drives the link engine.
 #pragma once
 
+#include "firmwaretransfer.h"
 #include "krsentences.h"
 #include "routerconfig.h"
 #include "viewcode.h"
@@ -78,7 +79,6 @@ public:
     QString buildFlsSentence(uchar first) const;
     QString buildPnmSentence(bool output, uchar first) const;
     QString buildVvwSentence(uchar high, uchar low) const;
-    int buildFwpSentence(QString &out, uint packet) const;
 
 public slots:
     void slotRescanPorts();
@@ -168,11 +168,8 @@ public slots:
 
     // Firmware update
     void slotStartFirmwareUpdate();
-    void slotReadyFirmwareUpdate();
-    void slotFirmwarePacket(uint packet_number);
-    void slotFirmwareError(uint error_code);
     void slotFirmwareOk();
-    void slotFirmwareTimeout();
+    void slotFirmwareFailed(const QString &message);
     void slotCancelFirmwareUpdate();
 
 public:
@@ -180,7 +177,7 @@ public:
     servicedlg *serviceDialog() const;
     aistestdlg *aisTestDialog() const;
     QProgressDialog *firmwareProgressDialog() const;
-    int firmwarePacketNumber() const { return firmwarePacket; }
+    int firmwarePacketNumber() const { return firmwareTransfer.packetNumber(); }
 
 private:
     // mainwindow.cpp: the form and its scaling
@@ -283,7 +280,6 @@ private:
 
     // mainwindow_firmware.cpp
     void stopFirmwareUpdate();
-    void queueFirmwarePacket();
 
     // mainwindow_monitor.cpp
     void connectMonitor();
@@ -419,8 +415,7 @@ private:
     QPointer<EnterPasswordDlg> unlockDialog;
     QPointer<aistestdlg> aisTestDlg;
     QList<QMetaObject::Connection> aisConnections;
-    int firmwarePacket = 0;
-    QTimer firmwareTimer;
+    FirmwareTransfer firmwareTransfer;
     QPointer<QProgressDialog> firmwareProgress;
     QList<QMetaObject::Connection> firmwareConnections;
 

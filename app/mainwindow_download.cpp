@@ -117,8 +117,3 @@ QString MainWindow::buildVvwSentence(uchar high, uchar low) const
 {
     return ::buildVvwSentence(high, low);
 }
-
-int MainWindow::buildFwpSentence(QString &out, uint packet) const
-{
-    return ::buildFwpSentence(&firmwareImage, out, packet);
-}

@@ -1,11 +1,7 @@
-// Loading a new firmware into the router: numbered 32-byte packets, each
-// acknowledged before the next, under a six-second watchdog, then the
-// command to take it and reboot, which ends the connection.
+// The firmware transfer (firmwaretransfer.h) under a progress dialog; the
+// router's taking the image ends the connection.
 #include "mainwindow.h"
 
-#include "builders.h"
-#include "firmwarefile.h"
-#include "krsentences.h"
 #include "nmeaserialport.h"
 #include "openwindows.h"
 #include "palette.h"
@@ -17,7 +13,6 @@
 
 namespace {
 
-const int watchdogMs = 6000;
 // Longer than any queue the transfer leaves behind takes to go out.
 const int drainLimitMs = 2000;
 
@@ -32,8 +27,7 @@ void MainWindow::slotStartFirmwareUpdate()
 {
     if (!connected || !link || firmwareImage.isEmpty())
         return;
-    link->sendCommand(KR::line(KR::Sentence::FirmwareStart));
-    firmwareTimer.start(watchdogMs);
+    firmwareTransfer.start(link, firmwareImage);
     if (!firmwareProgress) {
         firmwareProgress = new QProgressDialog(tr("Firmware update...     "), tr("Cancel"), 0, 100, this,
                                                Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
@@ -56,63 +50,15 @@ void MainWindow::slotStartFirmwareUpdate()
     }
     firmwareConnections = {
         connect(firmwareProgress, &QProgressDialog::canceled, this, &MainWindow::slotCancelFirmwareUpdate),
-        connect(link, &NmeaSerialPort::signalKRFwPacket, this, &MainWindow::slotFirmwarePacket),
-        connect(link, &NmeaSerialPort::signalKRFwError, this, &MainWindow::slotFirmwareError),
-        connect(link, &NmeaSerialPort::signalKRReadyFirmwareUpdate, this, &MainWindow::slotReadyFirmwareUpdate),
-        connect(link, &NmeaSerialPort::signalKRFwOk, this, &MainWindow::slotFirmwareOk),
-        connect(&firmwareTimer, &QTimer::timeout, this, &MainWindow::slotFirmwareTimeout),
+        connect(&firmwareTransfer, &FirmwareTransfer::progressed, firmwareProgress, &QProgressDialog::setValue),
+        connect(&firmwareTransfer, &FirmwareTransfer::failed, this, &MainWindow::slotFirmwareFailed),
+        connect(&firmwareTransfer, &FirmwareTransfer::accepted, this, &MainWindow::slotFirmwareOk),
     };
-}
-
-void MainWindow::slotReadyFirmwareUpdate()
-{
-    firmwarePacket = 1;
-    QString packet;
-    if (link && buildFwpSentence(packet, 1) == FwpBuilt) {
-        firmwareTimer.start(watchdogMs);
-        link->sendCommand(packet);
-    }
-}
-
-void MainWindow::slotFirmwarePacket(uint packet_number)
-{
-    if (!link)
-        return;
-    if (packet_number != uint(firmwarePacket)) {
-        stopFirmwareUpdate();
-        runMessageBox(QMessageBox::Critical, tr("Firmware update"), tr("Error firmware update. code: -1"),
-                      QMessageBox::Ok);
-        return;
-    }
-    firmwarePacket = int(packet_number) + 1;
-    QString packet;
-    switch (buildFwpSentence(packet, uint(firmwarePacket))) {
-    case FwpBuilt:
-        firmwareTimer.start(watchdogMs);
-        link->sendCommand(packet);
-        if (firmwareProgress)
-            firmwareProgress->setValue(FirmwareFile::progress(firmwarePacket, firmwareImage.size()));
-        return;
-    case FwpPastEnd:
-        firmwareTimer.start(watchdogMs);
-        link->sendCommand(KR::line(KR::Sentence::FirmwareFinish));
-        return;
-    default:
-        stopFirmwareUpdate();
-        runMessageBox(QMessageBox::Critical, tr("Firmware update"), tr("Error firmware update. code: -2"),
-                      QMessageBox::Ok);
-        return;
-    }
 }
 
 void MainWindow::slotFirmwareOk()
 {
-    if (!link)
-        return;
-    link->sendCommand(KR::line(KR::Sentence::FirmwareWrite));
-    // The router reboots: its silence must not end the link before the
-    // command is out and the technician has read the message.
-    link->suspendLinkCheck();
+    // The link's check stays suspended while the technician reads this.
     stopFirmwareUpdate();
     runMessageBox(QMessageBox::Information, tr("Firmware update"),
                   tr("The firmware has been successfully loaded, the router will reboot. Please reconnect to the "
@@ -128,18 +74,10 @@ void MainWindow::slotFirmwareOk()
         slotKRSendDisconnect();
 }
 
-void MainWindow::slotFirmwareError(uint error_code)
+void MainWindow::slotFirmwareFailed(const QString &message)
 {
     stopFirmwareUpdate();
-    runMessageBox(QMessageBox::Critical, tr("Firmware update"), tr("Error firmware update. code: %1").arg(error_code),
-                  QMessageBox::Ok);
-}
-
-void MainWindow::slotFirmwareTimeout()
-{
-    stopFirmwareUpdate();
-    runMessageBox(QMessageBox::Critical, tr("Firmware update"), tr("Error: Firmware update timeout"),
-                  QMessageBox::Ok);
+    runMessageBox(QMessageBox::Critical, tr("Firmware update"), message, QMessageBox::Ok);
 }
 
 void MainWindow::slotCancelFirmwareUpdate()
@@ -153,7 +91,6 @@ void MainWindow::stopFirmwareUpdate()
         OpenWindow::unwire(firmwareConnections);
         OpenWindow::close(firmwareProgress);
     }
+    firmwareTransfer.stop();
     firmwareImage.clear();
-    firmwareTimer.stop();
-    firmwarePacket = 0;
 }

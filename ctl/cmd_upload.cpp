@@ -1,7 +1,8 @@
 // kl9ctl upload FILE.krr [--store]: a rules file to the router, as the
 // window sends a loaded one, and with --store into its memory.
 //
-//   kl9ctl  $KRPWU,<password>*HH   only when locked without access, to store
+//   kl9ctl  $KRPWU,<password>*HH   only when locked without access, to store; the
+//                                  password from a file, the environment or the terminal
 //   KL-9    $KRLCK,1,<access>*HH
 //   kl9ctl  $KRRUL,0,B,...  ...  $KRPNM,I,6,...   the 80 sentences of the upload
 //   kl9ctl  $KRSVR\r\n
@@ -9,6 +10,7 @@
 #include "builders.h"
 #include "command.h"
 #include "krsentences.h"
+#include "passwordprompt.h"
 #include "rulesfile.h"
 #include "session.h"
 
@@ -37,20 +39,35 @@ Outcome readPassword(const Invocation &call, QString *password)
     return {};
 }
 
+bool lockedWithoutAccess(const RouterIdentity &router)
+{
+    return router.locked && router.accessCode == Gates::NoAccess;
+}
+
+// Typed on the terminal, when nothing else gave it.
+Outcome askPassword(Session &session, QString *password)
+{
+    PasswordPrompt prompt(QStringLiteral("Password of the router: "));
+    QObject::connect(&prompt, &PasswordPrompt::entered, &prompt,
+                     [password](const QString &typed) { *password = typed; });
+    return session.await(&prompt, 0, &PasswordPrompt::entered) < 0 ? session.outcome() : Outcome();
+}
+
 // A locked router without access takes no store: the password first.
 Outcome unlockToStore(Session &session, const QString &password)
 {
     const RouterIdentity &router = session.identity();
-    if (!router.locked || router.accessCode != Gates::NoAccess)
+    if (!lockedWithoutAccess(router))
         return {};
     if (password.isEmpty())
         return Outcome::failure(Exit::Locked, QStringLiteral("the router is locked: give its password with "
-                                                             "--password-file FILE or KL9_PASSWORD"));
+                                                             "--password-file FILE or KL9_PASSWORD, or type it "
+                                                             "on a terminal"));
     if (session.exchange(KR::compose(KR::Sentence::Unlock, KR::Direction::ToRouter, password),
                          &NmeaSerialPort::signalKRLockStatus)
         < 0)
         return session.outcome();
-    if (router.locked && router.accessCode == Gates::NoAccess)
+    if (lockedWithoutAccess(router))
         return Outcome::failure(Exit::Locked, QStringLiteral("the router refused the password"));
     emit session.progress(QStringLiteral("unlocked, access code %1").arg(router.accessCode));
     return {};
@@ -106,7 +123,8 @@ Command uploadCommand()
             {QCommandLineOption(QStringLiteral("store"), QStringLiteral("Store the rules in the router's memory.")),
              QCommandLineOption(passwordFileOption,
                                 QStringLiteral("Unlock a locked router with the password on the first line of "
-                                               "FILE (else from the environment variable KL9_PASSWORD)."),
+                                               "FILE (else from the environment variable KL9_PASSWORD, else typed "
+                                               "on the terminal of stdin, not echoed)."),
                                 QStringLiteral("FILE"))},
             true,
             [](const Invocation &call) {
@@ -118,7 +136,15 @@ Command uploadCommand()
                 if (!outcome.ok())
                     return outcome;
                 const bool store = call.options.isSet(QStringLiteral("store"));
-                return withRouter(call, [&](Session &session) { return uploadRules(session, config, store, password); });
+                return withRouter(call, [&](Session &session) {
+                    if (store && password.isEmpty() && lockedWithoutAccess(session.identity())
+                        && PasswordPrompt::available()) {
+                        const Outcome asked = askPassword(session, &password);
+                        if (!asked.ok())
+                            return asked;
+                    }
+                    return uploadRules(session, config, store, password);
+                });
             }};
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "exitstatus.h"
+#include "firmwaretransfer.h"
 #include "routerconfig.h"
 
 #include <QCommandLineOption>
@@ -49,6 +50,8 @@ Outcome loadRules(const QString &path, RouterConfig *config);
 Outcome saveRules(const QString &path, const RouterConfig &config);
 // password empty: none given.
 Outcome uploadRules(Session &session, const RouterConfig &config, bool store, const QString &password);
+// image as FirmwareFile::load() read it; then connects again.
+Outcome installFirmware(Session &session, const QByteArray &image, int watchdogMs = FirmwareTransfer::WatchdogMs);
 
 // jsonPath's rules, as export prints them, into the rules file rulesPath.
 Outcome importRules(const QString &jsonPath, const QString &rulesPath);
@@ -63,5 +66,6 @@ Command showCommand();
 Command exportCommand();
 Command importCommand();
 Command diffCommand();
+Command firmwareCommand();
 
 } // namespace Ctl

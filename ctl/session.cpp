@@ -4,6 +4,7 @@
 #include "portlist.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -52,7 +53,7 @@ bool Session::open(const QString &name)
     emit progress(tr("connecting on %1").arg(name));
     engine.openPort(name);
     // The scan bounds the wait: it ends in a connect answer or a time-out.
-    if (awaitAny(0, &NmeaSerialPort::signalKRConnect) < 0)
+    if (await(&engine, 0, &NmeaSerialPort::signalKRConnect) < 0)
         return false;
     emit progress(tr("connected to router port %1").arg(router.port));
     // The router tells its mode, error code and lock status right after the
@@ -67,11 +68,31 @@ void Session::close()
         engine.sendCommand(KR::line(KR::Sentence::Disconnect));
         // The engine says so once the line is out; closing before that would
         // garble it.
-        const int out = awaitAny(answerTimeoutMs(), &NmeaSerialPort::signalKRSendDisconnect);
+        const int out = await(&engine, answerTimeoutMs(), &NmeaSerialPort::signalKRSendDisconnect);
         disconnecting = false;
         emit progress(out < 0 ? tr("disconnect not confirmed") : tr("disconnected"));
     }
     engine.closePort();
+}
+
+void Session::release()
+{
+    const int limitMs = answerTimeoutMs();
+    QElapsedTimer waited;
+    waited.start();
+    int never = -1;
+    while (engine.queuedCommands() > 0 && result.ok() && waited.elapsed() < limitMs)
+        wait(never, periods.sendMs);
+    // Closing restores the port's former settings at once, under bytes still
+    // on their way; and the router takes a while before it listens again.
+    wait(never, periods.confirmMs);
+    engine.closePort();
+}
+
+bool Session::reconnect()
+{
+    router = RouterIdentity();
+    return open(portName);
 }
 
 void Session::interrupt(int signalNumber)

@@ -57,9 +57,19 @@ public:
     // index, or -1 with outcome() saying why.
     template <typename... Answers>
     int exchange(const QString &sentence, Answers... answers);
+    // Waits, the link working meanwhile, for the first of sender's signals
+    // (timeoutMs 0: no time-out): its index, or -1 with outcome() saying
+    // why, or on the time-out.
+    template <typename Sender, typename... Ends>
+    int await(const Sender *sender, int timeoutMs, Ends... ends);
     // Sends "$KRDCN" and waits until it is out, after whatever is still
     // queued; then closes the port. Also after a failure.
     void close();
+    // The router reboots: waits until the queue is out and a check period
+    // more, then closes the port without a disconnect nobody would hear.
+    void release();
+    // After release(): open() on the same port, with the identity told afresh.
+    bool reconnect();
 
     // The first failure, or Done.
     const Outcome &outcome() const { return result; }
@@ -75,8 +85,6 @@ public slots:
     void interrupt(int signalNumber);
 
 private:
-    template <typename... Answers>
-    int awaitAny(int timeoutMs, Answers... answers);
     // Runs the loop until an answer came (which >= 0), the time-out (0: none)
     // or a failure.
     void wait(const int &which, int timeoutMs);
@@ -101,19 +109,19 @@ int Session::exchange(const QString &sentence, Answers... answers)
     if (!result.ok())
         return -1;
     engine.sendCommand(sentence);
-    const int which = awaitAny(answerTimeoutMs(), answers...);
+    const int which = await(&engine, answerTimeoutMs(), answers...);
     if (which < 0 && result.ok())
         fail(Exit::NoRouter, tr("the router did not answer %1").arg(sentence.trimmed()));
     return which;
 }
 
-template <typename... Answers>
-int Session::awaitAny(int timeoutMs, Answers... answers)
+template <typename Sender, typename... Ends>
+int Session::await(const Sender *sender, int timeoutMs, Ends... ends)
 {
     int which = -1;
     int index = 0;
     QList<QMetaObject::Connection> connections;
-    (connections.append(connect(&engine, answers, this, [this, &which, i = index++] {
+    (connections.append(connect(sender, ends, this, [this, &which, i = index++] {
          if (which < 0)
              which = i;
          answered();

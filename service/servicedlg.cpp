@@ -187,14 +187,9 @@ void servicedlg::slotAisTest()
 
 void servicedlg::slotButFwUpdate()
 {
-    if (!versionKnown) {
-        showMessage(QMessageBox::Warning, tr("Load Firmware"),
-                    tr("The router has an unknown firmware version\r\nUpdate not possible"));
-        return;
-    }
-    if (!Gates::reaches(firmwareMajor, firmwareMinor, Gates::ServiceFunctions)) {
-        showMessage(QMessageBox::Warning, tr("Load Firmware"),
-                    tr("Firmware version below 3.0 does not support firmware upgrade"));
+    const QString refused = FirmwareFile::versionRefusal(versionKnown, firmwareMajor, firmwareMinor);
+    if (!refused.isEmpty()) {
+        showMessage(QMessageBox::Warning, tr("Load Firmware"), refused);
         return;
     }
     const QString path =
@@ -208,24 +203,10 @@ void servicedlg::loadFirmwareFile(const QString &path)
 {
     if (!firmwareImage)
         return;
-    const auto refuse = [this](const QString &text) {
-        showMessage(QMessageBox::Warning, tr("Load Firmware"), text);
-    };
-    switch (FirmwareFile::load(path, *firmwareImage)) {
-    case FirmwareFile::Load::OpenError:
-        refuse(tr("Error open file %1").arg(path));
+    const FirmwareFile::Load loaded = FirmwareFile::load(path, *firmwareImage);
+    if (loaded != FirmwareFile::Load::Ok) {
+        showMessage(QMessageBox::Warning, tr("Load Firmware"), FirmwareFile::loadFailure(loaded, path));
         return;
-    case FirmwareFile::Load::TooBig:
-        refuse(tr("File %1 is very big").arg(path));
-        return;
-    case FirmwareFile::Load::ReadError:
-        refuse(tr("Error read file %1").arg(path));
-        return;
-    case FirmwareFile::Load::NotFirmware:
-        refuse(tr("File %1 in not KL-9 firmware").arg(path));
-        return;
-    case FirmwareFile::Load::Ok:
-        break;
     }
     const QPointer<servicedlg> self(this);
     const QMessageBox::StandardButton answer = showMessage(QMessageBox::Question, tr("Load Firmware"),

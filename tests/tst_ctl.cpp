@@ -3,7 +3,9 @@
 //
 //   kl9ctl -p kl9-sim download ship.krr   -> ship.krr as the window saves it
 //   kl9ctl -p kl9-sim upload ship.krr --store
+//   kl9ctl -p kl9-sim firmware new.efw --yes
 #include "command.h"
+#include "firmwareimage.h"
 #include "linktiming.h"
 #include "randomconfig.h"
 #include "rulesfile.h"
@@ -20,6 +22,9 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 using Ctl::Exit;
 
@@ -91,6 +96,14 @@ private slots:
     void program_data();
     void program();
     void fileCommands();
+    void firmware_data();
+    void firmware();
+    void firmwareProgram_data();
+    void firmwareProgram();
+    void passwordPrompt_data();
+    void passwordPrompt();
+    void downloadFails_data();
+    void downloadFails();
 };
 
 void TstCtl::identity()
@@ -335,6 +348,211 @@ void TstCtl::fileCommands()
     QCOMPARE(refused.status, 7);
     QVERIFY2(refused.err.contains(json + QStringLiteral(": outputs: missing")), qPrintable(refused.err));
     QCOMPARE(runCtl({QStringLiteral("show"), dir.filePath(QStringLiteral("none.krr"))}).status, 7);
+}
+
+// The window's transfer in-process, at short periods and a short watchdog:
+// each way it ends, and the router's firmware after its reboot.
+void TstCtl::firmware_data()
+{
+    QTest::addColumn<uint>("routerMajor");
+    QTest::addColumn<uint>("routerMinor");
+    QTest::addColumn<uint>("errorAt");
+    QTest::addColumn<uint>("silentFrom");
+    QTest::addColumn<uint>("wrongAckAt");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("installed") << 4u << 1u << 0u << 0u << 0u << int(Exit::Done) << QString();
+    QTest::newRow("router error at packet 2") << 4u << 1u << 2u << 0u << 0u << int(Exit::Refused)
+                                              << "Error firmware update. code: 7";
+    QTest::newRow("silent from packet 3") << 4u << 1u << 0u << 3u << 0u << int(Exit::Refused)
+                                          << "Error: Firmware update timeout";
+    QTest::newRow("wrong acknowledgement of packet 4") << 4u << 1u << 0u << 0u << 4u << int(Exit::Refused)
+                                                       << "Error firmware update. code: -1";
+    QTest::newRow("firmware 2.9 takes none") << 2u << 9u << 0u << 0u << 0u << int(Exit::Refused)
+                                             << "Firmware version below 3.0 does not support firmware upgrade";
+}
+
+void TstCtl::firmware()
+{
+    QFETCH(uint, routerMajor);
+    QFETCH(uint, routerMinor);
+    QFETCH(uint, errorAt);
+    QFETCH(uint, silentFrom);
+    QFETCH(uint, wrongAckAt);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    SimLinkRig rig(SimLinkRig::options());
+    rig.sim.setFirmware({routerMajor, routerMinor});
+    Sim::FirmwareFaults faults;
+    faults.errorAt = errorAt;
+    faults.errorCode = 7;
+    faults.silentFrom = silentFrom;
+    faults.wrongAckAt = wrongAckAt;
+    rig.sim.setFirmwareFaults(faults);
+    QVERIFY(rig.start());
+    // Seven packets, the last of eight bytes.
+    const QByteArray image = FirmwareImage::make(4, 2, "N", 200);
+
+    Ctl::Session session(shortLinkTiming());
+    QVERIFY(session.open(rig.sim.linkName()));
+    const Ctl::Outcome outcome = Ctl::installFirmware(session, image, 1000);
+    QVERIFY2(outcome.status == status, qPrintable(outcome.message));
+    QCOMPARE(outcome.message, message);
+    const QStringList heard = rig.sim.receivedLines();
+    QCOMPARE(rig.sim.hasRebooted(), status == int(Exit::Done));
+    if (status == int(Exit::Done)) {
+        QCOMPARE(rig.sim.firmwareImage(), image);
+        QCOMPARE(heard.filter(QStringLiteral("$KRFWP,")).size(), 7);
+        QCOMPARE(session.identity().firmware.minor, 2u);
+        QCOMPARE(session.identity().mode, std::optional<QString>(QStringLiteral("N")));
+    } else {
+        QCOMPARE(heard.filter(QStringLiteral("$KRFWF")).size(), 0);
+    }
+    session.close();
+    QVERIFY(heardDisconnect(rig.sim));
+}
+
+// The program at the router's periods: the file's checks before anything
+// is sent, the question that needs a terminal or --yes, a router's error.
+void TstCtl::firmwareProgram_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<uint>("errorAt");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QString>("err");
+    const QByteArray image = FirmwareImage::make(4, 2, "N", 100);
+    QTest::newRow("installed") << image << true << 0u << int(Exit::Done) << QByteArray("firmware 4.2 mode N\n")
+                               << "the router took the image";
+    QTest::newRow("router error") << image << true << 2u << int(Exit::Refused) << QByteArray()
+                                  << "Error firmware update. code: 7";
+    QTest::newRow("foreign file") << QByteArray("fwKR41") + image.mid(6) << true << 0u << int(Exit::File)
+                                  << QByteArray() << "in not KL-9 firmware";
+    QTest::newRow("no terminal, no --yes") << image << false << 0u << int(Exit::Usage) << QByteArray() << "--yes";
+}
+
+void TstCtl::firmwareProgram()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, yes);
+    QFETCH(uint, errorAt);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QString, err);
+    SimLinkRig rig(SimLinkRig::options());
+    Sim::FirmwareFaults faults;
+    faults.errorAt = errorAt;
+    faults.errorCode = 7;
+    rig.sim.setFirmwareFaults(faults);
+    QVERIFY(rig.start());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.efw"));
+    QFile efw(path);
+    QVERIFY(efw.open(QIODevice::WriteOnly) && efw.write(file) == file.size());
+    efw.close();
+
+    QStringList arguments{QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("firmware"), path};
+    if (yes)
+        arguments.append(QStringLiteral("--yes"));
+    const Run run = runCtl(arguments);
+    QVERIFY2(run.status == status, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+    QCOMPARE(run.out, out);
+    QVERIFY2(run.err.contains(err), qPrintable(run.err));
+    QCOMPARE(rig.sim.hasRebooted(), status == int(Exit::Done));
+    if (status == int(Exit::Done))
+        QCOMPARE(rig.sim.firmwareImage(), file);
+    // Refused before connecting: not a sentence of the transfer went out.
+    if (status == int(Exit::File) || status == int(Exit::Usage))
+        QCOMPARE(rig.sim.receivedLines().filter(QStringLiteral("$KRFW")), QStringList());
+}
+
+// upload --store to a locked router with neither --password-file nor
+// KL9_PASSWORD: the password typed on the terminal that stdin is, a
+// pseudo-terminal here, which must not echo it.
+void TstCtl::passwordPrompt_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("status");
+    QTest::newRow("right password") << password << int(Exit::Done);
+    QTest::newRow("wrong password") << QStringLiteral("WRONG9") << int(Exit::Locked);
+}
+
+void TstCtl::passwordPrompt()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, status);
+    SimLinkRig rig(SimLinkRig::options());
+    rig.sim.setPassword(password);
+    QVERIFY(rig.start());
+    const RouterConfig before = rig.sim.storedConfiguration();
+    QTemporaryDir dir;
+    const QString rules = writeRules(dir, randomConfig(5));
+
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(terminal >= 0);
+    const auto closeTerminal = qScopeGuard([terminal] { ::close(terminal); });
+    QVERIFY(grantpt(terminal) == 0 && unlockpt(terminal) == 0 && ptsname(terminal));
+    fcntl(terminal, F_SETFL, O_NONBLOCK);
+
+    QProcess ctl;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("KL9_PASSWORD"));
+    ctl.setProcessEnvironment(environment);
+    ctl.setStandardInputFile(QString::fromLocal8Bit(ptsname(terminal)));
+    ctl.start(QStringLiteral(KL9_CTL_PROGRAM),
+              {QStringLiteral("upload"), QStringLiteral("-p"), rig.sim.linkName(), rules, QStringLiteral("--store")});
+    QByteArray err;
+    const bool prompted = QTest::qWaitFor([&] {
+        err += ctl.readAllStandardError();
+        return err.contains("Password of the router: ") || ctl.state() == QProcess::NotRunning;
+    }, 10000);
+    QVERIFY2(prompted && ctl.state() != QProcess::NotRunning, err.constData());
+    const QByteArray line = typed.toLatin1() + '\n';
+    QCOMPARE(::write(terminal, line.constData(), size_t(line.size())), ssize_t(line.size()));
+    if (!QTest::qWaitFor([&ctl] { return ctl.state() == QProcess::NotRunning; }, 10000)) {
+        ctl.kill();
+        ctl.waitForFinished();
+        QFAIL("kl9ctl did not end after the password");
+    }
+    err += ctl.readAllStandardError();
+    QVERIFY2(ctl.exitCode() == status, err.constData());
+    QVERIFY(!err.contains(typed.toLatin1()));
+    // What the terminal shows: at most the line's end.
+    char shown[256];
+    const ssize_t got = ::read(terminal, shown, sizeof shown);
+    QVERIFY(!QByteArray(shown, int(qMax<ssize_t>(got, 0))).contains(typed.toLatin1()));
+    QCOMPARE(encoded(rig.sim.storedConfiguration()), encoded(status == int(Exit::Done) ? randomConfig(5) : before));
+}
+
+// A download that cannot finish writes nothing: the file there stays as it
+// was and no other appears beside it.
+void TstCtl::downloadFails_data()
+{
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<int>("status");
+    QTest::newRow("busy router") << true << int(Exit::Busy);
+    QTest::newRow("router silent once connected") << false << int(Exit::NoRouter);
+}
+
+void TstCtl::downloadFails()
+{
+    QFETCH(bool, busy);
+    QFETCH(int, status);
+    SimLinkRig rig(SimLinkRig::options());
+    rig.sim.setBusy(busy);
+    rig.sim.setSilentAfterConnect(!busy);
+    QVERIFY(rig.start());
+    QTemporaryDir dir;
+    const QString path = writeRules(dir, randomConfig(3));
+    QVERIFY(!path.isEmpty());
+
+    const Run run = runCtl({QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("download"), path});
+    QVERIFY2(run.status == status, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), encoded(randomConfig(3)));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
 }
 
 QTEST_GUILESS_MAIN(TstCtl)

@@ -15,6 +15,13 @@ enum class Load { Ok, OpenError, TooBig, ReadError, NotFirmware };
 // short to hold the header is not firmware: it names no version to ask about.
 Load load(const QString &path, QByteArray &image);
 
+// What the technician reads when a load fails, the path in it: "File %1 is
+// very big"; empty for Ok.
+QString loadFailure(Load result, const QString &path);
+
+// Why a router of that firmware takes no update; empty when it does.
+QString versionRefusal(bool versionKnown, unsigned major, unsigned minor);
+
 // "Are you sure want to install the firmware version 4.2 mode N ?"
 QString question(const QByteArray &image);
 

@@ -1,6 +1,7 @@
 #include "firmwarefile.h"
 
 #include "firmwareimage.h"
+#include "gates.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -32,6 +33,34 @@ Load load(const QString &path, QByteArray &image)
     if (result != Load::Ok)
         image.clear();
     return result;
+}
+
+QString loadFailure(Load result, const QString &path)
+{
+    switch (result) {
+    case Load::Ok:
+        break;
+    case Load::OpenError:
+        return QCoreApplication::translate("FirmwareFile", "Error open file %1").arg(path);
+    case Load::TooBig:
+        return QCoreApplication::translate("FirmwareFile", "File %1 is very big").arg(path);
+    case Load::ReadError:
+        return QCoreApplication::translate("FirmwareFile", "Error read file %1").arg(path);
+    case Load::NotFirmware:
+        return QCoreApplication::translate("FirmwareFile", "File %1 in not KL-9 firmware").arg(path);
+    }
+    return QString();
+}
+
+QString versionRefusal(bool versionKnown, unsigned major, unsigned minor)
+{
+    if (!versionKnown)
+        return QCoreApplication::translate("FirmwareFile",
+                                           "The router has an unknown firmware version\r\nUpdate not possible");
+    if (!Gates::reaches(major, minor, Gates::ServiceFunctions))
+        return QCoreApplication::translate("FirmwareFile",
+                                           "Firmware version below 3.0 does not support firmware upgrade");
+    return QString();
 }
 
 QString question(const QByteArray &image)
