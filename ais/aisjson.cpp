@@ -1,27 +1,47 @@
 #include "aisjson.h"
 
 #include <charconv>
+#include <cstring>
 #include <type_traits>
 
 namespace AisJson {
 
 namespace {
 
-// Keys are written as given; the first one opens the object.
+// Keys are written as given; the first one opens the object. Writes
+// straight into the buffer, grown ahead of each field: a message is one
+// line of a large output.
 class Writer
 {
 public:
     explicit Writer(QByteArray &out)
         : out(out)
+        , used(int(out.size()))
     {
     }
 
-    ~Writer() { out.append("}\n", 2); }
-
-    template <typename T>
-    Writer &field(const char *key, T value)
+    ~Writer()
     {
-        name(key);
+        char *at = room(2);
+        at[0] = '}';
+        at[1] = '\n';
+        used += 2;
+        out.resize(used);
+    }
+
+    template <int N, typename T>
+    Writer &field(const char (&key)[N], T value)
+    {
+        // ,"key":
+        char *at = room(N + 3);
+        *at++ = first ? '{' : ',';
+        *at++ = '"';
+        memcpy(at, key, N - 1);
+        at += N - 1;
+        *at++ = '"';
+        *at++ = ':';
+        used += N + 3;
+        first = false;
         if constexpr (std::is_same_v<T, QString>)
             text(value);
         else if constexpr (std::is_floating_point_v<T>)
@@ -32,47 +52,49 @@ public:
     }
 
 private:
-    void name(const char *key)
+    // Where the next n bytes go.
+    char *room(int n)
     {
-        out.append(first ? "{\"" : ",\"", 2);
-        first = false;
-        out.append(key);
-        out.append("\":", 2);
+        if (used + n > out.size())
+            out.resize(qMax(used + n, int(out.size()) * 2 + 256));
+        return out.data() + used;
     }
 
     // The shortest text that reads back as the same value.
     template <typename T, typename... Format>
     void number(T value, Format... format)
     {
-        char digits[32];
-        const auto result = std::to_chars(digits, digits + sizeof digits, value, format...);
-        out.append(digits, int(result.ptr - digits));
+        constexpr int Most = 32;
+        char *at = room(Most);
+        used += int(std::to_chars(at, at + Most, value, format...).ptr - at);
     }
 
     void text(const QString &value)
     {
-        out.append('"');
+        char *at = room(2 + 6 * int(value.size()));
+        char *const start = at;
+        *at++ = '"';
         for (const QChar c : value) {
             const ushort code = c.unicode();
             if (code == '"' || code == '\\') {
-                out.append('\\');
-                out.append(char(code));
+                *at++ = '\\';
+                *at++ = char(code);
             } else if (code < 0x20 || code > 0x7E) {
-                char escape[7];
                 const char *hex = "0123456789abcdef";
-                escape[0] = '\\';
-                escape[1] = 'u';
+                *at++ = '\\';
+                *at++ = 'u';
                 for (int i = 0; i < 4; ++i)
-                    escape[2 + i] = hex[(code >> (12 - 4 * i)) & 0xF];
-                out.append(escape, 6);
+                    *at++ = hex[(code >> (12 - 4 * i)) & 0xF];
             } else {
-                out.append(char(code));
+                *at++ = char(code);
             }
         }
-        out.append('"');
+        *at++ = '"';
+        used += int(at - start);
     }
 
     QByteArray &out;
+    int used;
     bool first = true;
 };
 

@@ -118,6 +118,6 @@ int AisLogDecoder::assembledBits() const
 {
     int bits = 0;
     for (const AisFragmentAssembler &assembler : assemblers)
-        bits += assembler.stream().assembled().size();
+        bits += assembler.stream().size();
     return bits;
 }
