@@ -41,10 +41,6 @@ public:
         return true;
     }
 
-    // The bytes of a line held over from one chunk to the next; at most
-    // MaxLine.
-    int held() const { return int(carry.size()); }
-
 private:
     template <typename Sink>
     void feed(const char *data, int size, Sink &sink)
