@@ -57,7 +57,7 @@ uint QBitStream::readBits(int count)
         return 0;
     const uint size = uint(bitCount);
     uint value = 0;
-    if (readPosition + uint(count) <= size) {
+    if (readPosition <= size && uint(count) <= size - readPosition) {
         // Within the message: the bytes the field touches, at most five.
         const uint first = readPosition >> 3;
         const uint last = (readPosition + uint(count) - 1) >> 3;

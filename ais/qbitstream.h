@@ -45,6 +45,7 @@ public:
     void seek(uint bit) { readPosition = bit; }
 
     uint position() const { return readPosition; }
+    // The message's bits: how many, and a copy of them.
     int size() const { return bitCount; }
     QBitArray assembled() const;
 
