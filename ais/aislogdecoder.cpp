@@ -2,7 +2,6 @@
 
 #include "aislayouts.h"
 #include "checksum.h"
-#include "krsentences.h"
 
 #include <utility>
 
@@ -53,32 +52,17 @@ void AisLogDecoder::line(const char *data, int size)
         ++tally.badChecksum;
         return;
     }
-    if (sentence.startsWith(QLatin1Char('!'))) {
-        if (const auto parsed = KRAis::parseReceiverFragment(sentence, plainPort))
-            fragment(*parsed);
-        else
-            ++tally.otherSentence;
-        return;
+    const auto parsed = sentence.startsWith(QLatin1Char('!')) ? KRAis::parseReceiverFragment(sentence, plainPort)
+                                                              : KRAis::parseFragment(sentence);
+    if (parsed) {
+        fragment(*parsed);
+    } else if (const auto alarm = KRAis::parseAlarm(sentence)) {
+        ++tally.decoded;
+        ++tally.alarms;
+        onAlarm(*alarm);
+    } else {
+        ++tally.otherSentence;
     }
-    if (KR::hasFieldStart(sentence, KR::Sentence::AisAlarm)) {
-        if (const auto alarm = KRAis::parseAlarm(sentence)) {
-            ++tally.decoded;
-            ++tally.alarms;
-            onAlarm(*alarm);
-        } else {
-            ++tally.otherSentence;
-        }
-        return;
-    }
-    if (KR::hasFieldStart(sentence, KR::Sentence::AisMessage)
-        || KR::hasFieldStart(sentence, KR::Sentence::AisOwnMessage)) {
-        if (const auto parsed = KRAis::parseFragment(sentence))
-            fragment(*parsed);
-        else
-            ++tally.otherSentence;
-        return;
-    }
-    ++tally.otherSentence;
 }
 
 void AisLogDecoder::fragment(const KRAis::AisFragment &fragment)

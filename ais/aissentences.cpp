@@ -137,7 +137,7 @@ std::optional<AisFragment> parseFragment(const QString &line)
 
 std::optional<AisFragment> parseReceiverFragment(const QString &line, uint port)
 {
-    // "!", two letters of talker, the formatter, a comma.
+    // "!", the talker's two characters, the formatter, a comma.
     if (line.size() < FieldsStart || line.at(0) != QLatin1Char('!') || line.at(FieldsStart - 1) != comma)
         return std::nullopt;
     AisFragment fragment;
