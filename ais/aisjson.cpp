@@ -60,7 +60,9 @@ private:
         return out.data() + used;
     }
 
-    // The shortest text that reads back as the same value.
+    // The shortest text that reads back as the same value. The records'
+    // numbers are at most 32 bits of a field over a power of ten: a few
+    // digits on either side of the point.
     template <typename T, typename... Format>
     void number(T value, Format... format)
     {
