@@ -35,7 +35,7 @@ Message decode(QBitStream &stream)
     uint type = 0;
     read(messageType, type);
     if (type >= 1 && type <= 3) {
-        if (stream.assembled().size() < PositionReport::Bits)
+        if (stream.size() < PositionReport::Bits)
             return std::monostate();
         AisPositionReport report;
         read(mmsi, report.mmsi);

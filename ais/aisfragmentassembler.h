@@ -22,6 +22,7 @@ public:
     bool addFragment(uint count, uint number, uint id, uint fillBits, const QByteArray &payload);
 
     QBitStream &stream() { return bitStream; }
+    const QBitStream &stream() const { return bitStream; }
 
 private:
     // Of the last accepted fragment.

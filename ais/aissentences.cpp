@@ -83,6 +83,41 @@ std::optional<double> coordinate(const QString &text, int from, int digits, uint
     return std::nullopt;
 }
 
+// The six fields of a fragment from the cursor on: count, number, id, the
+// port or the radio channel, payload, fill. With a port given, the channel
+// field is skipped whatever it holds; else it must be the port.
+bool fragmentFields(FieldCursor &fields, std::optional<uint> port, AisFragment *fragment)
+{
+    for (uint *number : {&fragment->fragmentCount, &fragment->fragmentNumber, &fragment->sequenceId}) {
+        const auto field = fields.next(comma);
+        const auto value = field ? emptyOrNumber(*field) : std::nullopt;
+        if (!value)
+            return false;
+        *number = *value;
+    }
+    const auto channel = fields.next(comma);
+    if (!channel)
+        return false;
+    if (!port) {
+        port = channel->size() == 1 ? readNumber(*channel, 16) : std::nullopt;
+        if (!port)
+            return false;
+    }
+    if (*port >= AisPortCount)
+        return false;
+    fragment->port = *port;
+    const auto payload = fields.next(comma);
+    if (!payload || payload->isEmpty())
+        return false;
+    fragment->payload = payload->toLatin1();
+    const auto fill = fields.next(star);
+    const auto fillBits = fill ? emptyOrNumber(*fill) : std::nullopt;
+    if (!fillBits)
+        return false;
+    fragment->fillBits = *fillBits;
+    return true;
+}
+
 } // namespace
 
 std::optional<AisFragment> parseFragment(const QString &line)
@@ -95,29 +130,27 @@ std::optional<AisFragment> parseFragment(const QString &line)
     else
         return std::nullopt;
     FieldCursor fields(line, FieldsStart);
-    for (uint *number : {&fragment.fragmentCount, &fragment.fragmentNumber, &fragment.sequenceId}) {
-        const auto field = fields.next(comma);
-        const auto value = field ? emptyOrNumber(*field) : std::nullopt;
-        if (!value)
-            return std::nullopt;
-        *number = *value;
-    }
-    const auto port = fields.next(comma);
-    if (!port || port->size() != 1)
+    if (!fragmentFields(fields, std::nullopt, &fragment))
         return std::nullopt;
-    const auto portNumber = readNumber(*port, 16);
-    if (!portNumber || *portNumber >= AisPortCount)
+    return fragment;
+}
+
+std::optional<AisFragment> parseReceiverFragment(const QString &line, uint port)
+{
+    // "!", the talker's two characters, the formatter, a comma.
+    if (line.size() < FieldsStart || line.at(0) != QLatin1Char('!') || line.at(FieldsStart - 1) != comma)
         return std::nullopt;
-    fragment.port = *portNumber;
-    const auto payload = fields.next(comma);
-    if (!payload || payload->isEmpty())
+    AisFragment fragment;
+    const QStringView formatter = clip(line, 3, 3);
+    if (formatter == QLatin1String("VDM"))
+        fragment.kind = OtherVessel;
+    else if (formatter == QLatin1String("VDO"))
+        fragment.kind = OwnVessel;
+    else
         return std::nullopt;
-    fragment.payload = payload->toLatin1();
-    const auto fill = fields.next(star);
-    const auto fillBits = fill ? emptyOrNumber(*fill) : std::nullopt;
-    if (!fillBits)
+    FieldCursor fields(line, FieldsStart);
+    if (!fragmentFields(fields, port, &fragment))
         return std::nullopt;
-    fragment.fillBits = *fillBits;
     return fragment;
 }
 

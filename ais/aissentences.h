@@ -9,6 +9,9 @@
 //                                                               -> AisAlarmReport
 //   "$KRAIP," ddmm.mmmm "," N|S "," dddmm.mmmm "," E|W[...] "*" CS
 //                                                               -> QGpsKrd
+//   "!AIVDM," count "," number "," id "," channel "," payload "," fill "*" CS
+//   "!AIVDO," the same, about the own vessel, as a receiver or a log gives
+//   them (any talker); the channel is ignored and the port given -> AisFragment
 //
 // Numbers are read as in sentencefields.h. Count, number, id and fill: empty
 // reads 0, anything else must be a number. The fragment's port is exactly
@@ -57,5 +60,7 @@ struct AisAlarmReport {
 std::optional<AisFragment> parseFragment(const QString &line);   // "$KRAIM," and "$KRAIO,"
 std::optional<AisAlarmReport> parseAlarm(const QString &line);   // "$KRAIA,"
 std::optional<QGpsKrd> parsePosition(const QString &line);       // "$KRAIP,"
+// port below AisPortCount: the router input the receiver's sentences stand for.
+std::optional<AisFragment> parseReceiverFragment(const QString &line, uint port); // "!xxVDM," and "!xxVDO,"
 
 } // namespace KRAis

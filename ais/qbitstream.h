@@ -45,9 +45,17 @@ public:
     void seek(uint bit) { readPosition = bit; }
 
     uint position() const { return readPosition; }
-    const QBitArray &assembled() const { return bits; }
+    // The message's bits: how many, and a copy of them.
+    int size() const { return bitCount; }
+    QBitArray assembled() const;
 
 private:
+    // Appends six bits, the first the most significant of value.
+    void putSix(uint value);
+
     uint readPosition = 0;
-    QBitArray bits;
+    int bitCount = 0;
+    // The bits packed, the first one the most significant of byte 0. Fixed:
+    // a message is assembled and read without allocating.
+    uchar bits[MaxBits / 8] = {};
 };

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with; does nothing when all are present.
+# With --bench, also what the benchmarks compare with (gpsdecode, for bench_ais).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,9 @@ packages=(
   fonts-dejavu-core
   xvfb xauth
 )
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(gpsd-clients)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,176 @@
+#include "aisjson.h"
+
+#include <charconv>
+#include <cstring>
+#include <type_traits>
+
+namespace AisJson {
+
+namespace {
+
+// Keys are written as given; the first one opens the object. Writes
+// straight into the buffer, grown ahead of each field: a message is one
+// line of a large output.
+class Writer
+{
+public:
+    explicit Writer(QByteArray &out)
+        : out(out)
+        , used(int(out.size()))
+    {
+    }
+
+    ~Writer()
+    {
+        char *at = room(2);
+        at[0] = '}';
+        at[1] = '\n';
+        used += 2;
+        out.resize(used);
+    }
+
+    template <int N, typename T>
+    Writer &field(const char (&key)[N], T value)
+    {
+        // ,"key":
+        char *at = room(N + 3);
+        *at++ = first ? '{' : ',';
+        *at++ = '"';
+        memcpy(at, key, N - 1);
+        at += N - 1;
+        *at++ = '"';
+        *at++ = ':';
+        used += N + 3;
+        first = false;
+        if constexpr (std::is_same_v<T, QString>)
+            text(value);
+        else if constexpr (std::is_floating_point_v<T>)
+            number(value, std::chars_format::fixed);
+        else
+            number(qint64(value));
+        return *this;
+    }
+
+private:
+    // Where the next n bytes go.
+    char *room(int n)
+    {
+        if (used + n > out.size())
+            out.resize(qMax(used + n, int(out.size()) * 2 + 256));
+        return out.data() + used;
+    }
+
+    // The shortest text that reads back as the same value. The records'
+    // numbers are at most 32 bits of a field over a power of ten: a few
+    // digits on either side of the point.
+    template <typename T, typename... Format>
+    void number(T value, Format... format)
+    {
+        constexpr int Most = 32;
+        char *at = room(Most);
+        used += int(std::to_chars(at, at + Most, value, format...).ptr - at);
+    }
+
+    void text(const QString &value)
+    {
+        char *at = room(2 + 6 * int(value.size()));
+        char *const start = at;
+        *at++ = '"';
+        for (const QChar c : value) {
+            const ushort code = c.unicode();
+            if (code == '"' || code == '\\') {
+                *at++ = '\\';
+                *at++ = char(code);
+            } else if (code < 0x20 || code > 0x7E) {
+                const char *hex = "0123456789abcdef";
+                *at++ = '\\';
+                *at++ = 'u';
+                for (int i = 0; i < 4; ++i)
+                    *at++ = hex[(code >> (12 - 4 * i)) & 0xF];
+            } else {
+                *at++ = char(code);
+            }
+        }
+        *at++ = '"';
+        used += int(at - start);
+    }
+
+    QByteArray &out;
+    int used;
+    bool first = true;
+};
+
+void positionFields(Writer &json, const AisPositionFields &fields)
+{
+    json.field("navigationStatus", fields.navigationStatus)
+        .field("rateOfTurn", fields.rateOfTurn)
+        .field("speedOverGround", fields.speedOverGround)
+        .field("positionAccuracy", fields.positionAccuracy)
+        .field("latitude", fields.position.latitude)
+        .field("longitude", fields.position.longitude)
+        .field("courseOverGround", fields.courseOverGround)
+        .field("trueHeading", fields.trueHeading);
+}
+
+void staticFields(Writer &json, const AisStaticFields &fields)
+{
+    json.field("aisVersion", fields.aisVersion)
+        .field("imoNumber", fields.imoNumber)
+        .field("callSign", fields.callSign)
+        .field("shipName", fields.shipName)
+        .field("shipType", fields.shipType)
+        .field("toBow", fields.toBow)
+        .field("toStern", fields.toStern)
+        .field("toPort", fields.toPort)
+        .field("toStarboard", fields.toStarboard)
+        .field("positionFixType", fields.positionFixType)
+        .field("etaMonth", fields.etaMonth)
+        .field("etaDay", fields.etaDay)
+        .field("etaHour", fields.etaHour)
+        .field("etaMinute", fields.etaMinute)
+        .field("draught", fields.draught)
+        .field("destination", fields.destination)
+        .field("dte", fields.dte);
+}
+
+} // namespace
+
+void appendMessage(QByteArray &out, const AisLogMessage &message)
+{
+    Writer json(out);
+    json.field("type", message.type).field("port", message.port).field("kind", int(message.kind));
+    if (const auto *report = std::get_if<AisPositionReport>(&message.message)) {
+        json.field("mmsi", report->mmsi);
+        positionFields(json, report->fields);
+    } else if (const auto *data = std::get_if<AisStaticReport>(&message.message)) {
+        json.field("mmsi", data->mmsi);
+        staticFields(json, data->fields);
+    }
+}
+
+void appendVessel(QByteArray &out, uint port, KRAis::Kind kind, const QAisTarget &vessel, quint64 messages)
+{
+    Writer json(out);
+    json.field("port", port).field("kind", int(kind)).field("mmsi", vessel.mmsi).field("messages", messages);
+    if (vessel.positionValid)
+        positionFields(json, vessel);
+    if (vessel.staticValid)
+        staticFields(json, vessel);
+}
+
+void appendAlarm(QByteArray &out, uint port, const QAisAlarm &alarm)
+{
+    const QString time = QStringLiteral("%1:%2:%3")
+                             .arg(alarm.hour, 2, 10, QLatin1Char('0'))
+                             .arg(alarm.minute, 2, 10, QLatin1Char('0'))
+                             .arg(alarm.second, 2, 10, QLatin1Char('0'));
+    Writer json(out);
+    json.field("port", port)
+        .field("alarm", alarm.alarmId)
+        .field("time", time)
+        .field("condition", alarm.condition)
+        .field("acknowledged", alarm.acknowledged)
+        .field("description", alarm.description);
+}
+
+} // namespace AisJson

@@ -1,0 +1,79 @@
+// The lines of an AIS log decoded as the AIS test decodes the router's
+// forwarded sentences: the same parsers, one fragment assembler per input
+// port and the same decoder.
+//
+//   2026-12-18T21:05:01.123Z input5 $KRAIM,1,1,,4,13aN...,0*37   port 4
+//   1700000000.5 !AIVDM,1,1,,A,13aN...,0*5C                      the plain port
+//   \s:r1,c:1700000000*hh\!AIVDO,1,1,,B,13aN...,0*5E             own vessel
+//
+// The sentence is everything from the first "$" or "!" of the line, past a
+// tag block ("\...\") before it, up to trailing white space; its checksum
+// must be there and right. Plain "!xxVDM" and "!xxVDO" sentences stand for
+// the plain port's traffic. Each line lands in one count: decoded (part of
+// a message of type 1, 2, 3 or 5, or a "$KRAIA," alarm) or one reason for
+// skipping it.
+#pragma once
+
+#include "aisdecoder.h"
+#include "aisfragmentassembler.h"
+#include "aissentences.h"
+
+#include <array>
+#include <functional>
+
+struct AisLogCounts {
+    quint64 lines = 0;
+    quint64 decoded = 0; // lines
+    quint64 messages = 0;
+    quint64 alarms = 0;
+    quint64 badChecksum = 0;
+    quint64 unsupportedType = 0;
+    quint64 incomplete = 0; // fragments of no complete message, position reports cut short
+    quint64 notSentence = 0;   // no "$" or "!"
+    quint64 otherSentence = 0; // none of the decoded ones, or not of their fields
+    quint64 tooLong = 0;
+
+    quint64 skipped() const
+    {
+        return badChecksum + unsupportedType + incomplete + notSentence + otherSentence + tooLong;
+    }
+};
+
+struct AisLogMessage {
+    uint type = 0;
+    uint port = 0;
+    KRAis::Kind kind = KRAis::OtherVessel;
+    AisDecoder::Message message; // a position report or static data
+};
+
+class AisLogDecoder
+{
+public:
+    using MessageSink = std::function<void(const AisLogMessage &)>;
+    using AlarmSink = std::function<void(const KRAis::AisAlarmReport &)>;
+
+    // plainPort below KRAis::AisPortCount.
+    AisLogDecoder(uint plainPort, MessageSink onMessage, AlarmSink onAlarm);
+
+    // One line of the log, without its line end.
+    void line(const char *data, int size);
+    void tooLongLine() { ++tally.lines, ++tally.tooLong; }
+
+    // The counts so far; the fragments still waiting for the rest of their
+    // message count as incomplete.
+    AisLogCounts counts() const;
+
+    // The bits held by the messages being put together.
+    int assembledBits() const;
+
+private:
+    void fragment(const KRAis::AisFragment &fragment);
+
+    uint plainPort;
+    MessageSink onMessage;
+    AlarmSink onAlarm;
+    std::array<AisFragmentAssembler, KRAis::AisPortCount> assemblers;
+    AisLogCounts tally;
+    quint64 fragments = 0; // lines taken as fragments
+    quint64 consumed = 0;  // of those, the lines of complete messages
+};

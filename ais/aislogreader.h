@@ -1,0 +1,103 @@
+// Cuts a log of AIS traffic into lines, whatever the log holds: read in
+// chunks, a line ends at LF, CR or both; a line longer than MaxLine bytes
+// is passed over to its end and reported as too long, so memory stays one
+// chunk and one line, however long a line or the log is. A last line
+// without its end is delivered at the end of the device. Empty lines are no
+// lines.
+//
+//   "!AIVDM,...*5C\r\n"   -> sink.line("!AIVDM,...*5C")
+//   5 MB without a LF     -> sink.tooLongLine()
+//
+// The sink has line(const char *data, int size), the text valid only during
+// the call, and tooLongLine().
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+
+class AisLogReader
+{
+public:
+    // Far above the 82 characters of a sentence, with a time stamp and a
+    // tag block before it.
+    static constexpr int MaxLine = 1024;
+    static constexpr int ChunkSize = 65536;
+
+    // Reads the device to its end; false when reading failed.
+    template <typename Sink>
+    bool read(QIODevice &device, Sink &sink)
+    {
+        QByteArray chunk(ChunkSize, Qt::Uninitialized);
+        for (;;) {
+            const qint64 size = device.read(chunk.data(), ChunkSize);
+            if (size < 0)
+                return false;
+            // A blocking read of a file or pipe comes back empty at the end only.
+            if (size == 0)
+                break;
+            feed(chunk.constData(), int(size), sink);
+        }
+        finish(sink);
+        return true;
+    }
+
+private:
+    template <typename Sink>
+    void feed(const char *data, int size, Sink &sink)
+    {
+        int start = 0;
+        for (int i = 0; i < size; ++i) {
+            if (data[i] != '\n' && data[i] != '\r')
+                continue;
+            if (carry.isEmpty() && !tooLong)
+                deliver(data + start, i - start, sink);
+            else if (take(data + start, i - start))
+                deliver(carry.constData(), int(carry.size()), sink);
+            endLine(sink);
+            start = i + 1;
+        }
+        take(data + start, size - start);
+    }
+
+    template <typename Sink>
+    void finish(Sink &sink)
+    {
+        if (!carry.isEmpty())
+            deliver(carry.constData(), int(carry.size()), sink);
+        endLine(sink);
+    }
+
+    template <typename Sink>
+    void deliver(const char *data, int size, Sink &sink)
+    {
+        if (size > MaxLine)
+            tooLong = true;
+        else if (size > 0 && !tooLong)
+            sink.line(data, size);
+    }
+
+    template <typename Sink>
+    void endLine(Sink &sink)
+    {
+        if (tooLong)
+            sink.tooLongLine();
+        tooLong = false;
+        carry.clear();
+    }
+
+    // Holds the bytes over for the line's next part; false once the line
+    // has grown too long.
+    bool take(const char *data, int size)
+    {
+        if (tooLong || carry.size() + size > MaxLine) {
+            tooLong = true;
+            carry.clear();
+            return false;
+        }
+        carry.append(data, size);
+        return true;
+    }
+
+    QByteArray carry;
+    bool tooLong = false;
+};

@@ -1,0 +1,65 @@
+#include "aislogsummary.h"
+
+#include "aisjson.h"
+
+#include <QCoreApplication>
+#include <QTime>
+
+AisLogSummary::AisLogSummary()
+    : ports(nullptr, [] { return qint64(0); })
+{
+    for (uint port = 0; port < AisPorts::PortCount; ++port) {
+        QAis *store = ports.store(port);
+        QObject::connect(store, &QAis::signalDeleteTarget, store, [this, store](uint, uint mmsi) {
+            messageCounts.remove(store->findTarget(mmsi));
+            released = true;
+        });
+    }
+}
+
+void AisLogSummary::addMessage(const AisLogMessage &message)
+{
+    QAis *store = ports.store(message.port);
+    if (const auto *report = std::get_if<AisPositionReport>(&message.message)) {
+        QAisTarget *vessel = store->recordFor(message.kind, report->mmsi).target;
+        vessel->storePositionReport(*report, QTime());
+        ++messageCounts[vessel];
+    } else if (const auto *data = std::get_if<AisStaticReport>(&message.message)) {
+        QAisTarget *vessel = store->recordFor(message.kind, data->mmsi).target;
+        vessel->storeStaticReport(*data, QTime());
+        ++messageCounts[vessel];
+    }
+    // A store releases the vessel that leaves for a new one with deferred
+    // deletion; there is no event loop to do it.
+    if (released) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        released = false;
+    }
+}
+
+void AisLogSummary::addAlarm(const KRAis::AisAlarmReport &alarm)
+{
+    ports.store(alarm.port)
+        ->updateAlarm(alarm.id, alarm.hour, alarm.minute, alarm.second, alarm.condition, alarm.acknowledged,
+                      alarm.description);
+}
+
+QByteArray AisLogSummary::text() const
+{
+    QByteArray out;
+    for (uint port = 0; port < AisPorts::PortCount; ++port) {
+        QAis *store = ports.store(port);
+        if (const quint64 own = messageCounts.value(store->ownTarget()))
+            AisJson::appendVessel(out, port, KRAis::OwnVessel, *store->ownTarget(), own);
+        for (int i = 0; i < store->targetCount(); ++i) {
+            const QAisTarget *vessel = store->targetAt(i);
+            AisJson::appendVessel(out, port, KRAis::OtherVessel, *vessel, messageCounts.value(vessel));
+        }
+    }
+    for (uint port = 0; port < AisPorts::PortCount; ++port) {
+        QAis *store = ports.store(port);
+        for (int i = 0; i < store->alarmCount(); ++i)
+            AisJson::appendAlarm(out, port, *store->alarmAt(i));
+    }
+    return out;
+}

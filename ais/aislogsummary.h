@@ -1,0 +1,35 @@
+// What a log told about each vessel and alarm, kept in the AIS test's own
+// port stores: the last fields of each kind of message a vessel sent and
+// how many messages it sent; the last report of each alarm. A store keeps
+// at most QAis::MaxTargets vessels, so a log of endless made-up MMSIs keeps
+// as many records and no more. Nothing ages out: a log has no now.
+//
+//   the vessels, port by port, each port's own vessel first, then the
+//   others in order of first appearance; then the alarms, port by port
+#pragma once
+
+#include "aislogdecoder.h"
+#include "aisports.h"
+
+#include <QByteArray>
+#include <QHash>
+
+class AisLogSummary
+{
+public:
+    AisLogSummary();
+
+    void addMessage(const AisLogMessage &message);
+    void addAlarm(const KRAis::AisAlarmReport &alarm);
+
+    // One line per vessel and per alarm (aisjson.h).
+    QByteArray text() const;
+
+    // The vessel records held, own vessels heard included.
+    int vesselCount() const { return int(messageCounts.size()); }
+
+private:
+    AisPorts ports;
+    QHash<const QAisTarget *, quint64> messageCounts; // of the vessels heard
+    bool released = false;
+};

@@ -1,0 +1,187 @@
+#include "cli.h"
+
+#include "aisjson.h"
+#include "aislogdecoder.h"
+#include "aislogreader.h"
+#include "aislogsummary.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+#include <optional>
+
+namespace AisTool {
+
+namespace {
+
+const QString program = QStringLiteral("kl9-ais");
+
+enum class Exit : int { Done = 0, Usage = 2, File = 7 };
+
+struct ExitRow {
+    Exit status;
+    const char *meaning;
+};
+
+constexpr ExitRow exitTable[] = {
+    {Exit::Done,  "done (whatever the inputs held)"},
+    {Exit::Usage, "usage error"},
+    {Exit::File,  "an input cannot be read, or the output cannot be written"},
+};
+
+// Output is written in pieces of about this size.
+constexpr int OutputPiece = 1 << 16;
+
+QString help(const QCommandLineParser &parser)
+{
+    QString text = QStringLiteral("Usage: %1 [OPTIONS] [FILE|-]...\n").arg(program)
+        + parser.helpText().section(QLatin1Char('\n'), 1)
+        + QStringLiteral(
+              "\nReads the files in order, standard input for none or for \"-\", and decodes their AIS\n"
+              "sentences as the AIS test does: the router's forwarded $KRAIM, $KRAIO and $KRAIA lines\n"
+              "(the port from the sentence) and plain !AIVDM and !AIVDO sentences (!AIVDO: the own\n"
+              "vessel), after a time stamp, a tag word or an NMEA 4 tag block if any. Prints one JSON\n"
+              "object a line for each message of type 1, 2, 3 or 5; the counts of lines read, decoded\n"
+              "and skipped, and why, go to stderr at the end.\n\nExit status:\n");
+    for (const ExitRow &row : exitTable)
+        text += QStringLiteral("  %1  %2\n").arg(int(row.status)).arg(QLatin1String(row.meaning));
+    return text;
+}
+
+int usageError(const QString &message)
+{
+    QTextStream(stderr) << program << ": " << message << "\nTry '" << program << " --help'.\n";
+    return int(Exit::Usage);
+}
+
+// "240000 lines: 240000 decoded (220000 messages, 0 alarms), 0 skipped (...)"
+QString countsText(const AisLogCounts &counts)
+{
+    return QStringLiteral("%1 lines: %2 decoded (%3 messages, %4 alarms), %5 skipped (%6 bad checksum, "
+                          "%7 unsupported type, %8 incomplete message, %9 not a sentence, %10 other sentence, "
+                          "%11 too long)")
+        .arg(counts.lines)
+        .arg(counts.decoded)
+        .arg(counts.messages)
+        .arg(counts.alarms)
+        .arg(counts.skipped())
+        .arg(counts.badChecksum)
+        .arg(counts.unsupportedType)
+        .arg(counts.incomplete)
+        .arg(counts.notSentence)
+        .arg(counts.otherSentence)
+        .arg(counts.tooLong);
+}
+
+class Output
+{
+public:
+    Output() { ok = file.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+    QByteArray &buffer() { return pending; }
+
+    // Writes what is pending once there is a piece of it, or all with force.
+    void flush(bool force = false)
+    {
+        if (pending.size() < (force ? 1 : OutputPiece))
+            return;
+        ok = ok && file.write(pending) == pending.size();
+        pending.clear();
+    }
+
+    bool good() const { return ok; }
+
+private:
+    QFile file;
+    QByteArray pending;
+    bool ok = false;
+};
+
+} // namespace
+
+int run(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Decodes logs of AIS traffic."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QStringLiteral("The router input port (0-11) that plain !AIVDM and !AIVDO sentences stand for; 0 "
+                       "without it."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption summary(
+        QStringLiteral("summary"),
+        QStringLiteral("Instead of the messages, one line per vessel at the end (its last fields and how "
+                       "many messages it sent), and one per alarm as last reported."));
+    parser.addOption(port);
+    parser.addOption(summary);
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A log to read; \"-\" or none: stdin."));
+
+    if (!parser.parse(arguments.isEmpty() ? QStringList{program} : arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(helpOption)) {
+        QTextStream(stdout) << help(parser);
+        return int(Exit::Done);
+    }
+    if (parser.isSet(version)) {
+        QTextStream(stdout) << program << ' ' << QCoreApplication::applicationVersion() << '\n';
+        return int(Exit::Done);
+    }
+    bool portOk = false;
+    const uint plainPort = parser.value(port).toUInt(&portOk);
+    if (!portOk || plainPort >= KRAis::AisPortCount)
+        return usageError(QStringLiteral("--port takes 0 to %1, not '%2'")
+                              .arg(KRAis::AisPortCount - 1)
+                              .arg(parser.value(port)));
+
+    Output output;
+    std::optional<AisLogSummary> vessels;
+    if (parser.isSet(summary))
+        vessels.emplace();
+    AisLogDecoder decoder(
+        plainPort,
+        [&](const AisLogMessage &message) {
+            if (vessels) {
+                vessels->addMessage(message);
+            } else {
+                AisJson::appendMessage(output.buffer(), message);
+                output.flush();
+            }
+        },
+        [&](const KRAis::AisAlarmReport &alarm) {
+            if (vessels)
+                vessels->addAlarm(alarm);
+        });
+
+    Exit status = Exit::Done;
+    QStringList inputs = parser.positionalArguments();
+    if (inputs.isEmpty())
+        inputs << QStringLiteral("-");
+    for (const QString &input : qAsConst(inputs)) {
+        QFile file(input);
+        const bool standardInput = input == QLatin1String("-");
+        const bool opened = standardInput ? file.open(fileno(stdin), QIODevice::ReadOnly | QIODevice::Unbuffered)
+                                          : file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        AisLogReader reader;
+        if (!opened || !reader.read(file, decoder)) {
+            QTextStream(stderr) << program << ": " << (standardInput ? QStringLiteral("standard input") : input)
+                                << ": cannot read: " << file.errorString() << '\n';
+            status = Exit::File;
+        }
+    }
+    if (vessels)
+        output.buffer() += vessels->text();
+    output.flush(true);
+    if (!output.good()) {
+        QTextStream(stderr) << program << ": cannot write the output\n";
+        status = Exit::File;
+    }
+    QTextStream(stderr) << program << ": " << countsText(decoder.counts()) << '\n';
+    return int(status);
+}
+
+} // namespace AisTool
