@@ -5,7 +5,8 @@ namespace Ctl {
 const QList<Command> &commands()
 {
     static const QList<Command> table = {portsCommand(),  infoCommand(),   downloadCommand(), uploadCommand(),
-                                         showCommand(),   exportCommand(), importCommand(),   diffCommand()};
+                                         showCommand(),   exportCommand(), importCommand(),   diffCommand(),
+                                         monitorCommand(), countersCommand(), reportCommand()};
     return table;
 }
 

@@ -57,6 +57,11 @@ public:
     // index, or -1 with outcome() saying why.
     template <typename... Answers>
     int exchange(const QString &sentence, Answers... answers);
+    // Keeps the link for ms (0: without end) while the engine's signals
+    // deliver what comes, until release(), a failure or an interrupt; false
+    // for the last two.
+    bool hold(int ms);
+    void release() { answered(); }
     // Sends "$KRDCN" and waits until it is out, after whatever is still
     // queued; then closes the port. Also after a failure.
     void close();
