@@ -51,8 +51,10 @@ Outcome printCounters(Session &session, bool json, int ms)
             return read;
         const QDateTime now = QDateTime::currentDateTimeUtc();
         QString text;
-        if (json)
-            text = QString::fromUtf8(countersJson(counters, now, ms ? QJsonDocument::Compact : QJsonDocument::Indented));
+        if (json && ms)
+            text = QString::fromUtf8(countersJson(counters, now, QJsonDocument::Compact)) + QLatin1Char('\n');
+        else if (json)
+            text = QString::fromUtf8(countersJson(counters, now, QJsonDocument::Indented));
         else
             text = (ms ? (first ? QString() : QStringLiteral("\n")) + TrafficLog::timestamp(now) + QLatin1Char('\n')
                        : QString())
