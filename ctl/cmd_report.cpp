@@ -24,6 +24,11 @@ const QString textOption = QStringLiteral("text");
 const QString sampleOption = QStringLiteral("sample-seconds");
 constexpr int DefaultSampleMs = 3000;
 
+Outcome cannotWrite(const QSaveFile &file)
+{
+    return Outcome::failure(Exit::File, QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString()));
+}
+
 // The same structure in Markdown or in plain text.
 class Document
 {
@@ -157,7 +162,7 @@ Outcome writeReport(Session &session, QSaveFile &file, bool text, int sampleMs)
     if (!outcome.ok())
         return outcome;
     if (file.write(report.content().toUtf8()) < 0 || !file.commit())
-        return Outcome::failure(Exit::File, QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString()));
+        return cannotWrite(file);
     emit session.progress(QStringLiteral("report written to %1").arg(file.fileName()));
     return {};
 }
@@ -184,8 +189,7 @@ Command reportCommand()
                 // Opened first, so that a place it cannot go is told before connecting.
                 QSaveFile file(call.arguments.at(0));
                 if (!file.open(QIODevice::WriteOnly))
-                    return Outcome::failure(Exit::File,
-                                            QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString()));
+                    return cannotWrite(file);
                 const bool text = call.options.isSet(textOption);
                 return withRouter(call, [&](Session &session) { return writeReport(session, file, text, sampleMs); });
             }};
