@@ -46,7 +46,8 @@ const QList<Command> &commands();
 Outcome withRouter(const Invocation &call, const std::function<Outcome(Session &)> &steps);
 
 // A time given on the command line, in seconds with decimals, as whole
-// milliseconds; a usage error naming option when it is no number above 0.
+// milliseconds; a usage error naming option for anything else, or a time
+// shorter than a millisecond or too long for a timer.
 Outcome readSeconds(const QString &text, const QString &option, int *ms);
 
 // One thing info tells about the router.

@@ -41,12 +41,10 @@ struct Run {
     QString err;
 };
 
-// The program, with the event loop running so the simulator answers.
-Run runCtl(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+// What the program did once it ended, out being what was read of its
+// stdout so far; with the event loop running so the simulator answers.
+Run finished(QProcess &ctl, const QByteArray &out = QByteArray())
 {
-    QProcess ctl;
-    ctl.setProcessEnvironment(environment);
-    ctl.start(QStringLiteral(KL9_CTL_PROGRAM), arguments);
     Run run;
     if (!QTest::qWaitFor([&ctl] { return ctl.state() == QProcess::NotRunning; }, 20000)
         || ctl.exitStatus() != QProcess::NormalExit) {
@@ -55,13 +53,20 @@ Run runCtl(const QStringList &arguments, const QProcessEnvironment &environment 
         return run;
     }
     run.status = ctl.exitCode();
-    run.out = ctl.readAllStandardOutput();
+    run.out = out + ctl.readAllStandardOutput();
     run.err = QString::fromLocal8Bit(ctl.readAllStandardError());
     return run;
 }
 
-// The program until stdout satisfies enough, then Ctrl-C; with the event
-// loop running so the simulator answers.
+Run runCtl(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess ctl;
+    ctl.setProcessEnvironment(environment);
+    ctl.start(QStringLiteral(KL9_CTL_PROGRAM), arguments);
+    return finished(ctl);
+}
+
+// The program until its stdout satisfies enough, then Ctrl-C.
 Run interruptCtl(const QStringList &arguments, const std::function<bool(const QByteArray &)> &enough)
 {
     QProcess ctl;
@@ -75,17 +80,7 @@ Run interruptCtl(const QStringList &arguments, const std::function<bool(const QB
         20000);
     if (got && ctl.state() == QProcess::Running)
         ::kill(pid_t(ctl.processId()), SIGINT);
-    Run run;
-    if (!QTest::qWaitFor([&ctl] { return ctl.state() == QProcess::NotRunning; }, 20000)
-        || ctl.exitStatus() != QProcess::NormalExit) {
-        ctl.kill();
-        ctl.waitForFinished();
-        return run;
-    }
-    run.status = ctl.exitCode();
-    run.out = out + ctl.readAllStandardOutput();
-    run.err = QString::fromLocal8Bit(ctl.readAllStandardError());
-    return run;
+    return finished(ctl, out);
 }
 
 // The last view the simulator was asked for, "$KRVVW,255\r\n" for nothing.
