@@ -1,9 +1,9 @@
 // kl9ctl counters: the status counters of the twelve ports, asked as the
 // service dialog asks them, one port after the other:
 //
-//   kl9ctl  $KRSTA,0*47\r\n
+//   kl9ctl  $KRSTA,0*43\r\n
 //   KL-9    $KRSTA,0,118,0,0,0,0*HH\r\n     port, print, crs, broken, size, tx_full
-//   kl9ctl  $KRSTA,1*46\r\n  ...  $KRSTA,11*75\r\n
+//   kl9ctl  $KRSTA,1*42\r\n  ...  $KRSTA,11*73\r\n
 #include "command.h"
 #include "gates.h"
 #include "session.h"
