@@ -12,6 +12,7 @@
 #include "openwindows.h"
 #include "qclicklabel.h"
 #include "servicedlg.h"
+#include "servicesentences.h"
 #include "statuswidget.h"
 
 #include <QMessageBox>
@@ -123,7 +124,7 @@ void MainWindow::closeServiceDialog()
 void MainWindow::slotRequestStatusErrors(uint port)
 {
     if (connected && link)
-        link->sendCommand(KR::compose(KR::Sentence::StatusCounters, KR::Direction::ToRouter, QString::number(port)));
+        link->sendCommand(KRService::statusRequest(port));
 }
 
 void MainWindow::slotClearStatusErrors()

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <utility>
+
 namespace Ctl {
 
 namespace {
@@ -44,6 +46,27 @@ QString mainHelp(const QCommandLineParser &parser)
     return text + exitStatusHelp();
 }
 
+// How many arguments a usage text such as "input N | output P [channel C]"
+// allows: the words of each alternative, those in brackets optional.
+std::pair<int, int> argumentCounts(const QString &usage)
+{
+    int fewest = -1;
+    int most = 0;
+    for (const QString &alternative : usage.split(QLatin1Char('|'))) {
+        int required = 0;
+        int optional = 0;
+        int depth = 0;
+        for (const QString &word : alternative.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            depth += int(word.count(QLatin1Char('[')));
+            (depth > 0 ? optional : required) += 1;
+            depth -= int(word.count(QLatin1Char(']')));
+        }
+        fewest = fewest < 0 ? required : qMin(fewest, required);
+        most = qMax(most, required + optional);
+    }
+    return {fewest, most};
+}
+
 int runCommand(const Command &command, const QStringList &rest, const QString &globalPort)
 {
     QCommandLineParser parser;
@@ -63,10 +86,11 @@ int runCommand(const Command &command, const QStringList &rest, const QString &g
                             << optionsHelp(parser) << "\nExit statuses: see " << program << " --help.\n";
         return int(Exit::Done);
     }
-    const int wanted = command.arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
-    if (parser.positionalArguments().size() != wanted)
-        return usageError(wanted ? QStringLiteral("%1 takes %2").arg(command.name, command.arguments)
-                                 : QStringLiteral("%1 takes no arguments").arg(command.name),
+    const auto [fewest, most] = argumentCounts(command.arguments);
+    const int given = int(parser.positionalArguments().size());
+    if (given < fewest || given > most)
+        return usageError(most ? QStringLiteral("%1 takes %2").arg(command.name, command.arguments)
+                               : QStringLiteral("%1 takes no arguments").arg(command.name),
                           command.name);
 
     const bool ownPort = command.usesPort && parser.isSet(port);

@@ -10,16 +10,23 @@
 
 namespace Ctl {
 
-Outcome downloadRules(Session &session, const QString &path)
+Outcome downloadConfig(Session &session, RouterConfig *config)
 {
     // Lands in a start-up model as in the window's, through the same receivers.
-    RouterConfig config = RouterConfig::startup();
-    {
-        QObject receiver;
-        receiveDownload(session.link(), config, receiver);
-        if (session.exchange(KR::line(KR::Sentence::RulesDownload), &NmeaSerialPort::signalKRUpdateKRData) < 0)
-            return session.outcome();
-    }
+    *config = RouterConfig::startup();
+    QObject receiver;
+    receiveDownload(session.link(), *config, receiver);
+    if (session.exchange(KR::line(KR::Sentence::RulesDownload), &NmeaSerialPort::signalKRUpdateKRData) < 0)
+        return session.outcome();
+    return {};
+}
+
+Outcome downloadRules(Session &session, const QString &path)
+{
+    RouterConfig config;
+    const Outcome downloaded = downloadConfig(session, &config);
+    if (!downloaded.ok())
+        return downloaded;
     const Outcome saved = saveRules(path, config);
     if (!saved.ok())
         return saved;

@@ -17,12 +17,6 @@ namespace Ctl {
 
 namespace {
 
-struct Fact {
-    QString key;   // in JSON
-    QString label; // in text
-    QJsonValue value;
-};
-
 QString hex(uint value, int digits)
 {
     return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0'));
@@ -50,14 +44,14 @@ QList<Fact> facts(const RouterIdentity &router, const QByteArray &chipId)
     return list;
 }
 
-QString text(const QJsonValue &value)
+} // namespace
+
+QString factText(const QJsonValue &value)
 {
     return value.isBool() ? QString::fromLatin1(value.toBool() ? "yes" : "no") : value.toVariant().toString();
 }
 
-} // namespace
-
-Outcome showInfo(Session &session, bool json)
+Outcome routerFacts(Session &session, QList<Fact> *list)
 {
     QByteArray chipId;
     const RouterIdentity &router = session.identity();
@@ -68,9 +62,17 @@ Outcome showInfo(Session &session, bool json)
         if (session.exchange(KR::line(KR::Sentence::ChipIdentity), &NmeaSerialPort::signalKRSerial) < 0)
             return session.outcome();
     }
+    *list = facts(router, chipId);
+    return {};
+}
 
+Outcome showInfo(Session &session, bool json)
+{
+    QList<Fact> list;
+    const Outcome told = routerFacts(session, &list);
+    if (!told.ok())
+        return told;
     QTextStream out(stdout);
-    const QList<Fact> list = facts(router, chipId);
     if (json) {
         QJsonObject object;
         for (const Fact &fact : list)
@@ -78,7 +80,7 @@ Outcome showInfo(Session &session, bool json)
         out << QJsonDocument(object).toJson(QJsonDocument::Indented);
     } else {
         for (const Fact &fact : list)
-            out << fact.label << ": " << text(fact.value) << '\n';
+            out << fact.label << ": " << factText(fact.value) << '\n';
     }
     return {};
 }

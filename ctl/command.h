@@ -5,14 +5,20 @@
 #include "exitstatus.h"
 #include "firmwaretransfer.h"
 #include "routerconfig.h"
+#include "servicesentences.h"
+#include "texttable.h"
+#include "viewcode.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+
+class QSaveFile;
 
 namespace Ctl {
 
@@ -40,9 +46,27 @@ const QList<Command> &commands();
 // disconnects, also on SIGINT and SIGTERM.
 Outcome withRouter(const Invocation &call, const std::function<Outcome(Session &)> &steps);
 
+// A time given on the command line, in seconds with decimals, as whole
+// milliseconds; a usage error naming option for anything else, or a time
+// shorter than a millisecond or too long for a timer.
+Outcome readSeconds(const QString &text, const QString &option, int *ms);
+
+// One thing info tells about the router.
+struct Fact {
+    QString key;   // in JSON
+    QString label; // in text
+    QJsonValue value;
+};
+// "yes" and "no" for a flag, the value itself otherwise.
+QString factText(const QJsonValue &value);
+
 // The steps of the commands.
 Outcome listPorts();
+// What info shows: the identity and, where the firmware has it, the chip id.
+Outcome routerFacts(Session &session, QList<Fact> *facts);
 Outcome showInfo(Session &session, bool json);
+// The rules download into the start-up model, as the window receives it.
+Outcome downloadConfig(Session &session, RouterConfig *config);
 Outcome downloadRules(Session &session, const QString &path);
 // A rules file over the start-up model, as the window loads one.
 Outcome loadRules(const QString &path, RouterConfig *config);
@@ -58,6 +82,23 @@ Outcome importRules(const QString &jsonPath, const QString &rulesPath);
 // Prints the differences; Differ when there are any.
 Outcome diffRules(const QString &a, const QString &b);
 
+// Has the router serve view and waits for its confirmation.
+Outcome viewTraffic(Session &session, ViewCode view);
+// Queues the view of nothing, which goes out before the disconnect.
+void viewNothing(Session &session);
+// Forwards view's traffic to stdout, one line each, for ms (0: until
+// Ctrl-C or the reader goes away); then views nothing.
+Outcome monitorTraffic(Session &session, ViewCode view, bool timestamps, int ms);
+
+// The counters of the twelve ports, in port order.
+Outcome readCounters(Session &session, QList<KRService::StatusCounters> *counters);
+// The counters as kl9ctl prints them.
+TextTable countersTable(const QList<KRService::StatusCounters> &counters);
+
+// The report of the router into file, open for writing, committed when
+// whole: Markdown unless text, sampleMs of traffic from each input port.
+Outcome writeReport(Session &session, QSaveFile &file, bool text, int sampleMs);
+
 Command portsCommand();
 Command infoCommand();
 Command downloadCommand();
@@ -67,5 +108,8 @@ Command exportCommand();
 Command importCommand();
 Command diffCommand();
 Command firmwareCommand();
+Command monitorCommand();
+Command countersCommand();
+Command reportCommand();
 
 } // namespace Ctl

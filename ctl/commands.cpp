@@ -6,7 +6,7 @@ const QList<Command> &commands()
 {
     static const QList<Command> table = {portsCommand(),  infoCommand(),   downloadCommand(), uploadCommand(),
                                          showCommand(),   exportCommand(), importCommand(),   diffCommand(),
-                                         firmwareCommand()};
+                                         monitorCommand(), countersCommand(), reportCommand(), firmwareCommand()};
     return table;
 }
 

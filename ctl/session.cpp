@@ -61,6 +61,13 @@ bool Session::open(const QString &name)
     return exchange(KR::line(KR::Sentence::Version), &NmeaSerialPort::signalKRVersion) >= 0;
 }
 
+bool Session::hold(int ms)
+{
+    const int none = -1;
+    wait(none, ms);
+    return result.ok();
+}
+
 void Session::close()
 {
     if (engine.isEstablished()) {

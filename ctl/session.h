@@ -62,6 +62,11 @@ public:
     // why, or on the time-out.
     template <typename Sender, typename... Ends>
     int await(const Sender *sender, int timeoutMs, Ends... ends);
+    // Keeps the link for ms (0: without end) while the engine's signals
+    // deliver what comes, until endHold(), a failure or an interrupt; false
+    // for the last two.
+    bool hold(int ms);
+    void endHold() { answered(); }
     // Sends "$KRDCN" and waits until it is out, after whatever is still
     // queued; then closes the port. Also after a failure.
     void close();

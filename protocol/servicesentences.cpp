@@ -129,4 +129,9 @@ std::optional<uint> parseFlashBank(const QString &line)
     return bank;
 }
 
+QString statusRequest(uint port)
+{
+    return KR::compose(Sentence::StatusCounters, KR::Direction::ToRouter, QString::number(port));
+}
+
 } // namespace KRService

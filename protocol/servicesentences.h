@@ -16,14 +16,23 @@
 //
 // Numbers are read as in sentencefields.h. The fixed lines "$KRFWR\r\n" and
 // "$KRFWO\r\n" and the forwarded AIS lines carry nothing to take apart.
+//
+// The status request is built here too, beside its answer: the service
+// dialog and kl9ctl ask the same way.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace KRService {
+
+// The five counters, in the order the answer carries them, as the service
+// dialog's table and kl9ctl name them.
+constexpr int CounterCount = 5;
+inline constexpr const char *counterNames[CounterCount] = {"print", "crs", "broken", "size", "tx_full"};
 
 // signalKRStatusErrors(port, s_print, s_crs, s_broken, s_size, s_full)
 struct StatusCounters {
@@ -33,6 +42,8 @@ struct StatusCounters {
     uint broken;
     uint size;
     uint full;
+
+    std::array<uint, CounterCount> counts() const { return {print, crs, broken, size, full}; }
 };
 // signalKRLockStatus(locked, code)
 struct LockStatus {
@@ -48,5 +59,10 @@ std::optional<bool> parsePasswordAnswer(const QString &line);          // "$KRPW
 std::optional<LockStatus> parseLockStatus(const QString &line);        // "$KRLCK,"
 std::optional<QString> parseLockPassword(const QString &line);         // "$KRPWV,"
 std::optional<uint> parseFlashBank(const QString &line);               // "$KRFBK,"
+
+// "$KRSTA," port "*" CS "\r\n": asks for one port's counters; the service
+// dialog walks the ports every StatusPeriodMs.
+QString statusRequest(uint port);
+constexpr int StatusPeriodMs = 2000;
 
 } // namespace KRService

@@ -58,9 +58,10 @@ servicedlg::servicedlg(double factor, QWidget *parent)
     for (int port = 0; port < PortCount; ++port)
         rows << QString::number(port);
     tableWidget->setVerticalHeaderLabels(rows);
-    tableWidget->setHorizontalHeaderLabels(
-        {QStringLiteral("print"), QStringLiteral("crs"), QStringLiteral("broken"), QStringLiteral("size"),
-         QStringLiteral("tx_full")});
+    QStringList columns;
+    for (const char *name : KRService::counterNames)
+        columns << QLatin1String(name);
+    tableWidget->setHorizontalHeaderLabels(columns);
     // What the router counts per port since the counters were last cleared.
     const QString counted[] = {
         tr("print: sentences the port passed on"),

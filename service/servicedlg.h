@@ -4,6 +4,8 @@
 // The main window wires it to itself and to the link only while it is open.
 #pragma once
 
+#include "servicesentences.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QMessageBox>
@@ -21,7 +23,7 @@ class servicedlg : public QDialog
 public:
     // The result the dialog closes with when the AIS test is asked for.
     static constexpr int AisTestResult = 5;
-    static constexpr int StatusPeriodMs = 2000;
+    static constexpr int StatusPeriodMs = KRService::StatusPeriodMs;
     static constexpr int PortCount = 12;
 
     explicit servicedlg(double factor, QWidget *parent = nullptr);

@@ -4,26 +4,34 @@
 //   kl9ctl -p kl9-sim download ship.krr   -> ship.krr as the window saves it
 //   kl9ctl -p kl9-sim upload ship.krr --store
 //   kl9ctl -p kl9-sim firmware new.efw --yes
+#include "builders.h"
+#include "checksum.h"
 #include "command.h"
 #include "firmwareimage.h"
 #include "linktiming.h"
 #include "randomconfig.h"
 #include "rulesfile.h"
+#include "rulestext.h"
 #include "session.h"
 #include "simlinkrig.h"
 #include "simrouter.h"
+#include "trafficstats.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 using Ctl::Exit;
@@ -38,12 +46,10 @@ struct Run {
     QString err;
 };
 
-// The program, with the event loop running so the simulator answers.
-Run runCtl(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+// What the program did once it ended, out being what was read of its
+// stdout so far; with the event loop running so the simulator answers.
+Run finished(QProcess &ctl, const QByteArray &out = QByteArray())
 {
-    QProcess ctl;
-    ctl.setProcessEnvironment(environment);
-    ctl.start(QStringLiteral(KL9_CTL_PROGRAM), arguments);
     Run run;
     if (!QTest::qWaitFor([&ctl] { return ctl.state() == QProcess::NotRunning; }, 20000)
         || ctl.exitStatus() != QProcess::NormalExit) {
@@ -52,9 +58,50 @@ Run runCtl(const QStringList &arguments, const QProcessEnvironment &environment 
         return run;
     }
     run.status = ctl.exitCode();
-    run.out = ctl.readAllStandardOutput();
+    run.out = out + ctl.readAllStandardOutput();
     run.err = QString::fromLocal8Bit(ctl.readAllStandardError());
     return run;
+}
+
+Run runCtl(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess ctl;
+    ctl.setProcessEnvironment(environment);
+    ctl.start(QStringLiteral(KL9_CTL_PROGRAM), arguments);
+    return finished(ctl);
+}
+
+// The program until its stdout satisfies enough, then Ctrl-C.
+Run interruptCtl(const QStringList &arguments, const std::function<bool(const QByteArray &)> &enough)
+{
+    QProcess ctl;
+    ctl.start(QStringLiteral(KL9_CTL_PROGRAM), arguments);
+    QByteArray out;
+    const bool got = QTest::qWaitFor(
+        [&] {
+            out += ctl.readAllStandardOutput();
+            return enough(out) || ctl.state() == QProcess::NotRunning;
+        },
+        20000);
+    if (got && ctl.state() == QProcess::Running)
+        ::kill(pid_t(ctl.processId()), SIGINT);
+    return finished(ctl, out);
+}
+
+// The last view the simulator was asked for, "$KRVVW,255\r\n" for nothing.
+QString lastView(const SimRouter &sim)
+{
+    const QStringList heard = sim.receivedLines();
+    for (auto line = heard.crbegin(); line != heard.crend(); ++line) {
+        if (line->startsWith(KR::fieldStart(KR::Sentence::PortView)))
+            return *line;
+    }
+    return QString();
+}
+
+QString viewSentence(ViewCode view)
+{
+    return buildVvwSentence(view.high(), view.low());
 }
 
 // "$KRDCN" reached the simulator, which reads it from its event loop.
@@ -104,6 +151,12 @@ private slots:
     void passwordPrompt();
     void downloadFails_data();
     void downloadFails();
+    void monitor_data();
+    void monitor();
+    void counters_data();
+    void counters();
+    void report_data();
+    void report();
 };
 
 void TstCtl::identity()
@@ -260,6 +313,22 @@ void TstCtl::program_data()
                                      << QStringLiteral("unknown command");
     QTest::newRow("missing argument") << Router::None << QStringList{QStringLiteral("download")} << int(Exit::Usage)
                                       << QStringLiteral("FILE.krr");
+    const auto usage = [](const char *name, const QString &arguments, const char *err) {
+        QTest::newRow(name) << Router::None << arguments.split(QLatin1Char(' ')) << int(Exit::Usage)
+                            << QString::fromLatin1(err);
+    };
+    usage("monitor: input port 12", QStringLiteral("monitor input 12"), "'12' is no input port (0-11)");
+    usage("monitor: output port 12", QStringLiteral("monitor output 12"), "'12' is no output port (0-11)");
+    usage("monitor: channel 12", QStringLiteral("monitor output 3 channel 12"), "'12' is no channel (0-11)");
+    usage("monitor: not a number", QStringLiteral("monitor input two"), "'two' is no input port");
+    usage("monitor: unknown word", QStringLiteral("monitor output 3 lane 1"), "monitor takes input N");
+    usage("monitor: nothing to view", QStringLiteral("monitor"), "monitor takes input N");
+    usage("monitor: --seconds 0", QStringLiteral("monitor input 1 --seconds 0"), "--seconds: '0' is no time");
+    usage("counters: SECONDS without --watch", QStringLiteral("counters 5"), "SECONDS goes with --watch");
+    usage("report: --sample-seconds x", QStringLiteral("report out.md --sample-seconds x"), "--sample-seconds");
+    QTest::newRow("report into a missing folder")
+        << Router::None << QStringList{QStringLiteral("report"), QStringLiteral("/nonexistent/report.md")}
+        << int(Exit::File) << QStringLiteral("/nonexistent/report.md");
 }
 
 void TstCtl::program()
@@ -553,6 +622,215 @@ void TstCtl::downloadFails()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), encoded(randomConfig(3)));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+}
+
+enum class End { Seconds, CtrlC };
+Q_DECLARE_METATYPE(End)
+
+// The view's traffic, every line a sentence of the device it comes from
+// (the ship installation's), through the channel's filter; the router views
+// nothing afterwards, however the monitor ended.
+void TstCtl::monitor_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code"); // the view code asked for
+    QTest::addColumn<bool>("timestamps");
+    QTest::addColumn<End>("end");
+    QTest::addColumn<QStringList>("kinds"); // talker and formatter of every line
+    const QStringList echo{QStringLiteral("SDDBT"), QStringLiteral("SDDPT"), QStringLiteral("SDMTW")};
+    const QStringList gps{QStringLiteral("GPRMC"), QStringLiteral("GPGGA"), QStringLiteral("GPGLL"),
+                          QStringLiteral("GPVTG"), QStringLiteral("GPZDA")};
+    QTest::newRow("input 3, the echo sounder, --seconds")
+        << QStringList{QStringLiteral("input"), QStringLiteral("3")} << int(ViewCode::inputPort(3).byte()) << false
+        << End::Seconds << echo;
+    QTest::newRow("output 2 channel 0, the gyro filtered, --timestamps")
+        << QStringList{QStringLiteral("output"), QStringLiteral("2"), QStringLiteral("channel"), QStringLiteral("0")}
+        << int(ViewCode::channel(2, 0).byte()) << true << End::Seconds
+        << QStringList{QStringLiteral("HEHDT"), QStringLiteral("HEROT")};
+    QTest::newRow("input 0, the GPS, --timestamps, Ctrl-C")
+        << QStringList{QStringLiteral("input"), QStringLiteral("0")} << int(ViewCode::inputPort(0).byte()) << true
+        << End::CtrlC << gps;
+}
+
+void TstCtl::monitor()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(bool, timestamps);
+    QFETCH(End, end);
+    QFETCH(QStringList, kinds);
+    const ViewCode view = ViewCode::fromByte(uchar(code));
+    SimLinkRig rig(SimLinkRig::options());
+    rig.sim.setTrafficRate(50);
+    QVERIFY(rig.start());
+    arguments.prepend(QStringLiteral("monitor"));
+    arguments = QStringList{QStringLiteral("-p"), rig.sim.linkName()} + arguments;
+    if (timestamps)
+        arguments << QStringLiteral("--timestamps");
+    constexpr int Lines = 5;
+    Run run;
+    if (end == End::Seconds) {
+        run = runCtl(arguments + QStringList{QStringLiteral("--seconds"), QStringLiteral("1.5")});
+        QCOMPARE(run.status, 0);
+    } else {
+        run = interruptCtl(arguments, [](const QByteArray &out) { return out.count('\n') >= Lines; });
+        QCOMPARE(run.status, 128 + SIGINT);
+    }
+    QVERIFY2(run.err.contains(view.tag()), qPrintable(run.err));
+
+    const QStringList lines = QString::fromLatin1(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= Lines, qPrintable(run.err));
+    QVERIFY(run.out.endsWith('\n'));
+    for (QString line : lines) {
+        if (timestamps) {
+            const QStringList words = line.split(QLatin1Char(' '));
+            const QDateTime received = QDateTime::fromString(words.value(0), Qt::ISODateWithMs);
+            QVERIFY2(received.isValid() && received.timeSpec() == Qt::UTC, qPrintable(line));
+            QVERIFY(qAbs(received.secsTo(QDateTime::currentDateTimeUtc())) < 60);
+            QCOMPARE(words.value(1), view.tag());
+            line = line.section(QLatin1Char(' '), 2);
+        }
+        QString talker;
+        QString formatter;
+        TrafficStats::classify(line, &talker, &formatter);
+        QVERIFY2(kinds.contains(talker + formatter), qPrintable(line));
+        QVERIFY2(checkCrs(line), qPrintable(line));
+    }
+    QVERIFY(heardDisconnect(rig.sim));
+    QVERIFY(rig.sim.receivedLines().contains(viewSentence(view)));
+    QCOMPARE(lastView(rig.sim), viewSentence(ViewCode::nothing()));
+}
+
+// The twelve ports' counters, asked as the service dialog asks them.
+void TstCtl::counters_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("tables"); // printed before the test ends it, 1 without --watch
+    QTest::newRow("table") << QStringList() << 1;
+    QTest::newRow("--json") << QStringList{QStringLiteral("--json")} << 1;
+    QTest::newRow("--watch 0.2, Ctrl-C") << QStringList{QStringLiteral("--watch"), QStringLiteral("0.2")} << 2;
+    QTest::newRow("--watch --json, Ctrl-C") << QStringList{QStringLiteral("--watch"), QStringLiteral("--json")} << 2;
+}
+
+void TstCtl::counters()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, tables);
+    const bool json = options.contains(QStringLiteral("--json"));
+    SimLinkRig rig(SimLinkRig::options());
+    QVERIFY(rig.start());
+    const QStringList arguments = QStringList{QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("counters")} + options;
+    // Each table is written whole, a watched JSON object as one line.
+    const Run run = tables == 1 ? runCtl(arguments) : interruptCtl(arguments, [tables, json](const QByteArray &out) {
+        return (json ? out.count('\n') : out.count("port  print")) >= tables;
+    });
+    QVERIFY2(run.status == (tables == 1 ? 0 : 128 + SIGINT), qPrintable(run.err));
+    for (uint port = 0; port < 12; ++port)
+        QVERIFY(rig.sim.receivedLines().contains(KRService::statusRequest(port)));
+
+    QList<QList<qint64>> seen; // of each table, every port's counters
+    if (json) {
+        const QList<QByteArray> documents = tables == 1 ? QList<QByteArray>{run.out} : run.out.split('\n');
+        for (const QByteArray &document : documents) {
+            if (document.isEmpty())
+                continue;
+            const QJsonObject object = QJsonDocument::fromJson(document).object();
+            QVERIFY(QDateTime::fromString(object.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs).isValid());
+            const QJsonArray ports = object.value(QStringLiteral("ports")).toArray();
+            QCOMPARE(ports.size(), 12);
+            for (int port = 0; port < 12; ++port) {
+                const QJsonObject counts = ports.at(port).toObject();
+                QCOMPARE(counts.value(QStringLiteral("port")).toInt(-1), port);
+                QList<qint64> row;
+                for (const char *name : KRService::counterNames)
+                    row << qint64(counts.value(QLatin1String(name)).toDouble(-1));
+                seen << row;
+            }
+        }
+    } else {
+        const QStringList lines = QString::fromLatin1(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        int port = -1;
+        for (const QString &line : lines) {
+            if (line.startsWith(QStringLiteral("port"))) {
+                QCOMPARE(line, QStringLiteral("port  print  crs  broken  size  tx_full"));
+                port = 0;
+            } else if (port >= 0 && port < 12) {
+                const QStringList cells = line.simplified().split(QLatin1Char(' '));
+                QCOMPARE(cells.size(), 6);
+                QCOMPARE(cells.at(0).toInt(), port++);
+                QList<qint64> row;
+                for (const QString &cell : cells.mid(1))
+                    row << cell.toLongLong();
+                seen << row;
+            } else {
+                QVERIFY2(QDateTime::fromString(line, Qt::ISODateWithMs).isValid(), qPrintable(line));
+            }
+        }
+    }
+    QVERIFY2(seen.size() >= tables * 12, qPrintable(run.out));
+    // The installation's busy ports pass sentences on.
+    QVERIFY(seen.at(0).at(0) > 0);
+    for (const QList<qint64> &row : qAsConst(seen))
+        QVERIFY(std::all_of(row.cbegin(), row.cend(), [](qint64 count) { return count >= 0; }));
+}
+
+// The report holds what info, counters and show print, and the sentence
+// types of every input port that carries traffic.
+void TstCtl::report_data()
+{
+    QTest::addColumn<bool>("text");
+    QTest::newRow("Markdown") << false;
+    QTest::newRow("--text") << true;
+}
+
+void TstCtl::report()
+{
+    QFETCH(bool, text);
+    SimLinkRig rig(SimLinkRig::options());
+    rig.sim.setTrafficRate(SimRouter::FullLine);
+    QVERIFY(rig.start());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report"));
+    QStringList arguments{QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("report"), path,
+                          QStringLiteral("--sample-seconds"), QStringLiteral("0.3")};
+    if (text)
+        arguments << QStringLiteral("--text");
+    const Run run = runCtl(arguments);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString report = QString::fromUtf8(file.readAll());
+
+    const QString heading = text ? QStringLiteral("%1\n") : QStringLiteral("## %1\n");
+    for (const char *section : {"Router", "Status counters", "Rules", "Traffic of the input ports"})
+        QVERIFY2(report.contains(heading.arg(QLatin1String(section))), section);
+    QVERIFY(report.startsWith(text ? QStringLiteral("KL-9 report\n===========\n") : QStringLiteral("# KL-9 report\n")));
+    QVERIFY(report.contains(QStringLiteral("firmware: 4.1\n")));
+    QVERIFY(report.contains(QStringLiteral("chip id: ")));
+    QVERIFY(report.contains(text ? QStringLiteral("port  print  crs  broken  size  tx_full\n")
+                                 : QStringLiteral("| port | print | crs | broken | size | tx_full |\n")));
+    QVERIFY(report.contains(rulesText(rig.sim.configuration())));
+
+    // By the installation's names: the formatters each device sends first.
+    const struct {
+        int port;
+        QStringList formatters;
+    } inputs[] = {
+        {0, {QStringLiteral("RMC"), QStringLiteral("GGA")}},
+        {2, {QStringLiteral("HDT"), QStringLiteral("HDG")}},
+        {3, {QStringLiteral("DBT"), QStringLiteral("DPT")}},
+        {4, {QStringLiteral("VDO")}},
+    };
+    for (const auto &input : inputs) {
+        const QString name = QStringLiteral("input %1 \"%2\"\n").arg(input.port).arg(rig.sim.configuration().inputs[input.port].name);
+        const int at = report.indexOf(name, report.indexOf(QStringLiteral("Traffic of the input ports")));
+        QVERIFY2(at > 0, qPrintable(name));
+        const QString part = report.mid(at, report.indexOf(QStringLiteral("input %1 \"").arg(input.port + 1), at) - at);
+        for (const QString &formatter : input.formatters)
+            QVERIFY2(part.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(formatter))), qPrintable(part));
+    }
+    QVERIFY(heardDisconnect(rig.sim));
+    QCOMPARE(lastView(rig.sim), viewSentence(ViewCode::nothing()));
 }
 
 QTEST_GUILESS_MAIN(TstCtl)

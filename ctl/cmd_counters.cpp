@@ -1,0 +1,136 @@
+// kl9ctl counters: the status counters of the twelve ports, asked as the
+// service dialog asks them, one port after the other:
+//
+//   kl9ctl  $KRSTA,0*43\r\n
+//   KL-9    $KRSTA,0,118,0,0,0,0*HH\r\n     port, print, crs, broken, size, tx_full
+//   kl9ctl  $KRSTA,1*42\r\n  ...  $KRSTA,11*73\r\n
+#include "command.h"
+#include "gates.h"
+#include "session.h"
+#include "stdoutlines.h"
+#include "trafficlog.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <optional>
+
+namespace Ctl {
+
+namespace {
+
+using KRService::StatusCounters;
+
+const QString watchOption = QStringLiteral("watch");
+const QString jsonOption = QStringLiteral("json");
+
+QByteArray countersJson(const QList<StatusCounters> &counters, const QDateTime &time, QJsonDocument::JsonFormat format)
+{
+    QJsonArray ports;
+    for (const StatusCounters &port : counters) {
+        QJsonObject object{{QStringLiteral("port"), int(port.port)}};
+        const auto counts = port.counts();
+        for (int k = 0; k < KRService::CounterCount; ++k)
+            object.insert(QLatin1String(KRService::counterNames[k]), qint64(counts[size_t(k)]));
+        ports.append(object);
+    }
+    const QJsonObject whole{{QStringLiteral("time"), TrafficLog::timestamp(time)}, {QStringLiteral("ports"), ports}};
+    return QJsonDocument(whole).toJson(format);
+}
+
+// Once, or every ms until Ctrl-C or the reader goes away.
+Outcome printCounters(Session &session, bool json, int ms)
+{
+    StdoutLines out;
+    for (bool first = true;; first = false) {
+        QList<StatusCounters> counters;
+        const Outcome read = readCounters(session, &counters);
+        if (!read.ok())
+            return read;
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QString text;
+        if (json && ms)
+            text = QString::fromUtf8(countersJson(counters, now, QJsonDocument::Compact)) + QLatin1Char('\n');
+        else if (json)
+            text = QString::fromUtf8(countersJson(counters, now, QJsonDocument::Indented));
+        else
+            text = (ms ? (first ? QString() : QStringLiteral("\n")) + TrafficLog::timestamp(now) + QLatin1Char('\n')
+                       : QString())
+                + countersTable(counters).plain();
+        if (!out.write(text) || !ms || !session.hold(ms))
+            return session.outcome();
+    }
+}
+
+} // namespace
+
+Outcome readCounters(Session &session, QList<StatusCounters> *counters)
+{
+    const Gates::Version firmware = session.identity().firmware;
+    if (!Gates::reaches(firmware.major, firmware.minor, Gates::ServiceFunctions))
+        return Outcome::failure(Exit::Refused, QStringLiteral("firmware %1.%2 keeps no status counters (3.0 and later do)")
+                                                   .arg(firmware.major)
+                                                   .arg(firmware.minor));
+    std::optional<StatusCounters> answer;
+    QObject receiver;
+    QObject::connect(&session.link(), &NmeaSerialPort::signalKRStatusErrors, &receiver,
+                     [&answer](uint port, uint print, uint crs, uint broken, uint size, uint full) {
+                         answer = StatusCounters{port, print, crs, broken, size, full};
+                     });
+    counters->clear();
+    for (uint port = 0; port < uint(Kl9::PortCount); ++port) {
+        answer.reset();
+        if (session.exchange(KRService::statusRequest(port), &NmeaSerialPort::signalKRStatusErrors) < 0)
+            return session.outcome();
+        if (answer->port != port)
+            return Outcome::failure(Exit::Refused, QStringLiteral("asked for the counters of port %1, the router "
+                                                                  "answered those of port %2")
+                                                       .arg(port)
+                                                       .arg(answer->port));
+        counters->append(*answer);
+    }
+    return {};
+}
+
+TextTable countersTable(const QList<StatusCounters> &counters)
+{
+    TextTable table;
+    table.header << QStringLiteral("port");
+    for (const char *name : KRService::counterNames)
+        table.header << QLatin1String(name);
+    for (const StatusCounters &port : counters) {
+        QStringList row{QString::number(port.port)};
+        for (const uint count : port.counts())
+            row << QString::number(count);
+        table.rows << row;
+    }
+    return table;
+}
+
+Command countersCommand()
+{
+    return {QStringLiteral("counters"), QStringLiteral("[SECONDS]"),
+            QStringLiteral("Print the status counters of the twelve ports (print, crs, broken, size, tx_full)."),
+            {QCommandLineOption(watchOption, QStringLiteral("Ask again every SECONDS (default %1) until Ctrl-C; "
+                                                            "each time with its time, as one JSON line with --json.")
+                                                 .arg(KRService::StatusPeriodMs / 1000)),
+             QCommandLineOption(jsonOption, QStringLiteral("Print JSON: the time and the ports' counters."))},
+            true,
+            [](const Invocation &call) {
+                const bool watch = call.options.isSet(watchOption);
+                int ms = watch ? KRService::StatusPeriodMs : 0;
+                if (!call.arguments.isEmpty()) {
+                    if (!watch)
+                        return Outcome::failure(Exit::Usage, QStringLiteral("SECONDS goes with --watch"));
+                    const Outcome read = readSeconds(call.arguments.at(0), QStringLiteral("--watch"), &ms);
+                    if (!read.ok())
+                        return read;
+                }
+                const bool json = call.options.isSet(jsonOption);
+                return withRouter(call, [=](Session &session) { return printCounters(session, json, ms); });
+            }};
+}
+
+} // namespace Ctl

@@ -1,0 +1,144 @@
+// kl9ctl monitor: the traffic the router forwards for one port or channel,
+// as the window's monitor shows it, on stdout.
+//
+//   kl9ctl  $KRVVW,245\r\n          input 5
+//   KL-9    $KRVVW,245\r\n          the view served, then its traffic:
+//   KL-9    $GPRMC,...*6F\r\n       -> "$GPRMC,...*6F", or with --timestamps
+//                                      "2026-12-18T21:05:01.123Z input5 $GPRMC,...*6F"
+//   kl9ctl  $KRVVW,255\r\n          at the end, whatever ended it, then $KRDCN
+#include "builders.h"
+#include "command.h"
+#include "session.h"
+#include "stdoutlines.h"
+#include "trafficlog.h"
+
+namespace Ctl {
+
+namespace {
+
+const QString timestampsOption = QStringLiteral("timestamps");
+const QString secondsOption = QStringLiteral("seconds");
+
+QString sentence(ViewCode view)
+{
+    return buildVvwSentence(view.high(), view.low());
+}
+
+// "12" as one of the router's ports or channels, or a usage error.
+Outcome readNumber(const QString &text, const QString &what, int *number)
+{
+    bool ok = false;
+    *number = text.toInt(&ok, 10);
+    if (!ok || !Kl9::isPort(*number))
+        return Outcome::failure(Exit::Usage, QStringLiteral("'%1' is no %2 (0-%3)").arg(text, what).arg(Kl9::PortCount - 1));
+    return {};
+}
+
+// input N | output P [channel C]
+Outcome readView(const QStringList &words, ViewCode *view)
+{
+    const auto usage = [] {
+        return Outcome::failure(Exit::Usage, QStringLiteral("monitor takes input N, output P or output P channel C"));
+    };
+    static_assert(Kl9::PortCount == Kl9::ChannelCount, "one range for ports and channels");
+    int port = 0;
+    Outcome read;
+    if (words.size() == 2 && words.at(0) == QLatin1String("input")) {
+        read = readNumber(words.at(1), QStringLiteral("input port"), &port);
+        *view = ViewCode::inputPort(port);
+    } else if (words.value(0) == QLatin1String("output") && (words.size() == 2 || words.size() == 4)) {
+        read = readNumber(words.at(1), QStringLiteral("output port"), &port);
+        *view = ViewCode::outputPort(port);
+        if (read.ok() && words.size() == 4) {
+            if (words.at(2) != QLatin1String("channel"))
+                return usage();
+            int channel = 0;
+            read = readNumber(words.at(3), QStringLiteral("channel"), &channel);
+            *view = ViewCode::channel(port, channel);
+        }
+    } else {
+        return usage();
+    }
+    return read;
+}
+
+QString named(ViewCode view)
+{
+    return view.isNothing() ? QStringLiteral("nothing") : view.tag();
+}
+
+} // namespace
+
+Outcome viewTraffic(Session &session, ViewCode view)
+{
+    ViewCode served;
+    QObject receiver;
+    QObject::connect(&session.link(), &NmeaSerialPort::signalKRPortView, &receiver,
+                     [&served](uchar code) { served = ViewCode::fromByte(code); });
+    if (session.exchange(sentence(view), &NmeaSerialPort::signalKRPortView) < 0)
+        return session.outcome();
+    if (served != view)
+        return Outcome::failure(Exit::Refused,
+                                QStringLiteral("the router serves %1 instead of %2").arg(named(served), named(view)));
+    return {};
+}
+
+void viewNothing(Session &session)
+{
+    if (session.link().isEstablished())
+        session.link().sendCommand(sentence(ViewCode::nothing()));
+}
+
+Outcome monitorTraffic(Session &session, ViewCode view, bool timestamps, int ms)
+{
+    Outcome outcome = viewTraffic(session, view);
+    if (outcome.ok()) {
+        emit session.progress(QStringLiteral("forwarding %1; Ctrl-C ends").arg(view.tag()));
+        StdoutLines out;
+        bool readerGone = false;
+        QObject receiver;
+        QObject::connect(&session.link(), &NmeaSerialPort::signalNMEA_receive, &receiver,
+                         [&](const QString &received) {
+                             const QString line = TrafficLog::withoutLineEnd(received);
+                             if (readerGone
+                                 || out.write((timestamps ? TrafficLog::line(QDateTime::currentDateTimeUtc(), view, line)
+                                                          : line)
+                                              + QLatin1Char('\n')))
+                                 return;
+                             readerGone = true;
+                             session.endHold();
+                         });
+        session.hold(ms);
+        if (readerGone)
+            emit session.progress(QStringLiteral("standard output closed"));
+        outcome = session.outcome();
+    }
+    // Also after Ctrl-C: the router would go on forwarding to nobody.
+    viewNothing(session);
+    return outcome;
+}
+
+Command monitorCommand()
+{
+    return {QStringLiteral("monitor"), QStringLiteral("input N | output P [channel C]"),
+            QStringLiteral("Print the traffic of an input port, an output port or one of its channels, one line "
+                           "each, until Ctrl-C."),
+            {QCommandLineOption(timestampsOption,
+                                QStringLiteral("Begin each line with its time of receipt (UTC) and the port or "
+                                               "channel, as the window's recording does.")),
+             QCommandLineOption(secondsOption, QStringLiteral("Stop after S seconds."), QStringLiteral("S"))},
+            true,
+            [](const Invocation &call) {
+                ViewCode view;
+                Outcome outcome = readView(call.arguments, &view);
+                int ms = 0;
+                if (outcome.ok() && call.options.isSet(secondsOption))
+                    outcome = readSeconds(call.options.value(secondsOption), QLatin1String("--") + secondsOption, &ms);
+                if (!outcome.ok())
+                    return outcome;
+                const bool timestamps = call.options.isSet(timestampsOption);
+                return withRouter(call, [=](Session &session) { return monitorTraffic(session, view, timestamps, ms); });
+            }};
+}
+
+} // namespace Ctl

@@ -1,0 +1,30 @@
+// Standard output for the commands that run until stopped (monitor,
+// counters --watch): every write goes out at once, so a slow reader holds
+// kl9ctl back instead of a buffer growing, and a reader that went away
+// (EPIPE) shows as a failed write instead of a SIGPIPE that would end
+// kl9ctl before it disconnects.
+#pragma once
+
+#include <QString>
+
+#include <csignal>
+
+namespace Ctl {
+
+class StdoutLines
+{
+public:
+    StdoutLines();
+    ~StdoutLines();
+    StdoutLines(const StdoutLines &) = delete;
+    StdoutLines &operator=(const StdoutLines &) = delete;
+
+    // text as bytes, one Latin-1 character each, as the line brought them;
+    // false once the reader is gone.
+    bool write(const QString &text);
+
+private:
+    struct sigaction previous = {};
+};
+
+} // namespace Ctl
