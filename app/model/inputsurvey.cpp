@@ -182,10 +182,16 @@ QString surveyText(const SurveyResult &result)
     const QString end = surveyEndText(result);
     if (!end.isEmpty())
         lines << end;
-    lines << QStringLiteral("port  name      speed   bytes/s   line    bad  sentences per second");
+    const QString row = QStringLiteral("%1  %2  %3  %4  %5  %6  %7");
+    lines << row.arg(QStringLiteral("port"), -4)
+                 .arg(QStringLiteral("name"), -8)
+                 .arg(QStringLiteral("speed"), 6)
+                 .arg(QStringLiteral("bytes/s"), 7)
+                 .arg(QStringLiteral("line"), 5)
+                 .arg(QStringLiteral("bad"), 5)
+                 .arg(QStringLiteral("sentences per second"));
     for (const SurveyedPort &port : result.ports) {
-        lines << QStringLiteral("%1  %2  %3  %4  %5  %6  %7")
-                     .arg(port.port, -4)
+        lines << row.arg(port.port, -4)
                      .arg(port.name, -8)
                      .arg(port.speed, 6)
                      .arg(qRound(port.bytesPerSecond()), 7)

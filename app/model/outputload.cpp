@@ -124,14 +124,20 @@ QString outputLoadText(const OutputLoad &load, const RouterConfig &config)
 
 QString outputLoadsText(const RouterConfig &config, const SurveyResult &survey)
 {
+    const QString row = QStringLiteral("%1  %2  %3  %4  %5%6  %7");
     QStringList lines{QStringLiteral("Output load, from the survey and the rules"),
-                      QStringLiteral("port  name      speed   bytes/s   load  channels")};
+                      row.arg(QStringLiteral("port"), -4)
+                          .arg(QStringLiteral("name"), -8)
+                          .arg(QStringLiteral("speed"), 6)
+                          .arg(QStringLiteral("bytes/s"), 7)
+                          .arg(QStringLiteral("load"), 5)
+                          .arg(QLatin1Char(' '))
+                          .arg(QStringLiteral("channels"))};
     for (int port = 0; port < Kl9::PortCount; ++port) {
         const OutputLoad load = estimateOutputLoad(config, survey, port);
         if (load.channels.isEmpty())
             continue;
-        lines << QStringLiteral("%1  %2  %3  %4  %5%6  %7")
-                     .arg(port, -4)
+        lines << row.arg(port, -4)
                      .arg(config.outputs[port].name, -8)
                      .arg(load.speed, 6)
                      .arg(qRound(load.bytesPerSecond()), 7)
