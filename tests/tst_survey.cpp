@@ -295,14 +295,20 @@ void tst_Survey::connectionEndsMidSurvey()
 
     QTRY_VERIFY_WITH_TIMEOUT(!window->isConnected(), 8000);
     QVERIFY(!window->surveyDialog());
-    QTRY_VERIFY_WITH_TIMEOUT(rig->boxes.seen.size() > before
-                                 && rig->boxes.seen.last().title == "Input Survey",
-                             3000);
-    QCOMPARE(rig->boxes.seen.last().text, QString("The connection ended during the input survey."));
+    // Beside the teardown's own word, in either order.
+    const auto surveyBox = [&]() -> const SeenBox * {
+        for (int i = before; i < rig->boxes.seen.size(); ++i) {
+            if (rig->boxes.seen[i].title == "Input Survey")
+                return &rig->boxes.seen[i];
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(surveyBox(), 5000);
+    QCOMPARE(surveyBox()->text, QString("The connection ended during the input survey."));
     QVERIFY2(QRegularExpression("^Stopped after \\d+ of 12 input ports: the connection ended\\.$")
-                 .match(rig->boxes.seen.last().informativeText)
+                 .match(surveyBox()->informativeText)
                  .hasMatch(),
-             qPrintable(rig->boxes.seen.last().informativeText));
+             qPrintable(surveyBox()->informativeText));
     QCOMPARE(window->lastSurveyResult()->end, SurveyResult::End::LinkEnded);
     QVERIFY(window->lastSurveyResult()->ports.size() >= 2);
 }
