@@ -18,7 +18,7 @@
 namespace {
 
 // The corner flag's side, in design units.
-constexpr int loadMarkSide = 9;
+constexpr int loadMarkSide = 11;
 
 } // namespace
 

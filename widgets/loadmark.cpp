@@ -3,6 +3,7 @@
 #include "palette.h"
 
 #include <QPainter>
+#include <QPen>
 #include <QPolygon>
 
 LoadMark::LoadMark(QWidget *parent, int side)
@@ -19,7 +20,7 @@ void LoadMark::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     // The top right half of the square, edged in white to stand out on every port colour.
     const QPolygon corner({QPoint(0, 0), QPoint(width(), 0), QPoint(width(), height())});
-    painter.setPen(Qt::white);
+    painter.setPen(QPen(Qt::white, 1.5));
     painter.setBrush(Palette::LoadRed);
     painter.drawPolygon(corner);
 }

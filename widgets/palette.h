@@ -19,7 +19,7 @@ inline const QColor Rs232Green(29, 177, 0);
 inline const QColor ViewOrange(255, 95, 0);
 inline const QColor EditViolet(85, 40, 245);
 inline const QColor SmartAmber(255, 199, 1);
-inline const QColor LoadRed(255, 0, 0);
+inline const QColor LoadRed(204, 0, 0);
 inline const QColor LockRed(229, 22, 28);
 inline const QColor UnlockBlue(66, 133, 244);
 inline const QColor ConnectCyan(0, 206, 255);      // the connect progress window
