@@ -43,6 +43,15 @@ void setRow(QTableWidget *table, int row, const QStringList &cells, bool alarm)
     }
 }
 
+// pushButton_survey_NAME
+QPushButton *button(const QString &text, const char *name, const QString &tip, QWidget *parent)
+{
+    auto *made = new QPushButton(text, parent);
+    made->setObjectName(QStringLiteral("pushButton_survey_") + QLatin1String(name));
+    made->setToolTip(tip);
+    return made;
+}
+
 QString number(double value)
 {
     return QString::number(qRound(value));
@@ -66,12 +75,10 @@ SurveyDlg::SurveyDlg(double f, QWidget *parent)
     seconds->setSuffix(tr(" s"));
     seconds->setToolTip(tr("How long each input port is watched"));
     setMsPerPort(InputSurvey::DefaultMsPerPort);
-    start = new QPushButton(tr("Start"), this);
-    start->setObjectName(QStringLiteral("pushButton_survey_start"));
-    start->setToolTip(tr("Watch every input port in turn; the view on the board comes back at the end"));
-    cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("pushButton_survey_cancel"));
-    cancel->setToolTip(tr("Stop the survey; the ports done so far are kept"));
+    start = button(tr("Start"), "start", tr("Watch every input port in turn; the view on the board comes back "
+                                            "at the end"),
+                   this);
+    cancel = button(tr("Cancel"), "cancel", tr("Stop the survey; the ports done so far are kept"), this);
 
     progress = new QProgressBar(this);
     progress->setObjectName(QStringLiteral("progressBar_survey"));
@@ -93,14 +100,9 @@ SurveyDlg::SurveyDlg(double f, QWidget *parent)
     tabs->addTab(inputs, tr("Input Ports"));
     tabs->addTab(outputs, tr("Output Load"));
 
-    copy = new QPushButton(tr("Copy"), this);
-    copy->setObjectName(QStringLiteral("pushButton_survey_copy"));
-    copy->setToolTip(tr("Copy the results as text"));
-    save = new QPushButton(tr("Save..."), this);
-    save->setObjectName(QStringLiteral("pushButton_survey_save"));
-    save->setToolTip(tr("Save the results as a text file"));
-    auto *close = new QPushButton(tr("Close"), this);
-    close->setObjectName(QStringLiteral("pushButton_survey_close"));
+    copy = button(tr("Copy"), "copy", tr("Copy the results as text"), this);
+    save = button(tr("Save..."), "save", tr("Save the results as a text file"), this);
+    auto *close = button(tr("Close"), "close", QString(), this);
 
     auto *top = new QHBoxLayout;
     top->addWidget(timeLabel);

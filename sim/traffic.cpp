@@ -1,7 +1,6 @@
 #include "traffic.h"
 
 #include "channelfilter.h"
-#include "checksum.h"
 
 namespace Sim {
 
