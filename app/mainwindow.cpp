@@ -74,6 +74,7 @@ MainWindow::MainWindow(QWidget *parent, double scaleFactor)
     setUpEditHistory();
     setUpActions();
     setToolTips();
+    setUpSurvey();
     connect(pushButton_rescan_ports, &QPushButton::clicked, this, &MainWindow::slotRescanPorts);
     connect(pushButton_connect, &QPushButton::clicked, this, &MainWindow::slotConnectPort);
     connect(pushButton_SaveEEPROM, &QPushButton::clicked, this, &MainWindow::slotSaveToEeprom);

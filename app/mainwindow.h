@@ -3,6 +3,7 @@
 #pragma once
 
 #include "firmwaretransfer.h"
+#include "inputsurvey.h"
 #include "krsentences.h"
 #include "routerconfig.h"
 #include "viewcode.h"
@@ -43,6 +44,8 @@ class EnterPasswordDlg;
 class aistestdlg;
 class servicedlg;
 class statusWidget;
+class LoadMark;
+class SurveyDlg;
 
 class MainWindow : public QMainWindow
 {
@@ -179,6 +182,28 @@ public:
     QProgressDialog *firmwareProgressDialog() const;
     int firmwarePacketNumber() const { return firmwareTransfer.packetNumber(); }
 
+    // mainwindow_survey.cpp: the input survey, the output load marks and
+    // the sentences the filter dialog offers from the last survey.
+    SurveyDlg *surveyDialog() const;
+    // Null before the first survey that got through a port.
+    const SurveyResult *lastSurveyResult() const { return lastSurvey ? &*lastSurvey : nullptr; }
+public slots:
+    void slotSurveyInputs();
+
+private:
+    void setUpSurvey();
+    void startSurvey(int msPerPort);
+    void surveyFinished();
+    // At teardown: the survey stops, its window closes, and the user is told.
+    void closeSurvey();
+    void updateLoadMarks();
+    void offerSeenSentences(FilterDlg &dialog, const ChannelRule &rule) const;
+    QAction *surveyAction = nullptr;
+    QPointer<SurveyDlg> surveyDlg;
+    QPointer<InputSurvey> survey;
+    std::optional<SurveyResult> lastSurvey;
+    std::array<LoadMark *, Kl9::PortCount> loadMarks{};
+
 private:
     // mainwindow.cpp: the form and its scaling
     void buildToolBar(QWidget *central);
@@ -259,6 +284,7 @@ private:
     void setUpActions();
     // mainwindow_tooltips.cpp
     void setToolTips();
+    QString outputPortToolTip(int port) const;
     QMenu *boardMenu();
     static QString helpText();
 

@@ -55,6 +55,7 @@ QMenu *MainWindow::boardMenu()
         contextMenu->addAction(loadAction);
         contextMenu->addAction(saveAction);
         contextMenu->addAction(rescanAction);
+        contextMenu->addAction(surveyAction);
         contextMenu->addSeparator();
         contextMenu->addAction(helpAction);
     }
@@ -94,6 +95,7 @@ QString MainWindow::helpText()
               "<tr><td>Ctrl+O, Ctrl+S</td><td>load, save a rules file</td></tr>"
               "<tr><td>F5</td><td>rescan the serial ports</td></tr>"
               "<tr><td>Ctrl+Return</td><td>connect or disconnect</td></tr>"
+              "<tr><td>Ctrl+U</td><td>survey the input ports' traffic, while connected</td></tr>"
               "<tr><td>F1</td><td>this help</td></tr>"
               "</table>"
               "<p>A * in the title means the board differs from the rules stored in the router: Save Rules in "

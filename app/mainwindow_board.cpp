@@ -368,6 +368,7 @@ void MainWindow::refreshBoard()
     placeInputLabels();
     updateOutputPortButtonTexts();
     refreshAllChannels();
+    updateLoadMarks();
 }
 
 void MainWindow::SetSmartButtonColor(uchar channel, bool b_enable)

@@ -13,6 +13,7 @@
 #include "statuswidget.h"
 #include "waitsavedlg.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -145,6 +146,7 @@ void MainWindow::slotConnectEstablish(uchar port)
     comboBox_connect_port->setEnabled(false);
     pushButton_rescan_ports->setEnabled(false);
     pushButton_SaveEEPROM->setEnabled(true);
+    surveyAction->setEnabled(true);
 
     label_3->setText(tr("KL-9 Router:"));
     label_kr40_status->setText(tr("Connected"));
@@ -253,6 +255,7 @@ void MainWindow::endConnection(const QString &reason, const QString &informative
     delete waitSaveDialog;
     closeServiceDialog();
     closeAisTest();
+    closeSurvey();
     stopFirmwareUpdate();
     delete messageBox;
     delete unlockDialog;
@@ -279,6 +282,7 @@ void MainWindow::returnToIdle()
     comboBox_connect_port->setEnabled(true);
     pushButton_rescan_ports->setEnabled(true);
     pushButton_SaveEEPROM->setEnabled(false);
+    surveyAction->setEnabled(false);
     crsErrorCount = 0;
     showCrsErrors();
 }

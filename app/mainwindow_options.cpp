@@ -150,6 +150,7 @@ void MainWindow::slotFilterSetClicked()
     FilterDlg dialog(config.table, config.outputs[port].rules[c].filterMask, config.outputs[port].rules[c].blackList,
                      scale, this);
     connect(&dialog, &FilterDlg::signal_reqest_list, this, &MainWindow::slotRequestFilterList);
+    offerSeenSentences(dialog, config.outputs[port].rules[c]);
     filterDialog = &dialog;
     const bool accepted = dialog.exec() == QDialog::Accepted;
     filterDialog = nullptr;

@@ -14,6 +14,15 @@
 #include <QListWidget>
 #include <QPushButton>
 
+namespace {
+
+QString renameHint()
+{
+    return MainWindow::tr("Right-click to rename.");
+}
+
+} // namespace
+
 void MainWindow::setToolTips()
 {
     comboBox_connect_port->setToolTip(tr("The serial port the router is on"));
@@ -34,9 +43,9 @@ void MainWindow::setToolTips()
     label_kr40_errors->setToolTip(tr("s: the router's status code, as it reports it (0000 when all is well)"));
     label_kr40_flash_page->setToolTip(tr("The flash bank the router runs from"));
 
-    const QString rename = tr("Right-click to rename.");
+    const QString rename = renameHint();
     for (int k = 0; k < Kl9::PortCount; ++k) {
-        outputRows[k].button->setToolTip(tr("Output port %1: click to show and edit its channels. ").arg(k) + rename);
+        outputRows[k].button->setToolTip(outputPortToolTip(k));
         outputRows[k].speed->setToolTip(tr("The line speed of output port %1").arg(k));
         inputPorts[k].panel->setToolTip(tr("Input port %1: drag its label onto a channel's Main or Reserve slot; "
                                            "click it to watch its traffic. ")
@@ -75,4 +84,9 @@ void MainWindow::setToolTips()
     const QString crs = tr("Sentences heard with a wrong checksum since connecting");
     status->crsLabel()->setToolTip(crs);
     status->crsErrorsCountLabel()->setToolTip(crs);
+}
+
+QString MainWindow::outputPortToolTip(int port) const
+{
+    return tr("Output port %1: click to show and edit its channels. ").arg(port) + renameHint();
 }

@@ -82,6 +82,7 @@ void MainWindow::recordEdit(const EditScope &edit)
     if (!editsPaused && edit.generation == editGeneration && edit.before != config)
         undoStack->push(new BoardEdit(this, edit.text, edit.before, config));
     updateStoredMark();
+    updateLoadMarks();
 }
 
 void MainWindow::replayEdit(const RouterConfig &from, const RouterConfig &to)

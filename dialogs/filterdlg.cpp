@@ -7,6 +7,7 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -80,15 +81,31 @@ void FilterDlg::slotButOkClicked()
     accept();
 }
 
-void FilterDlg::slotButAddClicked()
+int FilterDlg::freeEntry()
 {
     int free = 0;
     while (free < Kl9::TableSize && working.inUse(free))
         ++free;
-    if (free == Kl9::TableSize) {
-        QMessageBox::information(this, tr("Add new sentence"), tr("Not enough space for the new NMEA sentence"));
+    if (free < Kl9::TableSize)
+        return free;
+    QMessageBox::information(this, tr("Add new sentence"), tr("Not enough space for the new NMEA sentence"));
+    return -1;
+}
+
+void FilterDlg::addEntry(int free, const QString &name)
+{
+    changed = true;
+    working.setEntry(free, name);
+    const QTableWidgetItem *added = addRow(name, false);
+    sentences->sortItems(NameColumn, Qt::AscendingOrder);
+    sentences->setCurrentCell(added->row(), NameColumn);
+}
+
+void FilterDlg::slotButAddClicked()
+{
+    const int free = freeEntry();
+    if (free < 0)
         return;
-    }
 
     SntDlg ask(factor);
     if (ask.exec() != QDialog::Accepted)
@@ -98,12 +115,68 @@ void FilterDlg::slotButAddClicked()
         QMessageBox::information(this, tr("NMEA Sentence"), tr("The NMEA sentence %1 already exist.").arg(name));
         return;
     }
+    addEntry(free, name);
+}
 
-    changed = true;
-    working.setEntry(free, name);
-    const QTableWidgetItem *added = addRow(name, false);
-    sentences->sortItems(NameColumn, Qt::AscendingOrder);
-    sentences->setCurrentCell(added->row(), NameColumn);
+void FilterDlg::offerSeen(const QString &source, const QList<FormatterRate> &rates)
+{
+    seenSource = source;
+    seen = rates;
+    if (seen.isEmpty())
+        return;
+    sentences->setToolTip(tr("Right-click: the sentences the input survey saw on %1").arg(source));
+    sentences->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sentences, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu *menu = seenMenu();
+        menu->exec(sentences->viewport()->mapToGlobal(at));
+        menu->deleteLater();
+    });
+}
+
+QMenu *FilterDlg::seenMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("menu_seen_sentences"));
+    menu->addSection(tr("Seen on %1").arg(seenSource));
+    for (const FormatterRate &rate : seen) {
+        QAction *add = menu->addAction(tr("%1   %2 a second").arg(rate.formatter).arg(rate.linesPerSecond, 0, 'f', 1));
+        add->setData(rate.formatter);
+        const int row = rowOf(rate.formatter);
+        // Already on the list: nothing to add.
+        if (row >= 0 && sentences->item(row, CheckColumn)->checkState() == Qt::Checked) {
+            add->setCheckable(true);
+            add->setChecked(true);
+            add->setEnabled(false);
+            continue;
+        }
+        const QString formatter = rate.formatter;
+        connect(add, &QAction::triggered, this, [this, formatter] { slotAddSeen(formatter); });
+    }
+    return menu;
+}
+
+void FilterDlg::slotAddSeen(const QString &formatter)
+{
+    if (!Kl9::isFormatter(formatter))
+        return;
+    if (entryIndex(formatter) < 0) {
+        const int free = freeEntry();
+        if (free < 0)
+            return;
+        addEntry(free, formatter);
+    }
+    const int row = rowOf(formatter);
+    sentences->item(row, CheckColumn)->setCheckState(Qt::Checked);
+    sentences->setCurrentCell(row, NameColumn);
+}
+
+int FilterDlg::rowOf(const QString &name) const
+{
+    for (int row = 0; row < sentences->rowCount(); ++row) {
+        if (sentences->item(row, NameColumn)->text() == name)
+            return row;
+    }
+    return -1;
 }
 
 void FilterDlg::slotButDelClicked()

@@ -4,11 +4,13 @@
 // the table, which the caller takes over on Ok.
 #pragma once
 
+#include "inputsurvey.h"
 #include "routerconfig.h"
 
 #include <QDialog>
 #include <QStringList>
 
+class QMenu;
 class QRadioButton;
 class QTableWidget;
 class QTableWidgetItem;
@@ -26,6 +28,13 @@ public:
     const SentenceTable &table() const { return working; }
     quint32 mask() const { return editedMask; }
     bool blackList() const { return black; }
+    // Offers the formatters an input survey saw on the channel's input, from
+    // the sentence table's context menu: one click lists one, adding it to
+    // the table first when it is not there.
+    void offerSeen(const QString &source, const QList<FormatterRate> &seen);
+    // The menu of what offerSeen gave, as it stands now; the dialog owns it.
+    QMenu *seenMenu();
+
     // A sentence was added or deleted.
     bool tableChanged() const { return changed; }
     // The entries whose sentence was deleted, also those a later add took
@@ -40,12 +49,20 @@ public slots:
     void slotButOkClicked();
     void slotButAddClicked();
     void slotButDelClicked();
+    // Checks the formatter's row, adding the sentence when the table has room.
+    void slotAddSeen(const QString &formatter);
 
 private:
     // The entry of a listed sentence, or -1.
     int entryIndex(const QString &name) const;
     // The new row's name item; the caller sorts.
     QTableWidgetItem *addRow(const QString &name, bool checked);
+    // The lowest entry not in use; -1, after saying so, when all are.
+    int freeEntry();
+    // A new sentence in the free entry, its row unchecked and current.
+    void addEntry(int free, const QString &name);
+    // The row of a listed sentence, or -1.
+    int rowOf(const QString &name) const;
     void deleteRow(int row, int entry);
 
     double factor;
@@ -55,6 +72,8 @@ private:
     bool changed = false;
     quint32 deleted = 0;
     QStringList usage;
+    QString seenSource;
+    QList<FormatterRate> seen;
     QTableWidget *sentences;
     QRadioButton *whiteList;
 };

@@ -1,6 +1,6 @@
 #include "traffic.h"
 
-#include "checksum.h"
+#include "channelfilter.h"
 
 namespace Sim {
 
@@ -13,20 +13,6 @@ const int maxSkipped = 32;
 QString twoHexDigits(uint value)
 {
     return QString::number(value & 0xFF, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-}
-
-bool passes(const SentenceTable &table, const ChannelRule &rule, const QString &line)
-{
-    if (rule.checksumCheck && !checkCrs(line))
-        return false;
-    if (!rule.filterEnabled)
-        return true;
-    // "$GPRMC,..." and "!AIVDM,..." alike: the formatter follows the talker.
-    const QStringRef formatter = line.midRef(3, 3);
-    bool listed = false;
-    for (int index = 0; index < Kl9::TableSize && !listed; ++index)
-        listed = (rule.filterMask >> index & 1u) && table.inUse(index) && table.entries[index] == formatter;
-    return listed != rule.blackList;
 }
 
 // The same line from another talker. Its checksum moves with the two
@@ -188,7 +174,7 @@ QString Traffic::forward(const RouterConfig &config, const Route &route)
         const QString line = pull(route.input);
         if (line.isEmpty())
             return line;
-        if (!passes(config.table, rule, line))
+        if (!ChannelFilter::passes(config.table, rule, line))
             continue;
         return rule.headerEnabled && Kl9::isTalkerHeader(rule.header) ? retalked(line, rule.header) : line;
     }

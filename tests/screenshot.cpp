@@ -1,10 +1,14 @@
 // Renders the main window to a PNG, connected to an in-process router
-// simulator after the rules download, watching the traffic of one channel.
+// simulator after the rules download, watching the traffic of one channel;
+// or, after an input survey, the survey's window or the board with the AIS
+// input routed to the spare 4800-baud output port 9, which it overloads.
 //
-//   kl9-screenshot [OUT.png] [SCALE]     e.g. kl9-screenshot board.png 1.5
+//   kl9-screenshot [--survey | --load] [OUT.png] [SCALE]     e.g. kl9-screenshot board.png 1.5
+#include "dragframe.h"
 #include "mainwindow.h"
 #include "modalboxes.h"
 #include "simrouter.h"
+#include "surveydlg.h"
 #include "windowdriver.h"
 
 #include <QApplication>
@@ -17,8 +21,11 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("kl9-config.png");
-    const double scale = argc > 2 ? QString::fromLocal8Bit(argv[2]).toDouble() : 1.0;
+    QStringList args = app.arguments().mid(1);
+    const bool survey = args.removeAll(QStringLiteral("--survey")) > 0;
+    const bool load = args.removeAll(QStringLiteral("--load")) > 0;
+    const QString out = !args.isEmpty() ? args[0] : QStringLiteral("kl9-config.png");
+    const double scale = args.size() > 1 ? args[1].toDouble() : 1.0;
 
     SimRouter::Options options;
     options.linkName = QStringLiteral("kl9-screenshot-sim");
@@ -48,10 +55,36 @@ int main(int argc, char *argv[])
     // A channel with a GPS on it fills the monitor within a couple of seconds.
     namedChild<QPushButton>(&window, QStringLiteral("pushButton_channel_0"))->click();
     QTest::qWait(2500);
-    if (!window.grab().save(out)) {
+    QWidget *shown = &window;
+    if (survey || load) {
+        window.slotSurveyInputs();
+        SurveyDlg *dialog = window.surveyDialog();
+        dialog->setMsPerPort(1000);
+        namedChild<QPushButton>(dialog, QStringLiteral("pushButton_survey_start"))->click();
+        auto *start = namedChild<QPushButton>(dialog, QStringLiteral("pushButton_survey_start"));
+        clock.restart();
+        while (!(window.lastSurveyResult() && start->isEnabled()) && clock.elapsed() < 30000)
+            QTest::qWait(50);
+        if (!window.lastSurveyResult()) {
+            std::fprintf(stderr, "the survey did not finish\n");
+            return 1;
+        }
+        shown = dialog;
+    }
+    if (load) {
+        window.surveyDialog()->close();
+        namedChild<QPushButton>(&window, QStringLiteral("pushButton_output_port_9"))->click();
+        auto *target = namedChild<DragFrame>(&window, QStringLiteral("frame_channel_0_main"));
+        window.slotPressEvent(namedChild<DragFrame>(&window, QStringLiteral("frame_input_port_4")));
+        window.slotEnterEvent(target);
+        window.slotDropEvent(target);
+        QTest::qWait(1500);
+        shown = &window;
+    }
+    if (!shown->grab().save(out)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
         return 1;
     }
-    std::printf("%s: %dx%d at scale %.2f\n", qPrintable(out), window.width(), window.height(), scale);
+    std::printf("%s: %dx%d at scale %.2f\n", qPrintable(out), shown->width(), shown->height(), scale);
     return 0;
 }

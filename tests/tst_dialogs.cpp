@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -128,6 +129,7 @@ private slots:
     void filterAdd_data();
     void filterAdd();
     void filterAddToFullTable();
+    void filterSeenToFullTable();
     void filterDelete_data();
     void filterDelete();
     void smart_data();
@@ -383,6 +385,34 @@ void tst_Dialogs::filterAddToFullTable()
     dialog.slotButAddClicked();
 
     QVERIFY(!name.seen);
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].title, QString("Add new sentence"));
+    QCOMPARE(boxes.seen[0].text, QString("Not enough space for the new NMEA sentence"));
+    QVERIFY(dialog.table() == table);
+    QVERIFY(!dialog.tableChanged());
+}
+
+// A sentence the survey saw goes into the table like one typed in, with the
+// same refusal when the table is full; without a survey nothing is offered.
+void tst_Dialogs::filterSeenToFullTable()
+{
+    FilterDlg unseen(SentenceTable::defaults(), 0, true, 1.0);
+    unseen.offerSeen("input port 0", {});
+    QCOMPARE(unseen.findChild<QTableWidget *>()->contextMenuPolicy(), Qt::DefaultContextMenu);
+
+    SentenceTable table;
+    for (int i = 0; i < Kl9::TableSize; ++i)
+        table.setEntry(i, QString("Q%1%2").arg(QChar('A' + i / 26)).arg(QChar('A' + i % 26)));
+    FilterDlg dialog(table, 0, true, 1.0);
+    dialog.offerSeen("input port 6 AUTOPLT", {{"RSA", 2.0}});
+    QCOMPARE(dialog.findChild<QTableWidget *>()->contextMenuPolicy(), Qt::CustomContextMenu);
+    QMenu *menu = dialog.seenMenu();
+    QAction *rsa = menu->actions().last();
+    QCOMPARE(rsa->data().toString(), QString("RSA"));
+    QCOMPARE(rsa->text(), QString("RSA   2.0 a second"));
+
+    ModalBoxes boxes;
+    rsa->trigger();
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, QString("Add new sentence"));
     QCOMPARE(boxes.seen[0].text, QString("Not enough space for the new NMEA sentence"));

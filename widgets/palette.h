@@ -6,6 +6,7 @@
 //   orange  the port or channel the monitor shows, and the router's status
 //   violet  the output port being edited
 //   amber   an active smart function, and the firmware progress
+//   red     the corner flag of an output port with more to send than its line carries
 #pragma once
 
 #include <QColor>
@@ -18,6 +19,7 @@ inline const QColor Rs232Green(29, 177, 0);
 inline const QColor ViewOrange(255, 95, 0);
 inline const QColor EditViolet(85, 40, 245);
 inline const QColor SmartAmber(255, 199, 1);
+inline const QColor LoadRed(204, 0, 0);
 inline const QColor LockRed(229, 22, 28);
 inline const QColor UnlockBlue(66, 133, 244);
 inline const QColor ConnectCyan(0, 206, 255);      // the connect progress window

@@ -1,0 +1,149 @@
+#include "outputload.h"
+
+#include "channelfilter.h"
+
+namespace {
+
+// Above 9 in 10 of the line's capacity.
+constexpr int overloadTenths = 9;
+
+// What the channel passes of what the survey saw on the input, per second.
+double passedBytesPerSecond(const SentenceTable &table, const ChannelRule &rule, const SurveyedPort &input)
+{
+    double bytes = 0;
+    for (const TrafficStats::Kind &kind : input.stats.kinds()) {
+        const QString formatter = ChannelFilter::formatterOf(QLatin1Char('$') + kind.talker + kind.formatter);
+        if (!ChannelFilter::listPasses(table, rule, formatter) || kind.count == 0)
+            continue;
+        const quint64 good = rule.checksumCheck ? kind.count - kind.badChecksums : kind.count;
+        bytes += double(kind.bytes) * double(good) / double(kind.count);
+    }
+    // The rate of one byte, times the bytes.
+    return bytes * input.perSecond(1);
+}
+
+ChannelLoad channelLoad(const RouterConfig &config, const SurveyResult &survey, int port, int channel)
+{
+    const ChannelRule &rule = config.outputs[port].rules[channel];
+    ChannelLoad load;
+    load.channel = channel;
+    for (const uchar input : {rule.mainInput, rule.reserveInput}) {
+        if (!Kl9::isPort(input))
+            continue;
+        const SurveyedPort *surveyed = survey.port(input);
+        load.input = input;
+        load.reserve = input == rule.reserveInput && input != rule.mainInput;
+        if (!surveyed || !surveyed->viewed) {
+            load.surveyed = false;
+            return load;
+        }
+        if (surveyed->isAlive()) {
+            load.bytesPerSecond = passedBytesPerSecond(config.table, rule, *surveyed);
+            return load;
+        }
+    }
+    load.input = Kl9::NoInput;
+    load.reserve = false;
+    return load;
+}
+
+QString bytesText(double perSecond)
+{
+    return QStringLiteral("%1 bytes/s").arg(qRound(perSecond));
+}
+
+QString channelText(const ChannelLoad &channel, const RouterConfig &config)
+{
+    const QString head = QStringLiteral("channel %1: ").arg(channel.channel);
+    if (!Kl9::isPort(channel.input))
+        return head + QStringLiteral("inputs silent");
+    QString input = QStringLiteral("input %1").arg(channel.input);
+    const QString &name = config.inputs[channel.input].name;
+    if (!name.isEmpty())
+        input += QLatin1Char(' ') + name;
+    if (channel.reserve)
+        input += QStringLiteral(" (reserve)");
+    if (!channel.surveyed)
+        return head + input + QStringLiteral(" not surveyed");
+    return head + input + QStringLiteral(", ") + bytesText(channel.bytesPerSecond);
+}
+
+} // namespace
+
+double OutputLoad::bytesPerSecond() const
+{
+    double sum = 0;
+    for (const ChannelLoad &channel : channels)
+        sum += channel.bytesPerSecond;
+    return sum;
+}
+
+double OutputLoad::share() const
+{
+    return speed > 0 ? bytesPerSecond() / lineBytesPerSecond(speed) : 0.0;
+}
+
+bool OutputLoad::isOverloaded() const
+{
+    return speed > 0 && bytesPerSecond() * 10 > lineBytesPerSecond(speed) * overloadTenths;
+}
+
+OutputLoad estimateOutputLoad(const RouterConfig &config, const SurveyResult &survey, int port)
+{
+    OutputLoad load;
+    if (!Kl9::isPort(port))
+        return load;
+    load.port = port;
+    load.speed = config.outputs[port].speed;
+    for (int channel = 0; channel < Kl9::ChannelCount; ++channel) {
+        if (!config.outputs[port].rules[channel].isEmpty())
+            load.channels.append(channelLoad(config, survey, port, channel));
+    }
+    return load;
+}
+
+QStringList channelLoadTexts(const OutputLoad &load, const RouterConfig &config)
+{
+    QStringList lines;
+    for (const ChannelLoad &channel : load.channels)
+        lines << channelText(channel, config);
+    return lines;
+}
+
+QString outputLoadText(const OutputLoad &load, const RouterConfig &config)
+{
+    if (load.channels.isEmpty())
+        return QString();
+    QString sum = QStringLiteral("Load: %1 of %2 (%3)")
+                      .arg(bytesText(load.bytesPerSecond()), bytesText(lineBytesPerSecond(load.speed)),
+                           shareText(load.share()));
+    if (load.isOverloaded())
+        sum += QStringLiteral(", overloaded");
+    return (QStringList{sum} + channelLoadTexts(load, config)).join(QLatin1Char('\n'));
+}
+
+QString outputLoadsText(const RouterConfig &config, const SurveyResult &survey)
+{
+    const QString row = QStringLiteral("%1  %2  %3  %4  %5%6  %7");
+    QStringList lines{QStringLiteral("Output load, from the survey and the rules"),
+                      row.arg(QStringLiteral("port"), -4)
+                          .arg(QStringLiteral("name"), -8)
+                          .arg(QStringLiteral("speed"), 6)
+                          .arg(QStringLiteral("bytes/s"), 7)
+                          .arg(QStringLiteral("load"), 5)
+                          .arg(QLatin1Char(' '))
+                          .arg(QStringLiteral("channels"))};
+    for (int port = 0; port < Kl9::PortCount; ++port) {
+        const OutputLoad load = estimateOutputLoad(config, survey, port);
+        if (load.channels.isEmpty())
+            continue;
+        lines << row.arg(port, -4)
+                     .arg(config.outputs[port].name, -8)
+                     .arg(load.speed, 6)
+                     .arg(qRound(load.bytesPerSecond()), 7)
+                     .arg(shareText(load.share()), 5)
+                     .arg(load.isOverloaded() ? QStringLiteral("!") : QStringLiteral(" "))
+                     .arg(channelLoadTexts(load, config).join(QLatin1String("; ")));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}

@@ -1,0 +1,246 @@
+#include "surveydlg.h"
+
+#include "form.h"
+#include "outputload.h"
+#include "palette.h"
+#include "scaling.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QTableWidget *resultTable(const QStringList &headings, QWidget *parent)
+{
+    auto *table = new QTableWidget(0, headings.size(), parent);
+    table->setHorizontalHeaderLabels(headings);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    Form::viewOnly(table);
+    return table;
+}
+
+void setRow(QTableWidget *table, int row, const QStringList &cells, bool alarm)
+{
+    for (int column = 0; column < cells.size(); ++column) {
+        auto *item = new QTableWidgetItem(cells[column]);
+        if (alarm)
+            item->setForeground(Palette::LoadRed);
+        table->setItem(row, column, item);
+    }
+}
+
+// pushButton_survey_NAME
+QPushButton *button(const QString &text, const char *name, const QString &tip, QWidget *parent)
+{
+    auto *made = new QPushButton(text, parent);
+    made->setObjectName(QStringLiteral("pushButton_survey_") + QLatin1String(name));
+    made->setToolTip(tip);
+    return made;
+}
+
+QString number(double value)
+{
+    return QString::number(qRound(value));
+}
+
+} // namespace
+
+SurveyDlg::SurveyDlg(double f, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("SurveyDlg"));
+    setWindowTitle(tr("Input Survey"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    auto *timeLabel = new QLabel(tr("Time per input port:"), this);
+    seconds = new QDoubleSpinBox(this);
+    seconds->setObjectName(QStringLiteral("spinBox_survey_seconds"));
+    seconds->setRange(0.2, 60.0);
+    seconds->setDecimals(1);
+    seconds->setSingleStep(1.0);
+    seconds->setSuffix(tr(" s"));
+    seconds->setToolTip(tr("How long each input port is watched"));
+    setMsPerPort(InputSurvey::DefaultMsPerPort);
+    start = button(tr("Start"), "start", tr("Watch every input port in turn; the view on the board comes back "
+                                            "at the end"),
+                   this);
+    cancel = button(tr("Cancel"), "cancel", tr("Stop the survey; the ports done so far are kept"), this);
+
+    progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("progressBar_survey"));
+    progress->setRange(0, Kl9::PortCount);
+    progress->setValue(0);
+    state = new QLabel(this);
+    state->setObjectName(QStringLiteral("label_survey_state"));
+
+    inputs = resultTable({tr("Port"), tr("Name"), tr("Speed"), tr("Bytes/s"), tr("Line"), tr("Bad CRS"),
+                          tr("Sentences per second")},
+                         this);
+    inputs->setObjectName(QStringLiteral("tableWidget_survey_inputs"));
+    inputs->setToolTip(tr("What each input port sent: Line is its share of what the line carries at its speed"));
+    outputs = resultTable({tr("Port"), tr("Name"), tr("Speed"), tr("Bytes/s"), tr("Load"), tr("Channels")}, this);
+    outputs->setObjectName(QStringLiteral("tableWidget_survey_outputs"));
+    outputs->setToolTip(tr("What the rules route to each output port from the inputs surveyed; red above 90 % "
+                           "of what its line carries"));
+    auto *tabs = new QTabWidget(this);
+    tabs->addTab(inputs, tr("Input Ports"));
+    tabs->addTab(outputs, tr("Output Load"));
+
+    copy = button(tr("Copy"), "copy", tr("Copy the results as text"), this);
+    save = button(tr("Save..."), "save", tr("Save the results as a text file"), this);
+    auto *close = button(tr("Close"), "close", QString(), this);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(timeLabel);
+    top->addWidget(seconds);
+    top->addWidget(start);
+    top->addWidget(cancel);
+    top->addStretch();
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(copy);
+    bottom->addWidget(save);
+    bottom->addStretch();
+    bottom->addWidget(close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(progress);
+    layout->addWidget(state);
+    layout->addWidget(tabs);
+    layout->addLayout(bottom);
+
+    connect(start, &QPushButton::clicked, this, &SurveyDlg::slotStartClicked);
+    connect(cancel, &QPushButton::clicked, this, &SurveyDlg::cancelRequested);
+    connect(copy, &QPushButton::clicked, this, &SurveyDlg::slotCopyClicked);
+    connect(save, &QPushButton::clicked, this, &SurveyDlg::slotSaveClicked);
+    connect(close, &QPushButton::clicked, this, &SurveyDlg::reject);
+    setRunning(false);
+    resize(Scaling::scaled(760, f), Scaling::scaled(460, f));
+}
+
+int SurveyDlg::msPerPort() const
+{
+    return qRound(seconds->value() * 1000);
+}
+
+void SurveyDlg::setMsPerPort(int ms)
+{
+    seconds->setValue(ms / 1000.0);
+}
+
+void SurveyDlg::setRunning(bool on)
+{
+    running = on;
+    seconds->setEnabled(!on);
+    start->setEnabled(!on);
+    cancel->setEnabled(on);
+    copy->setEnabled(!on && !shownText.isEmpty());
+    save->setEnabled(!on && !shownText.isEmpty());
+}
+
+void SurveyDlg::slotStartClicked()
+{
+    progress->setValue(0);
+    setRunning(true);
+    emit startRequested(msPerPort());
+}
+
+void SurveyDlg::showRunning(int port, const QString &name)
+{
+    setRunning(true);
+    progress->setValue(port);
+    const QString shown = name.isEmpty() ? QString::number(port) : QStringLiteral("%1 %2").arg(port).arg(name);
+    state->setText(tr("Watching input port %1 (%2 of %3)...").arg(shown).arg(port + 1).arg(Kl9::PortCount));
+}
+
+void SurveyDlg::showResult(const SurveyResult &result, const RouterConfig &config)
+{
+    shownText = surveyText(result) + QLatin1Char('\n') + outputLoadsText(config, result);
+    progress->setValue(result.ports.size());
+    const QString end = surveyEndText(result);
+    state->setText(end.isEmpty() ? tr("Done: %1 input ports, %2 s each.")
+                                       .arg(result.ports.size())
+                                       .arg(result.msPerPort / 1000.0, 0, 'f', 1)
+                                 : end);
+    fillInputs(result);
+    fillOutputs(result, config);
+    setRunning(false);
+}
+
+void SurveyDlg::fillInputs(const SurveyResult &result)
+{
+    inputs->setRowCount(result.ports.size());
+    for (int row = 0; row < result.ports.size(); ++row) {
+        const SurveyedPort &port = result.ports[row];
+        setRow(inputs, row,
+               {QString::number(port.port), port.name, QString::number(port.speed), number(port.bytesPerSecond()),
+                shareText(port.lineShare()), QString::number(port.stats.badChecksums()), sentencesText(port)},
+               port.lineShare() > 1.0 || port.stats.badChecksums() > 0);
+    }
+    inputs->resizeColumnsToContents();
+}
+
+void SurveyDlg::fillOutputs(const SurveyResult &result, const RouterConfig &config)
+{
+    outputs->setRowCount(0);
+    for (int port = 0; port < Kl9::PortCount; ++port) {
+        const OutputLoad load = estimateOutputLoad(config, result, port);
+        if (load.channels.isEmpty())
+            continue;
+        const int row = outputs->rowCount();
+        outputs->insertRow(row);
+        setRow(outputs, row,
+               {QString::number(port), config.outputs[port].name, QString::number(load.speed),
+                number(load.bytesPerSecond()), shareText(load.share()),
+                channelLoadTexts(load, config).join(QLatin1String("; "))},
+               load.isOverloaded());
+    }
+    outputs->resizeColumnsToContents();
+}
+
+void SurveyDlg::slotCopyClicked()
+{
+    QApplication::clipboard()->setText(shownText);
+}
+
+void SurveyDlg::slotSaveClicked()
+{
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("Save survey"), QString(), tr("Text files (*.txt);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!saveTo(path, &error))
+        QMessageBox::warning(this, tr("Save survey"), tr("The survey was not saved: %1").arg(error));
+}
+
+bool SurveyDlg::saveTo(const QString &path, QString *error) const
+{
+    QSaveFile file(path);
+    const QByteArray bytes = shownText.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void SurveyDlg::reject()
+{
+    if (running)
+        emit cancelRequested();
+    QDialog::reject();
+}

@@ -1,0 +1,317 @@
+// The input survey on a window connected to the simulator's installation:
+// what each input port sent, the silent ones, the view brought back, the
+// results as text; the load flag and tool tip on an output port an edit
+// overloads, gone with the edit's undo; the seen sentences the filter dialog
+// offers; and a connection that ends while the survey runs.
+#include "dragframe.h"
+#include "filterdlg.h"
+#include "linktiming.h"
+#include "mainwindow.h"
+#include "modalboxes.h"
+#include "simrouter.h"
+#include "surveydlg.h"
+#include "windowdriver.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Enough lines in a short time per port for every device to show all it sends.
+constexpr int linesPerSecond = 40;
+constexpr int msPerPort = 500;
+
+int entryOf(const RouterConfig &config, const QString &formatter)
+{
+    for (int i = 0; i < Kl9::TableSize; ++i) {
+        if (config.table.inUse(i) && config.table.entries[i] == formatter)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+class tst_Survey : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void surveyOfTheInstallation_data();
+    void surveyOfTheInstallation();
+    void resultsAsText();
+    void loadFlagFollowsEdits();
+    void filterOffersSeenSentences_data();
+    void filterOffersSeenSentences();
+    void connectionEndsMidSurvey();
+
+private:
+    template<typename W>
+    W *child(const QString &name) const { return namedChild<W>(window, name); }
+    void showOutputPort(int port);
+    // A shortcut pressed on the window, made active first: a closed dialog leaves none active.
+    void press(Qt::Key key);
+    SurveyDlg *openSurvey();
+
+    SimWindow *rig = nullptr;
+    MainWindow *window = nullptr;
+};
+
+void tst_Survey::initTestCase()
+{
+    rig = new SimWindow;
+    QVERIFY(rig->isReady());
+    window = &rig->window;
+    rig->sim.setTrafficRate(linesPerSecond);
+    QVERIFY(rig->connect());
+
+    // The view to come back to.
+    child<QPushButton>("pushButton_channel_0")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(window->viewedCode(), uchar(0x00), 3000);
+
+    SurveyDlg *dialog = openSurvey();
+    QVERIFY(dialog);
+    QVERIFY(!window->lastSurveyResult());
+    dialog->setMsPerPort(msPerPort);
+    namedChild<QPushButton>(dialog, "pushButton_survey_start")->click();
+    auto *start = namedChild<QPushButton>(dialog, "pushButton_survey_start");
+    QTRY_VERIFY_WITH_TIMEOUT(window->lastSurveyResult() && start->isEnabled(), 40000);
+    QCOMPARE(window->lastSurveyResult()->end, SurveyResult::End::Complete);
+    QTRY_COMPARE_WITH_TIMEOUT(window->viewedCode(), uchar(0x00), 3000);
+}
+
+void tst_Survey::cleanupTestCase()
+{
+    delete rig;
+}
+
+void tst_Survey::press(Qt::Key key)
+{
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, key, Qt::ControlModifier);
+}
+
+SurveyDlg *tst_Survey::openSurvey()
+{
+    press(Qt::Key_U);
+    SurveyDlg *dialog = window->surveyDialog();
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+void tst_Survey::showOutputPort(int port)
+{
+    child<QPushButton>(QString("pushButton_output_port_%1").arg(port))->click();
+    QCOMPARE(window->currentPort(), uchar(port));
+}
+
+void tst_Survey::surveyOfTheInstallation_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QStringList>("formatters"); // none: silent
+    const QStringList gnss{"GGA", "GLL", "RMC", "VTG", "ZDA"};
+    QTest::newRow("0 GPS1") << 0 << gnss;
+    QTest::newRow("1 GPS2") << 1 << gnss;
+    QTest::newRow("2 GYRO") << 2 << QStringList{"HDG", "HDT", "ROT"};
+    QTest::newRow("3 ECHO") << 3 << QStringList{"DBT", "DPT", "MTW"};
+    QTest::newRow("4 AIS") << 4 << QStringList{"VDM", "VDO"};
+    QTest::newRow("5 RADAR") << 5 << QStringList{"TTM"};
+    QTest::newRow("6 AUTOPLT") << 6 << QStringList{"RSA"};
+    QTest::newRow("7 WIND") << 7 << QStringList{"MWV"};
+    QTest::newRow("8 LOG") << 8 << QStringList{"VHW"};
+    QTest::newRow("9 without a name: nothing on it") << 9 << QStringList();
+    QTest::newRow("10 VDR: no instrument") << 10 << QStringList();
+    QTest::newRow("11 ECDIS") << 11 << QStringList{"APB", "XTE"};
+}
+
+void tst_Survey::surveyOfTheInstallation()
+{
+    QFETCH(int, port);
+    QFETCH(QStringList, formatters);
+    const SurveyResult &result = *window->lastSurveyResult();
+    QCOMPARE(result.ports.size(), 12);
+    const SurveyedPort *surveyed = result.port(port);
+    QVERIFY(surveyed && surveyed->viewed);
+    QCOMPARE(surveyed->name, window->configuration().inputs[port].name);
+    QCOMPARE(surveyed->speed, window->configuration().outputs[port].speed);
+    QCOMPARE(surveyed->isSilent(), formatters.isEmpty());
+    QStringList seen;
+    for (const FormatterRate &rate : result.formatters(port)) {
+        seen << rate.formatter;
+        QVERIFY(rate.linesPerSecond > 0);
+    }
+    QCOMPARE(seen, formatters);
+    if (!formatters.isEmpty())
+        QVERIFY(surveyed->lineShare() > 0);
+
+    const auto *table = namedChild<QTableWidget>(window->surveyDialog(), "tableWidget_survey_inputs");
+    QCOMPARE(table->item(port, 0)->text(), QString::number(port));
+    QCOMPARE(table->item(port, 6)->text() == "silent", formatters.isEmpty());
+}
+
+void tst_Survey::resultsAsText()
+{
+    SurveyDlg *dialog = window->surveyDialog();
+    const QString text = dialog->text();
+    QVERIFY(text.startsWith("Input survey, 0.5 s per port\n"));
+    QVERIFY(text.contains(QRegularExpression("\n9 +4800 +0 +0 % +0  silent\n")));
+    QVERIFY(text.contains(QRegularExpression("\n10 +VDR +38400 +0 +0 % +0  silent\n")));
+    // The load of the output ports, as the board's tool tips give it.
+    QVERIFY(text.contains("\nOutput load, from the survey and the rules\n"));
+    QVERIFY(text.contains(QRegularExpression("\n10 +VDR +38400 .*channel 4: input 4 AIS, \\d+ bytes/s")));
+
+    namedChild<QPushButton>(dialog, "pushButton_survey_copy")->click();
+    QCOMPARE(QApplication::clipboard()->text(), text);
+
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(dialog->saveTo(dir.filePath("survey.txt"), &error));
+    QFile saved(dir.filePath("survey.txt"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(saved.readAll()), text);
+    QVERIFY(!dialog->saveTo(dir.filePath("missing/survey.txt"), &error));
+    QVERIFY(!error.isEmpty());
+
+    // Closed and opened again, it shows the last survey.
+    namedChild<QPushButton>(dialog, "pushButton_survey_close")->click();
+    QTRY_VERIFY(!window->surveyDialog());
+    dialog = openSurvey();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->text(), text);
+    namedChild<QPushButton>(dialog, "pushButton_survey_close")->click();
+    QTRY_VERIFY(!window->surveyDialog());
+}
+
+// Routing the AIS input to the spare 4800-baud output port 9 overloads it:
+// the port's button gets the flag and the breakdown in its tool tip; the
+// undo takes both away again.
+void tst_Survey::loadFlagFollowsEdits()
+{
+    showOutputPort(9);
+    auto *flag = child<QWidget>("loadMark_output_port_9");
+    auto *button = child<QPushButton>("pushButton_output_port_9");
+    const QString plain = button->toolTip();
+    QVERIFY(flag->isHidden());
+    QVERIFY(!plain.contains("Load"));
+
+    auto *target = child<DragFrame>("frame_channel_0_main");
+    window->slotPressEvent(child<DragFrame>("frame_input_port_4"));
+    window->slotEnterEvent(target);
+    window->slotDropEvent(target);
+    QCOMPARE(window->configuration().outputs[9].rules[0].mainInput, uchar(4));
+    QVERIFY(!flag->isHidden());
+    const QStringList tip = button->toolTip().split('\n');
+    QCOMPARE(tip.size(), 3);
+    QCOMPARE(tip[0], plain);
+    QVERIFY2(QRegularExpression("^Load: \\d+ bytes/s of 480 bytes/s \\(\\d+ %\\), overloaded$").match(tip[1]).hasMatch(),
+             qPrintable(tip[1]));
+    QVERIFY2(QRegularExpression("^channel 0: input 4 AIS, \\d+ bytes/s$").match(tip[2]).hasMatch(), qPrintable(tip[2]));
+
+    press(Qt::Key_Z);
+    QVERIFY(window->configuration().outputs[9].rules[0].isEmpty());
+    QVERIFY(flag->isHidden());
+    QCOMPARE(button->toolTip(), plain);
+}
+
+void tst_Survey::filterOffersSeenSentences_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QStringList>("listed"); // offered, already on the list
+    QTest::addColumn<QString>("pick");
+    // The autopilot's rudder angle is in no table yet; the filter is switched on first.
+    QTest::newRow("autopilot on the conning display: RSA added to the table")
+        << 3 << 5 << QStringList{"RSA"} << QStringList() << "RSA";
+    QTest::newRow("GPS1 on the DSC's white list: GLL listed")
+        << 0 << 0 << QStringList{"GGA", "GLL", "RMC", "VTG", "ZDA"} << QStringList{"GGA", "RMC", "ZDA"} << "GLL";
+}
+
+void tst_Survey::filterOffersSeenSentences()
+{
+    QFETCH(int, port);
+    QFETCH(int, channel);
+    QFETCH(QStringList, offered);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, pick);
+    showOutputPort(port);
+    auto *filter = child<QCheckBox>(QString("checkBox_channel_%1_filter").arg(channel));
+    if (!filter->isChecked())
+        filter->click();
+    const bool inTable = entryOf(window->configuration(), pick) >= 0;
+
+    QStringList shown;
+    QStringList checked;
+    bool changed = false;
+    onNextDialog<FilterDlg>([&](FilterDlg *dialog) {
+        QMenu *menu = dialog->seenMenu();
+        QAction *picked = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (!action->data().isValid())
+                continue;
+            shown << action->data().toString();
+            if (!action->isEnabled())
+                checked << action->data().toString();
+            if (action->data().toString() == pick)
+                picked = action;
+        }
+        if (picked)
+            picked->trigger();
+        changed = dialog->tableChanged();
+        dialog->findChild<QPushButton *>("pushButton_ok")->click();
+    });
+    child<QPushButton>(QString("pushButton_channel_%1_filter_set").arg(channel))->click();
+
+    QCOMPARE(shown, offered);
+    QCOMPARE(checked, listed);
+    QCOMPARE(changed, !inTable);
+    const int entry = entryOf(window->configuration(), pick);
+    QVERIFY(entry >= 0);
+    QVERIFY(window->configuration().outputs[port].rules[channel].filterMask >> entry & 1u);
+}
+
+// The adapter is pulled while the survey runs: it stops, the teardown
+// closes its window, and the user reads how far it got.
+void tst_Survey::connectionEndsMidSurvey()
+{
+    window->linkEngine()->setTiming(shortLinkTiming());
+    SurveyDlg *dialog = openSurvey();
+    QVERIFY(dialog);
+    dialog->setMsPerPort(300);
+    namedChild<QPushButton>(dialog, "pushButton_survey_start")->click();
+    auto *progress = namedChild<QProgressBar>(dialog, "progressBar_survey");
+    QTRY_VERIFY_WITH_TIMEOUT(progress->value() >= 2, 5000);
+    const int before = rig->boxes.seen.size();
+    rig->sim.stop();
+
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isConnected(), 8000);
+    QVERIFY(!window->surveyDialog());
+    // Beside the teardown's own word, in either order.
+    const auto surveyBox = [&]() -> const SeenBox * {
+        for (int i = before; i < rig->boxes.seen.size(); ++i) {
+            if (rig->boxes.seen[i].title == "Input Survey")
+                return &rig->boxes.seen[i];
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(surveyBox(), 5000);
+    QCOMPARE(surveyBox()->text, QString("The connection ended during the input survey."));
+    QVERIFY2(QRegularExpression("^Stopped after \\d+ of 12 input ports: the connection ended\\.$")
+                 .match(surveyBox()->informativeText)
+                 .hasMatch(),
+             qPrintable(surveyBox()->informativeText));
+    QCOMPARE(window->lastSurveyResult()->end, SurveyResult::End::LinkEnded);
+    QVERIFY(window->lastSurveyResult()->ports.size() >= 2);
+}
+
+QTEST_MAIN(tst_Survey)
+#include "tst_survey.moc"
