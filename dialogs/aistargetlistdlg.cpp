@@ -1,9 +1,12 @@
 #include "aistargetlistdlg.h"
 
+#include "aisplotdlg.h"
 #include "aistargetinfodlg.h"
 #include "form.h"
 #include "qais.h"
+#include "qaisplot.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QTableWidget>
@@ -50,7 +53,21 @@ AisTargetListDlg::AisTargetListDlg(double factor, QWidget *parent)
     const int unit = (table->width() - table->verticalHeader()->defaultSectionSize()) / 100;
     table->setColumnWidth(MmsiColumn, 25 * unit);
     table->setColumnWidth(NameColumn, 60 * unit);
-    connect(table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { showInfo(row); });
+    connect(table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        const QTableWidgetItem *key = table->item(row, MmsiColumn);
+        showInfo(key ? key->text().toUInt() : 0);
+    });
+    // The table fills the dialog: the plot opens from its context menu.
+    auto *plot = new QAction(tr("Plot"), this);
+    plot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(plot, &QAction::triggered, this, &AisTargetListDlg::showPlot);
+    addAction(plot);
+    table->addAction(plot);
+    table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(table, &QTableWidget::itemSelectionChanged, this, [this] {
+        if (plotDlg)
+            plotDlg->plot()->setSelected(selectedMmsi());
+    });
     table->sortByColumn(RangeColumn, Qt::AscendingOrder);
     table->setSortingEnabled(true);
 }
@@ -69,6 +86,13 @@ void AisTargetListDlg::rewriteRows(Change change)
     change();
     table->sortByColumn(sortColumn, sortOrder);
     table->setSortingEnabled(true);
+    plotChanged();
+}
+
+void AisTargetListDlg::plotChanged()
+{
+    if (plotDlg)
+        plotDlg->plot()->storeChanged();
 }
 
 void AisTargetListDlg::setStore(QAis *newStore)
@@ -156,10 +180,36 @@ void AisTargetListDlg::refreshRanges()
     });
 }
 
-void AisTargetListDlg::showInfo(int row)
+uint AisTargetListDlg::selectedMmsi() const
 {
-    const QTableWidgetItem *key = table->item(row, MmsiColumn);
-    const uint mmsi = key ? key->text().toUInt() : 0;
+    const QList<QTableWidgetItem *> chosen = table->selectedItems();
+    return chosen.isEmpty() ? 0 : table->item(chosen.first()->row(), MmsiColumn)->text().toUInt();
+}
+
+void AisTargetListDlg::selectTarget(uint mmsi)
+{
+    const int row = rowOf(mmsi);
+    if (row >= 0) {
+        table->selectRow(row);
+        table->scrollToItem(table->item(row, MmsiColumn));
+    }
+}
+
+void AisTargetListDlg::showPlot()
+{
+    if (!plotDlg) {
+        plotDlg = new AisPlotDlg(factor, this);
+        plotDlg->setStore(store);
+        plotDlg->plot()->setSelected(selectedMmsi());
+        connect(plotDlg->plot(), &QAisPlot::targetClicked, this, &AisTargetListDlg::selectTarget);
+        connect(plotDlg->plot(), &QAisPlot::targetActivated, this, &AisTargetListDlg::showInfo);
+    }
+    plotDlg->show();
+    plotDlg->raise();
+}
+
+void AisTargetListDlg::showInfo(uint mmsi)
+{
     QAisTarget *record = mmsi && store ? store->findTarget(mmsi) : nullptr;
     if (!record)
         return;

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPointer>
 
+class AisPlotDlg;
 class AisTargetInfoDlg;
 class QAis;
 class QAisTarget;
@@ -22,6 +23,10 @@ public:
     static QString rangeText(double range);
 
     void setStore(QAis *store);
+    // The plot of the same targets beside the list (Ctrl+P, or the table's
+    // context menu), made on first use and kept like the list.
+    void showPlot();
+    AisPlotDlg *plotDialog() const { return plotDlg; }
     // The range column anew from the records, while the own position holds.
     void refreshRanges();
 
@@ -39,11 +44,16 @@ private:
     template<typename Change>
     void rewriteRows(Change change);
     int rowOf(uint mmsi) const;
-    void showInfo(int row);
+    void showInfo(uint mmsi);
+    uint selectedMmsi() const;
+    void selectTarget(uint mmsi);
+    // The plot follows the store's changes the list is told of.
+    void plotChanged();
 
     double factor;
     QPointer<QAis> store;
     AisTargetInfoDlg *infoDlg = nullptr;
+    AisPlotDlg *plotDlg = nullptr;
     int sortColumn = 0;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
     QTableWidget *table;
