@@ -84,9 +84,27 @@ void AisTargetListDlg::rewriteRows(Change change)
     sortOrder = table->horizontalHeader()->sortIndicatorOrder();
     table->setSortingEnabled(false);
     change();
-    table->sortByColumn(sortColumn, sortOrder);
+    // Turning sorting on sorts by the header's column and order, which are
+    // the remembered ones: sorting before that too would sort twice.
     table->setSortingEnabled(true);
     plotChanged();
+}
+
+void AisTargetListDlg::rewriteCells(const std::vector<std::pair<QTableWidgetItem *, QString>> &cells)
+{
+    std::vector<std::pair<QTableWidgetItem *, QString>> changed;
+    for (const auto &cell : cells) {
+        if (cell.first->text() != cell.second)
+            changed.push_back(cell);
+    }
+    // Positions may have moved on the plot without a text to show it.
+    plotChanged();
+    if (changed.empty())
+        return;
+    rewriteRows([&changed] {
+        for (const auto &cell : changed)
+            cell.first->setText(cell.second);
+    });
 }
 
 void AisTargetListDlg::plotChanged()
@@ -107,12 +125,8 @@ void AisTargetListDlg::setStore(QAis *newStore)
 
 int AisTargetListDlg::rowOf(uint mmsi) const
 {
-    const QString key = QString::number(mmsi);
-    for (int row = 0; row < table->rowCount(); ++row) {
-        if (table->item(row, MmsiColumn)->text() == key)
-            return row;
-    }
-    return -1;
+    const QTableWidgetItem *key = keys.value(mmsi);
+    return key ? key->row() : -1;
 }
 
 void AisTargetListDlg::slotAddTarget(QAisTarget *pTarget)
@@ -128,6 +142,7 @@ void AisTargetListDlg::slotAddTarget(QAisTarget *pTarget)
         auto *range = new QTableWidgetItem(rangeOf(pTarget));
         range->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         table->setItem(0, MmsiColumn, mmsi);
+        keys.insert(pTarget->mmsi, mmsi);
         table->setItem(0, NameColumn, name);
         table->setItem(0, RangeColumn, range);
     });
@@ -136,8 +151,10 @@ void AisTargetListDlg::slotAddTarget(QAisTarget *pTarget)
 void AisTargetListDlg::slotDeleteTarget(uint mmsi)
 {
     const int row = rowOf(mmsi);
-    if (row >= 0)
+    if (row >= 0) {
+        keys.remove(mmsi);
         rewriteRows([this, row] { table->removeRow(row); });
+    }
     const QAisTarget *leaving = store ? store->findTarget(mmsi) : nullptr;
     if (infoDlg && leaving && infoDlg->target() == leaving)
         infoDlg->hide();
@@ -153,31 +170,30 @@ void AisTargetListDlg::slotUpdateTarget(uint mmsi)
     const int row = rowOf(mmsi);
     if (row < 0)
         return;
-    rewriteRows([this, row, record] {
-        if (record->staticValid)
-            table->item(row, NameColumn)->setText(record->shipName);
-        table->item(row, RangeColumn)->setText(rangeOf(record));
-    });
+    std::vector<std::pair<QTableWidgetItem *, QString>> cells{{table->item(row, RangeColumn), rangeOf(record)}};
+    if (record->staticValid)
+        cells.emplace_back(table->item(row, NameColumn), record->shipName);
+    rewriteCells(cells);
 }
 
 void AisTargetListDlg::slotLostPosition()
 {
-    rewriteRows([this] {
-        for (int row = 0; row < table->rowCount(); ++row)
-            table->item(row, RangeColumn)->setText(QString());
-    });
+    std::vector<std::pair<QTableWidgetItem *, QString>> cells;
+    for (int row = 0; row < table->rowCount(); ++row)
+        cells.emplace_back(table->item(row, RangeColumn), QString());
+    rewriteCells(cells);
 }
 
 void AisTargetListDlg::refreshRanges()
 {
     if (!store || !store->ownPositionValid())
         return;
-    rewriteRows([this] {
-        for (int row = 0; row < table->rowCount(); ++row) {
-            const uint mmsi = table->item(row, MmsiColumn)->text().toUInt();
-            table->item(row, RangeColumn)->setText(mmsi ? rangeOf(store->findTarget(mmsi)) : QString());
-        }
-    });
+    std::vector<std::pair<QTableWidgetItem *, QString>> cells;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const uint mmsi = table->item(row, MmsiColumn)->text().toUInt();
+        cells.emplace_back(table->item(row, RangeColumn), mmsi ? rangeOf(store->findTarget(mmsi)) : QString());
+    }
+    rewriteCells(cells);
 }
 
 uint AisTargetListDlg::selectedMmsi() const

@@ -4,13 +4,18 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
+
+#include <utility>
+#include <vector>
 
 class AisPlotDlg;
 class AisTargetInfoDlg;
 class QAis;
 class QAisTarget;
 class QTableWidget;
+class QTableWidgetItem;
 
 class AisTargetListDlg : public QDialog
 {
@@ -43,6 +48,9 @@ private:
     // Runs change with sorting off, then sorts again as the user had it.
     template<typename Change>
     void rewriteRows(Change change);
+    // The cells to their new texts, as rewriteRows does; nothing at all
+    // when none differs, so that the table is not sorted again for nothing.
+    void rewriteCells(const std::vector<std::pair<QTableWidgetItem *, QString>> &cells);
     int rowOf(uint mmsi) const;
     void showInfo(uint mmsi);
     uint selectedMmsi() const;
@@ -57,4 +65,5 @@ private:
     int sortColumn = 0;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
     QTableWidget *table;
+    QHash<uint, QTableWidgetItem *> keys; // the MMSI cell of each row
 };
