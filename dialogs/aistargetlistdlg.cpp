@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 namespace {
@@ -92,19 +93,46 @@ void AisTargetListDlg::rewriteRows(Change change)
 
 void AisTargetListDlg::rewriteCells(const std::vector<std::pair<QTableWidgetItem *, QString>> &cells)
 {
-    std::vector<std::pair<QTableWidgetItem *, QString>> changed;
-    for (const auto &cell : cells) {
-        if (cell.first->text() != cell.second)
-            changed.push_back(cell);
-    }
+    std::vector<QTableWidgetItem *> changed;
     // Positions may have moved on the plot without a text to show it.
     plotChanged();
+    {
+        // Told nothing, the table does not sort again yet.
+        const QSignalBlocker quiet(table->model());
+        for (const auto &cell : cells) {
+            if (cell.first->text() != cell.second) {
+                cell.first->setText(cell.second);
+                changed.push_back(cell.first);
+            }
+        }
+    }
     if (changed.empty())
         return;
-    rewriteRows([&changed] {
-        for (const auto &cell : changed)
-            cell.first->setText(cell.second);
-    });
+    if (inOrder(changed)) {
+        // A stable sort of rows in order leaves them as they are: only the cells change.
+        for (const QTableWidgetItem *cell : changed)
+            table->viewport()->update(table->visualItemRect(cell));
+        return;
+    }
+    rewriteRows([] {});
+}
+
+bool AisTargetListDlg::inOrder(const std::vector<QTableWidgetItem *> &changed) const
+{
+    const int column = table->horizontalHeader()->sortIndicatorSection();
+    const bool ascending = table->horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder;
+    // What the sort takes for out of order: a row before the one above it.
+    const auto outOfOrder = [this, column, ascending](int above, int below) {
+        const QTableWidgetItem *first = table->item(above, column);
+        const QTableWidgetItem *second = table->item(below, column);
+        return first && second && (ascending ? *second < *first : *first < *second);
+    };
+    for (const QTableWidgetItem *cell : changed) {
+        const int row = cell->row();
+        if (cell->column() == column && (outOfOrder(row - 1, row) || outOfOrder(row, row + 1)))
+            return false;
+    }
+    return true;
 }
 
 void AisTargetListDlg::plotChanged()

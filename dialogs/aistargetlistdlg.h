@@ -51,6 +51,8 @@ private:
     // The cells to their new texts, as rewriteRows does; nothing at all
     // when none differs, so that the table is not sorted again for nothing.
     void rewriteCells(const std::vector<std::pair<QTableWidgetItem *, QString>> &cells);
+    // Whether the changed cells leave every row where sorting would put it.
+    bool inOrder(const std::vector<QTableWidgetItem *> &changed) const;
     int rowOf(uint mmsi) const;
     void showInfo(uint mmsi);
     uint selectedMmsi() const;
