@@ -86,15 +86,17 @@ void QAisPlot::paintEvent(QPaintEvent *)
     if (!store)
         return;
     const QVector<AisPlot::Mark> marks = AisPlot::marks(*store, plot);
+    // A thousand marks: squares and lines without smoothing are far cheaper.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     for (const AisPlot::Mark &mark : marks) {
         const bool chosen = mark.mmsi == selectedMmsi;
-        const QColor colour = chosen ? Palette::PlotSelected : Palette::PlotTarget;
-        painter.setPen(QPen(colour, chosen ? 2 : 1));
-        painter.setBrush(colour);
-        const double radius = chosen ? 2 * markRadius : markRadius;
-        painter.drawEllipse(mark.at, radius, radius);
-        if (mark.direction >= 0)
+        const QColor &colour = chosen ? Palette::PlotSelected : Palette::PlotTarget;
+        const double half = chosen ? 2 * markRadius : markRadius;
+        painter.fillRect(QRectF(mark.at - QPointF(half, half), QSizeF(2 * half, 2 * half)), colour);
+        if (mark.direction >= 0) {
+            painter.setPen(QPen(colour, chosen ? 2 : 1));
             painter.drawLine(mark.at, AisPlot::Geometry::towards(mark.at, mark.direction, directionLength));
+        }
     }
 }
 
