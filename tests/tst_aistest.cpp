@@ -112,6 +112,8 @@ private slots:
     void listCellAlignment_data();
     void listCellAlignment();
     void plotBesideList();
+    void sentencesReachTheirSlot_data();
+    void sentencesReachTheirSlot();
 };
 
 void tst_AisTest::firstUpdateCreatesRow_data()
@@ -332,6 +334,32 @@ void tst_AisTest::plotBesideList()
     auto *info = list->findChild<AisTargetInfoDlg *>();
     QVERIFY(info && info->isVisible());
     QCOMPARE(info->target()->mmsi, 211000002u);
+}
+
+// The position sentence goes to slotAISPosition, the other three to
+// slotAISMessage; each slot ignores the others' lines.
+void tst_AisTest::sentencesReachTheirSlot_data()
+{
+    QTest::addColumn<bool>("positionLine"); // else a target's report
+    QTest::addColumn<bool>("positionSlot"); // else slotAISMessage
+    QTest::newRow("report to slotAISMessage") << false << false;
+    QTest::newRow("position to slotAISPosition") << true << true;
+    QTest::newRow("position to slotAISMessage: ignored") << true << false;
+    QTest::newRow("report to slotAISPosition: ignored") << false << true;
+}
+
+void tst_AisTest::sentencesReachTheirSlot()
+{
+    QFETCH(bool, positionLine);
+    QFETCH(bool, positionSlot);
+    Test test;
+    const QStringList lines = positionLine ? QStringList{routerPosition}
+                                           : routerSentences(northOfOrigin(211000001, 1), "$KRAIM", 4, 1);
+    for (const QString &line : lines)
+        positionSlot ? test.dialog.slotAISPosition(line) : test.dialog.slotAISMessage(line);
+    const auto stores = test.dialog.findChildren<QAis *>();
+    const bool taken = positionLine ? stores.first()->ownPositionValid() : test.table()->rowCount() == 1;
+    QCOMPARE(taken, positionLine == positionSlot);
 }
 
 QTEST_MAIN(tst_AisTest)
