@@ -79,20 +79,14 @@ int main(int argc, char *argv[])
     targets->showPlot();
 
     runFor(warmUp * 1000);
-    const double cpu0 = processSeconds();
-    const long rss0 = residentKiB();
-    QElapsedTimer clock;
-    clock.start();
-    runFor(seconds * 1000);
-    const double wall = clock.elapsed() / 1000.0;
-    const double cpu = processSeconds() - cpu0;
-    const long rssGrowth = residentKiB() - rss0;
+    const Usage usage = measureFor(seconds);
 
     const int rows = targets->findChild<QTableWidget *>(QStringLiteral("ais_list"))->rowCount();
     std::printf("AIS test of %d vessels at a saturated line, list and plot open: %.2f %% of one core over %.0f s "
                 "after %d s of warm-up (goal below 5 %%), resident memory grew by %ld KiB (goal flat); "
                 "%d targets listed\n",
-                int(Sim::Fleet::MaxVessels), 100.0 * cpu / wall, wall, warmUp, rssGrowth, rows);
+                int(Sim::Fleet::MaxVessels), 100.0 * usage.coreShare, usage.wallSeconds, warmUp,
+                usage.residentGrowthKiB, rows);
     link.sendCommand(QStringLiteral("$KRATM,OFF\r\n"));
     sim.terminate();
     sim.waitForFinished(3000);

@@ -60,18 +60,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "no traffic reached the monitor\n");
         return 1;
     }
-    const double cpu0 = processSeconds();
-    const long rss0 = residentKiB();
-    QElapsedTimer clock;
-    clock.start();
-    runFor(seconds * 1000);
-    const double wall = clock.elapsed() / 1000.0;
-    const double cpu = processSeconds() - cpu0;
-    const long rssGrowth = residentKiB() - rss0;
+    const Usage usage = measureFor(seconds);
 
     std::printf("monitor at a saturated line: %.2f %% of one core over %.0f s (goal 2 %%, aim 1 %%), "
                 "resident memory grew by %ld KiB (goal < 1024 KiB)\n",
-                100.0 * cpu / wall, wall, rssGrowth);
+                100.0 * usage.coreShare, usage.wallSeconds, usage.residentGrowthKiB);
     sim.terminate();
     sim.waitForFinished(3000);
     return 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QList>
@@ -35,4 +36,23 @@ inline long residentKiB()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// The event loop run for seconds: the process's share of one core and the
+// growth of its resident memory meanwhile.
+struct Usage {
+    double wallSeconds;
+    double coreShare; // 1.0: one core all the time
+    long residentGrowthKiB;
+};
+
+inline Usage measureFor(int seconds)
+{
+    const double cpu0 = processSeconds();
+    const long rss0 = residentKiB();
+    QElapsedTimer clock;
+    clock.start();
+    runFor(seconds * 1000);
+    const double wall = clock.elapsed() / 1000.0;
+    return {wall, (processSeconds() - cpu0) / wall, residentKiB() - rss0};
 }

@@ -111,6 +111,7 @@ private slots:
     void rangesSortAsText();
     void listCellAlignment_data();
     void listCellAlignment();
+    void updatesKeepTheOrder();
     void plotBesideList();
     void sentencesReachTheirSlot_data();
     void sentencesReachTheirSlot();
@@ -295,6 +296,30 @@ void tst_AisTest::listCellAlignment()
     const QTableWidget *table = listTable(test.openList(4));
     QCOMPARE(table->rowCount(), 1);
     QTEST(table->item(0, column)->textAlignment(), "alignment");
+}
+
+// A target's new range moves its row where sorting puts it, whichever way
+// the user sorts, and the selection stays with it.
+void tst_AisTest::updatesKeepTheOrder()
+{
+    Test test;
+    test.dialog.slotAISPosition(routerPosition);
+    test.target(4, 211000001, 1);
+    test.target(4, 211000002, 2);
+    test.target(4, 211000003, 3);
+    AisTargetListDlg *list = test.openList(4);
+    QTableWidget *table = listTable(list);
+    table->selectRow(0);
+    test.target(4, 211000001, 2.5);
+    QCOMPARE(texts(table, 0), (QStringList{"211000002", "211000001", "211000003"}));
+    QCOMPARE(table->selectedItems().first()->row(), 1);
+    test.target(4, 211000003, 0.5);
+    QCOMPARE(texts(table, 0), (QStringList{"211000003", "211000002", "211000001"}));
+    table->sortByColumn(2, Qt::DescendingOrder);
+    test.target(4, 211000002, 0.2);
+    QCOMPARE(texts(table, 2), (QStringList{"02.5", "00.5", "00.2"}));
+    test.target(4, 211000002, 0.24); // the same text: nothing moves
+    QCOMPARE(texts(table, 0), (QStringList{"211000001", "211000003", "211000002"}));
 }
 
 // Ctrl+P on the list opens the plot; the two share the selection, and a
