@@ -86,17 +86,31 @@ void QAisPlot::paintEvent(QPaintEvent *)
     if (!store)
         return;
     const QVector<AisPlot::Mark> marks = AisPlot::marks(*store, plot);
-    // A thousand marks: squares and lines without smoothing are far cheaper.
+    // A thousand marks: squares and lines without smoothing, the lines drawn
+    // at once, are far cheaper.
     painter.setRenderHint(QPainter::Antialiasing, false);
+    QVector<QLineF> lines;
+    lines.reserve(marks.size());
+    const AisPlot::Mark *chosen = nullptr;
     for (const AisPlot::Mark &mark : marks) {
-        const bool chosen = mark.mmsi == selectedMmsi;
-        const QColor &colour = chosen ? Palette::PlotSelected : Palette::PlotTarget;
-        const double half = chosen ? 2 * markRadius : markRadius;
-        painter.fillRect(QRectF(mark.at - QPointF(half, half), QSizeF(2 * half, 2 * half)), colour);
-        if (mark.direction >= 0) {
-            painter.setPen(QPen(colour, chosen ? 2 : 1));
-            painter.drawLine(mark.at, AisPlot::Geometry::towards(mark.at, mark.direction, directionLength));
+        if (mark.mmsi == selectedMmsi) {
+            chosen = &mark;
+            continue;
         }
+        painter.fillRect(QRectF(mark.at - QPointF(markRadius, markRadius), QSizeF(2, 2) * markRadius),
+                         Palette::PlotTarget);
+        if (mark.direction >= 0)
+            lines.append(QLineF(mark.at, AisPlot::Geometry::towards(mark.at, mark.direction, directionLength)));
+    }
+    painter.setPen(Palette::PlotTarget);
+    painter.drawLines(lines);
+    // The selected one last, larger, over the others.
+    if (chosen) {
+        const double half = 2 * markRadius;
+        painter.fillRect(QRectF(chosen->at - QPointF(half, half), QSizeF(2, 2) * half), Palette::PlotSelected);
+        painter.setPen(QPen(Palette::PlotSelected, 2));
+        if (chosen->direction >= 0)
+            painter.drawLine(chosen->at, AisPlot::Geometry::towards(chosen->at, chosen->direction, directionLength));
     }
 }
 
