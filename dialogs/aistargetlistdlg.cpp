@@ -93,6 +93,12 @@ void AisTargetListDlg::rewriteRows(Change change)
 
 void AisTargetListDlg::rewriteCells(const std::vector<std::pair<QTableWidgetItem *, QString>> &cells)
 {
+    struct Change {
+        QTableWidgetItem *cell;
+        QString was;
+        QString text;
+    };
+    std::vector<Change> changes;
     std::vector<QTableWidgetItem *> changed;
     // Positions may have moved on the plot without a text to show it.
     plotChanged();
@@ -101,12 +107,13 @@ void AisTargetListDlg::rewriteCells(const std::vector<std::pair<QTableWidgetItem
         const QSignalBlocker quiet(table->model());
         for (const auto &cell : cells) {
             if (cell.first->text() != cell.second) {
+                changes.push_back({cell.first, cell.first->text(), cell.second});
                 cell.first->setText(cell.second);
                 changed.push_back(cell.first);
             }
         }
     }
-    if (changed.empty())
+    if (changes.empty())
         return;
     if (inOrder(changed)) {
         // A stable sort of rows in order leaves them as they are: only the cells change.
@@ -114,7 +121,17 @@ void AisTargetListDlg::rewriteCells(const std::vector<std::pair<QTableWidgetItem
             table->viewport()->update(table->visualItemRect(cell));
         return;
     }
-    rewriteRows([] {});
+    if (changes.size() > 1) {
+        rewriteRows([] {});
+        return;
+    }
+    // One row out of order: with sorting on, the table moves that row to its
+    // place as its text changes, without sorting every row again.
+    {
+        const QSignalBlocker quiet(table->model());
+        changes.front().cell->setText(changes.front().was);
+    }
+    changes.front().cell->setText(changes.front().text);
 }
 
 bool AisTargetListDlg::inOrder(const std::vector<QTableWidgetItem *> &changed) const
