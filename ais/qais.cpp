@@ -92,6 +92,8 @@ QAis::Record QAis::recordFor(int kind, uint mmsi)
 void QAis::release(QAisTarget *target)
 {
     emit signalDeleteTarget(portNumber, target->mmsi);
+    if (target->rangeValid)
+        forgetRange(target->range);
     const auto known = byMmsi.find(target->mmsi);
     heardOrder.erase(known->heard);
     byMmsi.erase(known);
@@ -151,9 +153,23 @@ void QAis::calcRange(QAisTarget *record)
 {
     if (!record)
         return;
+    // Only the store's own targets count towards maxRange.
+    const bool counted = byMmsi.value(record->mmsi).target == record;
+    if (counted && record->rangeValid)
+        forgetRange(record->range);
     record->rangeValid = ownValid && record->positionValid && record->position.isValid();
     if (record->rangeValid)
         record->range = ownFix.distanceTo(record->position);
+    if (counted && record->rangeValid)
+        validRanges.insert(record->range);
+}
+
+void QAis::forgetRange(double range)
+{
+    // Fields written from outside the store may not be in the set.
+    const auto entry = validRanges.find(range);
+    if (entry != validRanges.end())
+        validRanges.erase(entry);
 }
 
 void QAis::calcAllRanges()
@@ -164,14 +180,9 @@ void QAis::calcAllRanges()
 
 double QAis::maxRange() const
 {
-    double largest = -1.0;
-    if (!ownValid)
-        return largest;
-    for (const Known &known : byMmsi) {
-        if (known.target->rangeValid)
-            largest = qMax(largest, known.target->range);
-    }
-    return largest;
+    if (!ownValid || validRanges.empty())
+        return -1.0;
+    return qMax(-1.0, *validRanges.rbegin());
 }
 
 QAisTarget *QAis::targetAt(int index) const

@@ -27,6 +27,7 @@
 #include <deque>
 #include <functional>
 #include <list>
+#include <set>
 
 class QAis : public QObject
 {
@@ -120,6 +121,7 @@ private:
     // Announces that the target leaves, then takes it out of the index and
     // the heard order; the caller takes it out of targets.
     void release(QAisTarget *target);
+    void forgetRange(double range);
 
     Clock clock;
     QElapsedTimer uptime;
@@ -132,6 +134,7 @@ private:
     QList<QAisAlarm *> alarms;        // likewise, never removed
     QHash<uint, Known> byMmsi;
     std::list<QAisTarget *> heardOrder; // least recently heard first
+    std::multiset<double> validRanges;  // of the targets whose range is valid
     // While the ageing pass closes up targets, the gap entries from gapAt on
     // hold ones that have left; targetAt steps over them.
     int gapAt = 0;

@@ -53,6 +53,17 @@ double QGpsKrd::distanceTo(const QGpsKrd &other) const
     return std::acos(std::clamp(c, -1.0, 1.0)) * 180.0 / Pi * 60.0;
 }
 
+double QGpsKrd::bearingTo(const QGpsKrd &other) const
+{
+    const double phi1 = radians(latitude);
+    const double phi2 = radians(other.latitude);
+    const double lambda = radians(other.longitude - longitude);
+    const double theta = std::atan2(std::sin(lambda) * std::cos(phi2),
+                                    std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(lambda));
+    const double degrees = theta * 180.0 / Pi;
+    return degrees < 0.0 ? degrees + 360.0 : degrees;
+}
+
 QString QGpsKrd::latitudeText() const
 {
     const auto p = parts(latitude);

@@ -14,6 +14,9 @@ struct QGpsKrd {
     // Nautical miles along the great circle, on a sphere on which one minute
     // of arc is one nautical mile (spherical law of cosines).
     double distanceTo(const QGpsKrd &other) const;
+    // Degrees true, 0 to 360, of the great circle towards other where it
+    // leaves this position; 0 for the same position.
+    double bearingTo(const QGpsKrd &other) const;
 
     // "N  59.56.123" and "E030.15.250": degrees, minutes and thousandths;
     // "N/A" for 1000 degrees or more and for what is not a number.

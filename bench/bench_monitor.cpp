@@ -6,50 +6,18 @@
 //   bench_monitor [SECONDS]     (default 60, after 10 s of warm-up)
 #include "mainwindow.h"
 #include "modalboxes.h"
+#include "processmeter.h"
 #include "windowdriver.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdio>
-#include <sys/resource.h>
-#include <unistd.h>
-
-namespace {
-
-// Runs the event loop as the application does; QTest::qWait would poll.
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-double processSeconds()
-{
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long residentKiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -92,18 +60,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "no traffic reached the monitor\n");
         return 1;
     }
-    const double cpu0 = processSeconds();
-    const long rss0 = residentKiB();
-    QElapsedTimer clock;
-    clock.start();
-    runFor(seconds * 1000);
-    const double wall = clock.elapsed() / 1000.0;
-    const double cpu = processSeconds() - cpu0;
-    const long rssGrowth = residentKiB() - rss0;
+    const Usage usage = measureFor(seconds);
 
     std::printf("monitor at a saturated line: %.2f %% of one core over %.0f s (goal 2 %%, aim 1 %%), "
                 "resident memory grew by %ld KiB (goal < 1024 KiB)\n",
-                100.0 * cpu / wall, wall, rssGrowth);
+                100.0 * usage.coreShare, usage.wallSeconds, usage.residentGrowthKiB);
     sim.terminate();
     sim.waitForFinished(3000);
     return 0;

@@ -1,11 +1,15 @@
 #include "aistargetlistdlg.h"
 
+#include "aisplotdlg.h"
 #include "aistargetinfodlg.h"
 #include "form.h"
 #include "qais.h"
+#include "qaisplot.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 namespace {
@@ -50,7 +54,21 @@ AisTargetListDlg::AisTargetListDlg(double factor, QWidget *parent)
     const int unit = (table->width() - table->verticalHeader()->defaultSectionSize()) / 100;
     table->setColumnWidth(MmsiColumn, 25 * unit);
     table->setColumnWidth(NameColumn, 60 * unit);
-    connect(table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { showInfo(row); });
+    connect(table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        const QTableWidgetItem *key = table->item(row, MmsiColumn);
+        showInfo(key ? key->text().toUInt() : 0);
+    });
+    // The table fills the dialog: the plot opens from its context menu.
+    auto *plot = new QAction(tr("Plot"), this);
+    plot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(plot, &QAction::triggered, this, &AisTargetListDlg::showPlot);
+    addAction(plot);
+    table->addAction(plot);
+    table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(table, &QTableWidget::itemSelectionChanged, this, [this] {
+        if (plotDlg)
+            plotDlg->plot()->setSelected(selectedMmsi());
+    });
     table->sortByColumn(RangeColumn, Qt::AscendingOrder);
     table->setSortingEnabled(true);
 }
@@ -67,8 +85,77 @@ void AisTargetListDlg::rewriteRows(Change change)
     sortOrder = table->horizontalHeader()->sortIndicatorOrder();
     table->setSortingEnabled(false);
     change();
-    table->sortByColumn(sortColumn, sortOrder);
+    // Turning sorting on sorts by the header's column and order, which are
+    // the remembered ones: sorting before that too would sort twice.
     table->setSortingEnabled(true);
+    plotChanged();
+}
+
+void AisTargetListDlg::rewriteCells(const std::vector<std::pair<QTableWidgetItem *, QString>> &cells)
+{
+    struct Change {
+        QTableWidgetItem *cell;
+        QString was;
+        QString text;
+    };
+    std::vector<Change> changes;
+    std::vector<QTableWidgetItem *> changed;
+    // Positions may have moved on the plot without a text to show it.
+    plotChanged();
+    {
+        // Told nothing, the table does not sort again yet.
+        const QSignalBlocker quiet(table->model());
+        for (const auto &cell : cells) {
+            if (cell.first->text() != cell.second) {
+                changes.push_back({cell.first, cell.first->text(), cell.second});
+                cell.first->setText(cell.second);
+                changed.push_back(cell.first);
+            }
+        }
+    }
+    if (changes.empty())
+        return;
+    if (inOrder(changed)) {
+        // A stable sort of rows in order leaves them as they are: only the cells change.
+        for (const QTableWidgetItem *cell : changed)
+            table->viewport()->update(table->visualItemRect(cell));
+        return;
+    }
+    if (changes.size() > 1) {
+        rewriteRows([] {});
+        return;
+    }
+    // One row out of order: with sorting on, the table moves that row to its
+    // place as its text changes, without sorting every row again.
+    {
+        const QSignalBlocker quiet(table->model());
+        changes.front().cell->setText(changes.front().was);
+    }
+    changes.front().cell->setText(changes.front().text);
+}
+
+bool AisTargetListDlg::inOrder(const std::vector<QTableWidgetItem *> &changed) const
+{
+    const int column = table->horizontalHeader()->sortIndicatorSection();
+    const bool ascending = table->horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder;
+    // What the sort takes for out of order: a row before the one above it.
+    const auto outOfOrder = [this, column, ascending](int above, int below) {
+        const QTableWidgetItem *first = table->item(above, column);
+        const QTableWidgetItem *second = table->item(below, column);
+        return first && second && (ascending ? *second < *first : *first < *second);
+    };
+    for (const QTableWidgetItem *cell : changed) {
+        const int row = cell->row();
+        if (cell->column() == column && (outOfOrder(row - 1, row) || outOfOrder(row, row + 1)))
+            return false;
+    }
+    return true;
+}
+
+void AisTargetListDlg::plotChanged()
+{
+    if (plotDlg)
+        plotDlg->plot()->storeChanged();
 }
 
 void AisTargetListDlg::setStore(QAis *newStore)
@@ -83,12 +170,8 @@ void AisTargetListDlg::setStore(QAis *newStore)
 
 int AisTargetListDlg::rowOf(uint mmsi) const
 {
-    const QString key = QString::number(mmsi);
-    for (int row = 0; row < table->rowCount(); ++row) {
-        if (table->item(row, MmsiColumn)->text() == key)
-            return row;
-    }
-    return -1;
+    const QTableWidgetItem *key = keys.value(mmsi);
+    return key ? key->row() : -1;
 }
 
 void AisTargetListDlg::slotAddTarget(QAisTarget *pTarget)
@@ -104,6 +187,7 @@ void AisTargetListDlg::slotAddTarget(QAisTarget *pTarget)
         auto *range = new QTableWidgetItem(rangeOf(pTarget));
         range->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         table->setItem(0, MmsiColumn, mmsi);
+        keys.insert(pTarget->mmsi, mmsi);
         table->setItem(0, NameColumn, name);
         table->setItem(0, RangeColumn, range);
     });
@@ -112,8 +196,10 @@ void AisTargetListDlg::slotAddTarget(QAisTarget *pTarget)
 void AisTargetListDlg::slotDeleteTarget(uint mmsi)
 {
     const int row = rowOf(mmsi);
-    if (row >= 0)
+    if (row >= 0) {
+        keys.remove(mmsi);
         rewriteRows([this, row] { table->removeRow(row); });
+    }
     const QAisTarget *leaving = store ? store->findTarget(mmsi) : nullptr;
     if (infoDlg && leaving && infoDlg->target() == leaving)
         infoDlg->hide();
@@ -129,37 +215,62 @@ void AisTargetListDlg::slotUpdateTarget(uint mmsi)
     const int row = rowOf(mmsi);
     if (row < 0)
         return;
-    rewriteRows([this, row, record] {
-        if (record->staticValid)
-            table->item(row, NameColumn)->setText(record->shipName);
-        table->item(row, RangeColumn)->setText(rangeOf(record));
-    });
+    std::vector<std::pair<QTableWidgetItem *, QString>> cells{{table->item(row, RangeColumn), rangeOf(record)}};
+    if (record->staticValid)
+        cells.emplace_back(table->item(row, NameColumn), record->shipName);
+    rewriteCells(cells);
 }
 
 void AisTargetListDlg::slotLostPosition()
 {
-    rewriteRows([this] {
-        for (int row = 0; row < table->rowCount(); ++row)
-            table->item(row, RangeColumn)->setText(QString());
-    });
+    std::vector<std::pair<QTableWidgetItem *, QString>> cells;
+    for (int row = 0; row < table->rowCount(); ++row)
+        cells.emplace_back(table->item(row, RangeColumn), QString());
+    rewriteCells(cells);
 }
 
 void AisTargetListDlg::refreshRanges()
 {
     if (!store || !store->ownPositionValid())
         return;
-    rewriteRows([this] {
-        for (int row = 0; row < table->rowCount(); ++row) {
-            const uint mmsi = table->item(row, MmsiColumn)->text().toUInt();
-            table->item(row, RangeColumn)->setText(mmsi ? rangeOf(store->findTarget(mmsi)) : QString());
-        }
-    });
+    std::vector<std::pair<QTableWidgetItem *, QString>> cells;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const uint mmsi = table->item(row, MmsiColumn)->text().toUInt();
+        cells.emplace_back(table->item(row, RangeColumn), mmsi ? rangeOf(store->findTarget(mmsi)) : QString());
+    }
+    rewriteCells(cells);
 }
 
-void AisTargetListDlg::showInfo(int row)
+uint AisTargetListDlg::selectedMmsi() const
 {
-    const QTableWidgetItem *key = table->item(row, MmsiColumn);
-    const uint mmsi = key ? key->text().toUInt() : 0;
+    const QList<QTableWidgetItem *> chosen = table->selectedItems();
+    return chosen.isEmpty() ? 0 : table->item(chosen.first()->row(), MmsiColumn)->text().toUInt();
+}
+
+void AisTargetListDlg::selectTarget(uint mmsi)
+{
+    const int row = rowOf(mmsi);
+    if (row >= 0) {
+        table->selectRow(row);
+        table->scrollToItem(table->item(row, MmsiColumn));
+    }
+}
+
+void AisTargetListDlg::showPlot()
+{
+    if (!plotDlg) {
+        plotDlg = new AisPlotDlg(factor, this);
+        plotDlg->setStore(store);
+        plotDlg->plot()->setSelected(selectedMmsi());
+        connect(plotDlg->plot(), &QAisPlot::targetClicked, this, &AisTargetListDlg::selectTarget);
+        connect(plotDlg->plot(), &QAisPlot::targetActivated, this, &AisTargetListDlg::showInfo);
+    }
+    plotDlg->show();
+    plotDlg->raise();
+}
+
+void AisTargetListDlg::showInfo(uint mmsi)
+{
     QAisTarget *record = mmsi && store ? store->findTarget(mmsi) : nullptr;
     if (!record)
         return;

@@ -4,12 +4,18 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 
+#include <utility>
+#include <vector>
+
+class AisPlotDlg;
 class AisTargetInfoDlg;
 class QAis;
 class QAisTarget;
 class QTableWidget;
+class QTableWidgetItem;
 
 class AisTargetListDlg : public QDialog
 {
@@ -22,6 +28,10 @@ public:
     static QString rangeText(double range);
 
     void setStore(QAis *store);
+    // The plot of the same targets beside the list (Ctrl+P, or the table's
+    // context menu), made on first use and kept like the list.
+    void showPlot();
+    AisPlotDlg *plotDialog() const { return plotDlg; }
     // The range column anew from the records, while the own position holds.
     void refreshRanges();
 
@@ -38,13 +48,24 @@ private:
     // Runs change with sorting off, then sorts again as the user had it.
     template<typename Change>
     void rewriteRows(Change change);
+    // The cells to their new texts, as rewriteRows does; nothing at all
+    // when none differs, so that the table is not sorted again for nothing.
+    void rewriteCells(const std::vector<std::pair<QTableWidgetItem *, QString>> &cells);
+    // Whether the changed cells leave every row where sorting would put it.
+    bool inOrder(const std::vector<QTableWidgetItem *> &changed) const;
     int rowOf(uint mmsi) const;
-    void showInfo(int row);
+    void showInfo(uint mmsi);
+    uint selectedMmsi() const;
+    void selectTarget(uint mmsi);
+    // The plot follows the store's changes the list is told of.
+    void plotChanged();
 
     double factor;
     QPointer<QAis> store;
     AisTargetInfoDlg *infoDlg = nullptr;
+    AisPlotDlg *plotDlg = nullptr;
     int sortColumn = 0;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
     QTableWidget *table;
+    QHash<uint, QTableWidgetItem *> keys; // the MMSI cell of each row
 };

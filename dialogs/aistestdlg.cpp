@@ -4,6 +4,7 @@
 #include "aistargetinfodlg.h"
 #include "aistargetlistdlg.h"
 #include "form.h"
+#include "krsentences.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -201,14 +202,18 @@ void aistestdlg::slotNewOwnPosition(uint port, QGpsKrd *Pos)
         ports->offerOwnPosition(port, *Pos);
 }
 
+// The link hands the position sentence to slotAISPosition and the other
+// three to slotAISMessage; neither takes the other's.
 void aistestdlg::slotAISMessage(QString message)
 {
-    ports->feed(message);
+    if (!KR::hasFieldStart(message, KR::Sentence::AisPosition))
+        ports->feed(message);
 }
 
 void aistestdlg::slotAISPosition(QString message)
 {
-    ports->feed(message);
+    if (KR::hasFieldStart(message, KR::Sentence::AisPosition))
+        ports->feed(message);
 }
 
 void aistestdlg::slotDlgTimer()

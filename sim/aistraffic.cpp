@@ -49,10 +49,18 @@ AisTraffic::AisTraffic(quint32 seed)
 {
 }
 
+void AisTraffic::setFleet(int vessels)
+{
+    fleet = vessels > 0 ? std::make_unique<Fleet>(vessels) : nullptr;
+}
+
 void AisTraffic::start(double seconds)
 {
     for (Transponder &transponder : transponders)
         transponder = Transponder();
+    fleetInput = -1;
+    if (fleet)
+        fleet->start(seconds);
     nextFix = seconds;
     turn = 0;
 }
@@ -109,8 +117,12 @@ bool AisTraffic::transponderOn(const RouterConfig &config, uchar input, const Sc
         transponder.device = makeDevice(DeviceKind::Ais, input);
         transponder.alarms.assign(alarmKindCount, Alarm());
         transponder.nextAlarm = scene.elapsed() + 1 + random.bounded(firstAlarmWithin - 1);
+        if (fleet && fleetInput < 0)
+            fleetInput = input;
     } else if (!named && transponder.device) {
         transponder = Transponder();
+        if (input == fleetInput)
+            fleetInput = -1;
     }
     return named;
 }
@@ -120,7 +132,8 @@ QStringList AisTraffic::message(uchar input, const Scene &scene)
     Transponder &transponder = transponders[input];
     if (transponder.messages.empty()) {
         QStringList fragments;
-        for (const QString &line : transponder.device->round(scene)) {
+        const QStringList heard = input == fleetInput ? fleet->next(scene) : transponder.device->round(scene);
+        for (const QString &line : heard) {
             QStringList fields = line.left(line.indexOf(QLatin1Char('*'))).split(QLatin1Char(','));
             if (fields.size() != 7)
                 continue;

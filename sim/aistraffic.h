@@ -21,6 +21,7 @@
 #pragma once
 
 #include "devices.h"
+#include "fleet.h"
 #include "routerconfig.h"
 #include "scene.h"
 
@@ -39,6 +40,10 @@ class AisTraffic
 {
 public:
     explicit AisTraffic(quint32 seed = 0x4B4C39);
+
+    // That many vessels (1 to Fleet::MaxVessels) on the first AIS input in
+    // place of the scene's, with the own ship's reports; 0 for the scene's.
+    void setFleet(int vessels);
 
     // The test begins at this many seconds of the scene: a position at once,
     // every transponder anew with its alarms clear, the first alarm report
@@ -71,6 +76,8 @@ private:
     QString alarmReport(uchar input, const Scene &scene);
 
     std::array<Transponder, Kl9::PortCount> transponders;
+    std::unique_ptr<Fleet> fleet;
+    int fleetInput = -1; // the input whose transponder hears the fleet
     QRandomGenerator random;
     double nextFix = 0;
     size_t turn = 0;

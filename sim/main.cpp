@@ -44,6 +44,7 @@ int runRouter(QCoreApplication &app, const SimSettings &settings)
     router.setBusyOnStore(settings.busyOnStore);
     router.setTrafficRate(settings.trafficRate);
     router.setBadChecksumShare(settings.badChecksumShare);
+    router.setAisTargets(settings.aisTargets);
     if (!settings.chipId.isEmpty())
         router.setChipId(settings.chipId);
     router.setPassword(settings.password);

@@ -15,15 +15,6 @@ double eastScale(double latitude)
     return std::cos(qDegreesToRadians(latitude));
 }
 
-// A 7-digit IMO number: six digits and their check digit.
-quint32 imoNumber(quint32 sixDigits)
-{
-    quint32 sum = 0;
-    quint32 rest = sixDigits;
-    for (quint32 weight = 2; weight <= 7; ++weight, rest /= 10)
-        sum += (rest % 10) * weight;
-    return sixDigits * 10 + sum % 10;
-}
 
 struct VesselStart {
     quint32 mmsi;
@@ -63,6 +54,15 @@ const double meanWindSpeed = 18;
 const double pictureRange = 15;
 
 } // namespace
+
+quint32 imoWithCheckDigit(quint32 sixDigits)
+{
+    quint32 sum = 0;
+    quint32 rest = sixDigits;
+    for (quint32 weight = 2; weight <= 7; ++weight, rest /= 10)
+        sum += (rest % 10) * weight;
+    return sixDigits * 10 + sum % 10;
+}
 
 double distanceBetween(const Position &from, const Position &to)
 {
@@ -118,7 +118,7 @@ Scene::Scene(quint32 seed)
     for (const VesselStart &s : vesselStarts) {
         Vessel v;
         v.mmsi = s.mmsi;
-        v.imo = s.imoDigits ? imoNumber(s.imoDigits) : 0;
+        v.imo = s.imoDigits ? imoWithCheckDigit(s.imoDigits) : 0;
         v.name = QLatin1String(s.name);
         v.callSign = QLatin1String(s.callSign);
         v.destination = QLatin1String(s.destination);

@@ -30,6 +30,8 @@ Position moved(const Position &from, double course, double distance);
 // Any angle as 0 to 360 degrees, or as -180 to 180.
 double wrap360(double degrees);
 double wrap180(double degrees);
+// A 7-digit IMO number: six digits and their check digit.
+quint32 imoWithCheckDigit(quint32 sixDigits);
 
 struct OwnShip {
     quint32 mmsi = 0;

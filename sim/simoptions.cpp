@@ -1,6 +1,7 @@
 #include "simoptions.h"
 
 #include "firmwareimage.h"
+#include "fleet.h"
 #include "gates.h"
 #include "textrules.h"
 
@@ -166,6 +167,12 @@ const std::vector<Row> &rows()
                  .arg(defaults.badChecksumShare),
              {"a percent 0 to 100",
               [](const QString &v, SimSettings &s) { return readNumber(v, 0, 100, s.badChecksumShare); }}},
+            {"ais-targets", "count",
+             QStringLiteral("Vessels 1 to %1 heard on the AIS input during the AIS test, moving around the own ship, "
+                            "in place of the four of the scene.")
+                 .arg(Sim::Fleet::MaxVessels),
+             {QStringLiteral("a count 1 to %1").arg(Sim::Fleet::MaxVessels),
+              [](const QString &v, SimSettings &s) { return readNumber(v, 1, Sim::Fleet::MaxVessels, s.aisTargets); }}},
             {"chip-id", "hex", "Chip identity reported, 32 hexadecimal digits, first byte first.",
              {"32 hexadecimal digits", [](const QString &v, SimSettings &s) {
                   const bool hex = matchWhole("[0-9A-Fa-f]{32}", v).hasMatch();

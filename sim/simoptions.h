@@ -37,6 +37,7 @@ struct SimSettings {
     bool busyOnStore = false;
     int trafficRate = 10; // lines a second, SimRouter::FullLine for max
     int badChecksumShare = 0;
+    int aisTargets = 0; // vessels of the AIS test's fleet; 0: the scene's
     QByteArray chipId; // empty: the simulator's own
     QString password;  // empty: none
     int accessCode = 2;

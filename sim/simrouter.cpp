@@ -511,6 +511,11 @@ void SimRouter::setBadChecksumShare(int percent)
     d->traffic.setBadChecksumShare(percent);
 }
 
+void SimRouter::setAisTargets(int vessels)
+{
+    d->aisTraffic.setFleet(vessels);
+}
+
 void SimRouter::sendLockStatus(bool locked, int code)
 {
     d->send(Sim::Router::lockStatusReport(locked, code), d->router.listenSpeed());

@@ -146,6 +146,9 @@ public:
     void setTrafficRate(int linesPerSecond);
     // Percent of the instruments' lines that come with a wrong checksum, 0 to 100.
     void setBadChecksumShare(int percent);
+    // The AIS test's vessels: that many of a fleet (fleet.h), or 0 for the
+    // scene's; from the next AIS test on.
+    void setAisTargets(int vessels);
 
     // The router's lock status ("$KRLCK,") and flash bank ("$KRFBK,")
     // reports, written at once as given, whatever their values.

@@ -2,10 +2,13 @@
 // platform, fed with the sentences the router forwards, on a clock the
 // tests move so that targets age out without waiting.
 #include "aisfeed.h"
+#include "aisplotdlg.h"
 #include "aistargetinfodlg.h"
 #include "aistargetlistdlg.h"
 #include "aistestdlg.h"
 #include "checksum.h"
+#include "palette.h"
+#include "qaisplot.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -21,6 +24,11 @@ const QString routerPosition = finishSentence(QStringLiteral("$KRAIP,0000.0000,N
 AisEncoder northOfOrigin(uint mmsi, double miles)
 {
     return positionReport(1, mmsi, 0, 0, 0, 1, 0, qRound(miles * 10000), 0, 511);
+}
+
+AisEncoder eastOfOrigin(uint mmsi, double miles)
+{
+    return positionReport(1, mmsi, 0, 0, 0, 1, qRound(miles * 10000), 0, 0, 511);
 }
 
 QStringList texts(const QTableWidget *table, int column)
@@ -103,6 +111,10 @@ private slots:
     void rangesSortAsText();
     void listCellAlignment_data();
     void listCellAlignment();
+    void updatesKeepTheOrder();
+    void plotBesideList();
+    void sentencesReachTheirSlot_data();
+    void sentencesReachTheirSlot();
 };
 
 void tst_AisTest::firstUpdateCreatesRow_data()
@@ -284,6 +296,95 @@ void tst_AisTest::listCellAlignment()
     const QTableWidget *table = listTable(test.openList(4));
     QCOMPARE(table->rowCount(), 1);
     QTEST(table->item(0, column)->textAlignment(), "alignment");
+}
+
+// A target's new range moves its row where sorting puts it, whichever way
+// the user sorts, and the selection stays with it.
+void tst_AisTest::updatesKeepTheOrder()
+{
+    Test test;
+    test.dialog.slotAISPosition(routerPosition);
+    test.target(4, 211000001, 1);
+    test.target(4, 211000002, 2);
+    test.target(4, 211000003, 3);
+    AisTargetListDlg *list = test.openList(4);
+    QTableWidget *table = listTable(list);
+    table->selectRow(0);
+    test.target(4, 211000001, 2.5);
+    QCOMPARE(texts(table, 0), (QStringList{"211000002", "211000001", "211000003"}));
+    QCOMPARE(table->selectedItems().first()->row(), 1);
+    test.target(4, 211000003, 0.5);
+    QCOMPARE(texts(table, 0), (QStringList{"211000003", "211000002", "211000001"}));
+    table->sortByColumn(2, Qt::DescendingOrder);
+    test.target(4, 211000002, 0.2);
+    QCOMPARE(texts(table, 2), (QStringList{"02.5", "00.5", "00.2"}));
+    test.target(4, 211000002, 0.24); // the same text: nothing moves
+    QCOMPARE(texts(table, 0), (QStringList{"211000001", "211000003", "211000002"}));
+}
+
+// Ctrl+P on the list opens the plot; the two share the selection, and a
+// double-click on a mark opens the list's information dialog.
+void tst_AisTest::plotBesideList()
+{
+    Test test;
+    test.dialog.slotAISPosition(routerPosition);
+    test.target(4, 211000001, 2);
+    test.send(routerSentences(eastOfOrigin(211000002, 1), "$KRAIM", 4, 1));
+    AisTargetListDlg *list = test.openList(4);
+    list->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    QTest::keyClick(listTable(list), Qt::Key_P, Qt::ControlModifier);
+    auto *dialog = list->findChild<AisPlotDlg *>();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Ais Target Plot - input port 4"));
+
+    // Auto scale 2 NM; the outer ring 134 pixels around the middle of 300 x 300.
+    QAisPlot *plot = dialog->plot();
+    plot->resize(300, 300);
+    const QPoint north(150, 16);
+    const QPoint east(150 + 67, 150);
+    const auto colourAt = [plot](const QPoint &at) { return plot->grab().toImage().pixelColor(at); };
+    QCOMPARE(colourAt(north), Palette::PlotTarget);
+    QCOMPARE(colourAt(east), Palette::PlotTarget);
+
+    QTest::mouseClick(plot, Qt::LeftButton, {}, east);
+    QTableWidget *table = listTable(list);
+    QCOMPARE(table->selectedItems().size(), 3);
+    QCOMPARE(table->item(table->selectedItems().first()->row(), 0)->text(), QStringLiteral("211000002"));
+    QCOMPARE(colourAt(east), Palette::PlotSelected);
+    table->selectRow(texts(table, 0).indexOf(QStringLiteral("211000001")));
+    QCOMPARE(plot->selected(), 211000001u);
+
+    QTest::mouseDClick(plot, Qt::LeftButton, {}, east);
+    auto *info = list->findChild<AisTargetInfoDlg *>();
+    QVERIFY(info && info->isVisible());
+    QCOMPARE(info->target()->mmsi, 211000002u);
+}
+
+// The position sentence goes to slotAISPosition, the other three to
+// slotAISMessage; each slot ignores the others' lines.
+void tst_AisTest::sentencesReachTheirSlot_data()
+{
+    QTest::addColumn<bool>("positionLine"); // else a target's report
+    QTest::addColumn<bool>("positionSlot"); // else slotAISMessage
+    QTest::newRow("report to slotAISMessage") << false << false;
+    QTest::newRow("position to slotAISPosition") << true << true;
+    QTest::newRow("position to slotAISMessage: ignored") << true << false;
+    QTest::newRow("report to slotAISPosition: ignored") << false << true;
+}
+
+void tst_AisTest::sentencesReachTheirSlot()
+{
+    QFETCH(bool, positionLine);
+    QFETCH(bool, positionSlot);
+    Test test;
+    const QStringList lines = positionLine ? QStringList{routerPosition}
+                                           : routerSentences(northOfOrigin(211000001, 1), "$KRAIM", 4, 1);
+    for (const QString &line : lines)
+        positionSlot ? test.dialog.slotAISPosition(line) : test.dialog.slotAISMessage(line);
+    const auto stores = test.dialog.findChildren<QAis *>();
+    const bool taken = positionLine ? stores.first()->ownPositionValid() : test.table()->rowCount() == 1;
+    QCOMPARE(taken, positionLine == positionSlot);
 }
 
 QTEST_MAIN(tst_AisTest)

@@ -66,6 +66,7 @@ struct TakenApart {
     QSet<uint> targets; // MMSIs of other vessels
     QSet<uint> own;     // of the own vessel
     QSet<QString> names;
+    std::map<uint, int> reports; // position reports of each other vessel
     QList<QGpsKrd> fixes;
     int alarms = 0;
 };
@@ -108,6 +109,8 @@ TakenApart takeApart(const QStringList &lines)
         uint mmsi = 0;
         if (const auto *report = std::get_if<AisPositionReport>(&message)) {
             mmsi = report->mmsi;
+            if (fragment->kind == KRAis::OtherVessel)
+                ++heard.reports[mmsi];
             // Within the radar picture of the own ship.
             if (report->fields.position.distanceTo(inMinutes(scene.ownShip().position)) > 20)
                 heard.errors << QStringLiteral("far off: ") + line;
@@ -184,6 +187,7 @@ private slots:
     void inputs();
     void alarmsOverTime();
     void sameFromRunToRun();
+    void fleet();
 };
 
 void TstSimAisTest::cleanup()
@@ -408,6 +412,41 @@ void TstSimAisTest::sameFromRunToRun()
     };
     QCOMPARE(alarms(7), alarms(7));
     QVERIFY(alarms(7) != alarms(8));
+}
+
+// --ais-targets 1000 over seven minutes of the scene, at what a saturated
+// line carries: every vessel near the own ship, reporting its position
+// every few seconds and its static data, under a name of its own.
+void TstSimAisTest::fleet()
+{
+    const int vessels = Sim::Fleet::MaxVessels;
+    const double seconds = 420;
+    const double step = 0.1;
+    const int linesPerStep = 24; // 115200 baud: about 240 of these lines a second
+    Sim::Scene scene;
+    Sim::AisTraffic traffic;
+    traffic.setFleet(vessels);
+    traffic.start(0);
+    QStringList lines;
+    for (double at = 0; at <= seconds; at += step) {
+        scene.advanceTo(at);
+        for (int sent = 0; sent < linesPerStep;) {
+            const QStringList group = traffic.next(shipInstallation(), scene);
+            if (group.isEmpty())
+                break;
+            lines += group;
+            sent += group.size();
+        }
+    }
+    const TakenApart heard = takeApart(lines);
+    QVERIFY2(heard.errors.isEmpty(), qPrintable(heard.errors.mid(0, 5).join(QLatin1String(" | "))));
+    QCOMPARE(heard.ports, QSet<uint>{aisInput});
+    QCOMPARE(heard.targets.size(), vessels);
+    QCOMPARE(heard.names.size(), vessels);
+    QCOMPARE(heard.own, QSet<uint>{scene.ownShip().mmsi});
+    const auto fewest = std::min_element(heard.reports.begin(), heard.reports.end(),
+                                         [](const auto &a, const auto &b) { return a.second < b.second; });
+    QVERIFY2(fewest->second >= seconds / 30, qPrintable(QString::number(fewest->second)));
 }
 
 QTEST_MAIN(TstSimAisTest)

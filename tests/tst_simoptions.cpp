@@ -36,6 +36,7 @@ QMap<QString, QString> fields(const SimSettings &s)
         {"busy on store", on(s.busyOnStore)},
         {"rate", s.trafficRate == SimRouter::FullLine ? QStringLiteral("max") : number(s.trafficRate)},
         {"bad checksums", number(s.badChecksumShare)},
+        {"ais targets", number(s.aisTargets)},
         {"chip id", QString::fromLatin1(s.chipId.toHex().toUpper())},
         {"password", s.password},
         {"access", number(s.accessCode)},
@@ -61,7 +62,7 @@ const QMap<QString, QString> defaults{
     {"firmware", "4.1"}, {"mode", "NORM"}, {"error code", "0000,00"},
     {"busy", "off"}, {"silent after connect", "off"}, {"wrong checksums", "off"}, {"noise", "off"},
     {"save fails", "off"}, {"busy on store", "off"},
-    {"rate", "10"}, {"bad checksums", "0"},
+    {"rate", "10"}, {"bad checksums", "0"}, {"ais targets", "0"},
     {"chip id", ""}, {"password", ""}, {"access", "2"}, {"access on connect", "0"}, {"flash bank", "none"},
     {"fw error", "0@0"}, {"fw silent from", "0"}, {"fw wrong ack", "0"},
 };
@@ -122,6 +123,8 @@ void TstSimOptions::accepted_data()
     QTest::newRow("--rate max: a saturated line") << QStringList{"--rate", "max"} << QStringList{"rate=max"};
     QTest::newRow("--bad-checksums, all of them")
         << QStringList{"--bad-checksums", "100"} << QStringList{"bad checksums=100"};
+    QTest::newRow("--ais-targets 1") << QStringList{"--ais-targets", "1"} << QStringList{"ais targets=1"};
+    QTest::newRow("--ais-targets 1000") << QStringList{"--ais-targets", "1000"} << QStringList{"ais targets=1000"};
     QTest::newRow("--chip-id in either case")
         << QStringList{"--chip-id", "23004a0011473337353130390004510A"}
         << QStringList{"chip id=23004A0011473337353130390004510A"};
@@ -212,6 +215,12 @@ void TstSimOptions::refused_data()
         << QStringList{"--bad-checksums", "101"} << "--bad-checksums wants a percent 0 to 100, not \"101\"";
     QTest::newRow("--bad-checksums below 0")
         << QStringList{"--bad-checksums", "-1"} << "--bad-checksums wants a percent 0 to 100, not \"-1\"";
+    QTest::newRow("--ais-targets 0") << QStringList{"--ais-targets", "0"}
+                                     << "--ais-targets wants a count 1 to 1000, not \"0\"";
+    QTest::newRow("--ais-targets 1001") << QStringList{"--ais-targets", "1001"}
+                                        << "--ais-targets wants a count 1 to 1000, not \"1001\"";
+    QTest::newRow("--ais-targets not a number") << QStringList{"--ais-targets", "many"}
+                                                << "--ais-targets wants a count 1 to 1000, not \"many\"";
     QTest::newRow("--chip-id a digit short")
         << QStringList{"--chip-id", "23004A0011473337353130390004510"}
         << "--chip-id wants 32 hexadecimal digits, not \"23004A0011473337353130390004510\"";

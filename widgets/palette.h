@@ -7,6 +7,7 @@
 //   violet  the output port being edited
 //   amber   an active smart function, and the firmware progress
 //   red     the corner flag of an output port with more to send than its line carries
+//   the AIS target plot: its sea, range rings, targets and the selected one
 #pragma once
 
 #include <QColor>
@@ -25,6 +26,10 @@ inline const QColor UnlockBlue(66, 133, 244);
 inline const QColor ConnectCyan(0, 206, 255);      // the connect progress window
 inline const QColor ProgressButtonGrey(214, 214, 214);
 inline const QColor WaitSaveRed(240, 102, 104);    // the save-wait window
+inline const QColor PlotSea(236, 244, 250);
+inline const QColor PlotRing(140, 160, 180);
+inline const QColor PlotTarget(0, 90, 50);
+inline const QColor PlotSelected(220, 0, 120);
 
 // As a style sheet writes it: "rgb(5,0,180)".
 inline QString css(const QColor &colour)

@@ -1,0 +1,83 @@
+#include "aisplotgeometry.h"
+
+#include "qais.h"
+
+#include <QLineF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace AisPlot {
+
+namespace {
+
+constexpr double Pi = 3.141592653589793;
+
+// Not available: heading 511, course 360.0 (ITU-R M.1371).
+double directionOf(const QAisTarget &target)
+{
+    if (target.trueHeading < 360)
+        return target.trueHeading;
+    if (target.courseOverGround >= 0.0 && target.courseOverGround < 360.0)
+        return target.courseOverGround;
+    return -1.0;
+}
+
+} // namespace
+
+double scaleFor(double farthest)
+{
+    const auto fits = std::find_if(Scales.begin(), Scales.end(), [farthest](double scale) { return farthest <= scale; });
+    return fits == Scales.end() ? Scales.back() : *fits;
+}
+
+Geometry::Geometry(const QRectF &area, double scale, double margin)
+    : miles(scale)
+    , middle(area.center())
+    , pixels(std::max(1.0, std::min(area.width(), area.height()) / 2 - margin))
+{
+}
+
+QPointF Geometry::toPixel(double bearing, double range) const
+{
+    return towards(middle, bearing, range / miles * pixels);
+}
+
+QPointF Geometry::towards(const QPointF &at, double direction, double length)
+{
+    const double angle = direction * Pi / 180.0;
+    return at + QPointF(std::sin(angle) * length, -std::cos(angle) * length);
+}
+
+QVector<Mark> marks(const QAis &store, const Geometry &geometry)
+{
+    QVector<Mark> plotted;
+    if (!store.ownPositionValid())
+        return plotted;
+    const QGpsKrd own = store.ownPosition();
+    for (int index = 0; index < store.targetCount(); ++index) {
+        const QAisTarget *target = store.targetAt(index);
+        // The store's range is from its present own position while it holds one.
+        if (!target->rangeValid || target->range > geometry.scale())
+            continue;
+        plotted.append({target->mmsi, geometry.toPixel(own.bearingTo(target->position), target->range),
+                        directionOf(*target)});
+    }
+    return plotted;
+}
+
+uint hit(const QVector<Mark> &marks, const QPointF &point, double tolerance)
+{
+    uint nearest = 0;
+    double best = tolerance;
+    for (const Mark &mark : marks) {
+        const double distance = QLineF(mark.at, point).length();
+        if (distance <= best) {
+            best = distance;
+            nearest = mark.mmsi;
+        }
+    }
+    return nearest;
+}
+
+} // namespace AisPlot

@@ -1,0 +1,94 @@
+// The tool's cost of the AIS test at its busiest: kl9-sim forwards the
+// reports of 1000 vessels on one port at the full 115200-baud rate; the
+// tool's link engine feeds the AIS test dialog, whose target list and plot
+// of that port are open, on the offscreen platform. It measures its own
+// processor time and resident memory after the warm-up.
+//
+//   bench_aistest [WARM-UP SECONDS] [SECONDS]     (default 60 and 60)
+#include "aisplotdlg.h"
+#include "aistargetlistdlg.h"
+#include "aistestdlg.h"
+#include "fleet.h"
+#include "nmeaserialport.h"
+#include "processmeter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <cstdio>
+
+namespace {
+
+int secondsArgument(int argc, char *argv[], int index, int fallback)
+{
+    return argc > index ? QString::fromLocal8Bit(argv[index]).toInt() : fallback;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int warmUp = secondsArgument(argc, argv, 1, 60);
+    const int seconds = secondsArgument(argc, argv, 2, 60);
+    const QString linkName = QStringLiteral("kl9-bench-aistest");
+
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start(QStringLiteral(KL9_SIM_PROGRAM),
+              {QStringLiteral("--name"), linkName, QStringLiteral("--speed"), QStringLiteral("115200"),
+               QStringLiteral("--rate"), QStringLiteral("max"), QStringLiteral("--ais-targets"),
+               QString::number(Sim::Fleet::MaxVessels)});
+    if (!sim.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "kl9-sim did not start\n");
+        return 1;
+    }
+
+    NmeaSerialPort link;
+    link.openPort(linkName);
+    QElapsedTimer wait;
+    wait.start();
+    while (!link.isEstablished() && wait.elapsed() < 10000)
+        runFor(20);
+    if (!link.isEstablished()) {
+        std::fprintf(stderr, "the tool did not connect\n");
+        return 1;
+    }
+    aistestdlg dialog(1.0);
+    QObject::connect(&link, &NmeaSerialPort::signalKRAISMessage, &dialog, &aistestdlg::slotAISMessage);
+    QObject::connect(&link, &NmeaSerialPort::signalKRAISPosition, &dialog, &aistestdlg::slotAISPosition);
+    link.sendCommand(QStringLiteral("$KRATM,ON\r\n"));
+    dialog.show();
+
+    // The list and the plot of the port that hears the vessels, once it has a row.
+    auto *table = dialog.findChild<QTableWidget *>(QStringLiteral("ais_table"));
+    wait.restart();
+    while (table->rowCount() == 0 && wait.elapsed() < 10000)
+        runFor(20);
+    QPushButton *list = table->rowCount() ? table->cellWidget(0, 4)->findChild<QPushButton *>() : nullptr;
+    if (!list || (runFor(1000), !list->isEnabled())) {
+        std::fprintf(stderr, "no AIS target reached the AIS test\n");
+        return 1;
+    }
+    list->click();
+    auto *targets = dialog.findChild<AisTargetListDlg *>();
+    targets->showPlot();
+
+    runFor(warmUp * 1000);
+    const Usage usage = measureFor(seconds);
+
+    const int rows = targets->findChild<QTableWidget *>(QStringLiteral("ais_list"))->rowCount();
+    std::printf("AIS test of %d vessels at a saturated line, list and plot open: %.2f %% of one core over %.0f s "
+                "after %d s of warm-up (goal below 5 %%), resident memory grew by %ld KiB (goal flat); "
+                "%d targets listed\n",
+                int(Sim::Fleet::MaxVessels), 100.0 * usage.coreShare, usage.wallSeconds, warmUp,
+                usage.residentGrowthKiB, rows);
+    link.sendCommand(QStringLiteral("$KRATM,OFF\r\n"));
+    sim.terminate();
+    sim.waitForFinished(3000);
+    return 0;
+}

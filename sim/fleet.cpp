@@ -1,0 +1,260 @@
+#include "fleet.h"
+
+#include "aisencoder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Sim {
+
+namespace {
+
+// Within the plot's 16 NM scale; beyond it a vessel comes back ahead.
+const double spreadMiles = 15;
+const double farMiles = 16;
+const double staticIntervalSeconds = 360;
+const double firstStaticWithin = 60;
+const double ownReportSeconds = 2;
+
+// A flag state: its maritime identification digits and call sign prefix.
+struct Flag {
+    quint32 mid;
+    const char *callPrefix;
+};
+const Flag flags[] = {
+    {244, "PD"}, {211, "DA"}, {219, "OW"}, {257, "LA"}, {265, "SE"}, {232, "MB"},
+    {636, "D5"}, {538, "V7"}, {477, "VR"}, {351, "3E"}, {229, "9H"}, {305, "V2"},
+};
+
+// What sails the North Sea, how many of it in a hundred, and how.
+struct Kind {
+    uchar shipType; // AIS type of ship and cargo
+    int share;
+    uchar navStatus;
+    double slowest, fastest; // knots
+    int shortest, longest;   // metres
+    double beam;             // of the length
+    double draught;          // metres at the longest
+    bool imo;
+};
+const Kind kinds[] = {
+    {70, 22, 0, 10, 18, 90, 330, 0.15, 14.5, true},  // cargo
+    {71, 8, 0, 12, 20, 150, 360, 0.14, 15.0, true},  // cargo, hazardous A
+    {80, 12, 0, 10, 15, 100, 330, 0.17, 20.0, true}, // tanker
+    {82, 4, 0, 10, 14, 90, 250, 0.17, 13.0, true},   // tanker, hazardous B
+    {60, 5, 0, 15, 24, 120, 240, 0.14, 6.8, true},   // passenger
+    {30, 14, 7, 2, 8, 12, 40, 0.28, 5.0, false},     // fishing, engaged in it
+    {52, 6, 0, 5, 12, 20, 40, 0.35, 5.5, true},      // tug
+    {50, 3, 0, 8, 20, 15, 22, 0.3, 2.0, false},      // pilot
+    {33, 3, 3, 2, 8, 60, 150, 0.2, 8.0, true},       // dredger, restricted
+    {36, 9, 8, 4, 8, 8, 20, 0.3, 2.5, false},        // sailing
+    {37, 6, 0, 6, 22, 8, 30, 0.3, 1.8, false},       // pleasure craft
+    {70, 8, 1, 0, 0, 90, 300, 0.15, 12.0, true},     // cargo at anchor
+};
+
+const char *const firstWords[] = {
+    "NORTHERN", "BALTIC", "ATLANTIC", "SILVER", "GOLDEN", "ARCTIC", "OCEAN", "NORDIC", "CELTIC", "STELLA",
+    "BLUE", "GREEN", "CASTOR", "POLAR", "WESTERN", "EASTERN", "ROYAL", "SEA", "CORAL", "IRON",
+    "FRISIAN", "HANSA", "VIKING", "CRYSTAL",
+};
+const char *const secondWords[] = {
+    "STAR", "SPIRIT", "PIONEER", "TRADER", "WAVE", "HORIZON", "EXPLORER", "CARRIER", "QUEEN", "BREEZE",
+    "VOYAGER", "PRIDE", "FALCON", "HARVEST", "LIGHT", "ENDEAVOUR", "SPRAY", "DAWN", "GLORY", "RANGER",
+    "ARROW", "CREST", "TIDE", "WIND",
+};
+const char *const suffixes[] = {"", " II", " III", " IV"};
+const char *const destinations[] = {
+    "ROTTERDAM", "HAMBURG", "ANTWERP", "FELIXSTOWE", "IMMINGHAM", "BREMERHAVEN", "ESBJERG", "ABERDEEN",
+    "BERGEN", "GOTHENBURG", "AMSTERDAM", "WILHELMSHAVEN", "HULL", "DUNKIRK", "ZEEBRUGGE", "TEESPORT",
+};
+
+template<typename T, size_t N>
+constexpr int countOf(const T (&)[N])
+{
+    return int(N);
+}
+
+const Kind &kindFor(int percent)
+{
+    for (const Kind &kind : kinds) {
+        if (percent < kind.share)
+            return kind;
+        percent -= kind.share;
+    }
+    return kinds[0];
+}
+
+QString nameFor(int index)
+{
+    const int words = countOf(firstWords) * countOf(secondWords);
+    // Stepping by a number prime to the count gives every pair once.
+    const int pair = index * 37 % words;
+    return QString::fromLatin1(firstWords[pair / countOf(secondWords)]) + QLatin1Char(' ')
+        + QLatin1String(secondWords[pair % countOf(secondWords)])
+        + QLatin1String(suffixes[index / words % countOf(suffixes)]);
+}
+
+QString callSignFor(const Flag &flag, int index)
+{
+    QString sign = QLatin1String(flag.callPrefix);
+    for (int rest = index + 1; sign.size() < 6; rest /= 26)
+        sign += QLatin1Char(char('A' + rest % 26));
+    return sign;
+}
+
+AisPositionReport reportOf(quint32 mmsi, uchar navStatus, const Position &position, double course, double speed,
+                           double heading)
+{
+    AisPositionReport report;
+    report.mmsi = mmsi;
+    report.fields.navigationStatus = navStatus;
+    report.fields.positionAccuracy = 1;
+    report.fields.position = QGpsKrd{position.latitude * 60, position.longitude * 60};
+    report.fields.courseOverGround = std::fmod(std::round(wrap360(course) * 10) / 10, 360.0);
+    report.fields.trueHeading = uint(std::lround(wrap360(heading))) % 360;
+    report.fields.speedOverGround = std::min(speed, 102.2);
+    return report;
+}
+
+AisStaticReport staticOf(const Vessel &v)
+{
+    AisStaticReport data;
+    data.mmsi = v.mmsi;
+    AisStaticFields &f = data.fields;
+    f.aisVersion = 2;
+    f.imoNumber = v.imo;
+    f.callSign = v.callSign;
+    f.shipName = v.name;
+    f.shipType = v.shipType;
+    f.toBow = uint(v.toBow);
+    f.toStern = uint(v.toStern);
+    f.toPort = uint(v.toPort);
+    f.toStarboard = uint(v.toStarboard);
+    f.positionFixType = 1;
+    f.etaMonth = uchar(v.eta.date().month());
+    f.etaDay = uchar(v.eta.date().day());
+    f.etaHour = uchar(v.eta.time().hour());
+    f.etaMinute = uchar(v.eta.time().minute());
+    f.draught = float(v.draught);
+    f.destination = v.destination;
+    return data;
+}
+
+} // namespace
+
+Fleet::Fleet(int vessels, quint32 seed)
+    : random(seed ^ 0x464C5400u)
+    , members(size_t(std::clamp(vessels, 1, MaxVessels)))
+{
+}
+
+void Fleet::place(const Scene &scene)
+{
+    const Position &own = scene.ownShip().position;
+    for (size_t i = 0; i < members.size(); ++i) {
+        const int index = int(i);
+        const Kind &kind = kindFor(int(random.bounded(100)));
+        const Flag &flag = flags[random.bounded(countOf(flags))];
+        Vessel &v = members[i].vessel;
+        // Serials stepped by a number prime to their count: each once.
+        v.mmsi = flag.mid * 1000000 + 100000 + quint32(index) * 7919 % 900000;
+        v.imo = kind.imo ? imoWithCheckDigit(900000 + quint32(index) * 97 % 100000) : 0;
+        v.name = nameFor(index);
+        v.callSign = callSignFor(flag, index);
+        v.destination = QLatin1String(destinations[random.bounded(countOf(destinations))]);
+        v.eta = scene.utc().addSecs(3600 * qint64(2 + random.bounded(70)));
+        v.shipType = kind.shipType;
+        v.navStatus = kind.navStatus;
+        const uint type = random.bounded(10);
+        v.reportType = type < 8 ? 1 : type == 8 ? 2 : 3;
+        const double size = random.generateDouble();
+        const int length = kind.shortest + int(size * (kind.longest - kind.shortest));
+        const int beam = std::clamp(int(std::lround(length * kind.beam)), 2, 126);
+        v.toBow = std::min(511, length * 4 / 5);
+        v.toStern = std::min(511, length - v.toBow);
+        v.toPort = std::min(63, beam / 2);
+        v.toStarboard = std::min(63, beam - v.toPort);
+        v.draught = kind.draught * (0.5 + 0.5 * size);
+        v.course = random.bounded(360.0);
+        v.speed = kind.fastest > 0 ? kind.slowest + random.bounded(kind.fastest - kind.slowest) : 0.1;
+        // Leeway and set: the bow a little off the track.
+        v.heading = wrap360(v.course + random.bounded(6.0) - 3.0);
+        // Evenly over the disc, not crowded at its middle.
+        members[i].origin = moved(own, random.bounded(360.0), spreadMiles * std::sqrt(random.generateDouble()));
+        members[i].originTime = scene.elapsed();
+        v.position = members[i].origin;
+    }
+    placed = true;
+}
+
+void Fleet::start(double seconds)
+{
+    due = {};
+    due.push({seconds, -1, false});
+    for (size_t i = 0; i < members.size(); ++i) {
+        const int index = int(i);
+        due.push({seconds + random.bounded(10.0), index, false});
+        due.push({seconds + random.bounded(firstStaticWithin), index, true});
+    }
+}
+
+double Fleet::reportInterval(const Vessel &vessel)
+{
+    // ITU-R M.1371, class A: by speed; at anchor less often.
+    if (vessel.navStatus == 1)
+        return 30;
+    if (vessel.speed > 23)
+        return 2;
+    return vessel.speed > 14 ? 6 : 10;
+}
+
+void Fleet::moveOn(Member &member, const Scene &scene)
+{
+    Vessel &v = member.vessel;
+    const double now = scene.elapsed();
+    v.position = moved(member.origin, v.course, v.speed * (now - member.originTime) / 3600);
+    const Position &own = scene.ownShip().position;
+    if (distanceBetween(own, v.position) > farMiles) {
+        member.origin = moved(own, wrap360(bearingTo(own, v.position) + 180), spreadMiles);
+        member.originTime = now;
+        v.position = member.origin;
+    }
+}
+
+QString Fleet::nextChannel()
+{
+    channelB = !channelB;
+    return channelB ? QStringLiteral("B") : QStringLiteral("A");
+}
+
+QStringList Fleet::next(const Scene &scene)
+{
+    const double now = scene.elapsed();
+    if (due.empty() || due.top().at > now)
+        return QStringList();
+    if (!placed)
+        place(scene);
+    const Due report = due.top();
+    due.pop();
+    if (report.member < 0) {
+        due.push({std::max(report.at + ownReportSeconds, now), -1, false});
+        const OwnShip &ship = scene.ownShip();
+        return AisEncoder::positionReport(1, reportOf(ship.mmsi, 0, ship.position, ship.course, ship.speed,
+                                                      ship.heading))
+            .sentences("!AIVDO", QString(), nextChannel());
+    }
+    Member &member = members[size_t(report.member)];
+    const Vessel &v = member.vessel;
+    if (report.staticData) {
+        due.push({std::max(report.at + staticIntervalSeconds, now), report.member, true});
+        sequence = (sequence + 1) % 10;
+        return AisEncoder::staticData(staticOf(v)).sentences("!AIVDM", QString::number(sequence), nextChannel());
+    }
+    moveOn(member, scene);
+    due.push({std::max(report.at + reportInterval(v), now), report.member, false});
+    return AisEncoder::positionReport(v.reportType, reportOf(v.mmsi, v.navStatus, v.position, v.course, v.speed,
+                                                              v.heading))
+        .sentences("!AIVDM", QString(), nextChannel());
+}
+
+} // namespace Sim

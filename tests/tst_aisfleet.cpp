@@ -1,0 +1,97 @@
+// The AIS test dialog, its target list and plot beside the simulator's
+// fleet of 1000 vessels over the pseudo-terminal at a saturated line: after
+// seconds of traffic every store, its row and its list agree.
+#include "aisplotdlg.h"
+#include "aistargetlistdlg.h"
+#include "aistestdlg.h"
+#include "fleet.h"
+#include "qaisplot.h"
+#include "simlinkrig.h"
+
+#include <QPushButton>
+#include <QSet>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+
+enum Column { PortColumn, OwnColumn, MessagesColumn, TargetsColumn, ListColumn };
+
+// The transponder's input in the ship installation.
+const uint aisInput = 4;
+
+} // namespace
+
+class tst_AisFleet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void storesAndListsAgree();
+};
+
+void tst_AisFleet::storesAndListsAgree()
+{
+    SimLinkRig rig(SimLinkRig::options());
+    rig.sim.setTrafficRate(SimRouter::FullLine);
+    rig.sim.setAisTargets(Sim::Fleet::MaxVessels);
+    QVERIFY(rig.connectTool());
+    aistestdlg dialog(1.0);
+    connect(&rig.link, &NmeaSerialPort::signalKRAISMessage, &dialog, &aistestdlg::slotAISMessage);
+    connect(&rig.link, &NmeaSerialPort::signalKRAISPosition, &dialog, &aistestdlg::slotAISPosition);
+    rig.link.sendCommand(QStringLiteral("$KRATM,ON\r\n"));
+
+    QAis *store = nullptr;
+    for (QAis *each : dialog.findChildren<QAis *>()) {
+        if (each->port() == aisInput)
+            store = each;
+    }
+    QVERIFY(store);
+    QVERIFY(QTest::qWaitFor([store] { return store->targetCount() >= 200; }, 20000));
+    auto *table = dialog.findChild<QTableWidget *>(QStringLiteral("ais_table"));
+    QCOMPARE(table->rowCount(), 1);
+    table->cellWidget(0, ListColumn)->findChild<QPushButton *>()->click();
+    auto *list = dialog.findChild<AisTargetListDlg *>();
+    QVERIFY(list);
+    list->showPlot();
+    // More traffic with both open: additions, updates, names and ranges.
+    const uint heard = store->messageCount();
+    QVERIFY(QTest::qWaitFor([&] { return store->messageCount() >= heard + 600; }, 20000));
+    rig.link.sendCommand(QStringLiteral("$KRATM,OFF\r\n"));
+    QVERIFY(QTest::qWaitFor([&] { return !rig.sim.isAisTestOn(); }, 3000));
+    dialog.slotDlgTimer();
+
+    for (QAis *each : dialog.findChildren<QAis *>()) {
+        const bool heardHere = each->port() == aisInput;
+        QCOMPARE(each->targetCount() > 0, heardHere);
+    }
+    QCOMPARE(table->item(0, PortColumn)->text(), QString::number(aisInput));
+    QCOMPARE(table->item(0, TargetsColumn)->text(), QString::number(store->targetCount()));
+    QCOMPARE(table->item(0, MessagesColumn)->text(), QString::number(store->messageCount()));
+
+    const QTableWidget *rows = list->findChild<QTableWidget *>(QStringLiteral("ais_list"));
+    QCOMPARE(rows->rowCount(), store->targetCount());
+    QSet<uint> listed;
+    int named = 0;
+    int ranged = 0;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const uint mmsi = rows->item(row, 0)->text().toUInt();
+        const QAisTarget *target = store->findTarget(mmsi);
+        QVERIFY2(target, qPrintable(rows->item(row, 0)->text()));
+        listed << mmsi;
+        QCOMPARE(rows->item(row, 1)->text(), target->staticValid ? target->shipName : QString());
+        QCOMPARE(rows->item(row, 2)->text(),
+                 target->rangeValid ? AisTargetListDlg::rangeText(target->range) : QString());
+        named += target->staticValid ? 1 : 0;
+        ranged += target->rangeValid ? 1 : 0;
+    }
+    QCOMPARE(listed.size(), store->targetCount());
+    QVERIFY(named > 0);
+    // The plot shows every vessel with a range: on auto, the scale holds them all.
+    const QAisPlot *plot = list->plotDialog()->plot();
+    QVERIFY(ranged > 0);
+    QCOMPARE(AisPlot::marks(*store, plot->plotGeometry()).size(), ranged);
+}
+
+QTEST_MAIN(tst_AisFleet)
+#include "tst_aisfleet.moc"
