@@ -1,11 +1,11 @@
 #include "servicedlg.h"
 
 #include "chipid.h"
+#include "filechooser.h"
 #include "firmwarefile.h"
 #include "form.h"
 #include "gates.h"
 
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -197,8 +197,8 @@ void servicedlg::slotButFwUpdate()
                     tr("Firmware version below 3.0 does not support firmware upgrade"));
         return;
     }
-    const QString path =
-        QFileDialog::getOpenFileName(nullptr, tr("Select firmware file"), QString(), QStringLiteral("*.efw"));
+    const QString path = FileChooser::ask(
+        nullptr, {FileChooser::Kind::Firmware, false, tr("Select firmware file"), QString(), QStringLiteral("*.efw")});
     if (path.isEmpty())
         return;
     loadFirmwareFile(path);

@@ -22,7 +22,7 @@ bool passes(const SentenceTable &table, const ChannelRule &rule, const QString &
     if (!rule.filterEnabled)
         return true;
     // "$GPRMC,..." and "!AIVDM,..." alike: the formatter follows the talker.
-    const QStringRef formatter = line.midRef(3, 3);
+    const QStringView formatter = QStringView(line).mid(3, 3);
     bool listed = false;
     for (int index = 0; index < Kl9::TableSize && !listed; ++index)
         listed = (rule.filterMask >> index & 1u) && table.inUse(index) && table.entries[index] == formatter;
