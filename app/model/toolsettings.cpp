@@ -79,8 +79,7 @@ bool ToolSettings::write(QSettings &store) const
 
 std::unique_ptr<QSettings> openToolSettings()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kl9-config"),
-                                       QStringLiteral("kl9-config"));
+    return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("kl9-config"), QStringLiteral("kl9-config"));
 }
 
 std::optional<QPoint> positionOnScreens(const std::optional<QPoint> &position, const QSize &size,
