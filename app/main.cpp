@@ -18,9 +18,9 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Configures and monitors a KL-9 NMEA 0183 router over a serial port.\n"
-                       "It keeps the last port, the window's place and the last folders in\n%1.\n"
-                       "Exit status: 0 when the window was closed, 1 for a wrong option.")
-            .arg(openToolSettings()->fileName()));
+                       "It keeps the last port, the window's place and the last folders in\n"
+                       "$XDG_CONFIG_HOME/kl9-config/kl9-config.conf (by default under ~/.config).\n"
+                       "Exit status: 0 when the window was closed, 1 for a wrong option."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption reset(QStringLiteral("reset-settings"),
