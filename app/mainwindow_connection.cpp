@@ -36,7 +36,7 @@ void MainWindow::selectPort(const QString &name)
     // The list is wider than the box: a device's facts follow its name.
     for (const PortList::Port &port : ports)
         comboBox_connect_port->addItem(port.label(), port.name);
-    comboBox_connect_port->view()->setMinimumWidth(comboBox_connect_port->view()->sizeHintForColumn(0));
+    comboBox_connect_port->view()->setMinimumWidth(qMax(0, comboBox_connect_port->view()->sizeHintForColumn(0)));
     pushButton_connect->setEnabled(!ports.isEmpty());
     const int index = comboBox_connect_port->findData(name);
     comboBox_connect_port->setCurrentIndex(index < 0 ? 0 : index);

@@ -70,8 +70,9 @@ QString Port::label() const
 
 QString Port::listing() const
 {
-    const QString shown = label();
-    return shown == name ? name : name + QLatin1String("  ") + shown;
+    if (label() == name)
+        return name;
+    return name + QLatin1String("  ") + (device == name ? facts.join(QLatin1String(", ")) : label());
 }
 
 // The by-id links by the device file they lead to; a link is trusted only

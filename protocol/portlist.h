@@ -52,7 +52,7 @@ struct Port {
 
     // What the window shows: the device name and the facts, or the name.
     QString label() const;
-    // A line of kl9ctl ports: the name, and the label when it says more.
+    // A line of kl9ctl ports: the name, then what the label adds to it.
     QString listing() const;
 };
 

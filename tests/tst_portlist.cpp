@@ -93,7 +93,7 @@ void TstPortList::stableNames_data()
         << "ttyACM0" << QStringList{"CDC serial", "Maker", ""} << "#/usb-Maker_CDC_serial-if00"
         << "ttyACM0  CDC serial, Maker" << "#/usb-Maker_CDC_serial-if00  ttyACM0  CDC serial, Maker";
     QTest::newRow("device without a link, with facts")
-        << "ttyUSB7" << QStringList{"CP2102", "", ""} << "ttyUSB7" << "ttyUSB7  CP2102" << "ttyUSB7  ttyUSB7  CP2102";
+        << "ttyUSB7" << QStringList{"CP2102", "", ""} << "ttyUSB7" << "ttyUSB7  CP2102" << "ttyUSB7  CP2102";
     QTest::newRow("device without facts or link") << "ttyS4" << QStringList{"", "", ""} << "ttyS4" << "ttyS4"
                                                   << "ttyS4";
     QTest::newRow("dangling link names the device it was made for")
