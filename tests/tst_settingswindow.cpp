@@ -100,7 +100,7 @@ void tst_SettingsWindow::dialogsStartInKeptFolders()
         QCOMPARE(asked.size(), 2);
         QVERIFY(asked[1].save);
         QCOMPARE(asked[1].start, kept.rulesFolder);
-        QVERIFY(QFile::exists(answer + QStringLiteral(".krr")) || QFile::exists(answer));
+        QVERIFY(QFile::exists(answer));
         kept = window.settings();
     }
     QCOMPARE(kept.rulesFolder, dir.filePath(QStringLiteral("elsewhere")));
