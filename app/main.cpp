@@ -1,4 +1,5 @@
 // kl9-config: the configuration and monitoring tool of the KL-9 router.
+#include "kl9resources.h"
 #include "mainwindow.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(KL9_VERSION));
     // Names the desktop entry, whose icon Wayland shows for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral("kl9-config"));
+    // The installed icon, on the window and its dialogs.
+    QApplication::setWindowIcon(kl9ApplicationIcon());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

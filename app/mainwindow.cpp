@@ -44,7 +44,6 @@ MainWindow::MainWindow(QWidget *parent, double scaleFactor)
 {
     kl9InitResources();
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowIcon(kl9ApplicationIcon());
     baseTitle = tr("Norvane - KL-9 v") + programVersion;
     setWindowTitle(baseTitle);
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
