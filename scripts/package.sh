@@ -7,9 +7,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-"$top/build-package"}
 shift || true
 "$top/scripts/install-deps.sh"
-CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-  "$top/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Release -DKL9_TESTS=OFF "$@"
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+"$top/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Release -DKL9_TESTS=OFF \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" "$@"
 rm -f "$dir"/kl9-config_*.deb
 (cd "$dir" && cpack -G DEB >/dev/null)
 deb=$(ls "$dir"/kl9-config_*.deb)
