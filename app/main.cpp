@@ -1,11 +1,44 @@
+// kl9-config: the configuration and monitoring tool of the KL-9 router.
+#include "kl9resources.h"
 #include "mainwindow.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QSettings>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kl9-config"));
+    QApplication::setApplicationVersion(QStringLiteral(KL9_VERSION));
+    // Names the desktop entry, whose icon Wayland shows for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kl9-config"));
+    // The installed icon, on the window and its dialogs.
+    QApplication::setWindowIcon(kl9ApplicationIcon());
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Configures and monitors a KL-9 NMEA 0183 router over a serial port.\n"
+                       "It keeps the last port, the window's place and the last folders in\n"
+                       "$XDG_CONFIG_HOME/kl9-config/kl9-config.conf (by default under ~/.config).\n"
+                       "Exit status: 0 when the window was closed, 1 for a wrong option."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption reset(QStringLiteral("reset-settings"),
+                                   QStringLiteral("Forget the kept settings and start with the defaults."));
+    parser.addOption(reset);
+    parser.process(app);
+
+    const std::unique_ptr<QSettings> store = openToolSettings();
+    if (parser.isSet(reset))
+        store->clear();
     MainWindow window;
+    window.applySettings(ToolSettings::read(*store));
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    if (!window.settings().write(*store))
+        std::fprintf(stderr, "kl9-config: cannot keep the settings in %s\n", qPrintable(store->fileName()));
+    return status;
 }

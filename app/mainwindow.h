@@ -6,6 +6,7 @@
 #include "inputsurvey.h"
 #include "krsentences.h"
 #include "routerconfig.h"
+#include "toolsettings.h"
 #include "viewcode.h"
 
 #include <QColor>
@@ -63,6 +64,14 @@ public:
     NmeaSerialPort *linkEngine() const { return link; }
     const RouterConfig &configuration() const { return config; }
     uchar currentPort() const { return currentOutputPort; }
+    // The name of the port chosen in the port list, as PortList names it.
+    QString selectedPort() const;
+    // Lists the ports anew and chooses name, or the first when it is gone.
+    void selectPort(const QString &name);
+
+    // mainwindow_settings.cpp: what the tool keeps between runs
+    void applySettings(const ToolSettings &settings);
+    ToolSettings settings() const;
     uchar inputPlacement(int port) const { return Kl9::isPort(port) ? inputPorts[port].placement : 0; }
     // The window heights with the full monitor and with the collapsed strip.
     int tallPreset() const { return tallPresetHeight; }

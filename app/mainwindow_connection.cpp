@@ -13,28 +13,34 @@
 #include "statuswidget.h"
 #include "waitsavedlg.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressDialog>
 
-#include <algorithm>
-
 void MainWindow::slotRescanPorts()
 {
-    const QString remembered = comboBox_connect_port->currentText();
+    selectPort(selectedPort());
+}
+
+QString MainWindow::selectedPort() const
+{
+    return comboBox_connect_port->currentData().toString();
+}
+
+void MainWindow::selectPort(const QString &name)
+{
     comboBox_connect_port->clear();
-    QStringList names = NmeaSerialPort::availablePortNames();
-    if (names.isEmpty()) {
-        pushButton_connect->setEnabled(false);
-        return;
-    }
-    std::sort(names.begin(), names.end());
-    comboBox_connect_port->addItems(names);
-    const int index = names.indexOf(remembered);
+    const QList<PortList::Port> ports = PortList::availablePorts();
+    // The list is wider than the box: a device's facts follow its name.
+    for (const PortList::Port &port : ports)
+        comboBox_connect_port->addItem(port.label(), port.name);
+    comboBox_connect_port->view()->setMinimumWidth(qMax(0, comboBox_connect_port->view()->sizeHintForColumn(0)));
+    pushButton_connect->setEnabled(!ports.isEmpty());
+    const int index = comboBox_connect_port->findData(name);
     comboBox_connect_port->setCurrentIndex(index < 0 ? 0 : index);
-    pushButton_connect->setEnabled(true);
 }
 
 void MainWindow::slotConnectPort()
@@ -73,7 +79,7 @@ void MainWindow::slotConnectPort()
     connectProgress->setWindowModality(Qt::WindowModal);
     connectProgress->show();
 
-    link->openPort(comboBox_connect_port->currentText());
+    link->openPort(selectedPort());
 }
 
 void MainWindow::slotProgress(int value)
@@ -302,7 +308,7 @@ void MainWindow::slotErrorOpenPort()
 
     QString reason = link->openErrorString();
     if (link->openErrorIsPermission())
-        reason += QLatin1Char('\n') + PortList::permissionHint(comboBox_connect_port->currentText());
+        reason += QLatin1Char('\n') + PortList::permissionHint(selectedPort());
     endConnection(tr("Error open COM port"), reason);
 }
 

@@ -2,6 +2,7 @@
 // loaded while connected goes to the router whole.
 #include "mainwindow.h"
 
+#include "filechooser.h"
 #include "rulesfile.h"
 
 #include <QFileDialog>
@@ -13,7 +14,8 @@ void MainWindow::slotSaveToFile()
     const QString title = tr("Save rules");
     QString chosen;
     for (;;) {
-        const QString name = QFileDialog::getSaveFileName(nullptr, title, chosen, tr("KL-9 data (*.krr)"));
+        const QString name =
+            FileChooser::ask(nullptr, {FileChooser::Kind::Rules, true, title, chosen, tr("KL-9 data (*.krr)")});
         if (name.isEmpty())
             return;
         // The dialog asked about the name it returned, never about the
@@ -35,8 +37,8 @@ void MainWindow::slotSaveToFile()
 
 void MainWindow::slotLoadFromFile()
 {
-    const QString name =
-        QFileDialog::getOpenFileName(nullptr, tr("Load rules"), QString(), tr("KL-9 data (*.krr) ;; *.*"));
+    const QString name = FileChooser::ask(
+        nullptr, {FileChooser::Kind::Rules, false, tr("Load rules"), QString(), tr("KL-9 data (*.krr) ;; *.*")});
     if (!name.isEmpty())
         loadRulesFrom(name);
 }

@@ -6,8 +6,6 @@
 
 #include <QTextStream>
 
-#include <algorithm>
-
 namespace Ctl {
 
 namespace {
@@ -20,8 +18,7 @@ Outcome pickPort(const QString &given, QString *port)
         *port = given;
         return {};
     }
-    QStringList names = PortList::availablePortNames();
-    std::sort(names.begin(), names.end());
+    const QStringList names = PortList::availablePortNames();
     if (names.size() == 1) {
         *port = names.first();
         return {};

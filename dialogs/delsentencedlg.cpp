@@ -10,6 +10,7 @@ DelSentenceDlg::DelSentenceDlg(const QString &sentence, const QStringList &usage
     : QDialog(parent)
 {
     setWindowTitle(tr("NMEA Sentence"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint); // a channel dialog's; Qt 6 adds none
     auto *question = Form::place(
         new QLabel(tr("NMEA sentence '%1' is used in other filters. \nAre you sure want delete from all filters?")
                        .arg(sentence),

@@ -28,6 +28,7 @@ FilterDlg::FilterDlg(const SentenceTable &table, quint32 mask, bool blackList, d
     , black(blackList)
 {
     setWindowTitle(tr("NMEA Filter"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint); // a channel dialog's; Qt 6 adds none
     sentences = Form::place(new QTableWidget(0, 2, this), "tableWidget_sentences", 8, 8, 116, 273);
     sentences->horizontalHeader()->hide();
     sentences->verticalHeader()->hide();

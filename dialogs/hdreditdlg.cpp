@@ -12,6 +12,7 @@ HdrEditDlg::HdrEditDlg(const QString &header, double factor, QWidget *parent)
     : TextEntryDlg(parent)
 {
     setWindowTitle(tr("NMEA Header"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint); // a channel dialog's; Qt 6 adds none
     Form::place(new QLabel(tr("Enter new NMEA Header:"), this), "label", 8, 12, 155, 18);
     lineEdit = entry("lineEdit_header", 166, 10, 35, 22);
     lineEdit->setMaxLength(2);

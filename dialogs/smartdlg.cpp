@@ -15,6 +15,7 @@ SmartDlg::SmartDlg(uchar code, bool aisAllowed, double factor, QWidget *parent)
     , chosen(Kl9::smartOrOff(code))
 {
     setWindowTitle(tr("SMART"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint); // a channel dialog's; Qt 6 adds none
     auto *group = Form::place(new QGroupBox(tr("Smart Function"), this), "groupBox_smart", 10, 8, 122, 184);
     for (int id = 0; id < Kl9::SmartFunctionCount; ++id) {
         const QByteArray name = "radioButton_smart_" + QByteArray::number(id);

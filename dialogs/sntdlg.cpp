@@ -12,6 +12,7 @@ SntDlg::SntDlg(double factor, QWidget *parent)
     : TextEntryDlg(parent)
 {
     setWindowTitle(tr("Sentence"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint); // a channel dialog's; Qt 6 adds none
     Form::place(new QLabel(tr("Enter new NMEA sentence:"), this), "label", 8, 12, 165, 18);
     lineEdit = entry("lineEdit_sentence", 176, 10, 40, 22);
     lineEdit->setMaxLength(3);

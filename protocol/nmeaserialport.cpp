@@ -51,11 +51,6 @@ NmeaSerialPort::~NmeaSerialPort()
     closePort();
 }
 
-QStringList NmeaSerialPort::availablePortNames()
-{
-    return PortList::availablePortNames();
-}
-
 void NmeaSerialPort::openPort(const QString &name)
 {
     if (established)

@@ -59,7 +59,6 @@ public:
     void closePort();
     bool sendCommand(const QString &sentence);
     void suspendLinkCheck();
-    static QStringList availablePortNames();
 
     bool isEstablished() const { return established; }
     // Sentences queued and not yet written.

@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSerialPortInfo>
+
+#include <algorithm>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -36,20 +39,83 @@ static QStringList virtualPortNames()
     return names;
 }
 
+QString serialByIdDir()
+{
+    return QStringLiteral("/dev/serial/by-id");
+}
+
+QList<Device> devices()
+{
+    QList<Device> found;
+    const auto ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &info : ports)
+        found << Device{info.portName(), info.description(), info.manufacturer(), info.serialNumber()};
+    return found;
+}
+
 QStringList deviceNames()
 {
     QStringList names;
-    const auto ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &info : ports)
-        names << info.portName();
+    for (const Device &device : devices())
+        names << device.name;
     return names;
 }
 
-QStringList availablePortNames(const QStringList &devices)
+QString Port::label() const
 {
-    QStringList names = devices;
+    if (device.isEmpty())
+        return name;
+    return facts.isEmpty() ? device : device + QLatin1String("  ") + facts.join(QLatin1String(", "));
+}
+
+QString Port::listing() const
+{
+    if (label() == name)
+        return name;
+    return name + QLatin1String("  ") + (device == name ? facts.join(QLatin1String(", ")) : label());
+}
+
+// The by-id links by the device file they lead to; a link is trusted only
+// for the name of its target, so a dangling one or one into another folder
+// names nothing that is not enumerated.
+static QHash<QString, QString> stableNames(const QString &byIdDir)
+{
+    QHash<QString, QString> byDevice;
+    const QDir dir(byIdDir);
+    const QFileInfoList entries = dir.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (!entry.isSymLink())
+            continue;
+        const QString device = QFileInfo(entry.symLinkTarget()).fileName();
+        // Two links to one device (a stale one beside the new): the first by name.
+        if (!device.isEmpty() && !byDevice.contains(device))
+            byDevice.insert(device, entry.absoluteFilePath());
+    }
+    return byDevice;
+}
+
+QList<Port> availablePorts(const QList<Device> &devices, const QString &byIdDir)
+{
+    const QHash<QString, QString> stable = stableNames(byIdDir);
+    QList<Port> ports;
+    QStringList names;
+    for (const Device &device : devices) {
+        QStringList facts{device.description, device.manufacturer, device.serialNumber};
+        facts.removeAll(QString());
+        ports << Port{stable.value(device.name, device.name), device.name, facts};
+        names << device.name;
+    }
     for (const QString &name : virtualPortNames())
-        names << (devices.contains(name) ? linkPath(name) : name);
+        ports << Port{names.contains(name) ? linkPath(name) : name, QString(), {}};
+    std::sort(ports.begin(), ports.end(), [](const Port &a, const Port &b) { return a.name < b.name; });
+    return ports;
+}
+
+QStringList availablePortNames()
+{
+    QStringList names;
+    for (const Port &port : availablePorts())
+        names << port.name;
     return names;
 }
 

@@ -10,8 +10,17 @@
 //
 //   devices ttyS0, links ttyS0 kl9-sim
 //        -> ttyS0, /run/user/1000/kl9-ports/ttyS0, kl9-sim
+//
+// A USB adapter with a link in /dev/serial/by-id is listed by that link's
+// path, which stays the same when the adapter comes back as another ttyUSB
+// after a replug, and shown with its device name and what the system knows
+// of it:
+//
+//   /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0
+//        shown as "ttyUSB0  FT232R USB UART, FTDI, A50285BI"
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,11 +29,39 @@ namespace PortList {
 // $XDG_RUNTIME_DIR/kl9-ports when XDG_RUNTIME_DIR is set, else /tmp/kl9-ports-<uid>.
 QString virtualPortsDir();
 
+// The folder of the stable names of USB serial adapters: /dev/serial/by-id.
+QString serialByIdDir();
+
+// A serial device as the system enumerates it; the facts may be empty.
+struct Device {
+    QString name; // ttyUSB0
+    QString description;
+    QString manufacturer;
+    QString serialNumber;
+};
+
+QList<Device> devices();
 // Names of the serial devices the system enumerates.
 QStringList deviceNames();
 
-// Names to show in the port list, unsorted.
-QStringList availablePortNames(const QStringList &devices = deviceNames());
+// One entry of the port list.
+struct Port {
+    QString name;    // what is opened and remembered
+    QString device;  // the enumerated device behind it; empty for a virtual port
+    QStringList facts; // description, maker, serial number: those known
+
+    // What the window shows: the device name and the facts, or the name.
+    QString label() const;
+    // A line of kl9ctl ports: the name, then what the label adds to it.
+    QString listing() const;
+};
+
+// The port list, sorted by name.
+QList<Port> availablePorts(const QList<Device> &devices = PortList::devices(),
+                           const QString &byIdDir = serialByIdDir());
+
+// The names of availablePorts(), in its order.
+QStringList availablePortNames();
 
 // The path to open for a name from the list: the link for a virtual port,
 // otherwise the name itself (QSerialPort maps ttyUSB0 to /dev/ttyUSB0).

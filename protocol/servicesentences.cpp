@@ -78,7 +78,7 @@ std::optional<bool> parsePasswordAnswer(const QString &line)
 {
     if (!hasFieldStart(line, Sentence::PasswordSet))
         return std::nullopt;
-    const QStringRef answer = line.midRef(FieldsStart);
+    const QStringView answer = QStringView(line).mid(FieldsStart);
     if (answer.startsWith(QLatin1String("OK")))
         return true;
     if (answer.startsWith(QLatin1String("ERROR")))

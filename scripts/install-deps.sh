@@ -8,6 +8,8 @@ packages=(
   qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev
   qt5-qmake
   libgl1-mesa-dev
+  qt6-base-dev qt6-serialport-dev libgl-dev
+  help2man desktop-file-utils lintian dpkg-dev file
   fonts-dejavu-core
   xvfb xauth
 )

@@ -182,6 +182,36 @@ def draw_logo():
     return c
 
 
+# ---- application icon ---------------------------------------------------
+# The badge of the logo as a square: "K9" over the swell, drawn on a 72-unit
+# grid and scaled to each size the desktop asks for.
+
+APP_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def scaled(contours, f):
+    return [[(x * f, y * f) for x, y in pts] for pts in contours]
+
+
+def draw_app_icon(size):
+    f = size / 72.0
+    c = Canvas(size, size)
+    c.fill(scaled([rounded_rect(2, 2, 70, 70, 16)], f), BLUE)
+    wave = []
+    for i in range(0, 61):
+        x = 12 + i * 48 / 60
+        wave.append((x, 58 + 1.8 * math.sin((x - 12) / 48 * 2 * math.pi)))
+    wave += [(x, y + 3.5) for x, y in reversed(wave)]
+    c.fill(scaled([wave], f), ORANGE)
+    top, bottom, stem, gap = 13, 47, 7.5, 4
+    x = (72 - (24 + gap + 25)) / 2
+    for g in (glyph_k, glyph_nine):
+        contours, x = g(x, top, bottom, stem)
+        c.fill(scaled(contours, f), WHITE)
+        x += gap
+    return c
+
+
 # ---- 24 x 24 controls ---------------------------------------------------
 
 def draw_play():
@@ -222,6 +252,7 @@ ICONS = {
     "arrow_down.png": lambda: draw_arrow(2),
     "arrow_left.png": lambda: draw_arrow(3),
 }
+ICONS.update({"kl9-config-%d.png" % n: (lambda n=n: draw_app_icon(n)) for n in APP_SIZES})
 
 
 def main():

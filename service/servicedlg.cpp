@@ -1,11 +1,11 @@
 #include "servicedlg.h"
 
 #include "chipid.h"
+#include "filechooser.h"
 #include "firmwarefile.h"
 #include "form.h"
 #include "gates.h"
 
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -193,8 +193,8 @@ void servicedlg::slotButFwUpdate()
         showMessage(QMessageBox::Warning, tr("Load Firmware"), refused);
         return;
     }
-    const QString path =
-        QFileDialog::getOpenFileName(nullptr, tr("Select firmware file"), QString(), QStringLiteral("*.efw"));
+    const QString path = FileChooser::ask(
+        nullptr, {FileChooser::Kind::Firmware, false, tr("Select firmware file"), QString(), QStringLiteral("*.efw")});
     if (path.isEmpty())
         return;
     loadFirmwareFile(path);

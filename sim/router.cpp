@@ -26,8 +26,12 @@ QRegularExpressionMatch matchFields(const QString &line, KR::Sentence sentence, 
 {
     if (!KR::hasFieldStart(line, sentence))
         return QRegularExpressionMatch();
-    return fields.match(line, KR::fieldStart(sentence).size(), QRegularExpression::NormalMatch,
-                        QRegularExpression::AnchoredMatchOption);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const auto atStart = QRegularExpression::AnchorAtOffsetMatchOption;
+#else
+    const auto atStart = QRegularExpression::AnchoredMatchOption; // renamed in Qt 6
+#endif
+    return fields.match(line, KR::fieldStart(sentence).size(), QRegularExpression::NormalMatch, atStart);
 }
 
 // The parsers read numbers loosely (low 8 bits, other text as 0) and rule
@@ -293,7 +297,7 @@ QStringList Router::hear(const QString &line)
     while (end < line.size() && line.at(end) != QLatin1Char(',') && line.at(end) != QLatin1Char('*')
            && line.at(end) != QLatin1Char('\r') && line.at(end) != QLatin1Char('\n'))
         ++end;
-    const QStringRef address = line.leftRef(end);
+    const QStringView address = QStringView(line).left(end);
 
     // The tool relies on no answer to an edit.
     for (const EditKind &kind : editKinds) {
@@ -308,7 +312,7 @@ QStringList Router::hear(const QString &line)
         const bool wasConnected = isConnected();
         if (command.heard != Heard::Always && !wasConnected)
             return QStringList();
-        if (command.heard == Heard::FixedLine && line.midRef(end) != QLatin1String("\r\n"))
+        if (command.heard == Heard::FixedLine && QStringView(line).mid(end) != QLatin1String("\r\n"))
             return QStringList();
         QStringList answers = (this->*command.handler)(line);
         if (silentAfterConnect && wasConnected)
@@ -601,11 +605,11 @@ QStringList Router::firmwarePacket(const QString &line)
     const uint number = match.captured(1).toUInt(&ok);
     if (!ok || number != nextPacket)
         return firmwareError(OutOfSequence);
-    if (!data.match(match.capturedRef(2)).hasMatch())
+    if (!data.match(match.captured(2)).hasMatch())
         return firmwareError(MalformedData);
     if (number == firmwareFaults.errorAt)
         return firmwareError(firmwareFaults.errorCode);
-    const QByteArray bytes = QByteArray::fromHex(match.capturedRef(2).toLatin1());
+    const QByteArray bytes = QByteArray::fromHex(match.captured(2).toLatin1());
     if (image.size() + bytes.size() > FirmwareImage::maxSize)
         return firmwareError(TooLarge);
     image += bytes;
@@ -633,7 +637,7 @@ QStringList Router::firmwareWrite(const QString &)
     firmware = {uchar(image.at(majorOffset)), uchar(image.at(minorOffset))};
     // The image names a mode in one or two characters, or none.
     QString named;
-    for (int at = modeOffset; at < std::min(image.size(), headerSize) && image.at(at) != 0; ++at)
+    for (int at = modeOffset; at < std::min<qsizetype>(image.size(), headerSize) && image.at(at) != 0; ++at)
         named += QLatin1Char(image.at(at));
     if (!named.isEmpty())
         setMode(named);

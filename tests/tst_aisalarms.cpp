@@ -150,9 +150,13 @@ void tst_AisAlarms::form_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRect>("table");
     QTest::addColumn<QList<int>>("widths");
-    // The id column is as wide as its heading and sort arrow need.
-    QTest::newRow("96 dpi") << 1.0 << QSize(626, 222) << QRect(2, 0, 622, 220) << QList<int>{83, 62, 124, 124};
-    QTest::newRow("144 dpi") << 1.5 << QSize(939, 333) << QRect(3, 0, 933, 330) << QList<int>{118, 93, 186, 186};
+    // The id column is as wide as its heading and sort arrow need, which
+    // Qt 6 measures a pixel narrower.
+    const int idExtra = QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) ? 0 : 1;
+    QTest::newRow("96 dpi") << 1.0 << QSize(626, 222) << QRect(2, 0, 622, 220)
+                            << QList<int>{82 + idExtra, 62, 124, 124};
+    QTest::newRow("144 dpi") << 1.5 << QSize(939, 333) << QRect(3, 0, 933, 330)
+                             << QList<int>{117 + idExtra, 93, 186, 186};
 }
 
 void tst_AisAlarms::form()

@@ -158,7 +158,7 @@ void tst_AisBits::reading()
     stream.setPayload(payload, 0);
     QStringList read;
     for (const QString &field : reads.split(QLatin1Char(' '))) {
-        const int count = field.midRef(1).toInt();
+        const int count = QStringView(field).mid(1).toInt();
         read << (field.startsWith(QLatin1Char('s')) ? QString::number(stream.readSignedBits(count))
                                                     : QString::number(stream.readBits(count)));
     }

@@ -1,13 +1,15 @@
 // Saving a rules file from the window: the name the file dialog returns is
 // completed with ".krr", and a file of the completed name is never replaced
 // without the question the dialog would have asked.
+#include "filechooser.h"
 #include "mainwindow.h"
 #include "modalboxes.h"
 #include "rulesfile.h"
 
-#include <QFileDialog>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 class tst_RulesFileWindow : public QObject
 {
@@ -26,19 +28,16 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Types name into the next file dialog and accepts it; then, if again is
-// set, cancels the dialog that comes back.
+// Answers the save dialog with name; then, if again is set, cancels the
+// dialog that comes back.
 void answerFileDialog(const QString &name, bool *again)
 {
-    onNextDialog<QFileDialog>([name, again](QFileDialog *dialog) {
-        if (*again) {
-            onNextDialog<QFileDialog>([again](QFileDialog *next) {
-                *again = false;
-                next->reject();
-            });
-        }
-        dialog->selectFile(name);
-        static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept, which checks the name
+    auto answered = std::make_shared<int>(0);
+    FileChooser::setAnswer([name, again, answered](const FileChooser::Question &) {
+        if ((*answered)++ == 0)
+            return name;
+        *again = false;
+        return QString();
     });
 }
 
@@ -79,6 +78,8 @@ void tst_RulesFileWindow::replaceQuestion()
     bool again = answer == QMessageBox::No;
     answerFileDialog(dir.filePath(typed), &again);
     window.slotSaveToFile();
+
+    FileChooser::setAnswer({});
 
     QCOMPARE(boxes.seen.size(), asked ? 1 : 0);
     if (asked) {

@@ -1,6 +1,7 @@
 // How a new user finds the window's functions: each shortcut does what its
 // button does, the board's context menu carries undo and redo, F1 lists
 // the gestures no button shows, and every control has a tool tip.
+#include "filechooser.h"
 #include "mainwindow.h"
 #include "modalboxes.h"
 #include "portlist.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QtTest>
@@ -63,11 +63,12 @@ void tst_Shortcuts::fileDialogs()
     QFETCH(int, key);
     QFETCH(QString, title);
     QString seen;
-    onNextDialog<QFileDialog>([&seen](QFileDialog *dialog) {
-        seen = dialog->windowTitle();
-        dialog->reject();
+    FileChooser::setAnswer([&seen](const FileChooser::Question &question) {
+        seen = question.title;
+        return QString();
     });
     QTest::keyClick(window, Qt::Key(key), Qt::ControlModifier);
+    FileChooser::setAnswer({});
     QCOMPARE(seen, title);
 }
 

@@ -35,7 +35,7 @@ void QMLineEdit::keyPressEvent(QKeyEvent *event)
 
 void QMLineEdit::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint p = event->localPos().toPoint();
+    const QPoint p = event->pos();
     if (p.x() < 0 || p.y() < 0 || p.x() > width() || p.y() > height()) {
         event->ignore();
         emit editingFinished();

@@ -1,6 +1,8 @@
 // Every window and dialog is laid out at 96 dots per inch; these scale a
 // layout for the screen's resolution by a factor f (logical dpi / 96), every
-// product truncated toward zero.
+// product truncated toward zero. Qt 6 scales the pixels itself: on a 144 dpi
+// screen it reports 96 logical dpi and a device pixel ratio of 1.5, so f is
+// 1 there and the window comes out as large as Qt 5 draws it with f = 1.5.
 #pragma once
 
 class QWidget;

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QtTest>
 
 #include <functional>
 
@@ -45,12 +47,24 @@ private:
 
 // Runs action on the next visible dialog of class D once it is open, from
 // inside its nested event loop; the action answers it (clicks Ok, ...).
+// When none has come within 20 s and a modal window stands in the way, it
+// is closed and the test fails, rather than hang in its event loop.
 template<typename D>
 void onNextDialog(std::function<void(D *)> action)
 {
     auto *timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    const QDeadlineTimer deadline(20000);
+    QObject::connect(timer, &QTimer::timeout, [timer, action, deadline] {
+        if (deadline.hasExpired()) {
+            timer->stop();
+            timer->deleteLater();
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                QTest::qFail("the awaited dialog never opened", __FILE__, __LINE__);
+                modal->close();
+            }
+            return;
+        }
         const auto windows = QApplication::topLevelWidgets();
         for (QWidget *w : windows) {
             auto *dialog = qobject_cast<D *>(w);

@@ -1,0 +1,46 @@
+// What the tool keeps between runs, and the checks that make a kept value
+// harmless: one that is missing, of a foreign type or no longer valid reads
+// as its default, so no setting can keep the tool from starting.
+//
+//   [port]     name=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0
+//   [window]   preset=short   x=120   y=80
+//   [folders]  rules=/home/me/ships   firmware=/home/me/firmware
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+struct ToolSettings {
+    QString port;                   // as the port list names it; empty: none
+    bool shortPreset = false;       // the status area collapsed
+    std::optional<QPoint> position; // of the window's frame
+    QString rulesFolder;            // where the last rules file was chosen
+    QString firmwareFolder;         // where the last firmware file was chosen
+
+    bool operator==(const ToolSettings &other) const;
+
+    static ToolSettings read(QSettings &store);
+    // False when the store could not be written (a folder without write
+    // access, a full disk); the tool goes on without keeping them.
+    bool write(QSettings &store) const;
+};
+
+// The tool's store: $XDG_CONFIG_HOME/kl9-config/kl9-config.conf, by default
+// ~/.config/kl9-config/kl9-config.conf.
+std::unique_ptr<QSettings> openToolSettings();
+
+// The position when a window of that size placed there shows a good part of
+// its title bar on one of the screens (their available areas); otherwise
+// none, and the window is placed as without a setting.
+std::optional<QPoint> positionOnScreens(const std::optional<QPoint> &position, const QSize &size,
+                                        const QList<QRect> &screens);
+
+// The folder while it still is one; empty otherwise.
+QString usableFolder(const QString &folder);

@@ -1,0 +1,145 @@
+// The kept settings in a real settings file under a temporary
+// XDG_CONFIG_HOME: the round trip, files that are broken or another
+// program's, a folder that cannot be written, and positions off the screens.
+#include "toolsettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_ToolSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void roundTrip();
+    void brokenFiles_data();
+    void brokenFiles();
+    void unwritableFolder();
+    void positions_data();
+    void positions();
+
+private:
+    QTemporaryDir config;
+    QString folder; // a folder that exists
+};
+
+void tst_ToolSettings::initTestCase()
+{
+    QVERIFY(config.isValid());
+    // Before the first QSettings: Qt reads the variable once.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    folder = config.filePath(QStringLiteral("ships"));
+    QVERIFY(QDir().mkpath(folder));
+}
+
+void tst_ToolSettings::roundTrip()
+{
+    const std::unique_ptr<QSettings> store = openToolSettings();
+    QCOMPARE(store->fileName(), config.filePath(QStringLiteral("kl9-config/kl9-config.conf")));
+    ToolSettings kept;
+    kept.port = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    kept.shortPreset = true;
+    kept.position = QPoint(-20, 1300);
+    kept.rulesFolder = folder;
+    kept.firmwareFolder = config.path();
+    QVERIFY(kept.write(*store));
+    const std::unique_ptr<QSettings> again = openToolSettings();
+    QCOMPARE(ToolSettings::read(*again), kept);
+    QVERIFY(ToolSettings().write(*again));
+    QCOMPARE(ToolSettings::read(*openToolSettings()), ToolSettings());
+}
+
+void tst_ToolSettings::brokenFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("shortPreset");
+    QTest::addColumn<QString>("position"); // "x,y" or empty
+    QTest::addColumn<QString>("rules");    // "@" stands for the existing folder
+
+    QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[[[=\n\x01", 10) << "" << false << "" << "";
+    QTest::newRow("another program's") << QByteArray("[General]\ncolor=@Variant(\\0\\0\\0\\x43)\n") << "" << false
+                                       << "" << "";
+    QTest::newRow("every value of a foreign type")
+        << QByteArray("[port]\nname=a, b\n[window]\npreset=17\nx=@Point(1 2)\ny=5\n[folders]\nrules=1, 2\n") << ""
+        << false << "" << "";
+    QTest::newRow("half a position") << QByteArray("[window]\nx=10\n") << "" << false << "" << "";
+    QTest::newRow("position far off") << QByteArray("[window]\nx=99999999\ny=10\n") << "" << false << "" << "";
+    QTest::newRow("folders gone or a file")
+        << QByteArray("[folders]\nrules=/nonexistent/ships\nfirmware=/etc/passwd\n") << "" << false << "" << "";
+    QTest::newRow("good values beside bad ones")
+        << QByteArray("[port]\nname=kl9-sim\n[window]\npreset=short\nx=10\ny=-20\nz=[\n[folders]\nrules=@\n")
+        << "kl9-sim" << true << "10,-20" << "@";
+}
+
+void tst_ToolSettings::brokenFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, port);
+    QFETCH(bool, shortPreset);
+    QFETCH(QString, position);
+    QFETCH(QString, rules);
+    const QString path = config.filePath(QStringLiteral("kl9-config/kl9-config.conf"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.replace('@', QFile::encodeName(folder));
+        QCOMPARE(out.write(file), file.size());
+    }
+    const ToolSettings read = ToolSettings::read(*openToolSettings());
+    QCOMPARE(read.port, port);
+    QCOMPARE(read.shortPreset, shortPreset);
+    const QStringList xy = position.split(QLatin1Char(','));
+    QCOMPARE(read.position,
+             position.isEmpty() ? std::nullopt : std::optional<QPoint>(QPoint(xy[0].toInt(), xy[1].toInt())));
+    QCOMPARE(read.rulesFolder, rules.isEmpty() ? QString() : folder);
+    QCOMPARE(read.firmwareFolder, QString());
+}
+
+// A settings file under a plain file cannot be written, not even by root.
+void tst_ToolSettings::unwritableFolder()
+{
+    const QString blocker = config.filePath(QStringLiteral("a-file"));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QSettings store(blocker + QStringLiteral("/kl9-config.conf"), QSettings::IniFormat);
+    ToolSettings kept;
+    kept.port = QStringLiteral("kl9-sim");
+    QVERIFY(!kept.write(store));
+    QCOMPARE(ToolSettings::read(store).shortPreset, false);
+}
+
+void tst_ToolSettings::positions_data()
+{
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("on the first screen") << QPoint(100, 100) << true;
+    QTest::newRow("on the second screen") << QPoint(2500, 300) << true;
+    QTest::newRow("title bar in the gap below the second screen") << QPoint(2500, 1000) << false;
+    QTest::newRow("above every screen") << QPoint(100, -30) << false;
+    QTest::newRow("only a corner on a screen") << QPoint(1900, 1060) << false;
+    QTest::newRow("far left, its right end on the screen") << QPoint(-700, 500) << true;
+    QTest::newRow("off every screen") << QPoint(-5000, -5000) << false;
+}
+
+void tst_ToolSettings::positions()
+{
+    QFETCH(QPoint, position);
+    QFETCH(bool, kept);
+    const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1000)};
+    const std::optional<QPoint> placed = positionOnScreens(position, QSize(853, 802), screens);
+    QCOMPARE(placed.has_value(), kept);
+    if (kept)
+        QCOMPARE(*placed, position);
+    QVERIFY(!positionOnScreens(std::nullopt, QSize(853, 802), screens));
+}
+
+QTEST_GUILESS_MAIN(tst_ToolSettings)
+#include "tst_toolsettings.moc"
