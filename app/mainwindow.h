@@ -4,9 +4,12 @@
 
 #include "krsentences.h"
 #include "routerconfig.h"
+#include "trafficrecorder.h"
+#include "trafficstats.h"
 #include "viewcode.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -42,6 +45,7 @@ class EnterPasswordDlg;
 class aistestdlg;
 class servicedlg;
 class statusWidget;
+class TrafficStatsDlg;
 
 class MainWindow : public QMainWindow
 {
@@ -105,6 +109,13 @@ public slots:
     void slotButSmallStatus();
     void slotButBigStatus();
     void slotButViewSpeed();
+
+    // The monitor's context menu (mainwindow_record.cpp)
+    void slotCopyMonitor();
+    void slotClearMonitor();
+    void slotShowTimestamps(bool on);
+    void slotRecordToFile();
+    void slotShowStatistics();
 
     // Configuration download
     void slotKRNewRule(uchar port, int channel, uchar rules, uchar flags);
@@ -181,6 +192,13 @@ public:
     aistestdlg *aisTestDialog() const;
     QProgressDialog *firmwareProgressDialog() const;
     int firmwarePacketNumber() const { return firmwarePacket; }
+
+    // Record to File... with the name chosen; the recording ends with the
+    // connection, on stopRecording() or at the first failed write.
+    void recordTo(const QString &fileName);
+    void stopRecording();
+    const TrafficRecorder &trafficRecorder() const { return recorder; }
+    TrafficStatsDlg *statisticsDialog() const;
 
 private:
     // mainwindow.cpp: the form and its scaling
@@ -291,6 +309,14 @@ private:
     void addMonitorLine(const QString &line);
     void setStatusHeight(int height);
     void showComPortWarning(const QString &text, const QString &informative = QString());
+
+    // mainwindow_record.cpp: copying, recording and counting the traffic
+    void setUpMonitorMenu();
+    QMenu *monitorMenu();
+    // Every line of the view, shown or not.
+    void takeTrafficLine(const QString &line);
+    void restartViewStatistics();
+    void showRecording();
 
     double scale = 1.0;
 
@@ -428,8 +454,19 @@ private:
     ViewCode viewCode;
     bool playing = true;
     QTimer monitorTimer;
-    QStringList pendingLines;
+    struct MonitorLine {
+        QString text;
+        qint64 receivedMs; // since the epoch
+    };
+    QList<MonitorLine> pendingLines;
     int crsErrorCount = 0;
+    TrafficRecorder recorder;
+    TrafficStats viewStats;
+    QElapsedTimer trafficClock; // the statistics' milliseconds
+    QPointer<TrafficStatsDlg> statsDialog;
+    QMenu *monitorContextMenu = nullptr;
+    QAction *timestampsAction = nullptr;
+    QAction *recordAction = nullptr;
 
     // Status area sizes: the widget's at start-up and before the last
     // collapse; the widths the speed column widens.

@@ -6,6 +6,7 @@
 //   orange  the port or channel the monitor shows, and the router's status
 //   violet  the output port being edited
 //   amber   an active smart function, and the firmware progress
+//   red     the lock, and the monitor's recording mark
 #pragma once
 
 #include <QColor>
@@ -20,6 +21,7 @@ inline const QColor EditViolet(85, 40, 245);
 inline const QColor SmartAmber(255, 199, 1);
 inline const QColor LockRed(229, 22, 28);
 inline const QColor UnlockBlue(66, 133, 244);
+inline const QColor RecordRed(200, 0, 0);
 inline const QColor ConnectCyan(0, 206, 255);      // the connect progress window
 inline const QColor ProgressButtonGrey(214, 214, 214);
 inline const QColor WaitSaveRed(240, 102, 104);    // the save-wait window
