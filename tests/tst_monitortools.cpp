@@ -39,6 +39,7 @@ private slots:
     void statistics_data();
     void statistics();
     void recordingFile();
+    void recordKeyStops();
     void unwritableRecording_data();
     void unwritableRecording();
     void copy_data();
@@ -195,6 +196,16 @@ void tst_MonitorTools::recordingFile()
         QCOMPARE(match.captured(2), QString("output0-channel0"));
         QVERIFY2(checkCrs(match.captured(3)), qPrintable(line));
     }
+}
+
+void tst_MonitorTools::recordKeyStops()
+{
+    QTemporaryDir dir;
+    window->recordTo(dir.filePath("traffic.log"));
+    QVERIFY(window->trafficRecorder().isRecording());
+    QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(!window->trafficRecorder().isRecording());
+    QVERIFY(QFileInfo::exists(dir.filePath("traffic.log")));
 }
 
 void tst_MonitorTools::unwritableRecording_data()
