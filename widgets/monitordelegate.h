@@ -19,7 +19,6 @@ public:
     explicit MonitorDelegate(QObject *parent = nullptr);
 
     void setTimestamps(bool on) { timestamps = on; }
-    bool showsTimestamps() const { return timestamps; }
     // The line as shown: "21:05:01.123 $GPRMC,..." with timestamps on.
     QString shownText(const QModelIndex &index) const;
 
