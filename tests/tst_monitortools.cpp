@@ -49,7 +49,6 @@ private slots:
 private:
     template<typename W>
     W *child(const QString &name) const { return namedChild<W>(window, name); }
-    QStringList shown() const;
     void viewInputPort0();
     void viewChannel0();
 
@@ -73,16 +72,6 @@ void tst_MonitorTools::init()
 void tst_MonitorTools::cleanup()
 {
     delete rig;
-}
-
-QStringList tst_MonitorTools::shown() const
-{
-    window->slotStringTimer();
-    QStringList lines;
-    const QListWidget *list = child<QListWidget>("listWidget");
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text();
-    return lines;
 }
 
 // The GPS on input 0, unfiltered: an output port without routes shows it
@@ -242,7 +231,7 @@ void tst_MonitorTools::unwritableRecording()
 
     // The link and the monitor go on.
     window->slotClearMonitor();
-    QTRY_VERIFY_WITH_TIMEOUT(shown().size() >= 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(monitorLines(window).size() >= 3, 5000);
     QVERIFY(window->isConnected());
     QVERIFY(QFile::setPermissions(dir.filePath("readonly"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
@@ -268,7 +257,7 @@ void tst_MonitorTools::copy()
     window->slotNMEAReceive("$HEHDT,274.1,T*2B\r\n");
     window->slotNMEAReceive(oddLine() + "\r\n");
     window->slotNMEAReceive("$SDDBT,10.2,f,3.1,M*3B\r\n");
-    shown();
+    monitorLines(window);
     auto *list = child<QListWidget>("listWidget");
     for (int row : selected)
         list->item(row)->setSelected(true);
@@ -312,7 +301,7 @@ void tst_MonitorTools::floodKeepsRecorderBounded()
     QCOMPARE(held, qint64(0));
     QCOMPARE(window->trafficRecorder().lines(), quint64(flood));
     QCOMPARE(QFileInfo(fileName).size(), expectedBytes);
-    QCOMPARE(shown().size(), 100);
+    QCOMPARE(monitorLines(window).size(), 100);
     window->statisticsDialog()->refresh();
     QVERIFY(window->statisticsDialog()->findChild<QLabel *>("label_total")->text().startsWith("20000 lines"));
 
