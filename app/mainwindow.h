@@ -312,7 +312,6 @@ private:
 
     // mainwindow_record.cpp: copying, recording and counting the traffic
     void setUpMonitorMenu();
-    QMenu *monitorMenu();
     // Every line of the view, shown or not.
     void takeTrafficLine(const QString &line);
     void restartViewStatistics();

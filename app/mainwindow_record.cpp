@@ -59,15 +59,13 @@ void MainWindow::setUpMonitorMenu()
             &MainWindow::slotShowStatistics);
 
     list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list, &QWidget::customContextMenuRequested, this,
-            [this, list](const QPoint &at) { monitorMenu()->exec(list->viewport()->mapToGlobal(at)); });
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &at) {
+        // Greyed in the menu only: Ctrl+R must work again once connected.
+        recordAction->setEnabled(connected || recorder.isRecording());
+        monitorContextMenu->exec(list->viewport()->mapToGlobal(at));
+        recordAction->setEnabled(true);
+    });
     connect(&monitorTimer, &QTimer::timeout, this, &MainWindow::showRecording);
-}
-
-QMenu *MainWindow::monitorMenu()
-{
-    recordAction->setEnabled(connected || recorder.isRecording());
-    return monitorContextMenu;
 }
 
 void MainWindow::slotCopyMonitor()

@@ -139,15 +139,20 @@ void tst_Shortcuts::monitorMenu()
             if (menu && menu->isVisible() && menu->objectName() == "menu_monitor") {
                 for (QAction *a : menu->actions()) {
                     if (!a->isSeparator())
-                        items << a->text() + " " + a->shortcut().toString();
+                        items << a->text() + " " + a->shortcut().toString() + (a->isEnabled() ? "" : " (off)");
                 }
                 menu->close();
             }
         }
     });
     emit window->findChild<QListWidget *>("listWidget")->customContextMenuRequested(QPoint(10, 10));
+    // Nothing to record while not connected; the key is back once the menu has gone.
     QCOMPARE(items, QStringList({"&Copy Ctrl+C", "Select &All Ctrl+A", "C&lear Ctrl+L", "Show &Timestamps Ctrl+T",
-                                 "&Record to File... Ctrl+R", "&Statistics... Ctrl+I"}));
+                                 "&Record to File... Ctrl+R (off)", "&Statistics... Ctrl+I"}));
+    for (QAction *a : window->actions()) {
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_R))
+            QVERIFY(a->isEnabled());
+    }
 }
 
 void tst_Shortcuts::monitorKeys_data()
