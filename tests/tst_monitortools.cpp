@@ -241,7 +241,8 @@ void tst_MonitorTools::copy_data()
     QTest::addColumn<bool>("timestamps");
     QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<QStringList>("copied");
-    const QStringList all{"---- OUTPUT PORT 2 - CHANNEL 0 ----", "$HEHDT,274.1,T*2B", oddLine(), "$SDDBT,10.2,f,3.1,M*3B"};
+    const QStringList all{"---- OUTPUT PORT 2 - CHANNEL 0 ----", "$HEHDT,274.1,T*2B", oddLine(),
+                          "$SDDBT,10.2,f,3.1,M*3B"};
     QTest::newRow("all shown") << false << QList<int>() << all;
     QTest::newRow("selected") << false << QList<int>{1, 2} << QStringList(all.mid(1, 2));
     QTest::newRow("all shown, with times") << true << QList<int>() << all;
@@ -292,11 +293,12 @@ void tst_MonitorTools::floodKeepsRecorderBounded()
     const int flood = 20000;
     qint64 held = 0;
     qint64 expectedBytes = 0;
+    const qint64 frame = QByteArrayLiteral("2026-12-29T21:05:01.123Z output2-channel0 \n").size();
     for (int i = 0; i < flood; ++i) {
         const QString line = i % 2 ? odd : QString("$GPZDA,%1*00").arg(i);
         window->slotNMEAReceive(line + "\r\n");
         held = qMax(held, window->trafficRecorder().bufferedBytes());
-        expectedBytes += QByteArrayLiteral("2026-12-29T21:05:01.123Z output2-channel0 \n").size() + line.toUtf8().size();
+        expectedBytes += frame + line.toUtf8().size();
     }
     QCOMPARE(held, qint64(0));
     QCOMPARE(window->trafficRecorder().lines(), quint64(flood));
