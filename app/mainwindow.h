@@ -466,6 +466,7 @@ private:
     QMenu *monitorContextMenu = nullptr;
     QAction *timestampsAction = nullptr;
     QAction *recordAction = nullptr;
+    QTimer recordingTimer;
 
     // Status area sizes: the widget's at start-up and before the last
     // collapse; the widths the speed column widens.

@@ -65,7 +65,10 @@ void MainWindow::setUpMonitorMenu()
         monitorContextMenu->exec(list->viewport()->mapToGlobal(at));
         recordAction->setEnabled(true);
     });
-    connect(&monitorTimer, &QTimer::timeout, this, &MainWindow::showRecording);
+    // The count once a second: a label repainted with every tick costs more
+    // than the recording itself.
+    recordingTimer.setInterval(1000);
+    connect(&recordingTimer, &QTimer::timeout, this, &MainWindow::showRecording);
 }
 
 void MainWindow::slotCopyMonitor()
@@ -119,6 +122,7 @@ void MainWindow::recordTo(const QString &fileName)
 {
     if (recorder.start(fileName)) {
         recordAction->setText(tr("Stop &Recording"));
+        recordingTimer.start();
         showRecording();
         return;
     }
@@ -128,6 +132,7 @@ void MainWindow::recordTo(const QString &fileName)
 void MainWindow::stopRecording()
 {
     recorder.stop();
+    recordingTimer.stop();
     recordAction->setText(tr("&Record to File..."));
     showRecording();
 }

@@ -81,7 +81,10 @@ statusWidget::statusWidget(double scale, QWidget *parent)
     delegate = new MonitorDelegate(listWidget);
     listWidget->setItemDelegate(delegate);
     label_recording = textLabel(QString(), true);
-    label_recording->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(Palette::css(Palette::RecordRed)));
+    // A palette, not a style sheet: it changes every second while recording.
+    QPalette recordingPalette = label_recording->palette();
+    recordingPalette.setColor(QPalette::WindowText, Palette::RecordRed);
+    label_recording->setPalette(recordingPalette);
 
     label_rs422 = legendLabel(tr("RS-422"));
     label_rs422->setStyleSheet(legendStyle(Palette::Rs422Blue));
