@@ -39,8 +39,10 @@ const QStaticText &MonitorDelegate::laidOut(const QString &line, const QFont &fo
 QString MonitorDelegate::shownText(const QModelIndex &index) const
 {
     const QString line = index.data(Qt::DisplayRole).toString();
+    if (!timestamps)
+        return line;
     const QVariant received = index.data(ReceivedRole);
-    if (!timestamps || !received.isValid())
+    if (!received.isValid())
         return line;
     return QDateTime::fromMSecsSinceEpoch(received.toLongLong()).toString(QStringLiteral("hh:mm:ss.zzz "))
         + line;
