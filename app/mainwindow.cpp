@@ -68,6 +68,7 @@ MainWindow::MainWindow(QWidget *parent, double scaleFactor)
 
     monitorTimer.setInterval(200);
     connectMonitor();
+    setUpMonitorMenu();
 
     connectEditor();
     connectOptions();

@@ -7,9 +7,12 @@
 #include "krsentences.h"
 #include "routerconfig.h"
 #include "toolsettings.h"
+#include "trafficrecorder.h"
+#include "trafficstats.h"
 #include "viewcode.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -47,6 +50,7 @@ class servicedlg;
 class statusWidget;
 class LoadMark;
 class SurveyDlg;
+class TrafficStatsDlg;
 
 class MainWindow : public QMainWindow
 {
@@ -117,6 +121,13 @@ public slots:
     void slotButSmallStatus();
     void slotButBigStatus();
     void slotButViewSpeed();
+
+    // The monitor's context menu (mainwindow_record.cpp)
+    void slotCopyMonitor();
+    void slotClearMonitor();
+    void slotShowTimestamps(bool on);
+    void slotRecordToFile();
+    void slotShowStatistics();
 
     // Configuration download
     void slotKRNewRule(uchar port, int channel, uchar rules, uchar flags);
@@ -190,6 +201,13 @@ public:
     aistestdlg *aisTestDialog() const;
     QProgressDialog *firmwareProgressDialog() const;
     int firmwarePacketNumber() const { return firmwareTransfer.packetNumber(); }
+
+    // Record to File... with the name chosen; the recording ends with the
+    // connection, on stopRecording() or at the first failed write.
+    void recordTo(const QString &fileName);
+    void stopRecording();
+    const TrafficRecorder &trafficRecorder() const { return recorder; }
+    TrafficStatsDlg *statisticsDialog() const;
 
     // mainwindow_survey.cpp: the input survey, the output load marks and
     // the sentences the filter dialog offers from the last survey.
@@ -322,6 +340,13 @@ private:
     void addMonitorLine(const QString &line);
     void setStatusHeight(int height);
     void showComPortWarning(const QString &text, const QString &informative = QString());
+
+    // mainwindow_record.cpp: copying, recording and counting the traffic
+    void setUpMonitorMenu();
+    // Every line of the view, shown or not.
+    void takeTrafficLine(const QString &line);
+    void restartViewStatistics();
+    void showRecording();
 
     double scale = 1.0;
 
@@ -458,8 +483,20 @@ private:
     ViewCode viewCode;
     bool playing = true;
     QTimer monitorTimer;
-    QStringList pendingLines;
+    struct MonitorLine {
+        QString text;
+        qint64 receivedMs; // since the epoch
+    };
+    QList<MonitorLine> pendingLines;
     int crsErrorCount = 0;
+    TrafficRecorder recorder;
+    TrafficStats viewStats;
+    QElapsedTimer trafficClock; // the statistics' milliseconds
+    QPointer<TrafficStatsDlg> statsDialog;
+    QMenu *monitorContextMenu = nullptr;
+    QAction *timestampsAction = nullptr;
+    QAction *recordAction = nullptr;
+    QTimer recordingTimer;
 
     // Status area sizes: the widget's at start-up and before the last
     // collapse; the widths the speed column widens.

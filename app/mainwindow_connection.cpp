@@ -235,6 +235,7 @@ void MainWindow::resetConnection()
     monitorTimer.stop();
     pendingLines.clear();
     status->monitorList()->clear();
+    stopRecording();
 
     viewCode = ViewCode::nothing();
     applyViewStyling(viewCode);

@@ -2,11 +2,13 @@
 // second into the status widget's list, and the status area's own sizes.
 #include "mainwindow.h"
 
+#include "monitordelegate.h"
 #include "qmstatusbar.h"
 #include "scaling.h"
 #include "statuswidget.h"
 #include "trafficlog.h"
 
+#include <QDateTime>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
@@ -45,8 +47,11 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::slotNMEAReceive(QString str)
 {
-    if (connected && !viewCode.isNothing())
-        addMonitorLine(str);
+    if (!connected || viewCode.isNothing())
+        return;
+    const QString line = TrafficLog::withoutLineEnd(str);
+    takeTrafficLine(line);
+    addMonitorLine(line);
 }
 
 void MainWindow::addMonitorLine(const QString &line)
@@ -56,7 +61,7 @@ void MainWindow::addMonitorLine(const QString &line)
     // Only the newest lines survive the next tick, so a burst never piles up.
     if (pendingLines.size() >= monitorLines)
         pendingLines.removeFirst();
-    pendingLines.append(TrafficLog::withoutLineEnd(line));
+    pendingLines.append({TrafficLog::withoutLineEnd(line), QDateTime::currentMSecsSinceEpoch()});
 }
 
 void MainWindow::slotKRPortView(uchar port)
@@ -68,6 +73,7 @@ void MainWindow::slotKRPortView(uchar port)
     if (!viewCode.isNothing())
         setPlaying(true);
     status->receivePortLabel()->setText(caption);
+    restartViewStatistics();
     addMonitorLine(QStringLiteral("---- %1 ----").arg(caption));
     applyViewStyling(viewCode);
 }
@@ -81,7 +87,14 @@ void MainWindow::slotStringTimer()
     const int excess = list->count() + pendingLines.size() - monitorLines;
     if (excess > 0)
         list->model()->removeRows(0, qMin(excess, list->count()));
-    list->addItems(pendingLines);
+    const int first = list->count();
+    QStringList texts;
+    texts.reserve(pendingLines.size());
+    for (const MonitorLine &line : qAsConst(pendingLines))
+        texts.append(line.text);
+    list->addItems(texts);
+    for (int i = 0; i < pendingLines.size(); ++i)
+        list->item(first + i)->setData(MonitorDelegate::ReceivedRole, pendingLines.at(i).receivedMs);
     pendingLines.clear();
     list->scrollToBottom();
 }

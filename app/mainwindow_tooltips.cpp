@@ -71,7 +71,8 @@ void MainWindow::setToolTips()
         row.hdrSet->setToolTip(tr("Change the talker header"));
     }
 
-    status->monitorList()->setToolTip(tr("The newest lines of the watched port or channel"));
+    status->monitorList()->setToolTip(
+        tr("The newest lines of the watched port or channel; right-click to copy, record or count them"));
     status->playButton()->setToolTip(tr("Pause or resume the monitor"));
     status->viewSmallButton()->setToolTip(tr("Collapse the monitor to a strip"));
     status->viewBigButton()->setToolTip(tr("Expand the monitor"));

@@ -1,9 +1,10 @@
 // The tool's cost of watching a saturated line: kl9-sim forwards the traffic
 // of a channel at the full 115200-baud rate; the tool, connected and viewing
 // that channel on the offscreen platform, measures its own processor time
-// and resident memory.
+// and resident memory. With --tools it also records the traffic to a file
+// and keeps the statistics window open.
 //
-//   bench_monitor [SECONDS]     (default 60, after 10 s of warm-up)
+//   bench_monitor [--tools] [SECONDS]     (default 60, after 10 s of warm-up)
 #include "mainwindow.h"
 #include "modalboxes.h"
 #include "processmeter.h"
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -23,7 +25,9 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 60;
+    QStringList args = app.arguments().mid(1);
+    const bool tools = args.removeAll(QStringLiteral("--tools")) > 0;
+    const int seconds = args.isEmpty() ? 60 : args.first().toInt();
     const QString linkName = QStringLiteral("kl9-bench-monitor");
 
     QProcess sim;
@@ -53,6 +57,11 @@ int main(int argc, char *argv[])
         return 1;
     }
     namedChild<QPushButton>(&window, QStringLiteral("pushButton_channel_0"))->click();
+    QTemporaryDir logDir;
+    if (tools) {
+        window.recordTo(logDir.filePath(QStringLiteral("bench.log")));
+        window.slotShowStatistics();
+    }
 
     runFor(10000);
     const QListWidget *list = namedChild<QListWidget>(&window, QStringLiteral("listWidget"));
@@ -61,10 +70,18 @@ int main(int argc, char *argv[])
         return 1;
     }
     const Usage usage = measureFor(seconds);
+    if (tools && (!window.trafficRecorder().isRecording() || !window.statisticsDialog())) {
+        std::fprintf(stderr, "the recording or the statistics window ended: %s\n",
+                     qPrintable(window.trafficRecorder().error()));
+        return 1;
+    }
 
-    std::printf("monitor at a saturated line: %.2f %% of one core over %.0f s (goal 2 %%, aim 1 %%), "
+    std::printf("monitor%s at a saturated line: %.2f %% of one core over %.0f s (goal %s), "
                 "resident memory grew by %ld KiB (goal < 1024 KiB)\n",
-                100.0 * usage.coreShare, usage.wallSeconds, usage.residentGrowthKiB);
+                tools ? " recording, with statistics," : "", 100.0 * usage.coreShare, usage.wallSeconds,
+                tools ? "1.5 %" : "2 %, aim 1 %", usage.residentGrowthKiB);
+    if (tools)
+        std::printf("%llu lines recorded\n", static_cast<unsigned long long>(window.trafficRecorder().lines()));
     sim.terminate();
     sim.waitForFinished(3000);
     return 0;

@@ -62,12 +62,7 @@ void tst_Monitor::cleanup()
 
 QStringList tst_Monitor::shown() const
 {
-    window->slotStringTimer();
-    QStringList lines;
-    const QListWidget *list = child<QListWidget>("listWidget");
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text();
-    return lines;
+    return monitorLines(window);
 }
 
 void tst_Monitor::viewCaptions_data()

@@ -8,8 +8,10 @@
 
 #include "dragframe.h"
 #include "qclicklabel.h"
+#include "trafficstatsdlg.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,6 +32,10 @@ private slots:
     void rescanAndConnect();
     void help();
     void boardMenu();
+    void monitorMenu();
+    void monitorKeys_data();
+    void monitorKeys();
+    void noKeyServesTwoActions();
     void everyControlHasAToolTip();
 
 private:
@@ -99,7 +105,8 @@ void tst_Shortcuts::help()
     auto *help = window->findChild<QDialog *>("HelpDlg");
     QVERIFY(help && help->isVisible());
     const QString text = help->findChild<QLabel *>()->text();
-    for (const char *gesture : {"right-click", "drag", "Control and click the KL-9 logo", "Ctrl+Z"})
+    for (const char *gesture :
+         {"right-click", "drag", "Control and click the KL-9 logo", "Ctrl+Z", "right-click the monitor", "Ctrl+R"})
         QVERIFY2(text.contains(gesture), gesture);
 }
 
@@ -122,6 +129,77 @@ void tst_Shortcuts::boardMenu()
     QWidget *board = window->centralWidget();
     emit board->customContextMenuRequested(QPoint(10, 300));
     QCOMPARE(edit, QStringList({"&Edit>&Undo Ctrl+Z", "&Edit>&Redo Ctrl+Shift+Z"}));
+}
+
+void tst_Shortcuts::monitorMenu()
+{
+    QStringList items;
+    QTimer::singleShot(50, [&items] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *menu = qobject_cast<QMenu *>(w);
+            if (menu && menu->isVisible() && menu->objectName() == "menu_monitor") {
+                for (QAction *a : menu->actions()) {
+                    if (!a->isSeparator())
+                        items << a->text() + " " + a->shortcut().toString() + (a->isEnabled() ? "" : " (off)");
+                }
+                menu->close();
+            }
+        }
+    });
+    emit window->findChild<QListWidget *>("listWidget")->customContextMenuRequested(QPoint(10, 10));
+    // Nothing to record while not connected; the key is back once the menu has gone.
+    QCOMPARE(items, QStringList({"&Copy Ctrl+C", "Select &All Ctrl+A", "C&lear Ctrl+L", "Show &Timestamps Ctrl+T",
+                                 "&Record to File... Ctrl+R (off)", "&Statistics... Ctrl+I"}));
+    for (QAction *a : window->actions()) {
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_R))
+            QVERIFY(a->isEnabled());
+    }
+}
+
+void tst_Shortcuts::monitorKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("effect");
+    QTest::newRow("Ctrl+C copies the lines") << int(Qt::Key_C) << "copied";
+    QTest::newRow("Ctrl+A selects them all") << int(Qt::Key_A) << "selected";
+    QTest::newRow("Ctrl+L clears the monitor") << int(Qt::Key_L) << "cleared";
+    QTest::newRow("Ctrl+T shows the receive times") << int(Qt::Key_T) << "timestamps";
+    QTest::newRow("Ctrl+I opens the statistics") << int(Qt::Key_I) << "statistics";
+}
+
+void tst_Shortcuts::monitorKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, effect);
+    auto *list = window->findChild<QListWidget *>("listWidget");
+    list->addItems({"$HEHDT,274.1,T*2B", "$SDDBT,10.2,f,3.1,M*3B"});
+    QApplication::clipboard()->clear();
+    QTest::keyClick(window, Qt::Key(key), Qt::ControlModifier);
+    QAction *timestamps = nullptr;
+    for (QAction *a : window->actions())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_T))
+            timestamps = a;
+    QVERIFY(timestamps);
+    QCOMPARE(QApplication::clipboard()->text(),
+             effect == "copied" ? QString("$HEHDT,274.1,T*2B\n$SDDBT,10.2,f,3.1,M*3B\n") : QString());
+    QCOMPARE(list->selectedItems().size(), effect == "selected" ? 2 : 0);
+    QCOMPARE(list->count(), effect == "cleared" ? 0 : 2);
+    QCOMPARE(timestamps->isChecked(), effect == "timestamps");
+    auto *statistics = window->findChild<TrafficStatsDlg *>();
+    QCOMPARE(statistics && statistics->isVisible(), effect == "statistics");
+}
+
+// The monitor's keys beside the window's: each key does one thing.
+void tst_Shortcuts::noKeyServesTwoActions()
+{
+    QStringList keys;
+    for (const QAction *a : window->actions())
+        for (const QKeySequence &key : a->shortcuts())
+            keys << key.toString();
+    QVERIFY(keys.contains("Ctrl+R"));
+    QStringList unique = keys;
+    unique.removeDuplicates();
+    QCOMPARE(keys.size(), unique.size());
 }
 
 void tst_Shortcuts::everyControlHasAToolTip()

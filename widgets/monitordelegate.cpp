@@ -1,6 +1,7 @@
 #include "monitordelegate.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QPainter>
 #include <QStyle>
 
@@ -35,19 +36,33 @@ const QStaticText &MonitorDelegate::laidOut(const QString &line, const QFont &fo
     return *it;
 }
 
-void MonitorDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+QString MonitorDelegate::shownText(const QModelIndex &index) const
 {
     const QString line = index.data(Qt::DisplayRole).toString();
-    const QStaticText &text = laidOut(line, option.font);
+    if (!timestamps)
+        return line;
+    const QVariant received = index.data(ReceivedRole);
+    if (!received.isValid())
+        return line;
+    return QDateTime::fromMSecsSinceEpoch(received.toLongLong()).toString(QStringLiteral("hh:mm:ss.zzz "))
+        + line;
+}
+
+void MonitorDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QStaticText &text = laidOut(shownText(index), option.font);
     const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
     // The same inset the style gives an item's text.
     const int left = option.rect.left() + style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
     const int top = option.rect.top() + (option.rect.height() - qRound(text.size().height())) / 2;
+    const QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    const bool selected = option.state & QStyle::State_Selected;
     painter->save();
     painter->setClipRect(option.rect);
+    if (selected)
+        painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
     painter->setFont(option.font);
-    painter->setPen(option.palette.color(option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
-                                         QPalette::Text));
+    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawStaticText(left, top, text);
     painter->restore();
 }

@@ -8,16 +8,26 @@
 // saturated line every visible row is repainted five times a second, and
 // the style's item painting lays out, measures and elides the text anew
 // each time.
+//
+// A line may carry its receive time (ReceivedRole, milliseconds since the
+// epoch); with timestamps on it is shown before the line, in local time.
 class MonitorDelegate : public QStyledItemDelegate
 {
 public:
+    static constexpr int ReceivedRole = Qt::UserRole;
+
     explicit MonitorDelegate(QObject *parent = nullptr);
+
+    void setTimestamps(bool on) { timestamps = on; }
+    // The line as shown: "21:05:01.123 $GPRMC,..." with timestamps on.
+    QString shownText(const QModelIndex &index) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     const QStaticText &laidOut(const QString &line, const QFont &font) const;
 
+    bool timestamps = false;
     mutable QHash<QString, QStaticText> cache;
     mutable QFont cacheFont;
 };

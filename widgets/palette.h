@@ -7,6 +7,7 @@
 //   violet  the output port being edited
 //   amber   an active smart function, and the firmware progress
 //   red     the corner flag of an output port with more to send than its line carries
+//   red     the lock, and the monitor's recording mark
 //   the AIS target plot: its sea, range rings, targets and the selected one
 #pragma once
 
@@ -23,6 +24,7 @@ inline const QColor SmartAmber(255, 199, 1);
 inline const QColor LoadRed(204, 0, 0);
 inline const QColor LockRed(229, 22, 28);
 inline const QColor UnlockBlue(66, 133, 244);
+inline const QColor RecordRed(200, 0, 0);
 inline const QColor ConnectCyan(0, 206, 255);      // the connect progress window
 inline const QColor ProgressButtonGrey(214, 214, 214);
 inline const QColor WaitSaveRed(240, 102, 104);    // the save-wait window

@@ -73,11 +73,18 @@ statusWidget::statusWidget(double scale, QWidget *parent)
     listWidget->setFocusPolicy(Qt::NoFocus);
     listWidget->setAttribute(Qt::WA_MacShowFocusRect, false);
     listWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listWidget->setSelectionMode(QAbstractItemView::NoSelection);
+    // Lines are selected only to be copied.
+    listWidget->setSelectionMode(QAbstractItemView::ExtendedSelection);
     listWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every line is one text row: the list need not measure each one.
     listWidget->setUniformItemSizes(true);
-    listWidget->setItemDelegate(new MonitorDelegate(listWidget));
+    delegate = new MonitorDelegate(listWidget);
+    listWidget->setItemDelegate(delegate);
+    label_recording = textLabel(QString(), true);
+    // A palette, not a style sheet: it changes every second while recording.
+    QPalette recordingPalette = label_recording->palette();
+    recordingPalette.setColor(QPalette::WindowText, Palette::RecordRed);
+    label_recording->setPalette(recordingPalette);
 
     label_rs422 = legendLabel(tr("RS-422"));
     label_rs422->setStyleSheet(legendStyle(Palette::Rs422Blue));
@@ -126,6 +133,7 @@ statusWidget::statusWidget(double scale, QWidget *parent)
         {label_receive_port, "label_receive_port", 140, 6, 245, 20},
         {labelCrsLabel, "labelCrsLabel", 502, 6, 78, 20},
         {labelCrsErrorsCount, "labelCrsErrorsCount", 580, 6, 55, 20},
+        {label_recording, "label_recording", 645, 6, 120, 20},
         {pushButton_view_small, "pushButton_view_small", 770, 3, 33, 25},
         {pushButton_view_speed, "pushButton_view_speed", 810, 3, 33, 25},
         {listWidget, "listWidget", 4, 30, 843, 141},
@@ -179,7 +187,7 @@ QLabel *statusWidget::legendLabel(const QString &text)
 
 QList<QWidget *> statusWidget::monitorRow() const
 {
-    return {pushButton_play, label, label_receive_port, listWidget, pushButton_view_small};
+    return {pushButton_play, label, label_receive_port, label_recording, listWidget, pushButton_view_small};
 }
 
 QList<QWidget *> statusWidget::bottomRow() const

@@ -7,6 +7,7 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class MonitorDelegate;
 
 // The strip along the bottom of the main window: the NMEA monitor list and
 // its controls, the colour legend of the routing board, the lock indicator,
@@ -32,6 +33,9 @@ public:
     QLabel *crsLabel() const { return labelCrsLabel; }
     QLabel *crsErrorsCountLabel() const { return labelCrsErrorsCount; }
     QListWidget *monitorList() const { return listWidget; }
+    MonitorDelegate *monitorDelegate() const { return delegate; }
+    // "REC 1234" while the monitor records to a file; empty otherwise.
+    QLabel *recordingLabel() const { return label_recording; }
     QClickLabel *lockLabel() const { return label_lock; }
     QPushButton *viewSmallButton() const { return pushButton_view_small; }
     QPushButton *viewBigButton() const { return pushButton_view_big; }
@@ -85,6 +89,8 @@ private:
     QPushButton *pushButton_view_small;
     QPushButton *pushButton_view_speed;
     QListWidget *listWidget;
+    MonitorDelegate *delegate;
+    QLabel *label_recording;
     QLabel *label_rs422;
     QLabel *label_rs232;
     QLabel *label_view;

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -38,6 +39,16 @@ bool SimWindow::connect(int timeoutMs)
 {
     pressConnectTo(&window, sim);
     return QTest::qWaitFor([this] { return !boxes.seen.isEmpty(); }, timeoutMs) && window.isConnected();
+}
+
+QStringList monitorLines(MainWindow *window)
+{
+    window->slotStringTimer();
+    QStringList lines;
+    const auto *list = namedChild<QListWidget>(window, QStringLiteral("listWidget"));
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
 }
 
 void waitUntilQuiet(const SimRouter &sim, int quietMs, int timeoutMs)

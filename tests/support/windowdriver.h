@@ -21,6 +21,9 @@ W *namedChild(const QObject *parent, const QString &name)
 // Rescans, picks the simulator's port and presses Connect; does not wait.
 void pressConnectTo(MainWindow *window, const SimRouter &sim);
 
+// The monitor's lines once its timer has ticked.
+QStringList monitorLines(MainWindow *window);
+
 // Waits until the router has heard nothing new for quietMs: what the tool
 // queued before (the version request, speeds a download moved) is out.
 void waitUntilQuiet(const SimRouter &sim, int quietMs = 150, int timeoutMs = 3000);

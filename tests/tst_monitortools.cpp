@@ -1,0 +1,320 @@
+// The monitor's tools on a window connected to the simulator: the view's
+// statistics, recording every line to a traffic log (and what stops it),
+// copying with and without receive times, and a flood kept bounded.
+#include "checksum.h"
+#include "dragframe.h"
+#include "mainwindow.h"
+#include "trafficstatsdlg.h"
+#include "windowdriver.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+// Markup, control characters and a NUL: taken as they come.
+QString oddLine()
+{
+    return QStringLiteral("$GPTXT,<b>bold</b>\x01\x1b[0m") + QChar(0) + QStringLiteral("*00");
+}
+
+} // namespace
+
+class tst_MonitorTools : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void statistics_data();
+    void statistics();
+    void recordingFile();
+    void recordKeyStops();
+    void unwritableRecording_data();
+    void unwritableRecording();
+    void copy_data();
+    void copy();
+    void floodKeepsRecorderBounded();
+
+private:
+    template<typename W>
+    W *child(const QString &name) const { return namedChild<W>(window, name); }
+    void viewInputPort0();
+    void viewChannel0();
+
+    SimWindow *rig = nullptr;
+    SimRouter *sim = nullptr;
+    MainWindow *window = nullptr;
+};
+
+void tst_MonitorTools::init()
+{
+    rig = new SimWindow;
+    QVERIFY(rig->isReady());
+    sim = &rig->sim;
+    window = &rig->window;
+    QVERIFY(rig->connect());
+    // The keys reach the window once the download's box has gone.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+void tst_MonitorTools::cleanup()
+{
+    delete rig;
+}
+
+// The GPS on input 0, unfiltered: an output port without routes shows it
+// from its home.
+void tst_MonitorTools::viewInputPort0()
+{
+    child<QPushButton>("pushButton_output_port_9")->click();
+    window->slotReleaseEvent(child<DragFrame>("frame_input_port_0"));
+    QTRY_COMPARE_WITH_TIMEOUT(window->viewedCode(), uchar(0xF0), 3000);
+}
+
+void tst_MonitorTools::viewChannel0()
+{
+    child<QPushButton>("pushButton_channel_0")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(window->viewedCode(), uchar(0x00), 3000);
+}
+
+void tst_MonitorTools::statistics_data()
+{
+    QTest::addColumn<int>("badPercent");
+    QTest::newRow("clean") << 0;
+    QTest::newRow("every checksum bad") << 100;
+}
+
+// The GPS sends its five sentences in turn at the simulator's rate; the
+// window counts them by formatter, with their rates and bad checksums.
+void tst_MonitorTools::statistics()
+{
+    QFETCH(int, badPercent);
+    const int rate = 5; // lines per second, well within 4800 baud
+    sim->setTrafficRate(rate);
+    sim->setBadChecksumShare(badPercent);
+    QTest::keyClick(window, Qt::Key_I, Qt::ControlModifier);
+    TrafficStatsDlg *dialog = window->statisticsDialog();
+    QVERIFY(dialog && dialog->isVisible());
+    viewInputPort0();
+    QCOMPARE(dialog->windowTitle(), QString("Traffic Statistics - INPUT PORT 0"));
+
+    auto *table = dialog->findChild<QTableWidget *>("traffic_stats");
+    const auto column = [table](int row, int c) { return table->item(row, c)->text(); };
+    const auto counted = [&] {
+        dialog->refresh();
+        int lines = 0;
+        for (int row = 0; row < table->rowCount(); ++row)
+            lines += column(row, 2).toInt();
+        return lines;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(counted() >= 20, 15000);
+
+    QStringList kinds;
+    double perSecond = 0;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        kinds << column(row, 0) + column(row, 1);
+        perSecond += column(row, 3).toDouble();
+        QCOMPARE(column(row, 5), badPercent == 100 ? column(row, 2) : QString("0"));
+        // Each line carries some 40 to 80 bytes with its CR LF.
+        const double bytesPerLine = column(row, 4).toDouble() / column(row, 3).toDouble();
+        QVERIFY2(bytesPerLine > 30 && bytesPerLine < 90, qPrintable(column(row, 4)));
+    }
+    QCOMPARE(kinds, (QStringList{"GPGGA", "GPGLL", "GPRMC", "GPVTG", "GPZDA"}));
+    QVERIFY2(perSecond > rate * 0.5 && perSecond < rate * 1.5, qPrintable(QString::number(perSecond)));
+
+    dialog->findChild<QPushButton *>("pushButton_reset")->click();
+    QCOMPARE(table->rowCount(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() > 0, 5000);
+    // A new view counts anew, under its own name.
+    window->slotKRPortView(0x01);
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(dialog->windowTitle(), QString("Traffic Statistics - OUTPUT PORT 0 - CHANNEL 1"));
+}
+
+// Every line of the view lands in the file as a traffic-log line, also
+// while the monitor is paused; the status area counts them; the recording
+// ends with the connection.
+void tst_MonitorTools::recordingFile()
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath("traffic.log");
+    viewChannel0();
+    window->recordTo(fileName);
+    QVERIFY(window->trafficRecorder().isRecording());
+    auto *label = child<QLabel>("label_recording");
+    QTRY_VERIFY_WITH_TIMEOUT(window->trafficRecorder().lines() >= 5, 5000);
+    child<QPushButton>("pushButton_play")->click();
+    QVERIFY(!window->isPlaying());
+    const quint64 beforePause = window->trafficRecorder().lines();
+    QTRY_VERIFY_WITH_TIMEOUT(window->trafficRecorder().lines() >= beforePause + 5, 5000);
+
+    // Nothing viewed: nothing more is taken, and the count settles.
+    window->slotKRPortView(0xFF);
+    const quint64 recorded = window->trafficRecorder().lines();
+    QTRY_COMPARE(label->text(), QString("REC %1").arg(recorded));
+    QVERIFY(label->toolTip().contains(fileName));
+
+    child<QPushButton>("pushButton_connect")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isConnected(), 5000);
+    QVERIFY(!window->trafficRecorder().isRecording());
+    QCOMPARE(label->text(), QString());
+
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(quint64(lines.size()), recorded);
+    const QRegularExpression shape("^(\\S+) (\\S+) ([$!].*)$");
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch match = shape.match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(line));
+        const QDateTime at = QDateTime::fromString(match.captured(1), Qt::ISODateWithMs);
+        QVERIFY2(at.isValid() && at.timeSpec() == Qt::UTC && match.captured(1).endsWith('Z'), qPrintable(line));
+        QVERIFY(qAbs(at.secsTo(QDateTime::currentDateTimeUtc())) < 600);
+        QCOMPARE(match.captured(2), QString("output0-channel0"));
+        QVERIFY2(checkCrs(match.captured(3)), qPrintable(line));
+    }
+}
+
+void tst_MonitorTools::recordKeyStops()
+{
+    QTemporaryDir dir;
+    window->recordTo(dir.filePath("traffic.log"));
+    QVERIFY(window->trafficRecorder().isRecording());
+    QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(!window->trafficRecorder().isRecording());
+    QVERIFY(QFileInfo::exists(dir.filePath("traffic.log")));
+}
+
+void tst_MonitorTools::unwritableRecording_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("message");
+    // Permissions do not stop root: a folder that is a regular file does.
+    QTest::newRow("read-only folder") << (geteuid() == 0 ? "file/traffic.log" : "readonly/traffic.log")
+                                      << "Cannot record to";
+    QTest::newRow("folder that is a file") << "file/traffic.log"
+                                           << "Cannot record to";
+    QTest::newRow("disk full") << "/dev/full" << "stopped after 0 lines: No space left on device";
+}
+
+void tst_MonitorTools::unwritableRecording()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("readonly"));
+    QVERIFY(QFile::setPermissions(dir.filePath("readonly"), QFile::ReadOwner | QFile::ExeOwner));
+    QFile regular(dir.filePath("file"));
+    QVERIFY(regular.open(QIODevice::WriteOnly));
+    regular.close();
+    const QString fileName = place.startsWith('/') ? place : dir.filePath(place);
+
+    viewChannel0();
+    window->recordTo(fileName);
+    QTRY_VERIFY_WITH_TIMEOUT(rig->boxes.lastText().contains(message), 5000);
+    QVERIFY2(rig->boxes.lastText().contains(fileName), qPrintable(rig->boxes.lastText()));
+    QCOMPARE(rig->boxes.seen.last().title, QString("Record to File"));
+    QVERIFY(!window->trafficRecorder().isRecording());
+    QCOMPARE(child<QLabel>("label_recording")->text(), QString());
+
+    // The link and the monitor go on.
+    window->slotClearMonitor();
+    QTRY_VERIFY_WITH_TIMEOUT(monitorLines(window).size() >= 3, 5000);
+    QVERIFY(window->isConnected());
+    QVERIFY(QFile::setPermissions(dir.filePath("readonly"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+void tst_MonitorTools::copy_data()
+{
+    QTest::addColumn<bool>("timestamps");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QStringList>("copied");
+    const QStringList all{"---- OUTPUT PORT 2 - CHANNEL 0 ----", "$HEHDT,274.1,T*2B", oddLine(),
+                          "$SDDBT,10.2,f,3.1,M*3B"};
+    QTest::newRow("all shown") << false << QList<int>() << all;
+    QTest::newRow("selected") << false << QList<int>{1, 2} << QStringList(all.mid(1, 2));
+    QTest::newRow("all shown, with times") << true << QList<int>() << all;
+    QTest::newRow("selected, with times") << true << QList<int>{3, 1} << QStringList{all[1], all[3]};
+}
+
+void tst_MonitorTools::copy()
+{
+    QFETCH(bool, timestamps);
+    QFETCH(QList<int>, selected);
+    QFETCH(QStringList, copied);
+    window->slotKRPortView(0x20);
+    window->slotNMEAReceive("$HEHDT,274.1,T*2B\r\n");
+    window->slotNMEAReceive(oddLine() + "\r\n");
+    window->slotNMEAReceive("$SDDBT,10.2,f,3.1,M*3B\r\n");
+    monitorLines(window);
+    auto *list = child<QListWidget>("listWidget");
+    for (int row : selected)
+        list->item(row)->setSelected(true);
+    if (timestamps)
+        QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+
+    QStringList lines = QApplication::clipboard()->text().split('\n');
+    QCOMPARE(lines.takeLast(), QString()); // every line ends
+    if (timestamps) {
+        const QRegularExpression time("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d ");
+        for (QString &line : lines) {
+            const QRegularExpressionMatch match = time.match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            line.remove(0, match.capturedLength());
+        }
+    }
+    QCOMPARE(lines, copied);
+}
+
+// At a flood the recorder holds nothing back and writes every line, odd
+// bytes as they came, while the monitor keeps its hundred.
+void tst_MonitorTools::floodKeepsRecorderBounded()
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath("flood.log");
+    window->slotKRPortView(0x20);
+    window->recordTo(fileName);
+    window->slotShowStatistics();
+    const QString odd = oddLine();
+    const int flood = 20000;
+    qint64 held = 0;
+    qint64 expectedBytes = 0;
+    const qint64 frame = QByteArrayLiteral("2026-12-29T21:05:01.123Z output2-channel0 \n").size();
+    for (int i = 0; i < flood; ++i) {
+        const QString line = i % 2 ? odd : QString("$GPZDA,%1*00").arg(i);
+        window->slotNMEAReceive(line + "\r\n");
+        held = qMax(held, window->trafficRecorder().bufferedBytes());
+        expectedBytes += frame + line.toUtf8().size();
+    }
+    QCOMPARE(held, qint64(0));
+    QCOMPARE(window->trafficRecorder().lines(), quint64(flood));
+    QCOMPARE(QFileInfo(fileName).size(), expectedBytes);
+    QCOMPARE(monitorLines(window).size(), 100);
+    window->statisticsDialog()->refresh();
+    QVERIFY(window->statisticsDialog()->findChild<QLabel *>("label_total")->text().startsWith("20000 lines"));
+
+    window->stopRecording();
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray last;
+    while (!file.atEnd())
+        last = file.readLine();
+    QVERIFY2(last.endsWith(" output2-channel0 " + odd.toUtf8() + "\n"), last.constData());
+}
+
+QTEST_MAIN(tst_MonitorTools)
+#include "tst_monitortools.moc"
