@@ -4,6 +4,7 @@
 // also while the monitor is paused and beyond the lines it shows.
 #include "mainwindow.h"
 
+#include "filechooser.h"
 #include "monitordelegate.h"
 #include "statuswidget.h"
 #include "trafficstatsdlg.h"
@@ -13,7 +14,6 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -109,11 +109,11 @@ void MainWindow::slotRecordToFile()
     const QString name = QStringLiteral("kl9-%1-%2.log")
                              .arg(viewCode.isNothing() ? QStringLiteral("traffic") : viewCode.tag(),
                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
-    // A file that exists is appended to, not replaced.
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, tr("Record traffic"), QDir::home().filePath(name),
-                                     tr("Traffic logs (*.log);;All files (*)"), nullptr,
-                                     QFileDialog::DontConfirmOverwrite);
+    const QString folder = FileChooser::folder(FileChooser::Kind::Traffic);
+    const QString fileName = FileChooser::ask(
+        this, {FileChooser::Kind::Traffic, true, tr("Record traffic"),
+               QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(name),
+               tr("Traffic logs (*.log);;All files (*)"), true});
     if (!fileName.isEmpty())
         recordTo(fileName);
 }

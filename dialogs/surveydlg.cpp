@@ -1,5 +1,6 @@
 #include "surveydlg.h"
 
+#include "filechooser.h"
 #include "form.h"
 #include "outputload.h"
 #include "palette.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -218,8 +218,8 @@ void SurveyDlg::slotCopyClicked()
 
 void SurveyDlg::slotSaveClicked()
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr("Save survey"), QString(), tr("Text files (*.txt);;All files (*)"));
+    const QString path = FileChooser::ask(
+        this, {FileChooser::Kind::Traffic, true, tr("Save survey"), QString(), tr("Text files (*.txt);;All files (*)")});
     if (path.isEmpty())
         return;
     QString error;

@@ -3,6 +3,7 @@
 // copying with and without receive times, and a flood kept bounded.
 #include "checksum.h"
 #include "dragframe.h"
+#include "filechooser.h"
 #include "mainwindow.h"
 #include "trafficstatsdlg.h"
 #include "windowdriver.h"
@@ -39,7 +40,7 @@ private slots:
     void statistics_data();
     void statistics();
     void recordingFile();
-    void recordKeyStops();
+    void recordKey();
     void unwritableRecording_data();
     void unwritableRecording();
     void copy_data();
@@ -187,14 +188,26 @@ void tst_MonitorTools::recordingFile()
     }
 }
 
-void tst_MonitorTools::recordKeyStops()
+// Ctrl+R asks for a log to add to, with no replace question, and records
+// into it; Ctrl+R again stops.
+void tst_MonitorTools::recordKey()
 {
     QTemporaryDir dir;
-    window->recordTo(dir.filePath("traffic.log"));
+    const QString path = dir.filePath("traffic.log");
+    QList<FileChooser::Question> asked;
+    FileChooser::setAnswer([&](const FileChooser::Question &question) {
+        asked.append(question);
+        return path;
+    });
+    QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+    FileChooser::setAnswer({});
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().kind, FileChooser::Kind::Traffic);
+    QVERIFY(asked.first().save && asked.first().appends);
     QVERIFY(window->trafficRecorder().isRecording());
     QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
     QVERIFY(!window->trafficRecorder().isRecording());
-    QVERIFY(QFileInfo::exists(dir.filePath("traffic.log")));
+    QVERIFY(QFileInfo::exists(path));
 }
 
 void tst_MonitorTools::unwritableRecording_data()

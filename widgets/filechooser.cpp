@@ -7,12 +7,12 @@ namespace FileChooser {
 
 namespace {
 
-QString folders[2];
+QString folders[3];
 std::function<QString(const Question &)> answerer;
 
 QString &folderOf(Kind kind)
 {
-    return folders[kind == Kind::Rules ? 0 : 1];
+    return folders[static_cast<int>(kind)];
 }
 
 } // namespace
@@ -26,7 +26,9 @@ QString ask(QWidget *parent, const Question &question)
     if (answerer)
         name = answerer(asked);
     else if (asked.save)
-        name = QFileDialog::getSaveFileName(parent, asked.title, asked.start, asked.filter);
+        name = QFileDialog::getSaveFileName(parent, asked.title, asked.start, asked.filter, nullptr,
+                                            asked.appends ? QFileDialog::DontConfirmOverwrite
+                                                          : QFileDialog::Options());
     else
         name = QFileDialog::getOpenFileName(parent, asked.title, asked.start, asked.filter);
     if (!name.isEmpty())

@@ -11,7 +11,8 @@ class QWidget;
 
 namespace FileChooser {
 
-enum class Kind { Rules, Firmware };
+// Traffic: the monitor's logs and the survey's texts.
+enum class Kind { Rules, Firmware, Traffic };
 
 struct Question {
     Kind kind;
@@ -19,6 +20,7 @@ struct Question {
     QString title;
     QString start; // the folder, or the name proposed
     QString filter;
+    bool appends = false; // a file that exists is added to: no replace question
 };
 
 // The chosen name, or empty when the dialog was cancelled. The folder of a
