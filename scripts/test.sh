@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs the whole test suite headless:
 # once in a normal build, once built by clang with its warnings as errors,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# once under AddressSanitizer and UndefinedBehaviorSanitizer; then each fuzz
+# target briefly.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
@@ -22,3 +23,6 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
 (cd "$top/build-asan" && ctest --output-on-failure -j "$jobs")
+
+echo "== fuzz targets, built by clang, 20 s each under AddressSanitizer + UndefinedBehaviorSanitizer"
+"$top/scripts/fuzz.sh" 20
