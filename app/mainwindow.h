@@ -56,6 +56,8 @@ public:
     bool isConnected() const { return connected; }
     uchar viewedCode() const { return viewCode.byte(); }
     bool isPlaying() const { return playing; }
+    // Monitor lines waiting for the next tick.
+    int pendingMonitorLines() const { return pendingLines.size(); }
     NmeaSerialPort *linkEngine() const { return link; }
     const RouterConfig &configuration() const { return config; }
     uchar currentPort() const { return currentOutputPort; }

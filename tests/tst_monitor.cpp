@@ -28,6 +28,7 @@ private slots:
     void nothingViewedDropsLines();
     void pauseDiscards();
     void hundredNewestLines();
+    void floodStaysBounded();
     void checksumErrorCount();
     void flashBank();
     void collapseAndExpand();
@@ -150,6 +151,31 @@ void tst_Monitor::hundredNewestLines()
     for (int i = 0; i < 10; ++i)
         window->slotNMEAReceive(QString("$GPZDA,burst%1*00\r\n").arg(i));
     QCOMPARE(shown().mid(90).first(), QString("$GPZDA,burst0*00"));
+}
+
+// A flood of valid lines, paused or between two ticks, holds no more than
+// the hundred lines the monitor shows.
+void tst_Monitor::floodStaysBounded()
+{
+    window->slotKRPortView(0xF3);
+    auto *list = child<QListWidget>("listWidget");
+    const QString line = QStringLiteral("$GPGLL,5300.97914,N,00259.98174,E,125926,A*28\r\n");
+    child<QPushButton>("pushButton_play")->click();
+    QVERIFY(!window->isPlaying());
+    for (int i = 0; i < 100000; ++i) {
+        window->slotNMEAReceive(line);
+        if (i % 1000 == 0)
+            window->slotStringTimer();
+    }
+    QCOMPARE(window->pendingMonitorLines(), 0);
+    QVERIFY(list->count() <= 100);
+
+    child<QPushButton>("pushButton_play")->click();
+    for (int i = 0; i < 100000; ++i)
+        window->slotNMEAReceive(line);
+    QCOMPARE(window->pendingMonitorLines(), 100);
+    QCOMPARE(shown().size(), 100);
+    QCOMPARE(window->pendingMonitorLines(), 0);
 }
 
 void tst_Monitor::checksumErrorCount()
