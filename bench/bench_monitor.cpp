@@ -4,52 +4,19 @@
 // and resident memory.
 //
 //   bench_monitor [SECONDS]     (default 60, after 10 s of warm-up)
+#include "benchsupport.h"
 #include "mainwindow.h"
 #include "modalboxes.h"
 #include "windowdriver.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdio>
-#include <sys/resource.h>
-#include <unistd.h>
-
-namespace {
-
-// Runs the event loop as the application does; QTest::qWait would poll.
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-double processSeconds()
-{
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long residentKiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -59,11 +26,8 @@ int main(int argc, char *argv[])
     const QString linkName = QStringLiteral("kl9-bench-monitor");
 
     QProcess sim;
-    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sim.start(QStringLiteral(KL9_SIM_PROGRAM),
-              {QStringLiteral("--name"), linkName, QStringLiteral("--speed"), QStringLiteral("115200"),
-               QStringLiteral("--rate"), QStringLiteral("max")});
-    if (!sim.waitForReadyRead(5000)) {
+    if (!startSimulator(sim, {QStringLiteral("--name"), linkName, QStringLiteral("--speed"), QStringLiteral("115200"),
+                              QStringLiteral("--rate"), QStringLiteral("max")})) {
         std::fprintf(stderr, "kl9-sim did not start\n");
         return 1;
     }
@@ -71,9 +35,7 @@ int main(int argc, char *argv[])
     MainWindow window(nullptr, 1.0);
     window.show();
     auto *boxes = new ModalBoxes;
-    namedChild<QPushButton>(&window, QStringLiteral("pushButton_rescan_ports"))->click();
-    namedChild<QComboBox>(&window, QStringLiteral("comboBox_connect_port"))->setCurrentText(linkName);
-    namedChild<QPushButton>(&window, QStringLiteral("pushButton_connect"))->click();
+    pressConnectTo(&window, linkName);
     QElapsedTimer wait;
     wait.start();
     while (boxes->seen.isEmpty() && wait.elapsed() < 10000)
