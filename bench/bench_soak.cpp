@@ -1,7 +1,7 @@
 // The tool over a long run against the kl9-sim program forwarding a
 // saturated line: cycle after cycle it connects and downloads the rules,
 // views a channel, edits, uploads and stores the rules, and disconnects;
-// every third cycle the simulator is killed instead, as a pulled adapter,
+// every third cycle the simulator is ended instead, as a pulled adapter,
 // and started again. Prints the cycles done, the failures with the trace of
 // the first one, and the resident memory after the first cycle and at the
 // end. Exit status 1 when a cycle failed.
@@ -152,9 +152,8 @@ QString Soak::cycle(int number)
 
     from = boxes.seen.size();
     if (number % pullEvery == pullEvery - 1) {
-        note(QStringLiteral("pull the device: the simulator killed"));
-        sim.kill();
-        sim.waitForFinished(3000);
+        note(QStringLiteral("pull the device: the simulator ended"));
+        stopSim();
         const bool gone = waitFor([&] { return !window.isConnected() && boxSince(from, QStringLiteral("disappeared")); }, 10000);
         noteBoxes(from);
         if (!gone)
