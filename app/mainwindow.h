@@ -57,7 +57,7 @@ public:
     uchar viewedCode() const { return viewCode.byte(); }
     bool isPlaying() const { return playing; }
     // Monitor lines waiting for the next tick.
-    int pendingMonitorLines() const { return pendingLines.size(); }
+    int pendingMonitorLines() const { return int(pendingLines.size()); }
     NmeaSerialPort *linkEngine() const { return link; }
     const RouterConfig &configuration() const { return config; }
     uchar currentPort() const { return currentOutputPort; }

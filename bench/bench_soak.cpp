@@ -114,7 +114,7 @@ private:
 QString Soak::cycle(int number)
 {
     trace.clear();
-    int from = boxes.seen.size();
+    int from = int(boxes.seen.size());
     note(QStringLiteral("cycle %1: connect").arg(number));
     pressConnectTo(&window, linkName);
     const bool downloaded = waitFor([&] { return window.isConnected() && boxSince(from, QStringLiteral("Download rules complete")); }, 15000);
@@ -139,7 +139,7 @@ QString Soak::cycle(int number)
     speed->setCurrentText(oldSpeed == QLatin1String("57600") ? QStringLiteral("38400") : QStringLiteral("57600"));
     runFor(200);
 
-    from = boxes.seen.size();
+    from = int(boxes.seen.size());
     note(QStringLiteral("upload and store"));
     child<QPushButton>("pushButton_SaveEEPROM")->click();
     const bool stored = waitFor([&] {
@@ -150,7 +150,7 @@ QString Soak::cycle(int number)
     if (!stored)
         return QStringLiteral("the store did not complete");
 
-    from = boxes.seen.size();
+    from = int(boxes.seen.size());
     if (number % pullEvery == pullEvery - 1) {
         note(QStringLiteral("pull the device: the simulator ended"));
         stopSim();

@@ -448,7 +448,7 @@ void tst_AisStore::endlessFragmentsStayBounded()
     const auto fragment = KRAis::parseFragment(vessel.value(0));
     QVERIFY(fragment && vessel.size() == 1);
     QVERIFY(assembler.addFragment(1, 1, 1, fragment->fillBits, fragment->payload));
-    QCOMPARE(assembler.stream().assembled().size(), 168);
+    QCOMPARE(int(assembler.stream().assembled().size()), 168);
 }
 
 // Every port heard from a thousand more vessels than a store keeps: each
@@ -469,7 +469,7 @@ void tst_AisStore::manyVesselsPerPortStayBounded()
     for (uint port = 0; port < AisPorts::PortCount; ++port) {
         const QAis *store = ports.store(port);
         QCOMPARE(store->targetCount(), QAis::MaxTargets);
-        QCOMPARE(store->findChildren<QAisTarget *>(QString(), Qt::FindDirectChildrenOnly).size(), QAis::MaxTargets);
+        QCOMPARE(int(store->findChildren<QAisTarget *>(QString(), Qt::FindDirectChildrenOnly).size()), QAis::MaxTargets);
         QVERIFY(!store->findTarget(200000001));
         QVERIFY(store->findTarget(200000000 + vessels));
     }

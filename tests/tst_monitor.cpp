@@ -174,7 +174,7 @@ void tst_Monitor::floodStaysBounded()
     for (int i = 0; i < 100000; ++i)
         window->slotNMEAReceive(line);
     QCOMPARE(window->pendingMonitorLines(), 100);
-    QCOMPARE(shown().size(), 100);
+    QCOMPARE(int(shown().size()), 100);
     QCOMPARE(window->pendingMonitorLines(), 0);
 }
 
