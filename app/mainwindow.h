@@ -7,6 +7,7 @@
 #include "viewcode.h"
 
 #include <QColor>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -429,6 +430,11 @@ private:
     // Monitor state
     ViewCode viewCode;
     bool playing = true;
+    // Made once: every new QIcon leaves pixmaps of its own in the pixmap cache.
+    const QIcon playIcon{QStringLiteral(":/icons/player_play.png")};
+    const QIcon pauseIcon{QStringLiteral(":/icons/player_pause.png")};
+    const QIcon narrowIcon{QStringLiteral(":/icons/arrow_left.png")};
+    const QIcon widenIcon{QStringLiteral(":/icons/arrow_right.png")};
     QTimer monitorTimer;
     QStringList pendingLines;
     int crsErrorCount = 0;

@@ -8,7 +8,6 @@
 
 #include <QFrame>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -101,8 +100,7 @@ void MainWindow::slotPlayNMEA()
 void MainWindow::setPlaying(bool on)
 {
     playing = on;
-    status->playButton()->setIcon(
-        QIcon(on ? QStringLiteral(":/icons/player_pause.png") : QStringLiteral(":/icons/player_play.png")));
+    status->playButton()->setIcon(on ? pauseIcon : playIcon);
 }
 
 void MainWindow::slotUsedFlashBank(uint uFlash)
@@ -181,7 +179,6 @@ void MainWindow::slotButViewSpeed()
         view.speedLabel->setEnabled(speedView);
         view.speedLabel->setVisible(speedView);
     }
-    status->viewSpeedButton()->setIcon(
-        QIcon(speedView ? QStringLiteral(":/icons/arrow_left.png") : QStringLiteral(":/icons/arrow_right.png")));
+    status->viewSpeedButton()->setIcon(speedView ? narrowIcon : widenIcon);
     status->widen(speedView ? delta : -delta);
 }

@@ -113,7 +113,9 @@ private:
 
 QString Soak::cycle(int number)
 {
+    // The answered boxes of this cycle only: the record must not grow the memory measured.
     trace.clear();
+    boxes.seen.clear();
     int from = int(boxes.seen.size());
     note(QStringLiteral("cycle %1: connect").arg(number));
     pressConnectTo(&window, linkName);

@@ -29,6 +29,7 @@ private slots:
     void pauseDiscards();
     void hundredNewestLines();
     void floodStaysBounded();
+    void playIconsMadeOnce();
     void checksumErrorCount();
     void flashBank();
     void collapseAndExpand();
@@ -176,6 +177,24 @@ void tst_Monitor::floodStaysBounded()
     QCOMPARE(window->pendingMonitorLines(), 100);
     QCOMPARE(int(shown().size()), 100);
     QCOMPARE(window->pendingMonitorLines(), 0);
+}
+
+// However often the monitor pauses and plays, the button shows one of two
+// icons made once: every new icon leaves pixmaps in the pixmap cache.
+void tst_Monitor::playIconsMadeOnce()
+{
+    auto *play = child<QPushButton>("pushButton_play");
+    play->click();
+    const qint64 paused = play->icon().cacheKey();
+    play->click();
+    const qint64 playing = play->icon().cacheKey();
+    QVERIFY(paused != playing);
+    for (int i = 0; i < 3; ++i) {
+        play->click();
+        QCOMPARE(play->icon().cacheKey(), paused);
+        window->slotKRPortView(0x10);
+        QCOMPARE(play->icon().cacheKey(), playing);
+    }
 }
 
 void tst_Monitor::checksumErrorCount()
