@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QProcess>
+#include <QPixmapCache>
 #include <QPushButton>
 
 #include <cstdio>
@@ -224,9 +225,13 @@ int main(int argc, char *argv[])
     const long endKiB = residentKiB();
     soak.stopSim();
 
+    // Pixmaps drawn during the run (the message boxes' icons among them)
+    // stay in Qt's pixmap cache up to its limit; only then go the oldest.
     std::printf("soak at a saturated line: %d cycles in %.0f s, %d failed; resident memory %ld KiB after the first "
-                "cycle, %ld KiB at the end (%+ld KiB; goal: 0 failures, flat memory)\n",
-                cycles, clock.elapsed() / 1000.0, failures, startKiB, endKiB, endKiB - startKiB);
+                "cycle, %ld KiB at the end (%+ld KiB, of which Qt's pixmap cache may hold up to %d KiB; goal: 0 "
+                "failures, flat memory)\n",
+                cycles, clock.elapsed() / 1000.0, failures, startKiB, endKiB, endKiB - startKiB,
+                QPixmapCache::cacheLimit());
     if (!firstFailure.isEmpty())
         std::printf("first failure:\n  %s\n", qPrintable(firstFailure.join(QStringLiteral("\n  "))));
     return failures == 0 ? 0 : 1;
