@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -65,6 +66,8 @@ public:
     bool isConnected() const { return connected; }
     uchar viewedCode() const { return viewCode.byte(); }
     bool isPlaying() const { return playing; }
+    // Monitor lines waiting for the next tick.
+    int pendingMonitorLines() const { return int(pendingLines.size()); }
     NmeaSerialPort *linkEngine() const { return link; }
     const RouterConfig &configuration() const { return config; }
     uchar currentPort() const { return currentOutputPort; }
@@ -482,6 +485,11 @@ private:
     // Monitor state
     ViewCode viewCode;
     bool playing = true;
+    // Made once: every new QIcon leaves pixmaps of its own in the pixmap cache.
+    const QIcon playIcon{QStringLiteral(":/icons/player_play.png")};
+    const QIcon pauseIcon{QStringLiteral(":/icons/player_pause.png")};
+    const QIcon narrowIcon{QStringLiteral(":/icons/arrow_left.png")};
+    const QIcon widenIcon{QStringLiteral(":/icons/arrow_right.png")};
     QTimer monitorTimer;
     struct MonitorLine {
         QString text;

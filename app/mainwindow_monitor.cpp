@@ -11,7 +11,6 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -112,8 +111,7 @@ void MainWindow::slotPlayNMEA()
 void MainWindow::setPlaying(bool on)
 {
     playing = on;
-    status->playButton()->setIcon(
-        QIcon(on ? QStringLiteral(":/icons/player_pause.png") : QStringLiteral(":/icons/player_play.png")));
+    status->playButton()->setIcon(on ? pauseIcon : playIcon);
 }
 
 void MainWindow::slotUsedFlashBank(uint uFlash)
@@ -192,7 +190,6 @@ void MainWindow::slotButViewSpeed()
         view.speedLabel->setEnabled(speedView);
         view.speedLabel->setVisible(speedView);
     }
-    status->viewSpeedButton()->setIcon(
-        QIcon(speedView ? QStringLiteral(":/icons/arrow_left.png") : QStringLiteral(":/icons/arrow_right.png")));
+    status->viewSpeedButton()->setIcon(speedView ? narrowIcon : widenIcon);
     status->widen(speedView ? delta : -delta);
 }

@@ -5,13 +5,12 @@
 // and keeps the statistics window open.
 //
 //   bench_monitor [--tools] [SECONDS]     (default 60, after 10 s of warm-up)
+#include "benchsupport.h"
 #include "mainwindow.h"
 #include "modalboxes.h"
-#include "processmeter.h"
 #include "windowdriver.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QProcess>
@@ -31,11 +30,8 @@ int main(int argc, char *argv[])
     const QString linkName = QStringLiteral("kl9-bench-monitor");
 
     QProcess sim;
-    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sim.start(QStringLiteral(KL9_SIM_PROGRAM),
-              {QStringLiteral("--name"), linkName, QStringLiteral("--speed"), QStringLiteral("115200"),
-               QStringLiteral("--rate"), QStringLiteral("max")});
-    if (!sim.waitForReadyRead(5000)) {
+    if (!startSimulator(sim, {QStringLiteral("--name"), linkName, QStringLiteral("--speed"), QStringLiteral("115200"),
+                              QStringLiteral("--rate"), QStringLiteral("max")})) {
         std::fprintf(stderr, "kl9-sim did not start\n");
         return 1;
     }
@@ -43,9 +39,7 @@ int main(int argc, char *argv[])
     MainWindow window(nullptr, 1.0);
     window.show();
     auto *boxes = new ModalBoxes;
-    namedChild<QPushButton>(&window, QStringLiteral("pushButton_rescan_ports"))->click();
-    namedChild<QComboBox>(&window, QStringLiteral("comboBox_connect_port"))->setCurrentText(linkName);
-    namedChild<QPushButton>(&window, QStringLiteral("pushButton_connect"))->click();
+    pressConnectTo(&window, linkName);
     QElapsedTimer wait;
     wait.start();
     while (boxes->seen.isEmpty() && wait.elapsed() < 10000)

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential clang cmake pkg-config
+  libclang-rt-14-dev
   qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev
   qt5-qmake
   libgl1-mesa-dev

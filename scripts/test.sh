@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs the whole test suite headless:
 # once in a normal build, once built by clang with its warnings as errors,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer, and once
-# against Qt 6.
+# once under AddressSanitizer and UndefinedBehaviorSanitizer, once against
+# Qt 6; then each fuzz target briefly.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
@@ -28,3 +28,6 @@ echo "== Qt 6 build"
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 "$top/scripts/build.sh" "$top/build-qt6" -DKL9_QT=6 -DCMAKE_CXX_FLAGS=-Werror
 (cd "$top/build-qt6" && ctest --output-on-failure -j "$jobs")
+
+echo "== fuzz targets, built by clang, 20 s each under AddressSanitizer + UndefinedBehaviorSanitizer"
+"$top/scripts/fuzz.sh" 20

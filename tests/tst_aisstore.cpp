@@ -108,6 +108,8 @@ private slots:
     void ageingKeepsTheOthersInOrder();
     void fullStoreLetsTheLeastRecentlyHeardGo();
     void indicesChecked();
+    void endlessFragmentsStayBounded();
+    void manyVesselsPerPortStayBounded();
 };
 
 void tst_AisStore::ranges_data()
@@ -429,6 +431,48 @@ void tst_AisStore::portsTakeTheRoutersLines()
 
     QVERIFY(!ports.feed(QStringLiteral("$GPGLL,3000.0000,N,01000.0000,E*00\r\n")));
     QVERIFY(!ports.store(AisPorts::PortCount));
+}
+
+// Fragments that each fit the last and never complete the message (a count
+// no message reaches) hold at most the bits of one message; the next first
+// fragment starts afresh.
+void tst_AisStore::endlessFragmentsStayBounded()
+{
+    AisFragmentAssembler assembler;
+    const QByteArray payload(60, 'w');
+    for (uint number = 1; number <= 100000; ++number) {
+        QVERIFY(!assembler.addFragment(4294967295u, number, 7, 0, payload));
+        QVERIFY(assembler.stream().assembled().size() <= QBitStream::MaxBits);
+    }
+    const QStringList vessel = routerSentences(reportAt(211234560, QGpsKrd{0, 0}), "$KRAIM", 0, 1);
+    const auto fragment = KRAis::parseFragment(vessel.value(0));
+    QVERIFY(fragment && vessel.size() == 1);
+    QVERIFY(assembler.addFragment(1, 1, 1, fragment->fillBits, fragment->payload));
+    QCOMPARE(int(assembler.stream().assembled().size()), 168);
+}
+
+// Every port heard from a thousand more vessels than a store keeps: each
+// store holds MaxTargets records, and those that left are released.
+void tst_AisStore::manyVesselsPerPortStayBounded()
+{
+    qint64 now = 0;
+    AisPorts ports(nullptr, [&now] { return now; });
+    const uint vessels = uint(QAis::MaxTargets) + 1000;
+    for (uint mmsi = 1; mmsi <= vessels; ++mmsi, ++now) {
+        const AisEncoder report = reportAt(200000000 + mmsi, QGpsKrd{0, 0});
+        for (uint port = 0; port < AisPorts::PortCount; ++port) {
+            for (const QString &line : routerSentences(report, "$KRAIM", port, 0))
+                QVERIFY(ports.feed(line));
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (uint port = 0; port < AisPorts::PortCount; ++port) {
+        const QAis *store = ports.store(port);
+        QCOMPARE(store->targetCount(), QAis::MaxTargets);
+        QCOMPARE(int(store->findChildren<QAisTarget *>(QString(), Qt::FindDirectChildrenOnly).size()), QAis::MaxTargets);
+        QVERIFY(!store->findTarget(200000001));
+        QVERIFY(store->findTarget(200000000 + vessels));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_AisStore)

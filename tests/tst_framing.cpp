@@ -18,6 +18,7 @@ private slots:
     void assembly_data();
     void assembly();
     void noiseStaysBounded();
+    void endlessLineStaysBounded();
     void classing_data();
     void classing();
 };
@@ -134,6 +135,23 @@ void tst_Framing::noiseStaysBounded()
     // The assembler still works after all that noise.
     QStringList lines;
     assembler.feed("$KRWBL\r\n", 8, [&](const QString &line) { lines << line; });
+    QCOMPARE(lines, QStringList{"$KRWBL\r\n"});
+}
+
+// A line that never ends holds no more than the one buffer, whatever its
+// length; the next start character begins afresh.
+void tst_Framing::endlessLineStaysBounded()
+{
+    LineAssembler assembler;
+    QStringList lines;
+    const auto deliver = [&](const QString &line) { lines << line; };
+    assembler.feed("$GPGGA,", 7, deliver);
+    const QByteArray endless(LineAssembler::MaxLine, '7');
+    for (int round = 0; round < 100000; ++round) {
+        assembler.feed(endless.constData(), endless.size(), deliver);
+        QVERIFY(assembler.pending() < LineAssembler::MaxLine);
+    }
+    assembler.feed("\r\n$KRWBL\r\n", 10, deliver);
     QCOMPARE(lines, QStringList{"$KRWBL\r\n"});
 }
 

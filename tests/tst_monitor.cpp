@@ -28,6 +28,8 @@ private slots:
     void nothingViewedDropsLines();
     void pauseDiscards();
     void hundredNewestLines();
+    void floodStaysBounded();
+    void playIconsMadeOnce();
     void checksumErrorCount();
     void flashBank();
     void collapseAndExpand();
@@ -145,6 +147,49 @@ void tst_Monitor::hundredNewestLines()
     for (int i = 0; i < 10; ++i)
         window->slotNMEAReceive(QString("$GPZDA,burst%1*00\r\n").arg(i));
     QCOMPARE(shown().mid(90).first(), QString("$GPZDA,burst0*00"));
+}
+
+// A flood of valid lines, paused or between two ticks, holds no more than
+// the hundred lines the monitor shows.
+void tst_Monitor::floodStaysBounded()
+{
+    window->slotKRPortView(0xF3);
+    auto *list = child<QListWidget>("listWidget");
+    const QString line = QStringLiteral("$GPGLL,5300.97914,N,00259.98174,E,125926,A*28\r\n");
+    child<QPushButton>("pushButton_play")->click();
+    QVERIFY(!window->isPlaying());
+    for (int i = 0; i < 100000; ++i) {
+        window->slotNMEAReceive(line);
+        if (i % 1000 == 0)
+            window->slotStringTimer();
+    }
+    QCOMPARE(window->pendingMonitorLines(), 0);
+    QVERIFY(list->count() <= 100);
+
+    child<QPushButton>("pushButton_play")->click();
+    for (int i = 0; i < 100000; ++i)
+        window->slotNMEAReceive(line);
+    QCOMPARE(window->pendingMonitorLines(), 100);
+    QCOMPARE(int(shown().size()), 100);
+    QCOMPARE(window->pendingMonitorLines(), 0);
+}
+
+// However often the monitor pauses and plays, the button shows one of two
+// icons made once: every new icon leaves pixmaps in the pixmap cache.
+void tst_Monitor::playIconsMadeOnce()
+{
+    auto *play = child<QPushButton>("pushButton_play");
+    play->click();
+    const qint64 paused = play->icon().cacheKey();
+    play->click();
+    const qint64 playing = play->icon().cacheKey();
+    QVERIFY(paused != playing);
+    for (int i = 0; i < 3; ++i) {
+        play->click();
+        QCOMPARE(play->icon().cacheKey(), paused);
+        window->slotKRPortView(0x10);
+        QCOMPARE(play->icon().cacheKey(), playing);
+    }
 }
 
 void tst_Monitor::checksumErrorCount()

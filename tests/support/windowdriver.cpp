@@ -22,8 +22,13 @@ SimRouter::Options fastRouter()
 
 void pressConnectTo(MainWindow *window, const SimRouter &sim)
 {
+    pressConnectTo(window, sim.linkName());
+}
+
+void pressConnectTo(MainWindow *window, const QString &portName)
+{
     namedChild<QPushButton>(window, QStringLiteral("pushButton_rescan_ports"))->click();
-    namedChild<QComboBox>(window, QStringLiteral("comboBox_connect_port"))->setCurrentText(sim.linkName());
+    namedChild<QComboBox>(window, QStringLiteral("comboBox_connect_port"))->setCurrentText(portName);
     namedChild<QPushButton>(window, QStringLiteral("pushButton_connect"))->click();
 }
 

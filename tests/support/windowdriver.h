@@ -18,8 +18,10 @@ W *namedChild(const QObject *parent, const QString &name)
     return w;
 }
 
-// Rescans, picks the simulator's port and presses Connect; does not wait.
+// Rescans, picks the simulator's port (or the port of that name) and
+// presses Connect; does not wait.
 void pressConnectTo(MainWindow *window, const SimRouter &sim);
+void pressConnectTo(MainWindow *window, const QString &portName);
 
 // The monitor's lines once its timer has ticked.
 QStringList monitorLines(MainWindow *window);

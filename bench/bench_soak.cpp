@@ -1,0 +1,238 @@
+// The tool over a long run against the kl9-sim program forwarding a
+// saturated line: cycle after cycle it connects and downloads the rules,
+// views a channel, edits, uploads and stores the rules, and disconnects;
+// every third cycle the simulator is ended instead, as a pulled adapter,
+// and started again. Prints the cycles done, the failures with the trace of
+// the first one, and the resident memory after the first cycle and at the
+// end. Exit status 1 when a cycle failed.
+//
+//   bench_soak [SECONDS]     (default 300)
+#include "benchsupport.h"
+#include "mainwindow.h"
+#include "modalboxes.h"
+#include "windowdriver.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QProcess>
+#include <QPixmapCache>
+#include <QPushButton>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const int pullEvery = 3;
+
+// The offscreen platform says so every time a dialog asks for what it
+// cannot do (raise, grab the keyboard); thousands of cycles would bury the
+// figures.
+QtMessageHandler standardHandler = nullptr;
+
+void quietPlatformNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (!message.startsWith(QLatin1String("This plugin does not support")))
+        standardHandler(type, context, message);
+}
+
+class Soak
+{
+public:
+    explicit Soak(const QString &linkName)
+        : linkName(linkName)
+        , simArguments{QStringLiteral("--name"), linkName, QStringLiteral("--speed"), QStringLiteral("4800"),
+                       QStringLiteral("--rate"), QStringLiteral("max")}
+        , window(nullptr, 1.0)
+    {
+        window.show();
+        clock.start();
+    }
+
+    bool startSim() { return startSimulator(sim, simArguments); }
+    void stopSim()
+    {
+        sim.terminate();
+        sim.waitForFinished(3000);
+    }
+
+    // One cycle; an empty text when it went through, else what failed. The
+    // trace holds the cycle's steps either way.
+    QString cycle(int number);
+    // Back to a disconnected window beside a running simulator.
+    void recover();
+
+    QStringList trace;
+
+private:
+    void note(const QString &step)
+    {
+        trace << QStringLiteral("%1 s  %2").arg(clock.elapsed() / 1000.0, 0, 'f', 3).arg(step);
+    }
+    // Runs the event loop until done or ms have passed.
+    bool waitFor(const std::function<bool()> &done, int ms)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done()) {
+            if (waited.elapsed() > ms)
+                return false;
+            runFor(20);
+        }
+        return true;
+    }
+    // A box from index from on whose text (or informative text) holds part.
+    bool boxSince(int from, const QString &part) const
+    {
+        for (int i = from; i < boxes.seen.size(); ++i) {
+            if (boxes.seen[i].text.contains(part) || boxes.seen[i].informativeText.contains(part))
+                return true;
+        }
+        return false;
+    }
+    void noteBoxes(int from)
+    {
+        for (int i = from; i < boxes.seen.size(); ++i)
+            note(QStringLiteral("box [%1] %2 %3").arg(boxes.seen[i].title, boxes.seen[i].text,
+                                                       boxes.seen[i].informativeText).simplified());
+    }
+    template<typename W>
+    W *child(const char *name) const { return namedChild<W>(&window, QLatin1String(name)); }
+
+    const QString linkName;
+    const QStringList simArguments;
+    QProcess sim;
+    MainWindow window;
+    ModalBoxes boxes;
+    QElapsedTimer clock;
+};
+
+QString Soak::cycle(int number)
+{
+    // The answered boxes of this cycle only: the record must not grow the memory measured.
+    trace.clear();
+    boxes.seen.clear();
+    int from = int(boxes.seen.size());
+    note(QStringLiteral("cycle %1: connect").arg(number));
+    pressConnectTo(&window, linkName);
+    const bool downloaded = waitFor([&] { return window.isConnected() && boxSince(from, QStringLiteral("Download rules complete")); }, 15000);
+    noteBoxes(from);
+    if (!downloaded)
+        return QStringLiteral("no connection and download");
+
+    note(QStringLiteral("view channel 0"));
+    child<QPushButton>("pushButton_channel_0")->click();
+    const QListWidget *list = child<QListWidget>("listWidget");
+    if (!waitFor([&] { return list->count() > 20; }, 3000))
+        return QStringLiteral("no traffic in the monitor");
+
+    note(QStringLiteral("edits"));
+    for (const char *name : {"checkBox_channel_0_crs", "checkBox_channel_0_filter"}) {
+        child<QCheckBox>(name)->click();
+        runFor(100);
+        child<QCheckBox>(name)->click();
+    }
+    QComboBox *speed = child<QComboBox>("comboBox_output_port_9");
+    const QString oldSpeed = speed->currentText();
+    speed->setCurrentText(oldSpeed == QLatin1String("57600") ? QStringLiteral("38400") : QStringLiteral("57600"));
+    runFor(200);
+
+    from = int(boxes.seen.size());
+    note(QStringLiteral("upload and store"));
+    child<QPushButton>("pushButton_SaveEEPROM")->click();
+    const bool stored = waitFor([&] {
+        return boxSince(from, QStringLiteral("Saving rules in the Router is completed"))
+            && !window.findChild<QDialog *>(QStringLiteral("WaitSaveDlg"));
+    }, 15000);
+    noteBoxes(from);
+    if (!stored)
+        return QStringLiteral("the store did not complete");
+
+    from = int(boxes.seen.size());
+    if (number % pullEvery == pullEvery - 1) {
+        note(QStringLiteral("pull the device: the simulator ended"));
+        stopSim();
+        const bool gone = waitFor([&] { return !window.isConnected() && boxSince(from, QStringLiteral("disappeared")); }, 10000);
+        noteBoxes(from);
+        if (!gone)
+            return QStringLiteral("the pulled device went unnoticed");
+        note(QStringLiteral("simulator restarted"));
+        if (!startSim())
+            return QStringLiteral("the simulator did not start again");
+    } else {
+        note(QStringLiteral("disconnect"));
+        child<QPushButton>("pushButton_connect")->click();
+        const bool idle = waitFor([&] { return !window.isConnected(); }, 5000);
+        noteBoxes(from);
+        if (!idle)
+            return QStringLiteral("no disconnect");
+    }
+    return QString();
+}
+
+void Soak::recover()
+{
+    if (window.isConnected()) {
+        child<QPushButton>("pushButton_connect")->click();
+        waitFor([&] { return !window.isConnected(); }, 5000);
+    }
+    if (sim.state() != QProcess::Running) {
+        startSim();
+    }
+    runFor(500);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    standardHandler = qInstallMessageHandler(quietPlatformNotes);
+    const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 300;
+    if (seconds <= 0) {
+        std::fprintf(stderr, "usage: bench_soak [SECONDS]\n");
+        return 2;
+    }
+
+    Soak soak(QStringLiteral("kl9-soak-%1").arg(QCoreApplication::applicationPid()));
+    if (!soak.startSim()) {
+        std::fprintf(stderr, "kl9-sim did not start\n");
+        return 1;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    int cycles = 0;
+    int failures = 0;
+    long startKiB = 0;
+    QStringList firstFailure;
+    while (clock.elapsed() < seconds * 1000LL) {
+        const QString failure = soak.cycle(cycles);
+        if (!failure.isEmpty()) {
+            if (failures++ == 0)
+                firstFailure = QStringList{QStringLiteral("cycle %1: %2").arg(cycles).arg(failure)} + soak.trace;
+            std::fprintf(stderr, "cycle %d failed: %s\n", cycles, qPrintable(failure));
+            soak.recover();
+        }
+        if (++cycles == 1)
+            startKiB = residentKiB();
+    }
+    const long endKiB = residentKiB();
+    soak.stopSim();
+
+    // Pixmaps drawn during the run (the message boxes' icons among them)
+    // stay in Qt's pixmap cache up to its limit; only then go the oldest.
+    std::printf("soak at a saturated line: %d cycles in %.0f s, %d failed; resident memory %ld KiB after the first "
+                "cycle, %ld KiB at the end (%+ld KiB, of which Qt's pixmap cache may hold up to %d KiB; goal: 0 "
+                "failures, flat memory)\n",
+                cycles, clock.elapsed() / 1000.0, failures, startKiB, endKiB, endKiB - startKiB,
+                QPixmapCache::cacheLimit());
+    if (!firstFailure.isEmpty())
+        std::printf("first failure:\n  %s\n", qPrintable(firstFailure.join(QStringLiteral("\n  "))));
+    return failures == 0 ? 0 : 1;
+}
