@@ -55,8 +55,11 @@ aistestdlg::aistestdlg(double factor, QWidget *parent, const QAis::Clock &clock)
     table->setCornerButtonEnabled(false);
     table->verticalHeader()->hide();
     table->setHorizontalHeaderLabels({tr("Input\nPort"), tr("Own\nData"), tr("Message\nCount"), tr("Targets\nCount"),
-                                      tr("AIS\nTargets"), tr("Current\nMax Range\n(NM)"),
-                                      tr("All Time\nMax Range\n(NM)"), tr("Alarms")});
+                                      tr("AIS\nTargets"), tr("Current\nMax Range"), tr("All Time\nMax Range"),
+                                      tr("Alarms")});
+    // The headers keep their two lines; the unit is in their tool tips.
+    table->horizontalHeaderItem(5)->setToolTip(tr("The farthest vessel now, in nautical miles"));
+    table->horizontalHeaderItem(6)->setToolTip(tr("The farthest vessel since the test began, in nautical miles"));
     Form::scale(this, 606, 197, factor);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 

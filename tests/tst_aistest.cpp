@@ -99,6 +99,7 @@ class tst_AisTest : public QObject
     Q_OBJECT
 
 private slots:
+    void headers();
     void firstUpdateCreatesRow_data();
     void firstUpdateCreatesRow();
     void lastTargetAgesOut();
@@ -116,6 +117,20 @@ private slots:
     void sentencesReachTheirSlot_data();
     void sentencesReachTheirSlot();
 };
+
+// The eight headers as the router's technicians know them; the ranges'
+// unit is in the tool tips.
+void tst_AisTest::headers()
+{
+    Test test;
+    const QStringList expected = {"Input\nPort", "Own\nData",           "Message\nCount",       "Targets\nCount",
+                                  "AIS\nTargets", "Current\nMax Range", "All Time\nMax Range", "Alarms"};
+    QCOMPARE(test.table()->columnCount(), expected.size());
+    for (int column = 0; column < expected.size(); ++column)
+        QCOMPARE(test.table()->horizontalHeaderItem(column)->text(), expected.at(column));
+    QVERIFY(test.table()->horizontalHeaderItem(RangeColumn)->toolTip().contains("nautical miles"));
+    QVERIFY(test.table()->horizontalHeaderItem(MaxRangeColumn)->toolTip().contains("nautical miles"));
+}
 
 void tst_AisTest::firstUpdateCreatesRow_data()
 {
