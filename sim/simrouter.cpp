@@ -23,8 +23,8 @@ const int switchWaitMs = 1000;
 
 // Forwarded traffic goes out in batches this often.
 const int trafficTickMs = 20;
-// The line to the tool: 115200 baud, ten bits to a character.
-const double lineBytesPerSecond = Sim::Router::FinalSpeed / 10.0;
+// What the line to the tool carries at 115200 baud.
+const double toolLineBytesPerSecond = Kl9::lineBytesPerSecond(Sim::Router::FinalSpeed);
 // After a stalled event loop the pacing catches up this much, no more.
 const double catchUpSeconds = 0.1;
 // More than this still waiting for the tool: it is not reading.
@@ -232,7 +232,7 @@ void SimRouter::Private::forwardTraffic()
     traffic.advanceTo(at);
     // Room for a line and the fraction towards the next, so that low rates keep their pace.
     lineCredit = std::min(lineCredit + trafficRate * elapsed, std::max(2.0, trafficRate * catchUpSeconds));
-    byteCredit = std::min(byteCredit + lineBytesPerSecond * elapsed, lineBytesPerSecond * catchUpSeconds);
+    byteCredit = std::min(byteCredit + toolLineBytesPerSecond * elapsed, toolLineBytesPerSecond * catchUpSeconds);
 
     if (link.waitingBytes() <= maxBacklog) {
         QByteArray batch;

@@ -21,7 +21,7 @@ QString shareText(double share)
 
 double SurveyedPort::lineShare() const
 {
-    return speed > 0 ? bytesPerSecond() / lineBytesPerSecond(speed) : 0.0;
+    return speed > 0 ? bytesPerSecond() / Kl9::lineBytesPerSecond(speed) : 0.0;
 }
 
 const SurveyedPort *SurveyResult::port(int input) const

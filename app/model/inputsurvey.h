@@ -23,9 +23,6 @@
 
 #include <functional>
 
-// What a line of that speed carries in a second: ten bits a byte, start and
-// stop bits included.
-inline double lineBytesPerSecond(quint32 speed) { return speed / 10.0; }
 // "66 %"
 QString shareText(double share);
 

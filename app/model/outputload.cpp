@@ -80,12 +80,12 @@ double OutputLoad::bytesPerSecond() const
 
 double OutputLoad::share() const
 {
-    return speed > 0 ? bytesPerSecond() / lineBytesPerSecond(speed) : 0.0;
+    return speed > 0 ? bytesPerSecond() / Kl9::lineBytesPerSecond(speed) : 0.0;
 }
 
 bool OutputLoad::isOverloaded() const
 {
-    return speed > 0 && bytesPerSecond() * 10 > lineBytesPerSecond(speed) * overloadTenths;
+    return speed > 0 && bytesPerSecond() * 10 > Kl9::lineBytesPerSecond(speed) * overloadTenths;
 }
 
 OutputLoad estimateOutputLoad(const RouterConfig &config, const SurveyResult &survey, int port)
@@ -115,7 +115,7 @@ QString outputLoadText(const OutputLoad &load, const RouterConfig &config)
     if (load.channels.isEmpty())
         return QString();
     QString sum = QStringLiteral("Load: %1 of %2 (%3)")
-                      .arg(bytesText(load.bytesPerSecond()), bytesText(lineBytesPerSecond(load.speed)),
+                      .arg(bytesText(load.bytesPerSecond()), bytesText(Kl9::lineBytesPerSecond(load.speed)),
                            shareText(load.share()));
     if (load.isOverloaded())
         sum += QStringLiteral(", overloaded");

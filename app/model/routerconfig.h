@@ -28,6 +28,9 @@ inline bool isChannel(int value) { return value >= 0 && value < ChannelCount; }
 inline bool isTableIndex(int value) { return value >= 0 && value < TableSize; }
 // The selector index of a speed, or -1 when the value is not a speed.
 int speedIndex(quint32 baud);
+// What a line of that speed carries in a second: ten bits a byte, start and
+// stop bits included.
+constexpr double lineBytesPerSecond(quint32 speed) { return speed / 10.0; }
 
 // An input port number as stored: 0-11, anything else reads as no input.
 inline uchar inputOrNone(uint value) { return value < uint(PortCount) ? uchar(value) : NoInput; }
