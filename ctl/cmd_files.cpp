@@ -1,9 +1,11 @@
-// The commands on rules files alone, no router needed:
+// The commands on rules files; show, export and diff also read a router's
+// rules, downloaded, where a file's name would stand:
 //
 //   kl9ctl show ship.krr                 the rules as readable text
 //   kl9ctl export ship.krr > ship.json   the rules as JSON
 //   kl9ctl import ship.json ship.krr     back to a rules file, the same bytes
 //   kl9ctl diff old.krr new.krr          what differs, one line each; exit 1 when anything does
+//   kl9ctl diff router:ttyUSB0 ship.krr  the router's rules against a file
 #include "command.h"
 #include "rulesfile.h"
 #include "rulesjson.h"
@@ -17,12 +19,29 @@ namespace Ctl {
 
 namespace {
 
-Outcome withRulesFile(const QString &path, const std::function<Outcome(const RouterConfig &)> &use)
+const QString routerPrefix = QStringLiteral("router:");
+
+// A rules file, or "router:PORT": that router's rules, downloaded.
+Outcome readRules(const Invocation &call, const QString &source, RouterConfig *config)
+{
+    if (!source.startsWith(routerPrefix))
+        return loadRules(source, config);
+    const QString port = source.mid(routerPrefix.size());
+    if (port.isEmpty())
+        return Outcome::failure(Exit::Usage, QStringLiteral("%1 names no port: router:PORT").arg(source));
+    return withRouter({call.options, {}, port}, [config](Session &session) { return downloadConfig(session, config); });
+}
+
+// The rules of the command's first argument.
+Outcome withRules(const Invocation &call, const std::function<Outcome(const RouterConfig &)> &use)
 {
     RouterConfig config;
-    const Outcome loaded = loadRules(path, &config);
-    return loaded.ok() ? use(config) : loaded;
+    const Outcome read = readRules(call, call.arguments.at(0), &config);
+    return read.ok() ? use(config) : read;
 }
+
+// A rules file or router:PORT.
+const QString sourceText = QStringLiteral("RULES");
 
 } // namespace
 
@@ -50,25 +69,29 @@ Outcome saveRules(const QString &path, const RouterConfig &config)
     return {};
 }
 
-Outcome diffRules(const QString &a, const QString &b)
+Outcome diffRules(const Invocation &call)
 {
-    return withRulesFile(a, [&b](const RouterConfig &first) {
-        return withRulesFile(b, [&first](const RouterConfig &second) {
-            const QStringList lines = rulesDiff(first, second);
-            QTextStream out(stdout);
-            for (const QString &line : lines)
-                out << line << '\n';
-            return lines.isEmpty() ? Outcome() : Outcome{int(Exit::Differ), QString()};
-        });
-    });
+    // Each read whole before the other, so that one router may stand on both sides.
+    RouterConfig first;
+    RouterConfig second;
+    Outcome read = readRules(call, call.arguments.at(0), &first);
+    if (read.ok())
+        read = readRules(call, call.arguments.at(1), &second);
+    if (!read.ok())
+        return read;
+    const QStringList lines = rulesDiff(first, second);
+    QTextStream out(stdout);
+    for (const QString &line : lines)
+        out << line << '\n';
+    return lines.isEmpty() ? Outcome() : Outcome{int(Exit::Differ), QString()};
 }
 
 Command showCommand()
 {
-    return {QStringLiteral("show"), QStringLiteral("FILE.krr"),
-            QStringLiteral("Print the rules of a rules file as readable text."), {}, false,
+    return {QStringLiteral("show"), sourceText,
+            QStringLiteral("Print the rules of RULES, a rules file or router:PORT, as readable text."), {}, false,
             [](const Invocation &call) {
-                return withRulesFile(call.arguments.at(0), [](const RouterConfig &config) {
+                return withRules(call, [](const RouterConfig &config) {
                     QTextStream(stdout) << rulesText(config);
                     return Outcome();
                 });
@@ -77,10 +100,11 @@ Command showCommand()
 
 Command exportCommand()
 {
-    return {QStringLiteral("export"), QStringLiteral("FILE.krr"),
-            QStringLiteral("Print the rules of a rules file as JSON, which import turns back into the same file."),
+    return {QStringLiteral("export"), sourceText,
+            QStringLiteral("Print the rules of RULES, a rules file or router:PORT, as JSON, which import turns "
+                           "back into the same file."),
             {}, false, [](const Invocation &call) {
-                return withRulesFile(call.arguments.at(0), [](const RouterConfig &config) {
+                return withRules(call, [](const RouterConfig &config) {
                     QTextStream(stdout) << rulesToJson(config);
                     return Outcome();
                 });
@@ -96,9 +120,10 @@ Command importCommand()
 
 Command diffCommand()
 {
-    return {QStringLiteral("diff"), QStringLiteral("A.krr B.krr"),
-            QStringLiteral("Print what differs between two rules files, one line each; exit 1 when anything does."),
-            {}, false, [](const Invocation &call) { return diffRules(call.arguments.at(0), call.arguments.at(1)); }};
+    return {QStringLiteral("diff"), QStringLiteral("RULES RULES"),
+            QStringLiteral("Print what differs between two RULES, each a rules file or router:PORT, one line "
+                           "each; exit 1 when anything does."),
+            {}, false, [](const Invocation &call) { return diffRules(call); }};
 }
 
 } // namespace Ctl

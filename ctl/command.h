@@ -79,8 +79,9 @@ Outcome installFirmware(Session &session, const QByteArray &image, int watchdogM
 
 // jsonPath's rules, as export prints them, into the rules file rulesPath.
 Outcome importRules(const QString &jsonPath, const QString &rulesPath);
-// Prints the differences; Differ when there are any.
-Outcome diffRules(const QString &a, const QString &b);
+// Prints the differences of the two arguments, rules files or router:PORT;
+// Differ when there are any.
+Outcome diffRules(const Invocation &call);
 
 // Has the router serve view and waits for its confirmation.
 Outcome viewTraffic(Session &session, ViewCode view);

@@ -151,6 +151,8 @@ private slots:
     void passwordPrompt();
     void downloadFails_data();
     void downloadFails();
+    void routerAsRules_data();
+    void routerAsRules();
     void monitor_data();
     void monitor();
     void counters_data();
@@ -622,6 +624,42 @@ void TstCtl::downloadFails()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), encoded(randomConfig(3)));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+}
+
+// router:PORT where a rules file would stand: the router's rules, downloaded.
+void TstCtl::routerAsRules_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("sameFile"); // the file holds the router's rules
+    QTest::addColumn<int>("status");
+    QTest::newRow("show") << "show" << false << int(Exit::Done);
+    QTest::newRow("diff, the same") << "diff" << true << int(Exit::Done);
+    QTest::newRow("diff, another") << "diff" << false << int(Exit::Differ);
+}
+
+void TstCtl::routerAsRules()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, sameFile);
+    QFETCH(int, status);
+    SimLinkRig rig(SimLinkRig::options());
+    QVERIFY(rig.start());
+    const RouterConfig routerRules = rig.sim.configuration();
+    QTemporaryDir dir;
+    const QString path = writeRules(dir, sameFile ? routerRules : randomConfig(4));
+    QVERIFY(!path.isEmpty());
+
+    const QString router = QStringLiteral("router:") + rig.sim.linkName();
+    QStringList arguments{command, router};
+    if (command == QLatin1String("diff"))
+        arguments.append(path);
+    const Run run = runCtl(arguments);
+    QVERIFY2(run.status == status, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+    if (command == QLatin1String("show"))
+        QCOMPARE(QString::fromUtf8(run.out), rulesText(routerRules));
+    else
+        QCOMPARE(run.out.isEmpty(), status == int(Exit::Done));
+    QVERIFY(heardDisconnect(rig.sim));
 }
 
 enum class End { Seconds, CtrlC };
