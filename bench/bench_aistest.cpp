@@ -8,9 +8,9 @@
 #include "aisplotdlg.h"
 #include "aistargetlistdlg.h"
 #include "aistestdlg.h"
+#include "benchsupport.h"
 #include "fleet.h"
 #include "nmeaserialport.h"
-#include "processmeter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,12 +38,9 @@ int main(int argc, char *argv[])
     const QString linkName = QStringLiteral("kl9-bench-aistest");
 
     QProcess sim;
-    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sim.start(QStringLiteral(KL9_SIM_PROGRAM),
-              {QStringLiteral("--name"), linkName, QStringLiteral("--speed"), QStringLiteral("115200"),
-               QStringLiteral("--rate"), QStringLiteral("max"), QStringLiteral("--ais-targets"),
-               QString::number(Sim::Fleet::MaxVessels)});
-    if (!sim.waitForReadyRead(5000)) {
+    if (!startSimulator(sim, {QStringLiteral("--name"), linkName, QStringLiteral("--speed"), QStringLiteral("115200"),
+                              QStringLiteral("--rate"), QStringLiteral("max"), QStringLiteral("--ais-targets"),
+                              QString::number(Sim::Fleet::MaxVessels)})) {
         std::fprintf(stderr, "kl9-sim did not start\n");
         return 1;
     }

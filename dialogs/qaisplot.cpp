@@ -86,10 +86,12 @@ void QAisPlot::paintEvent(QPaintEvent *)
     if (!store)
         return;
     const QVector<AisPlot::Mark> marks = AisPlot::marks(*store, plot);
-    // A thousand marks: squares and lines without smoothing, the lines drawn
+    // A thousand marks: squares and lines without smoothing, each kind drawn
     // at once, are far cheaper.
     painter.setRenderHint(QPainter::Antialiasing, false);
+    QVector<QRectF> squares;
     QVector<QLineF> lines;
+    squares.reserve(marks.size());
     lines.reserve(marks.size());
     const AisPlot::Mark *chosen = nullptr;
     for (const AisPlot::Mark &mark : marks) {
@@ -97,11 +99,14 @@ void QAisPlot::paintEvent(QPaintEvent *)
             chosen = &mark;
             continue;
         }
-        painter.fillRect(QRectF(mark.at - QPointF(markRadius, markRadius), QSizeF(2, 2) * markRadius),
-                         Palette::PlotTarget);
+        squares.append(QRectF(mark.at - QPointF(markRadius, markRadius), QSizeF(2, 2) * markRadius));
         if (mark.direction >= 0)
             lines.append(QLineF(mark.at, AisPlot::Geometry::towards(mark.at, mark.direction, directionLength)));
     }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Palette::PlotTarget);
+    painter.drawRects(squares);
+    painter.setBrush(Qt::NoBrush);
     painter.setPen(Palette::PlotTarget);
     painter.drawLines(lines);
     // The selected one last, larger, over the others.
