@@ -6,7 +6,7 @@
 // the first one, and the resident memory after the first cycle and at the
 // end. Exit status 1 when a cycle failed.
 //
-//   bench_soak [SECONDS]     (default 300)
+//   bench_soak [SECONDS [PIXMAP-CACHE-KIB]]     (default 300, and Qt's 10240)
 #include "benchsupport.h"
 #include "mainwindow.h"
 #include "modalboxes.h"
@@ -195,10 +195,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     standardHandler = qInstallMessageHandler(quietPlatformNotes);
     const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 300;
-    if (seconds <= 0) {
-        std::fprintf(stderr, "usage: bench_soak [SECONDS]\n");
+    // A smaller pixmap cache lets a shorter run show what grows beside it.
+    const int cacheKiB = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : QPixmapCache::cacheLimit();
+    if (seconds <= 0 || cacheKiB <= 0) {
+        std::fprintf(stderr, "usage: bench_soak [SECONDS [PIXMAP-CACHE-KIB]]\n");
         return 2;
     }
+    QPixmapCache::setCacheLimit(cacheKiB);
 
     Soak soak(QStringLiteral("kl9-soak-%1").arg(QCoreApplication::applicationPid()));
     if (!soak.startSim()) {
