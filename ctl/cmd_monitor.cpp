@@ -89,6 +89,25 @@ void viewNothing(Session &session)
         session.link().sendCommand(sentence(ViewCode::nothing()));
 }
 
+Outcome surveyInputs(Session &session, const RouterConfig &config, int msPerPort, SurveyResult *result)
+{
+    NmeaSerialPort &link = session.link();
+    InputSurvey survey(config, ViewCode::nothing(), msPerPort,
+                       [&link](ViewCode view) { link.sendCommand(sentence(view)); });
+    QObject::connect(&link, &NmeaSerialPort::signalKRPortView, &survey,
+                     [&survey](uchar code) { survey.viewServed(ViewCode::fromByte(code)); });
+    QObject::connect(&link, &NmeaSerialPort::signalNMEA_receive, &survey, &InputSurvey::lineReceived);
+    QObject::connect(&survey, &InputSurvey::portStarted, &session,
+                     [&session](int port) { emit session.progress(QStringLiteral("sampling input %1").arg(port)); });
+    survey.start();
+    if (session.await(&survey, 0, &InputSurvey::finished) < 0) {
+        survey.linkEnded();
+        return session.outcome();
+    }
+    *result = survey.result();
+    return {};
+}
+
 Outcome monitorTraffic(Session &session, ViewCode view, bool timestamps, int ms)
 {
     Outcome outcome = viewTraffic(session, view);

@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QSaveFile>
 
 namespace Ctl {
@@ -63,23 +62,6 @@ private:
     bool plain;
     QString text;
 };
-
-// sampleMs of the traffic of one input port.
-Outcome sample(Session &session, int port, int sampleMs, TrafficStats *stats, qint64 *endMs)
-{
-    const Outcome viewed = viewTraffic(session, ViewCode::inputPort(port));
-    if (!viewed.ok())
-        return viewed;
-    QElapsedTimer clock;
-    clock.start();
-    *stats = TrafficStats(0);
-    QObject receiver;
-    QObject::connect(&session.link(), &NmeaSerialPort::signalNMEA_receive, &receiver,
-                     [stats](const QString &line) { stats->add(TrafficLog::withoutLineEnd(line)); });
-    session.hold(sampleMs);
-    *endMs = clock.elapsed();
-    return session.outcome();
-}
 
 TextTable trafficTable(const TrafficStats &stats, qint64 endMs)
 {
@@ -136,18 +118,18 @@ Outcome compose(Session &session, Document &report, int sampleMs)
 
     report.heading(2, QStringLiteral("Traffic of the input ports"));
     report.paragraph(QStringLiteral("%1 s of each input port, as the router forwarded it.").arg(sampleMs / 1000.0));
-    for (int port = 0; port < Kl9::PortCount; ++port) {
-        TrafficStats stats;
-        qint64 endMs = 0;
-        emit session.progress(QStringLiteral("sampling input %1").arg(port));
-        outcome = sample(session, port, sampleMs, &stats, &endMs);
-        if (!outcome.ok())
-            return outcome;
-        report.heading(3, QStringLiteral("input %1 \"%2\"").arg(port).arg(config.inputs[port].name));
-        if (stats.lines() == 0)
+    SurveyResult survey;
+    outcome = surveyInputs(session, config, sampleMs, &survey);
+    if (!outcome.ok())
+        return outcome;
+    for (const SurveyedPort &port : qAsConst(survey.ports)) {
+        report.heading(3, QStringLiteral("input %1 \"%2\"").arg(port.port).arg(port.name));
+        if (!port.viewed)
+            report.paragraph(QStringLiteral("The router did not serve the view."));
+        else if (port.isSilent())
             report.paragraph(QStringLiteral("Nothing received."));
         else
-            report.table(trafficTable(stats, endMs));
+            report.table(trafficTable(port.stats, port.endMs));
     }
     return {};
 }

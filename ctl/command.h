@@ -3,6 +3,7 @@
 #pragma once
 
 #include "exitstatus.h"
+#include "inputsurvey.h"
 #include "firmwaretransfer.h"
 #include "routerconfig.h"
 #include "servicesentences.h"
@@ -87,6 +88,9 @@ Outcome diffRules(const Invocation &call);
 Outcome viewTraffic(Session &session, ViewCode view);
 // Queues the view of nothing, which goes out before the disconnect.
 void viewNothing(Session &session);
+// Every input port's traffic for msPerPort, through the window's survey;
+// the router views nothing afterwards.
+Outcome surveyInputs(Session &session, const RouterConfig &config, int msPerPort, SurveyResult *result);
 // Forwards view's traffic to stdout, one line each, for ms (0: until
 // Ctrl-C or the reader goes away); then views nothing.
 Outcome monitorTraffic(Session &session, ViewCode view, bool timestamps, int ms);
