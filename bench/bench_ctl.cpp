@@ -9,6 +9,9 @@
 // pacing of its 80 sentences alone is 2.0 s) plus the router's store time.
 // The pseudo-terminal does not pace the simulator's answer to the line's
 // speed, so a download comes in under its line time here.
+#include "benchsupport.h"
+#include "routerconfig.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -102,7 +105,7 @@ double downloadLineSeconds(const QList<TraceLine> &lines, int *bytes)
         else if (answering && line.sent && line.speed > 0) {
             const int size = int(line.text.size()) - 2;
             *bytes += size;
-            seconds += size * 10.0 / line.speed;
+            seconds += size / Kl9::lineBytesPerSecond(line.speed);
             if (line.text.startsWith(QLatin1String("$KRWBL")))
                 break;
         }
@@ -138,10 +141,8 @@ int main(int argc, char *argv[])
     const QString rules = dir.filePath(QStringLiteral("ship.krr"));
 
     QProcess sim;
-    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sim.start(QStringLiteral(KL9_SIM_PROGRAM), {QStringLiteral("--name"), linkName, QStringLiteral("--verbose"),
-                                                QStringLiteral("--rules"), dir.filePath(QStringLiteral("stored.krr"))});
-    if (!sim.waitForReadyRead(5000)) {
+    if (!startSimulator(sim, {QStringLiteral("--name"), linkName, QStringLiteral("--verbose"), QStringLiteral("--rules"),
+                              dir.filePath(QStringLiteral("stored.krr"))})) {
         std::fprintf(stderr, "bench_ctl: kl9-sim did not start\n");
         return 1;
     }
