@@ -3,6 +3,7 @@
 #include "aisplotdlg.h"
 #include "aistargetinfodlg.h"
 #include "form.h"
+#include "framepacer.h"
 #include "qais.h"
 #include "qaisplot.h"
 
@@ -16,6 +17,10 @@
 namespace {
 
 enum Column { MmsiColumn, NameColumn, RangeColumn, ColumnCount };
+
+// A thousand vessels move rows a dozen times a second; the window shows
+// their order four times a second, as the plot does.
+const int frameMs = 250;
 
 QString rangeOf(const QAisTarget *record)
 {
@@ -109,6 +114,7 @@ AisTargetListDlg::AisTargetListDlg(double factor, QWidget *parent)
     });
     table->sortByColumn(RangeColumn, Qt::AscendingOrder);
     table->setSortingEnabled(true);
+    new FramePacer(this, frameMs);
 }
 
 QString AisTargetListDlg::rangeText(double range)

@@ -6,6 +6,7 @@
 
 #include "aisplotgeometry.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -53,4 +54,6 @@ private:
     double chosenScale = AutoScale;
     uint selectedMmsi = 0;
     QTimer repaintTimer;
+    // Painted anew each time, then shown: kept only to spare the allocation.
+    QImage frame;
 };

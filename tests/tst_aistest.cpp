@@ -361,6 +361,12 @@ void tst_AisTest::plotBesideList()
     const auto colourAt = [plot](const QPoint &at) { return plot->grab().toImage().pixelColor(at); };
     QCOMPARE(colourAt(north), Palette::PlotTarget);
     QCOMPARE(colourAt(east), Palette::PlotTarget);
+    // Marks that fall off a window too small for them are cut, not written past it.
+    for (const QSize &tiny : {QSize(1, 1), QSize(20, 7)}) {
+        plot->resize(tiny);
+        QCOMPARE(plot->grab().size(), tiny);
+    }
+    plot->resize(300, 300);
 
     QTest::mouseClick(plot, Qt::LeftButton, {}, east);
     QTableWidget *table = listTable(list);
