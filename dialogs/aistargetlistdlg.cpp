@@ -3,7 +3,6 @@
 #include "aisplotdlg.h"
 #include "aistargetinfodlg.h"
 #include "form.h"
-#include "framepacer.h"
 #include "qais.h"
 #include "qaisplot.h"
 
@@ -14,13 +13,11 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace {
 
 enum Column { MmsiColumn, NameColumn, RangeColumn, ColumnCount };
-
-// A thousand vessels move rows a dozen times a second; the window shows
-// their order four times a second, as the plot does.
-const int frameMs = 250;
 
 QString rangeOf(const QAisTarget *record)
 {
@@ -114,7 +111,6 @@ AisTargetListDlg::AisTargetListDlg(double factor, QWidget *parent)
     });
     table->sortByColumn(RangeColumn, Qt::AscendingOrder);
     table->setSortingEnabled(true);
-    new FramePacer(this, frameMs);
 }
 
 QString AisTargetListDlg::rangeText(double range)
@@ -137,12 +133,6 @@ void AisTargetListDlg::rewriteRows(Change change)
 
 void AisTargetListDlg::rewriteCells(const std::vector<std::pair<QTableWidgetItem *, QString>> &cells)
 {
-    struct Change {
-        QTableWidgetItem *cell;
-        QString was;
-        QString text;
-    };
-    std::vector<Change> changes;
     std::vector<QTableWidgetItem *> changed;
     // Positions may have moved on the plot without a text to show it.
     plotChanged();
@@ -151,49 +141,97 @@ void AisTargetListDlg::rewriteCells(const std::vector<std::pair<QTableWidgetItem
         const QSignalBlocker quiet(table->model());
         for (const auto &cell : cells) {
             if (cell.first->text() != cell.second) {
-                changes.push_back({cell.first, cell.first->text(), cell.second});
                 cell.first->setText(cell.second);
                 changed.push_back(cell.first);
             }
         }
     }
-    if (changes.empty())
+    if (changed.empty())
         return;
-    if (inOrder(changed)) {
-        // A stable sort of rows in order leaves them as they are: only the cells change.
-        for (const QTableWidgetItem *cell : changed)
-            table->viewport()->update(table->visualItemRect(cell));
-        return;
-    }
-    if (changes.size() > 1) {
+    const int row = changed.front()->row();
+    const bool oneRow = std::all_of(changed.begin(), changed.end(),
+                                    [row](const QTableWidgetItem *cell) { return cell->row() == row; });
+    if (!oneRow && !inOrder(changed)) {
         rewriteRows([] {});
         return;
     }
-    // One row out of order: with sorting on, the table moves that row to its
-    // place as its text changes, without sorting every row again.
-    {
-        const QSignalBlocker quiet(table->model());
-        changes.front().cell->setText(changes.front().was);
+    const int place = oneRow ? sortedPlace(row) : row;
+    if (place != row) {
+        moveRow(row, place);
+        return;
     }
-    changes.front().cell->setText(changes.front().text);
+    // A stable sort of rows in order leaves them as they are: only the cells change.
+    for (const QTableWidgetItem *cell : changed)
+        table->viewport()->update(table->visualItemRect(cell));
+}
+
+bool AisTargetListDlg::sortsBefore(int first, int second) const
+{
+    const int column = table->horizontalHeader()->sortIndicatorSection();
+    const QTableWidgetItem *one = table->item(first, column);
+    const QTableWidgetItem *other = table->item(second, column);
+    if (!one || !other)
+        return false;
+    return table->horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder ? *one < *other : *other < *one;
 }
 
 bool AisTargetListDlg::inOrder(const std::vector<QTableWidgetItem *> &changed) const
 {
     const int column = table->horizontalHeader()->sortIndicatorSection();
-    const bool ascending = table->horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder;
-    // What the sort takes for out of order: a row before the one above it.
-    const auto outOfOrder = [this, column, ascending](int above, int below) {
-        const QTableWidgetItem *first = table->item(above, column);
-        const QTableWidgetItem *second = table->item(below, column);
-        return first && second && (ascending ? *second < *first : *first < *second);
-    };
     for (const QTableWidgetItem *cell : changed) {
         const int row = cell->row();
-        if (cell->column() == column && (outOfOrder(row - 1, row) || outOfOrder(row, row + 1)))
+        if (cell->column() == column && (sortsBefore(row, row - 1) || sortsBefore(row + 1, row)))
             return false;
     }
     return true;
+}
+
+int AisTargetListDlg::sortedPlace(int row) const
+{
+    // Where a stable sort puts a row out of order among rows in order: above
+    // after the last that does not sort after it, below before the first
+    // that does not sort before it.
+    const bool up = row > 0 && sortsBefore(row, row - 1);
+    int low = up ? 0 : row + 1;
+    int high = up ? row : table->rowCount();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (up ? !sortsBefore(row, middle) : sortsBefore(middle, row))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return up ? low : low - 1;
+}
+
+void AisTargetListDlg::moveRow(int from, int to)
+{
+    const uint selected = selectedMmsi();
+    const int step = from < to ? 1 : -1;
+    {
+        const QSignalBlocker quiet(table->model());
+        QStringList moving;
+        for (int column = 0; column < ColumnCount; ++column)
+            moving << table->item(from, column)->text();
+        for (int row = from; row != to; row += step) {
+            for (int column = 0; column < ColumnCount; ++column)
+                table->item(row, column)->setText(table->item(row + step, column)->text());
+        }
+        for (int column = 0; column < ColumnCount; ++column)
+            table->item(to, column)->setText(moving.at(column));
+    }
+    for (int row = qMin(from, to); row <= qMax(from, to); ++row)
+        keys.insert(table->item(row, MmsiColumn)->text().toUInt(), table->item(row, MmsiColumn));
+    const int top = table->rowViewportPosition(qMin(from, to));
+    const int bottom = table->rowViewportPosition(qMax(from, to)) + table->rowHeight(qMax(from, to));
+    table->viewport()->update(0, top, table->viewport()->width(), bottom - top);
+    // The selection stays with its target, and the view where the user left it.
+    if (selected && selectedMmsi() != selected) {
+        const bool scrolls = table->hasAutoScroll();
+        table->setAutoScroll(false);
+        table->selectRow(rowOf(selected));
+        table->setAutoScroll(scrolls);
+    }
 }
 
 void AisTargetListDlg::plotChanged()

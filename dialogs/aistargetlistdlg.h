@@ -51,8 +51,16 @@ private:
     // The cells to their new texts, as rewriteRows does; nothing at all
     // when none differs, so that the table is not sorted again for nothing.
     void rewriteCells(const std::vector<std::pair<QTableWidgetItem *, QString>> &cells);
+    // Whether the first row sorts before the second, as the header sorts.
+    bool sortsBefore(int first, int second) const;
     // Whether the changed cells leave every row where sorting would put it.
     bool inOrder(const std::vector<QTableWidgetItem *> &changed) const;
+    // The place of the one row out of order.
+    int sortedPlace(int row) const;
+    // Moves a row by shifting the texts of the rows between. The table's own
+    // move lays out and repaints the whole view, and puts a row that comes
+    // from below before the rows of its text, where sorting keeps it after.
+    void moveRow(int from, int to);
     int rowOf(uint mmsi) const;
     void showInfo(uint mmsi);
     uint selectedMmsi() const;

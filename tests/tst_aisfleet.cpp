@@ -13,6 +13,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 enum Column { PortColumn, OwnColumn, MessagesColumn, TargetsColumn, ListColumn };
@@ -86,6 +88,10 @@ void tst_AisFleet::storesAndListsAgree()
         ranged += target->rangeValid ? 1 : 0;
     }
     QCOMPARE(listed.size(), store->targetCount());
+    QStringList ranges;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        ranges << rows->item(row, 2)->text();
+    QVERIFY(std::is_sorted(ranges.begin(), ranges.end()));
     QVERIFY(named > 0);
     // The plot shows every vessel with a range: on auto, the scale holds them all.
     const QAisPlot *plot = list->plotDialog()->plot();

@@ -11,8 +11,12 @@
 #include "qaisplot.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
+
+#include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -113,6 +117,9 @@ private slots:
     void listCellAlignment_data();
     void listCellAlignment();
     void updatesKeepTheOrder();
+    void movedRowAmongEqualRanges_data();
+    void movedRowAmongEqualRanges();
+    void selectionMovesWithoutScrolling();
     void plotBesideList();
     void sentencesReachTheirSlot_data();
     void sentencesReachTheirSlot();
@@ -335,6 +342,71 @@ void tst_AisTest::updatesKeepTheOrder()
     QCOMPARE(texts(table, 2), (QStringList{"02.5", "00.5", "00.2"}));
     test.target(4, 211000002, 0.24); // the same text: nothing moves
     QCOMPARE(texts(table, 0), (QStringList{"211000001", "211000003", "211000002"}));
+}
+
+// A row whose range joins others of the same text lands where a stable sort
+// of every row puts it: after them when it comes from below, before them
+// when it comes from above.
+void tst_AisTest::movedRowAmongEqualRanges_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<uint>("mmsi");
+    QTest::addColumn<double>("miles");
+    // Ranges 1, 2, 2, 3, 4 and 0.5 miles.
+    QTest::newRow("up, ascending") << int(Qt::AscendingOrder) << 211000005u << 2.0;
+    QTest::newRow("up, descending") << int(Qt::DescendingOrder) << 211000006u << 2.0;
+    QTest::newRow("down, ascending") << int(Qt::AscendingOrder) << 211000006u << 2.0;
+    QTest::newRow("down, descending") << int(Qt::DescendingOrder) << 211000005u << 2.0;
+    QTest::newRow("next to them, ascending") << int(Qt::AscendingOrder) << 211000004u << 2.0;
+}
+
+void tst_AisTest::movedRowAmongEqualRanges()
+{
+    QFETCH(int, order);
+    QFETCH(uint, mmsi);
+    QFETCH(double, miles);
+    Test test;
+    test.dialog.slotAISPosition(routerPosition);
+    const double ranges[] = {1, 2, 2, 3, 4, 0.5};
+    for (uint index = 0; index < 6; ++index)
+        test.target(4, 211000001 + index, ranges[index]);
+    QTableWidget *table = listTable(test.openList(4));
+    table->sortByColumn(2, Qt::SortOrder(order));
+
+    QStringList expected = texts(table, 0);
+    QStringList rangeTexts = texts(table, 2);
+    rangeTexts[expected.indexOf(QString::number(mmsi))] = AisTargetListDlg::rangeText(miles);
+    QVector<int> rows(expected.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    std::stable_sort(rows.begin(), rows.end(), [&](int first, int second) {
+        return order == Qt::AscendingOrder ? rangeTexts[first] < rangeTexts[second] : rangeTexts[second] < rangeTexts[first];
+    });
+    const QStringList before = expected;
+    for (int row = 0; row < rows.size(); ++row)
+        expected[row] = before[rows[row]];
+
+    test.target(4, mmsi, miles);
+    QCOMPARE(texts(table, 0), expected);
+}
+
+// The selected target moving out of sight keeps its selection, and the list
+// stays where the user has it.
+void tst_AisTest::selectionMovesWithoutScrolling()
+{
+    Test test;
+    test.dialog.slotAISPosition(routerPosition);
+    for (uint index = 1; index <= 60; ++index)
+        test.target(4, 211000000 + index, index / 10.0);
+    QTableWidget *table = listTable(test.openList(4));
+    QVERIFY(table->isVisible());
+    table->selectRow(0);
+    QCOMPARE(table->verticalScrollBar()->value(), 0);
+    test.target(4, 211000001, 7);
+    QCOMPARE(table->verticalScrollBar()->value(), 0);
+    QCOMPARE(table->selectedItems().size(), 3);
+    const int row = table->selectedItems().first()->row();
+    QCOMPARE(table->item(row, 0)->text(), QStringLiteral("211000001"));
+    QCOMPARE(row, 59);
 }
 
 // Ctrl+P on the list opens the plot; the two share the selection, and a

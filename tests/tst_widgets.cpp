@@ -1,6 +1,5 @@
 // The custom widgets and the status widget, as real widgets on the offscreen platform.
 
-#include "framepacer.h"
 #include "kl9resources.h"
 #include "palette.h"
 #include "qclicklabel.h"
@@ -11,7 +10,6 @@
 #include "statuswidget.h"
 
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QIcon>
@@ -25,7 +23,6 @@
 #include <QTest>
 #include <QUrl>
 #include <QWheelEvent>
-#include <QWindow>
 
 #include <memory>
 
@@ -108,17 +105,6 @@ public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
 
-// Counts its repaints.
-class PaintCounter : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override { ++paints; }
-};
-
 } // namespace
 
 class TestWidgets : public QObject
@@ -160,7 +146,6 @@ private slots:
     void statusTextsFit();
     void statusVestrelOpensBrowser();
     void statusMonitorPaintsPlainText();
-    void framePacerHoldsLiveRepaints();
 
     void icons_data();
     void icons();
@@ -613,48 +598,6 @@ void TestWidgets::statusMonitorPaintsPlainText()
     const QPair<int, int> counts = pixels();
     QCOMPARE(counts.first, 0);
     QVERIFY(counts.second > 100);
-}
-
-// Changes every 10 ms repaint a paced window about five times a second, the
-// last change still shows, and while the user moves the mouse every change
-// repaints at once.
-void TestWidgets::framePacerHoldsLiveRepaints()
-{
-    QWidget window;
-    window.resize(100, 100);
-    auto *view = new PaintCounter(&window);
-    view->resize(100, 100);
-    new FramePacer(&window, 200);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(300);
-
-    view->paints = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 1000) {
-        view->update();
-        QTest::qWait(10);
-    }
-    QVERIFY2(view->paints >= 2 && view->paints <= 6, qPrintable(QString::number(view->paints)));
-
-    QTest::qWait(300);
-    const int shown = view->paints;
-    view->update();
-    QTRY_COMPARE(view->paints, shown + 1);
-    view->update();
-    QTest::qWait(50);
-    QCOMPARE(view->paints, shown + 1);
-    QTRY_COMPARE(view->paints, shown + 2);
-
-    QTest::qWait(300);
-    view->paints = 0;
-    for (int step = 0; step < 30; ++step) {
-        QTest::mouseMove(window.windowHandle(), QPoint(10 + step, 50));
-        view->update();
-        QTest::qWait(10);
-    }
-    QVERIFY2(view->paints >= 20, qPrintable(QString::number(view->paints)));
 }
 
 void TestWidgets::icons_data()
