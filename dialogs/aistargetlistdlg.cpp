@@ -7,7 +7,6 @@
 #include "qaisplot.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -24,42 +23,6 @@ QString rangeOf(const QAisTarget *record)
     return record && record->rangeValid ? AisTargetListDlg::rangeText(record->range) : QString();
 }
 
-// The row numbers' header, whose width depends on the number of rows alone:
-// the plain header measures a couple of hundred of its labels again after
-// every row that a range change moves, many times a second with a thousand
-// vessels.
-class RowNumbersHeader : public QHeaderView
-{
-public:
-    explicit RowNumbersHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
-    {
-        // As a table view sets up its own.
-        setSectionsClickable(true);
-        setHighlightSections(true);
-    }
-
-    QSize sizeHint() const override
-    {
-        if (count() != hintRows) {
-            hint = QHeaderView::sizeHint();
-            hintRows = count();
-        }
-        return hint;
-    }
-
-protected:
-    void changeEvent(QEvent *event) override
-    {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            hintRows = -1;
-        QHeaderView::changeEvent(event);
-    }
-
-private:
-    mutable QSize hint;
-    mutable int hintRows = -1;
-};
-
 } // namespace
 
 AisTargetListDlg::AisTargetListDlg(double factor, QWidget *parent)
@@ -70,7 +33,6 @@ AisTargetListDlg::AisTargetListDlg(double factor, QWidget *parent)
     setModal(false);
     setWindowTitle(tr("Ais Target List"));
     table = Form::place(new QTableWidget(0, ColumnCount, this), "ais_list", 2, 2, 352, 432);
-    table->setVerticalHeader(new RowNumbersHeader(table));
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Form::viewOnly(table);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
