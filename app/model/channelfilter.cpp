@@ -9,6 +9,11 @@ QString formatterOf(const QString &line)
     return line.mid(3, 3);
 }
 
+QString formatterOf(const TrafficStats::Kind &kind)
+{
+    return formatterOf(QLatin1Char('$') + kind.talker + kind.formatter);
+}
+
 bool listPasses(const SentenceTable &table, const ChannelRule &rule, const QString &formatter)
 {
     if (!rule.filterEnabled)
@@ -23,7 +28,7 @@ bool passes(const SentenceTable &table, const ChannelRule &rule, const QString &
 {
     if (rule.checksumCheck && !checkCrs(line))
         return false;
-    return listPasses(table, rule, formatterOf(line));
+    return !rule.filterEnabled || listPasses(table, rule, formatterOf(line));
 }
 
 } // namespace ChannelFilter

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "routerconfig.h"
+#include "trafficstats.h"
 
 #include <QString>
 
@@ -18,6 +19,8 @@ namespace ChannelFilter {
 // The formatter the router compares with the table: characters 3 to 5 of
 // the line, fewer when it is shorter.
 QString formatterOf(const QString &line);
+// The same of the lines counted under a kind.
+QString formatterOf(const TrafficStats::Kind &kind);
 
 // Whether the channel's list lets a sentence of that formatter through.
 bool listPasses(const SentenceTable &table, const ChannelRule &rule, const QString &formatter);

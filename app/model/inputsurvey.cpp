@@ -21,7 +21,7 @@ QString shareText(double share)
 
 double SurveyedPort::lineShare() const
 {
-    return speed > 0 ? bytesPerSecond() / Kl9::lineBytesPerSecond(speed) : 0.0;
+    return Kl9::lineShare(bytesPerSecond(), speed);
 }
 
 const SurveyedPort *SurveyResult::port(int input) const
@@ -42,7 +42,7 @@ QList<FormatterRate> SurveyResult::formatters(int input) const
     for (const TrafficStats::Kind &kind : surveyed->stats.kinds()) {
         if (kind.talker.isEmpty() || kind.talker == QLatin1String("P"))
             continue;
-        const QString formatter = ChannelFilter::formatterOf(QLatin1Char('$') + kind.talker + kind.formatter);
+        const QString formatter = ChannelFilter::formatterOf(kind);
         if (Kl9::isFormatter(formatter))
             counts[formatter] += kind.count;
     }

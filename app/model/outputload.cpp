@@ -12,7 +12,7 @@ double passedBytesPerSecond(const SentenceTable &table, const ChannelRule &rule,
 {
     double bytes = 0;
     for (const TrafficStats::Kind &kind : input.stats.kinds()) {
-        const QString formatter = ChannelFilter::formatterOf(QLatin1Char('$') + kind.talker + kind.formatter);
+        const QString formatter = ChannelFilter::formatterOf(kind);
         if (!ChannelFilter::listPasses(table, rule, formatter) || kind.count == 0)
             continue;
         const quint64 good = rule.checksumCheck ? kind.count - kind.badChecksums : kind.count;
@@ -80,7 +80,7 @@ double OutputLoad::bytesPerSecond() const
 
 double OutputLoad::share() const
 {
-    return speed > 0 ? bytesPerSecond() / Kl9::lineBytesPerSecond(speed) : 0.0;
+    return Kl9::lineShare(bytesPerSecond(), speed);
 }
 
 bool OutputLoad::isOverloaded() const

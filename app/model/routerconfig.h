@@ -31,6 +31,11 @@ int speedIndex(quint32 baud);
 // What a line of that speed carries in a second: ten bits a byte, start and
 // stop bits included.
 constexpr double lineBytesPerSecond(quint32 speed) { return speed / 10.0; }
+// The share of such a line that bytesPerSecond fill; 0 for no speed.
+constexpr double lineShare(double bytesPerSecond, quint32 speed)
+{
+    return speed > 0 ? bytesPerSecond / lineBytesPerSecond(speed) : 0.0;
+}
 
 // An input port number as stored: 0-11, anything else reads as no input.
 inline uchar inputOrNone(uint value) { return value < uint(PortCount) ? uchar(value) : NoInput; }
