@@ -140,9 +140,11 @@ Outcome writeReport(Session &session, QSaveFile &file, bool text, int sampleMs)
 {
     Document report(text);
     const Outcome outcome = compose(session, report, sampleMs);
-    viewNothing(session);
-    if (!outcome.ok())
+    if (!outcome.ok()) {
+        // A finished survey has put back viewing nothing itself.
+        viewNothing(session);
         return outcome;
+    }
     if (file.write(report.content().toUtf8()) < 0 || !file.commit())
         return cannotWrite(file);
     emit session.progress(QStringLiteral("report written to %1").arg(file.fileName()));
