@@ -19,11 +19,6 @@ namespace {
 const QString timestampsOption = QStringLiteral("timestamps");
 const QString secondsOption = QStringLiteral("seconds");
 
-QString sentence(ViewCode view)
-{
-    return buildVvwSentence(view.high(), view.low());
-}
-
 // "12" as one of the router's ports or channels, or a usage error.
 Outcome readNumber(const QString &text, const QString &what, int *number)
 {
@@ -75,7 +70,7 @@ Outcome viewTraffic(Session &session, ViewCode view)
     QObject receiver;
     QObject::connect(&session.link(), &NmeaSerialPort::signalKRPortView, &receiver,
                      [&served](uchar code) { served = ViewCode::fromByte(code); });
-    if (session.exchange(sentence(view), &NmeaSerialPort::signalKRPortView) < 0)
+    if (session.exchange(buildVvwSentence(view), &NmeaSerialPort::signalKRPortView) < 0)
         return session.outcome();
     if (served != view)
         return Outcome::failure(Exit::Refused,
@@ -86,14 +81,14 @@ Outcome viewTraffic(Session &session, ViewCode view)
 void viewNothing(Session &session)
 {
     if (session.link().isEstablished())
-        session.link().sendCommand(sentence(ViewCode::nothing()));
+        session.link().sendCommand(buildVvwSentence(ViewCode::nothing()));
 }
 
 Outcome surveyInputs(Session &session, const RouterConfig &config, int msPerPort, SurveyResult *result)
 {
     NmeaSerialPort &link = session.link();
     InputSurvey survey(config, ViewCode::nothing(), msPerPort,
-                       [&link](ViewCode view) { link.sendCommand(sentence(view)); });
+                       [&link](ViewCode view) { link.sendCommand(buildVvwSentence(view)); });
     QObject::connect(&link, &NmeaSerialPort::signalKRPortView, &survey,
                      [&survey](uchar code) { survey.viewServed(ViewCode::fromByte(code)); });
     QObject::connect(&link, &NmeaSerialPort::signalNMEA_receive, &survey, &InputSurvey::lineReceived);

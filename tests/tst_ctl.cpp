@@ -99,11 +99,6 @@ QString lastView(const SimRouter &sim)
     return QString();
 }
 
-QString viewSentence(ViewCode view)
-{
-    return buildVvwSentence(view.high(), view.low());
-}
-
 // "$KRDCN" reached the simulator, which reads it from its event loop.
 bool heardDisconnect(SimRouter &sim)
 {
@@ -735,8 +730,8 @@ void TstCtl::monitor()
         QVERIFY2(checkCrs(line), qPrintable(line));
     }
     QVERIFY(heardDisconnect(rig.sim));
-    QVERIFY(rig.sim.receivedLines().contains(viewSentence(view)));
-    QCOMPARE(lastView(rig.sim), viewSentence(ViewCode::nothing()));
+    QVERIFY(rig.sim.receivedLines().contains(buildVvwSentence(view)));
+    QCOMPARE(lastView(rig.sim), buildVvwSentence(ViewCode::nothing()));
 }
 
 // The twelve ports' counters, asked as the service dialog asks them.
@@ -868,7 +863,7 @@ void TstCtl::report()
             QVERIFY2(part.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(formatter))), qPrintable(part));
     }
     QVERIFY(heardDisconnect(rig.sim));
-    QCOMPARE(lastView(rig.sim), viewSentence(ViewCode::nothing()));
+    QCOMPARE(lastView(rig.sim), buildVvwSentence(ViewCode::nothing()));
 }
 
 QTEST_GUILESS_MAIN(TstCtl)

@@ -108,6 +108,11 @@ QString buildVvwSentence(uchar high, uchar low)
     return command(KR::Sentence::PortView, number(high * 16u + low));
 }
 
+QString buildVvwSentence(ViewCode view)
+{
+    return buildVvwSentence(view.high(), view.low());
+}
+
 // $KRFWP,packet,data: 32 image bytes as 64 hexadecimal digits, fewer at the end.
 int buildFwpSentence(const QByteArray *image, QString &out, uint packet)
 {

@@ -23,6 +23,7 @@
 #pragma once
 
 #include "routerconfig.h"
+#include "viewcode.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,6 +36,7 @@ QString buildSpdSentence(uchar port, uint baud);
 QString buildFlsSentence(const SentenceTable &table, uchar first);
 QString buildPnmSentence(const RouterConfig &config, bool output, uchar first);
 QString buildVvwSentence(uchar high, uchar low);
+QString buildVvwSentence(ViewCode view);
 
 // The full upload, in the order the router takes it: for every output port
 // its rules, filter masks (channels 0-5, 6-11), headers, "$KRWBL" and speed;
