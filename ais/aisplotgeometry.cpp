@@ -3,6 +3,7 @@
 #include "qais.h"
 
 #include <QLineF>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,6 @@
 namespace AisPlot {
 
 namespace {
-
-constexpr double Pi = 3.141592653589793;
 
 // Not available: heading 511, course 360.0 (ITU-R M.1371).
 double directionOf(const QAisTarget &target)
@@ -45,7 +44,7 @@ QPointF Geometry::toPixel(double bearing, double range) const
 
 QPointF Geometry::towards(const QPointF &at, double direction, double length)
 {
-    const double angle = direction * Pi / 180.0;
+    const double angle = qDegreesToRadians(direction);
     return at + QPointF(std::sin(angle) * length, -std::cos(angle) * length);
 }
 
