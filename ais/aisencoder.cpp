@@ -86,11 +86,17 @@ void AisEncoder::put(int offset, int width, quint64 value)
         message.setBit(offset + bit, (value >> (width - 1 - bit)) & 1);
 }
 
+int AisEncoder::sentenceCount() const
+{
+    const int characters = (message.size() + 5) / 6;
+    return (characters + CharactersPerSentence - 1) / CharactersPerSentence;
+}
+
 QStringList AisEncoder::sentences(const char *address, const QString &sequenceId, const QString &channel) const
 {
     const AisPayload payload = armour(message);
     const QString characters = QString::fromLatin1(payload.characters);
-    const int count = (characters.size() + CharactersPerSentence - 1) / CharactersPerSentence;
+    const int count = sentenceCount();
     QStringList lines;
     for (int number = 1; number <= count; ++number) {
         lines << finishSentence(QStringLiteral("%1,%2,%3,%4,%5,%6,%7")

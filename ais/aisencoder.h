@@ -63,6 +63,8 @@ public:
     }
 
     const QBitArray &bits() const { return message; }
+    // How many sentences carry the message.
+    int sentenceCount() const;
 
     // The finished sentences, "!AIVDM", "!AIVDO" or the router's forwarding
     // address as address, with the sequential id and channel fields as given.

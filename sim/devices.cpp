@@ -1,6 +1,6 @@
 #include "devices.h"
 
-#include "aisencoder.h"
+#include "aisreports.h"
 #include "checksum.h"
 
 #include <QRandomGenerator>
@@ -149,74 +149,6 @@ private:
     QRandomGenerator random;
 };
 
-// ROT_AIS: 4.733 times the root of the degrees per minute, signed, at most 126.
-qint32 aisRateOfTurn(double degreesPerMinute)
-{
-    const double value = std::round(4.733 * std::sqrt(std::abs(degreesPerMinute)));
-    return qint32(std::min(value, 126.0)) * (degreesPerMinute < 0 ? -1 : 1);
-}
-
-struct Report {
-    uint type;
-    quint32 mmsi;
-    uint navStatus;
-    double rateOfTurn;
-    double speed;
-    Position position;
-    double course;
-    double heading;
-    int second;
-    quint32 communicationState; // 19 bits
-};
-
-// Message 1, 2 or 3: one sentence, which needs no sequential id. Not
-// repeated, no special manoeuvre, RAIM not in use: those fields stay zero.
-AisEncoder positionReport(const Report &r)
-{
-    using namespace AisLayouts::PositionReport;
-    AisEncoder message(Bits);
-    message.set(messageType, r.type)
-        .set(mmsi, r.mmsi)
-        .set(navigationStatus, r.navStatus)
-        .set(rateOfTurn, aisRateOfTurn(r.rateOfTurn))
-        .set(speedOverGround, std::min(std::lround(r.speed * 10), 1022L))
-        .set(positionAccuracy, 1) // DGNSS fix, better than 10 m
-        .set(longitude, std::lround(r.position.longitude * 600000))
-        .set(latitude, std::lround(r.position.latitude * 600000))
-        .set(courseOverGround, std::lround(wrap360(r.course) * 10) % 3600)
-        .set(trueHeading, std::lround(wrap360(r.heading)) % 360)
-        .set(timeStamp, r.second)
-        .set(radioStatus, r.communicationState);
-    return message;
-}
-
-// Message 5: two sentences, tied by a sequential id. The data terminal is
-// ready: DTE stays zero.
-AisEncoder staticData(const Vessel &v)
-{
-    using namespace AisLayouts::StaticData;
-    AisEncoder message(Bits);
-    message.set(messageType, 5)
-        .set(mmsi, v.mmsi)
-        .set(aisVersion, 2) // M.1371-5 or later
-        .set(imoNumber, v.imo)
-        .set(callSign, v.callSign)
-        .set(shipName, v.name)
-        .set(shipType, v.shipType)
-        .set(toBow, v.toBow)
-        .set(toStern, v.toStern)
-        .set(toPort, v.toPort)
-        .set(toStarboard, v.toStarboard)
-        .set(positionFixType, 1) // GPS
-        .set(etaMonth, v.eta.date().month())
-        .set(etaDay, v.eta.date().day())
-        .set(etaHour, v.eta.time().hour())
-        .set(etaMinute, v.eta.time().minute())
-        .set(draught, std::min(std::lround(v.draught * 10), 255L))
-        .set(destination, v.destination);
-    return message;
-}
-
 class AisTransponder : public Device
 {
 public:
@@ -230,32 +162,23 @@ public:
             timeOuts.assign(vessels.size() + 1, 7);
 
         const OwnShip &ship = scene.ownShip();
-        QStringList lines = positionReport({1, ship.mmsi, 0, ship.rateOfTurn, ship.speed, ship.position, ship.course,
-                                            ship.heading, second, slotState(0, utc)})
-                                .sentences("!AIVDO", QString(), nextChannel());
+        QStringList lines = radio.send(positionReport({1, ship.mmsi, 0, ship.rateOfTurn, ship.speed, ship.position,
+                                                       ship.course, ship.heading, second, slotState(0, utc)}),
+                                       "!AIVDO");
         for (size_t i = 0; i < vessels.size(); ++i) {
             const Vessel &v = vessels[i];
             const quint32 state = v.reportType == 3 ? incrementalState(int(i) + 1) : slotState(i + 1, utc);
-            lines += positionReport({v.reportType, v.mmsi, v.navStatus, v.rateOfTurn, v.speed, v.position, v.course,
-                                     v.heading, second, state})
-                         .sentences("!AIVDM", QString(), nextChannel());
+            lines += radio.send(positionReport({v.reportType, v.mmsi, v.navStatus, v.rateOfTurn, v.speed, v.position,
+                                                v.course, v.heading, second, state}),
+                                "!AIVDM");
         }
         // Static data is sent far less often than positions.
-        if (rounds++ % 2 == 0 && !vessels.empty()) {
-            sequence = (sequence + 1) % 10;
-            lines += staticData(vessels[nextStatic++ % vessels.size()])
-                         .sentences("!AIVDM", QString::number(sequence), nextChannel());
-        }
+        if (rounds++ % 2 == 0 && !vessels.empty())
+            lines += radio.send(staticData(vessels[nextStatic++ % vessels.size()]), "!AIVDM");
         return lines;
     }
 
 private:
-    QString nextChannel()
-    {
-        channelB = !channelB;
-        return channelB ? QStringLiteral("B") : QStringLiteral("A");
-    }
-
     // SOTDMA: UTC direct, the slot time-out counting down, and what that
     // time-out says the sub message carries.
     quint32 slotState(size_t station, const QDateTime &utc)
@@ -292,9 +215,8 @@ private:
 
     std::vector<int> timeOuts;
     int rounds = 0;
-    int sequence = 0;
     size_t nextStatic = 0;
-    bool channelB = true;
+    AisRadio radio;
 };
 
 class Radar : public Device

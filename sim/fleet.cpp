@@ -1,7 +1,5 @@
 #include "fleet.h"
 
-#include "aisencoder.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -102,44 +100,6 @@ QString callSignFor(const Flag &flag, int index)
     return sign;
 }
 
-AisPositionReport reportOf(quint32 mmsi, uchar navStatus, const Position &position, double course, double speed,
-                           double heading)
-{
-    AisPositionReport report;
-    report.mmsi = mmsi;
-    report.fields.navigationStatus = navStatus;
-    report.fields.positionAccuracy = 1;
-    report.fields.position = QGpsKrd{position.latitude * 60, position.longitude * 60};
-    report.fields.courseOverGround = std::fmod(std::round(wrap360(course) * 10) / 10, 360.0);
-    report.fields.trueHeading = uint(std::lround(wrap360(heading))) % 360;
-    report.fields.speedOverGround = std::min(speed, 102.2);
-    return report;
-}
-
-AisStaticReport staticOf(const Vessel &v)
-{
-    AisStaticReport data;
-    data.mmsi = v.mmsi;
-    AisStaticFields &f = data.fields;
-    f.aisVersion = 2;
-    f.imoNumber = v.imo;
-    f.callSign = v.callSign;
-    f.shipName = v.name;
-    f.shipType = v.shipType;
-    f.toBow = uint(v.toBow);
-    f.toStern = uint(v.toStern);
-    f.toPort = uint(v.toPort);
-    f.toStarboard = uint(v.toStarboard);
-    f.positionFixType = 1;
-    f.etaMonth = uchar(v.eta.date().month());
-    f.etaDay = uchar(v.eta.date().day());
-    f.etaHour = uchar(v.eta.time().hour());
-    f.etaMinute = uchar(v.eta.time().minute());
-    f.draught = float(v.draught);
-    f.destination = v.destination;
-    return data;
-}
-
 } // namespace
 
 Fleet::Fleet(int vessels, quint32 seed)
@@ -221,12 +181,6 @@ void Fleet::moveOn(Member &member, const Scene &scene)
     }
 }
 
-QString Fleet::nextChannel()
-{
-    channelB = !channelB;
-    return channelB ? QStringLiteral("B") : QStringLiteral("A");
-}
-
 QStringList Fleet::next(const Scene &scene)
 {
     const double now = scene.elapsed();
@@ -236,25 +190,25 @@ QStringList Fleet::next(const Scene &scene)
         place(scene);
     const Due report = due.top();
     due.pop();
+    const int second = scene.utc().time().second();
     if (report.member < 0) {
         due.push({std::max(report.at + ownReportSeconds, now), -1, false});
         const OwnShip &ship = scene.ownShip();
-        return AisEncoder::positionReport(1, reportOf(ship.mmsi, 0, ship.position, ship.course, ship.speed,
-                                                      ship.heading))
-            .sentences("!AIVDO", QString(), nextChannel());
+        return radio.send(positionReport({1, ship.mmsi, 0, ship.rateOfTurn, ship.speed, ship.position, ship.course,
+                                          ship.heading, second, 0}),
+                          "!AIVDO");
     }
     Member &member = members[size_t(report.member)];
     const Vessel &v = member.vessel;
     if (report.staticData) {
         due.push({std::max(report.at + staticIntervalSeconds, now), report.member, true});
-        sequence = (sequence + 1) % 10;
-        return AisEncoder::staticData(staticOf(v)).sentences("!AIVDM", QString::number(sequence), nextChannel());
+        return radio.send(staticData(v), "!AIVDM");
     }
     moveOn(member, scene);
     due.push({std::max(report.at + reportInterval(v), now), report.member, false});
-    return AisEncoder::positionReport(v.reportType, reportOf(v.mmsi, v.navStatus, v.position, v.course, v.speed,
-                                                              v.heading))
-        .sentences("!AIVDM", QString(), nextChannel());
+    return radio.send(positionReport({v.reportType, v.mmsi, v.navStatus, v.rateOfTurn, v.speed, v.position, v.course,
+                                      v.heading, second, 0}),
+                      "!AIVDM");
 }
 
 } // namespace Sim

@@ -14,6 +14,7 @@
 // Names, call signs, types and sizes are made up but the same from run to run.
 #pragma once
 
+#include "aisreports.h"
 #include "scene.h"
 
 #include <QStringList>
@@ -31,9 +32,6 @@ public:
 
     // 1 to MaxVessels vessels, placed around the own ship when first asked.
     explicit Fleet(int vessels, quint32 seed = 0x4B4C39);
-
-    int size() const { return int(members.size()); }
-    const Vessel &vessel(int index) const { return members[size_t(index)].vessel; }
 
     // The test begins at this many seconds of the scene: every report
     // anew, positions within their interval, static data within a minute.
@@ -59,14 +57,12 @@ private:
     // Its position now, brought back on the far side once too far off.
     void moveOn(Member &member, const Scene &scene);
     static double reportInterval(const Vessel &vessel);
-    QString nextChannel();
 
     QRandomGenerator random;
     std::vector<Member> members;
     bool placed = false;
     std::priority_queue<Due, std::vector<Due>, std::greater<Due>> due;
-    uint sequence = 0;
-    bool channelB = false;
+    AisRadio radio;
 };
 
 } // namespace Sim
