@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 
 #include "filechooser.h"
+#include "qmcombobox.h"
 #include "statuswidget.h"
 
 #include <QGuiApplication>
@@ -10,7 +11,10 @@
 
 void MainWindow::applySettings(const ToolSettings &settings)
 {
-    selectPort(settings.port);
+    // The window has just listed the ports; a port gone keeps the first.
+    const int port = comboBox_connect_port->findData(settings.port);
+    if (port >= 0)
+        comboBox_connect_port->setCurrentIndex(port);
     FileChooser::setFolder(FileChooser::Kind::Rules, settings.rulesFolder);
     FileChooser::setFolder(FileChooser::Kind::Firmware, settings.firmwareFolder);
     QList<QRect> screens;
