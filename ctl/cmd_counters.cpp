@@ -70,9 +70,8 @@ Outcome readCounters(Session &session, QList<StatusCounters> *counters)
 {
     const Gates::Version firmware = session.identity().firmware;
     if (!Gates::reaches(firmware.major, firmware.minor, Gates::ServiceFunctions))
-        return Outcome::failure(Exit::Refused, QStringLiteral("firmware %1.%2 keeps no status counters (3.0 and later do)")
-                                                   .arg(firmware.major)
-                                                   .arg(firmware.minor));
+        return Outcome::failure(Exit::Refused, QStringLiteral("firmware %1 keeps no status counters (3.0 and later do)")
+                                                   .arg(versionText(firmware)));
     std::optional<StatusCounters> answer;
     QObject receiver;
     QObject::connect(&session.link(), &NmeaSerialPort::signalKRStatusErrors, &receiver,

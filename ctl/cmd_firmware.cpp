@@ -72,11 +72,6 @@ private:
     bool drawn = false;
 };
 
-QString versionText(const Gates::Version &version)
-{
-    return QStringLiteral("%1.%2").arg(version.major).arg(version.minor);
-}
-
 } // namespace
 
 Outcome installFirmware(Session &session, const QByteArray &image, int watchdogMs)
@@ -109,8 +104,7 @@ Outcome installFirmware(Session &session, const QByteArray &image, int watchdogM
     session.release();
     if (!session.reconnect())
         return session.outcome();
-    const Gates::Version loaded{uchar(image.at(FirmwareImage::majorOffset)),
-                                uchar(image.at(FirmwareImage::minorOffset))};
+    const Gates::Version loaded = FirmwareImage::version(image);
     if (router.firmware.major != loaded.major || router.firmware.minor != loaded.minor)
         return Outcome::failure(Exit::Refused,
                                 QStringLiteral("the router came back with firmware %1, not the image's %2")

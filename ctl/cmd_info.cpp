@@ -27,7 +27,7 @@ QList<Fact> facts(const RouterIdentity &router, const QByteArray &chipId)
     QList<Fact> list = {
         {QStringLiteral("routerPort"), QStringLiteral("router port"), int(router.port)},
         {QStringLiteral("firmware"), QStringLiteral("firmware"),
-         QStringLiteral("%1.%2").arg(router.firmware.major).arg(router.firmware.minor)},
+         versionText(router.firmware)},
     };
     if (router.mode)
         list.append({QStringLiteral("mode"), QStringLiteral("mode"), *router.mode});
@@ -49,6 +49,11 @@ QList<Fact> facts(const RouterIdentity &router, const QByteArray &chipId)
 QString factText(const QJsonValue &value)
 {
     return value.isBool() ? QString::fromLatin1(value.toBool() ? "yes" : "no") : value.toVariant().toString();
+}
+
+QString versionText(const Gates::Version &version)
+{
+    return QStringLiteral("%1.%2").arg(version.major).arg(version.minor);
 }
 
 Outcome routerFacts(Session &session, QList<Fact> *list)

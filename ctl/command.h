@@ -5,6 +5,7 @@
 #include "exitstatus.h"
 #include "inputsurvey.h"
 #include "firmwaretransfer.h"
+#include "gates.h"
 #include "routerconfig.h"
 #include "servicesentences.h"
 #include "texttable.h"
@@ -60,6 +61,8 @@ struct Fact {
 };
 // "yes" and "no" for a flag, the value itself otherwise.
 QString factText(const QJsonValue &value);
+// "4.2".
+QString versionText(const Gates::Version &version);
 
 // The steps of the commands.
 Outcome listPorts();

@@ -634,7 +634,8 @@ QStringList Router::firmwareWrite(const QString &)
     if (loading != Loading::Received)
         return firmwareError(NotExpected);
     using namespace FirmwareImage;
-    firmware = {uchar(image.at(majorOffset)), uchar(image.at(minorOffset))};
+    const Gates::Version loaded = version(image);
+    firmware = {loaded.major, loaded.minor};
     // The image names a mode in one or two characters, or none.
     QString named;
     for (int at = modeOffset; at < std::min<qsizetype>(image.size(), headerSize) && image.at(at) != 0; ++at)

@@ -13,6 +13,8 @@
 //   66 77 4B 52 34 30  00 00 00 00 00 00 00 00  04 02  4E 00   4.2, mode N
 #pragma once
 
+#include "gates.h"
+
 #include <QByteArray>
 
 namespace FirmwareImage {
@@ -31,5 +33,11 @@ constexpr int maxSize = 1000000;
 // request makes the same file. Empty for a size from outside headerSize to
 // maxSize or a longer mode.
 QByteArray make(quint8 major, quint8 minor, const QByteArray &mode, int size);
+
+// The version an image names; it holds at least minorOffset + 1 bytes.
+inline Gates::Version version(const QByteArray &image)
+{
+    return {uchar(image.at(majorOffset)), uchar(image.at(minorOffset))};
+}
 
 } // namespace FirmwareImage
