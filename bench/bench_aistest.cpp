@@ -13,7 +13,6 @@
 #include "nmeaserialport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
@@ -47,11 +46,7 @@ int main(int argc, char *argv[])
 
     NmeaSerialPort link;
     link.openPort(linkName);
-    QElapsedTimer wait;
-    wait.start();
-    while (!link.isEstablished() && wait.elapsed() < 10000)
-        runFor(20);
-    if (!link.isEstablished()) {
+    if (!runUntil([&link] { return link.isEstablished(); }, 10000)) {
         std::fprintf(stderr, "the tool did not connect\n");
         return 1;
     }
@@ -63,9 +58,7 @@ int main(int argc, char *argv[])
 
     // The list and the plot of the port that hears the vessels, once it has a row.
     auto *table = dialog.findChild<QTableWidget *>(QStringLiteral("ais_table"));
-    wait.restart();
-    while (table->rowCount() == 0 && wait.elapsed() < 10000)
-        runFor(20);
+    runUntil([table] { return table->rowCount() > 0; }, 10000);
     QPushButton *list = table->rowCount() ? table->cellWidget(0, 4)->findChild<QPushButton *>() : nullptr;
     if (!list || (runFor(1000), !list->isEnabled())) {
         std::fprintf(stderr, "no AIS target reached the AIS test\n");

@@ -11,12 +11,10 @@
 #include "windowdriver.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <cstdio>
 
@@ -40,10 +38,7 @@ int main(int argc, char *argv[])
     window.show();
     auto *boxes = new ModalBoxes;
     pressConnectTo(&window, linkName);
-    QElapsedTimer wait;
-    wait.start();
-    while (boxes->seen.isEmpty() && wait.elapsed() < 10000)
-        QTest::qWait(20);
+    runUntil([boxes] { return !boxes->seen.isEmpty(); }, 10000);
     // The box answerer polls the windows; it must not count as the tool's work.
     delete boxes;
     if (!window.isConnected()) {

@@ -74,18 +74,6 @@ private:
     {
         trace << QStringLiteral("%1 s  %2").arg(clock.elapsed() / 1000.0, 0, 'f', 3).arg(step);
     }
-    // Runs the event loop until done or ms have passed.
-    bool waitFor(const std::function<bool()> &done, int ms)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (!done()) {
-            if (waited.elapsed() > ms)
-                return false;
-            runFor(20);
-        }
-        return true;
-    }
     // A box from index from on whose text (or informative text) holds part.
     bool boxSince(int from, const QString &part) const
     {
@@ -117,10 +105,10 @@ QString Soak::cycle(int number)
     // The answered boxes of this cycle only: the record must not grow the memory measured.
     trace.clear();
     boxes.seen.clear();
-    int from = int(boxes.seen.size());
+    int from = 0;
     note(QStringLiteral("cycle %1: connect").arg(number));
     pressConnectTo(&window, linkName);
-    const bool downloaded = waitFor([&] { return window.isConnected() && boxSince(from, QStringLiteral("Download rules complete")); }, 15000);
+    const bool downloaded = runUntil([&] { return window.isConnected() && boxSince(from, QStringLiteral("Download rules complete")); }, 15000);
     noteBoxes(from);
     if (!downloaded)
         return QStringLiteral("no connection and download");
@@ -128,7 +116,7 @@ QString Soak::cycle(int number)
     note(QStringLiteral("view channel 0"));
     child<QPushButton>("pushButton_channel_0")->click();
     const QListWidget *list = child<QListWidget>("listWidget");
-    if (!waitFor([&] { return list->count() > 20; }, 3000))
+    if (!runUntil([&] { return list->count() > 20; }, 3000))
         return QStringLiteral("no traffic in the monitor");
 
     note(QStringLiteral("edits"));
@@ -145,7 +133,7 @@ QString Soak::cycle(int number)
     from = int(boxes.seen.size());
     note(QStringLiteral("upload and store"));
     child<QPushButton>("pushButton_SaveEEPROM")->click();
-    const bool stored = waitFor([&] {
+    const bool stored = runUntil([&] {
         return boxSince(from, QStringLiteral("Saving rules in the Router is completed"))
             && !window.findChild<QDialog *>(QStringLiteral("WaitSaveDlg"));
     }, 15000);
@@ -157,7 +145,7 @@ QString Soak::cycle(int number)
     if (number % pullEvery == pullEvery - 1) {
         note(QStringLiteral("pull the device: the simulator ended"));
         stopSim();
-        const bool gone = waitFor([&] { return !window.isConnected() && boxSince(from, QStringLiteral("disappeared")); }, 10000);
+        const bool gone = runUntil([&] { return !window.isConnected() && boxSince(from, QStringLiteral("disappeared")); }, 10000);
         noteBoxes(from);
         if (!gone)
             return QStringLiteral("the pulled device went unnoticed");
@@ -167,7 +155,7 @@ QString Soak::cycle(int number)
     } else {
         note(QStringLiteral("disconnect"));
         child<QPushButton>("pushButton_connect")->click();
-        const bool idle = waitFor([&] { return !window.isConnected(); }, 5000);
+        const bool idle = runUntil([&] { return !window.isConnected(); }, 5000);
         noteBoxes(from);
         if (!idle)
             return QStringLiteral("no disconnect");
@@ -179,7 +167,7 @@ void Soak::recover()
 {
     if (window.isConnected()) {
         child<QPushButton>("pushButton_connect")->click();
-        waitFor([&] { return !window.isConnected(); }, 5000);
+        runUntil([&] { return !window.isConnected(); }, 5000);
     }
     if (sim.state() != QProcess::Running) {
         startSim();

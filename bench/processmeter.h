@@ -10,6 +10,8 @@
 #include <QList>
 #include <QTimer>
 
+#include <functional>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,6 +21,19 @@ inline void runFor(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Runs the event loop until done or ms have passed; whether it is done.
+inline bool runUntil(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > ms)
+            return false;
+        runFor(20);
+    }
+    return true;
 }
 
 // User and system time of the process so far.
