@@ -52,11 +52,6 @@ QPushButton *button(const QString &text, const char *name, const QString &tip, Q
     return made;
 }
 
-QString number(double value)
-{
-    return QString::number(qRound(value));
-}
-
 } // namespace
 
 SurveyDlg::SurveyDlg(double f, QWidget *parent)
@@ -182,32 +177,19 @@ void SurveyDlg::showResult(const SurveyResult &result, const RouterConfig &confi
 
 void SurveyDlg::fillInputs(const SurveyResult &result)
 {
-    inputs->setRowCount(result.ports.size());
-    for (int row = 0; row < result.ports.size(); ++row) {
-        const SurveyedPort &port = result.ports[row];
-        setRow(inputs, row,
-               {QString::number(port.port), port.name, QString::number(port.speed), number(port.bytesPerSecond()),
-                shareText(port.lineShare()), QString::number(port.stats.badChecksums()), sentencesText(port)},
-               port.lineShare() > 1.0 || port.stats.badChecksums() > 0);
-    }
+    const QList<SurveyRow> rows = surveyRows(result);
+    inputs->setRowCount(rows.size());
+    for (int row = 0; row < rows.size(); ++row)
+        setRow(inputs, row, rows[row].cells, rows[row].flagged);
     inputs->resizeColumnsToContents();
 }
 
 void SurveyDlg::fillOutputs(const SurveyResult &result, const RouterConfig &config)
 {
-    outputs->setRowCount(0);
-    for (int port = 0; port < Kl9::PortCount; ++port) {
-        const OutputLoad load = estimateOutputLoad(config, result, port);
-        if (load.channels.isEmpty())
-            continue;
-        const int row = outputs->rowCount();
-        outputs->insertRow(row);
-        setRow(outputs, row,
-               {QString::number(port), config.outputs[port].name, QString::number(load.speed),
-                number(load.bytesPerSecond()), shareText(load.share()),
-                channelLoadTexts(load, config).join(QLatin1String("; "))},
-               load.isOverloaded());
-    }
+    const QList<SurveyRow> rows = outputLoadRows(config, result);
+    outputs->setRowCount(rows.size());
+    for (int row = 0; row < rows.size(); ++row)
+        setRow(outputs, row, rows[row].cells, rows[row].flagged);
     outputs->resizeColumnsToContents();
 }
 

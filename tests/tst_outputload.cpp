@@ -198,6 +198,11 @@ void tst_OutputLoad::breakdown()
                      "channel 2: inputs silent\n"
                      "channel 3: input 6 AIS, 440 bytes/s"));
     QCOMPARE(outputLoadText(estimateOutputLoad(config, survey(), 1), config), QString());
+    config.outputs[0].name = QStringLiteral("ECDIS");
+    QCOMPARE(outputLoadsText(config, survey()).split('\n').mid(1, 2),
+             (QStringList{"port  name       speed  bytes/s   load   channels",
+                          "0     ECDIS       4800      840  175 %!  channel 0: input 1 GYRO (reserve), 400 bytes/s; "
+                          "channel 1: input 5 not surveyed; channel 2: inputs silent; channel 3: input 6 AIS, 440 bytes/s"}));
 }
 
 QTEST_APPLESS_MAIN(tst_OutputLoad)

@@ -175,29 +175,39 @@ QString surveyEndText(const SurveyResult &result)
     return QString();
 }
 
+QList<SurveyRow> surveyRows(const SurveyResult &result)
+{
+    QList<SurveyRow> rows;
+    for (const SurveyedPort &port : result.ports) {
+        rows.append({{QString::number(port.port), port.name, QString::number(port.speed),
+                      QString::number(qRound(port.bytesPerSecond())), shareText(port.lineShare()),
+                      QString::number(port.stats.badChecksums()), sentencesText(port)},
+                     port.lineShare() > 1.0 || port.stats.badChecksums() > 0});
+    }
+    return rows;
+}
+
+QString columnsLine(const QStringList &cells, const QList<int> &widths)
+{
+    QStringList padded;
+    for (int column = 0; column < cells.size(); ++column)
+        padded << QStringLiteral("%1").arg(cells[column], column < widths.size() ? widths[column] : 0);
+    return padded.join(QLatin1String("  "));
+}
+
 QString surveyText(const SurveyResult &result)
 {
+    const QList<int> widths{-4, -8, 6, 7, 5, 5};
     QStringList lines;
     lines << QStringLiteral("Input survey, %1 s per port").arg(rate(result.msPerPort / 1000.0));
     const QString end = surveyEndText(result);
     if (!end.isEmpty())
         lines << end;
-    const QString row = QStringLiteral("%1  %2  %3  %4  %5  %6  %7");
-    lines << row.arg(QStringLiteral("port"), -4)
-                 .arg(QStringLiteral("name"), -8)
-                 .arg(QStringLiteral("speed"), 6)
-                 .arg(QStringLiteral("bytes/s"), 7)
-                 .arg(QStringLiteral("line"), 5)
-                 .arg(QStringLiteral("bad"), 5)
-                 .arg(QStringLiteral("sentences per second"));
-    for (const SurveyedPort &port : result.ports) {
-        lines << row.arg(port.port, -4)
-                     .arg(port.name, -8)
-                     .arg(port.speed, 6)
-                     .arg(qRound(port.bytesPerSecond()), 7)
-                     .arg(shareText(port.lineShare()), 5)
-                     .arg(port.stats.badChecksums(), 5)
-                     .arg(sentencesText(port));
-    }
+    lines << columnsLine({QStringLiteral("port"), QStringLiteral("name"), QStringLiteral("speed"),
+                          QStringLiteral("bytes/s"), QStringLiteral("line"), QStringLiteral("bad"),
+                          QStringLiteral("sentences per second")},
+                         widths);
+    for (const SurveyRow &row : surveyRows(result))
+        lines << columnsLine(row.cells, widths);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

@@ -120,6 +120,19 @@ private:
     bool counting = false;
 };
 
+// A row of the survey's tables, as the window shows it and the text lines
+// it up; flagged when it wants the eye: more than the line carries, bad
+// checksums, an output port overloaded.
+struct SurveyRow {
+    QStringList cells;
+    bool flagged = false;
+};
+// Port, name, speed, bytes/s, share of the line, bad checksums, sentences.
+QList<SurveyRow> surveyRows(const SurveyResult &result);
+// The cells padded to their widths (QString::arg's: negative to the left),
+// two spaces apart.
+QString columnsLine(const QStringList &cells, const QList<int> &widths);
+
 // The survey as text, one input port a line:
 //
 //   Input survey, 5.0 s per port

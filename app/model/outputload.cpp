@@ -122,28 +122,34 @@ QString outputLoadText(const OutputLoad &load, const RouterConfig &config)
     return (QStringList{sum} + channelLoadTexts(load, config)).join(QLatin1Char('\n'));
 }
 
-QString outputLoadsText(const RouterConfig &config, const SurveyResult &survey)
+QList<SurveyRow> outputLoadRows(const RouterConfig &config, const SurveyResult &survey)
 {
-    const QString row = QStringLiteral("%1  %2  %3  %4  %5%6  %7");
-    QStringList lines{QStringLiteral("Output load, from the survey and the rules"),
-                      row.arg(QStringLiteral("port"), -4)
-                          .arg(QStringLiteral("name"), -8)
-                          .arg(QStringLiteral("speed"), 6)
-                          .arg(QStringLiteral("bytes/s"), 7)
-                          .arg(QStringLiteral("load"), 5)
-                          .arg(QLatin1Char(' '))
-                          .arg(QStringLiteral("channels"))};
+    QList<SurveyRow> rows;
     for (int port = 0; port < Kl9::PortCount; ++port) {
         const OutputLoad load = estimateOutputLoad(config, survey, port);
         if (load.channels.isEmpty())
             continue;
-        lines << row.arg(port, -4)
-                     .arg(config.outputs[port].name, -8)
-                     .arg(load.speed, 6)
-                     .arg(qRound(load.bytesPerSecond()), 7)
-                     .arg(shareText(load.share()), 5)
-                     .arg(load.isOverloaded() ? QStringLiteral("!") : QStringLiteral(" "))
-                     .arg(channelLoadTexts(load, config).join(QLatin1String("; ")));
+        rows.append({{QString::number(port), config.outputs[port].name, QString::number(load.speed),
+                      QString::number(qRound(load.bytesPerSecond())), shareText(load.share()),
+                      channelLoadTexts(load, config).join(QLatin1String("; "))},
+                     load.isOverloaded()});
     }
+    return rows;
+}
+
+QString outputLoadsText(const RouterConfig &config, const SurveyResult &survey)
+{
+    // An overloaded port's load is marked "!".
+    const QList<int> widths{-4, -8, 6, 7, 5};
+    const auto line = [&widths](QStringList cells, bool flagged) {
+        cells[4] = QStringLiteral("%1").arg(cells[4], widths[4]) + QLatin1Char(flagged ? '!' : ' ');
+        return columnsLine(cells, widths);
+    };
+    QStringList lines{QStringLiteral("Output load, from the survey and the rules"),
+                      line({QStringLiteral("port"), QStringLiteral("name"), QStringLiteral("speed"),
+                            QStringLiteral("bytes/s"), QStringLiteral("load"), QStringLiteral("channels")},
+                           false)};
+    for (const SurveyRow &row : outputLoadRows(config, survey))
+        lines << line(row.cells, row.flagged);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

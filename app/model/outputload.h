@@ -46,5 +46,7 @@ QStringList channelLoadTexts(const OutputLoad &load, const RouterConfig &config)
 // line a channel; empty for an output port without channels.
 QString outputLoadText(const OutputLoad &load, const RouterConfig &config);
 
+// Port, name, speed, bytes/s, load, channels, for every output port with channels.
+QList<SurveyRow> outputLoadRows(const RouterConfig &config, const SurveyResult &survey);
 // Every output port with channels, one a line, for the survey's text.
 QString outputLoadsText(const RouterConfig &config, const SurveyResult &survey);
