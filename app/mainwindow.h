@@ -340,6 +340,7 @@ private:
     // mainwindow_monitor.cpp
     void connectMonitor();
     void setPlaying(bool on);
+    // A line without its line end, or a caption.
     void addMonitorLine(const QString &line);
     void setStatusHeight(int height);
     void showComPortWarning(const QString &text, const QString &informative = QString());

@@ -60,7 +60,7 @@ void MainWindow::addMonitorLine(const QString &line)
     // Only the newest lines survive the next tick, so a burst never piles up.
     if (pendingLines.size() >= monitorLines)
         pendingLines.removeFirst();
-    pendingLines.append({TrafficLog::withoutLineEnd(line), QDateTime::currentMSecsSinceEpoch()});
+    pendingLines.append({line, QDateTime::currentMSecsSinceEpoch()});
 }
 
 void MainWindow::slotKRPortView(uchar port)
