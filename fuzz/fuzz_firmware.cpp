@@ -1,29 +1,17 @@
-// A firmware file (*.efw) as the service dialog loads it: the file checks,
+// A firmware file (*.efw) as the service dialog loads it: the checks of its bytes,
 // the question that names its version and mode, and the packets and
 // progress of its transfer.
 #include "builders.h"
 #include "firmwarefile.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QTemporaryDir folder;
-    static const QString path = folder.filePath(QStringLiteral("image.efw"));
-    {
-        // A new file each time: truncating one makes the file system write it out on close.
-        QFile::remove(path);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)
-            || file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
-            return 0;
-    }
-    QByteArray image;
-    if (FirmwareFile::load(path, image) != FirmwareFile::Load::Ok)
+    // The file's bytes as load reads them: the disk adds nothing to find.
+    QByteArray image(reinterpret_cast<const char *>(data), int(size));
+    if (FirmwareFile::check(image) != FirmwareFile::Load::Ok)
         return 0;
     FirmwareFile::question(image);
     QString packet;

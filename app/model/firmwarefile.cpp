@@ -21,6 +21,11 @@ static Load read(const QString &path, QByteArray &image)
     image.resize(int(size));
     if (file.read(image.data(), size) != size)
         return Load::ReadError;
+    return check(image);
+}
+
+Load check(const QByteArray &image)
+{
     if (image.size() < FirmwareImage::headerSize || !image.startsWith(FirmwareImage::magic))
         return Load::NotFirmware;
     return Load::Ok;

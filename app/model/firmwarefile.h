@@ -14,6 +14,8 @@ enum class Load { Ok, OpenError, TooBig, ReadError, NotFirmware };
 // Reads the file into image; on any failure image is left empty. A file too
 // short to hold the header is not firmware: it names no version to ask about.
 Load load(const QString &path, QByteArray &image);
+// What load makes of the bytes once read: Ok or NotFirmware.
+Load check(const QByteArray &image);
 
 // What the technician reads when a load fails, the path in it: "File %1 is
 // very big"; empty for Ok.
