@@ -2,12 +2,14 @@
 
 bool calcCrs(const QString &sentence, uchar *crs)
 {
-    const QByteArray bytes = sentence.toLatin1();
-    const int star = bytes.indexOf('*');
-    const int end = star < 0 ? bytes.size() : star;
+    const int star = sentence.indexOf(QLatin1Char('*'));
+    const int end = star < 0 ? sentence.size() : star;
     uchar sum = 0;
-    for (int i = 1; i < end; ++i)
-        sum ^= static_cast<uchar>(bytes.at(i));
+    // The codes of the bytes sent: Latin-1, "?" for what it has no code for.
+    for (int i = 1; i < end; ++i) {
+        const ushort code = sentence.at(i).unicode();
+        sum ^= static_cast<uchar>(code > 0xff ? '?' : code);
+    }
     if (crs)
         *crs = sum;
     return star >= 0;

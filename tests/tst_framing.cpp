@@ -30,6 +30,9 @@ void tst_Framing::finishing_data()
     QTest::newRow("speed command") << "$KRSPD,3,4800" << "$KRSPD,3,4800*61\r\n";
     QTest::newRow("zero-filled") << "$KRRUL,0,B,0006" << "$KRRUL,0,B,0006*0A\r\n";
     QTest::newRow("only the start character") << "$" << "$*00\r\n";
+    // Sent as Latin-1: what it has no code for goes as "?".
+    QTest::newRow("beyond Latin-1") << QString::fromUtf8("$KRPNM,O,0,\u03A9\u00E9")
+                                    << QString::fromUtf8("$KRPNM,O,0,\u03A9\u00E9*CF\r\n");
 }
 
 void tst_Framing::finishing()
