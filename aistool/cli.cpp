@@ -79,7 +79,12 @@ QString countsText(const AisLogCounts &counts)
 class Output
 {
 public:
-    Output() { ok = file.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    Output()
+    {
+        ok = file.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered);
+        // Kept through every flush: a piece and the record that ends it.
+        pending.reserve(2 * OutputPiece);
+    }
 
     QByteArray &buffer() { return pending; }
 
@@ -89,7 +94,7 @@ public:
         if (pending.size() < (force ? 1 : OutputPiece))
             return;
         ok = ok && file.write(pending) == pending.size();
-        pending.clear();
+        pending.resize(0);
     }
 
     bool good() const { return ok; }
