@@ -38,7 +38,7 @@ void setRow(QTableWidget *table, int row, const QStringList &cells, bool alarm)
     for (int column = 0; column < cells.size(); ++column) {
         auto *item = new QTableWidgetItem(cells[column]);
         if (alarm)
-            item->setForeground(Palette::LoadRed);
+            item->setForeground(Palette::AlertRed);
         table->setItem(row, column, item);
     }
 }

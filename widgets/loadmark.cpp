@@ -21,6 +21,6 @@ void LoadMark::paintEvent(QPaintEvent *)
     // The top right half of the square, edged in white to stand out on every port colour.
     const QPolygon corner({QPoint(0, 0), QPoint(width(), 0), QPoint(width(), height())});
     painter.setPen(QPen(Qt::white, 1.5));
-    painter.setBrush(Palette::LoadRed);
+    painter.setBrush(Palette::AlertRed);
     painter.drawPolygon(corner);
 }

@@ -6,8 +6,10 @@
 //   orange  the port or channel the monitor shows, and the router's status
 //   violet  the output port being edited
 //   amber   an active smart function, and the firmware progress
-//   red     the corner flag of an output port with more to send than its line carries
-//   red     the lock, and the monitor's recording mark
+//   red     the lock
+//   red     what wants the eye: an output port with more to send than its
+//           line carries, a surveyed port over its line or with bad
+//           checksums, the monitor's recording mark
 //   the AIS target plot: its sea, range rings, targets and the selected one
 #pragma once
 
@@ -21,10 +23,9 @@ inline const QColor Rs232Green(29, 177, 0);
 inline const QColor ViewOrange(255, 95, 0);
 inline const QColor EditViolet(85, 40, 245);
 inline const QColor SmartAmber(255, 199, 1);
-inline const QColor LoadRed(204, 0, 0);
+inline const QColor AlertRed(204, 0, 0);
 inline const QColor LockRed(229, 22, 28);
 inline const QColor UnlockBlue(66, 133, 244);
-inline const QColor RecordRed(200, 0, 0);
 inline const QColor ConnectCyan(0, 206, 255);      // the connect progress window
 inline const QColor ProgressButtonGrey(214, 214, 214);
 inline const QColor WaitSaveRed(240, 102, 104);    // the save-wait window

@@ -83,7 +83,7 @@ statusWidget::statusWidget(double scale, QWidget *parent)
     label_recording = textLabel(QString(), true);
     // A palette, not a style sheet: it changes every second while recording.
     QPalette recordingPalette = label_recording->palette();
-    recordingPalette.setColor(QPalette::WindowText, Palette::RecordRed);
+    recordingPalette.setColor(QPalette::WindowText, Palette::AlertRed);
     label_recording->setPalette(recordingPalette);
 
     label_rs422 = legendLabel(tr("RS-422"));
