@@ -23,10 +23,9 @@ mapfile -t targets < "$dir/fuzz/targets.txt"
 # New inputs go to the work folder; the seeds in the source tree are only read.
 work=$dir/fuzz-run
 rm -rf "$work"
+. "$top/scripts/sanitizers.sh"
 # A smaller quarantine than ASan's 256 MB, so the memory limit measures the target.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:quarantine_size_mb=64
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
+ASAN_OPTIONS=$ASAN_OPTIONS:quarantine_size_mb=64
 
 run() {
   local target=$1 options=()

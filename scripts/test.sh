@@ -19,9 +19,7 @@ CXX=clang++ "$top/scripts/build.sh" "$top/build-clang" -DCMAKE_CXX_FLAGS=-Werror
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 "$top/scripts/build.sh" "$top/build-asan" -DKL9_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
+. "$top/scripts/sanitizers.sh"
 (cd "$top/build-asan" && ctest --output-on-failure -j "$jobs")
 
 echo "== Qt 6 build"
