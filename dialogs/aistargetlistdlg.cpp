@@ -207,8 +207,12 @@ void AisTargetListDlg::setStore(QAis *newStore)
     store = newStore;
     if (!store)
         return;
-    for (int index = 0; index < store->targetCount(); ++index)
-        slotAddTarget(store->targetAt(index));
+    // Each at the top, then one sort: the order adding them one by one gives,
+    // where a thousand vessels would sort the table a thousand times.
+    rewriteRows([this] {
+        for (int index = 0; index < store->targetCount(); ++index)
+            insertTarget(store->targetAt(index));
+    });
     setWindowTitle(tr("Ais Target list - input port %1").arg(store->port()));
 }
 
@@ -220,21 +224,25 @@ int AisTargetListDlg::rowOf(uint mmsi) const
 
 void AisTargetListDlg::slotAddTarget(QAisTarget *pTarget)
 {
-    if (!pTarget)
+    if (pTarget)
+        rewriteRows([this, pTarget] { insertTarget(pTarget); });
+}
+
+void AisTargetListDlg::insertTarget(const QAisTarget *record)
+{
+    if (!record)
         return;
-    rewriteRows([this, pTarget] {
-        table->insertRow(0);
-        auto *mmsi = new QTableWidgetItem(QString::number(pTarget->mmsi));
-        mmsi->setTextAlignment(Qt::AlignCenter);
-        auto *name = new QTableWidgetItem(pTarget->staticValid ? pTarget->shipName : QString());
-        name->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        auto *range = new QTableWidgetItem(rangeOf(pTarget));
-        range->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        table->setItem(0, MmsiColumn, mmsi);
-        keys.insert(pTarget->mmsi, mmsi);
-        table->setItem(0, NameColumn, name);
-        table->setItem(0, RangeColumn, range);
-    });
+    table->insertRow(0);
+    auto *mmsi = new QTableWidgetItem(QString::number(record->mmsi));
+    mmsi->setTextAlignment(Qt::AlignCenter);
+    auto *name = new QTableWidgetItem(record->staticValid ? record->shipName : QString());
+    name->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto *range = new QTableWidgetItem(rangeOf(record));
+    range->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table->setItem(0, MmsiColumn, mmsi);
+    keys.insert(record->mmsi, mmsi);
+    table->setItem(0, NameColumn, name);
+    table->setItem(0, RangeColumn, range);
 }
 
 void AisTargetListDlg::slotDeleteTarget(uint mmsi)

@@ -61,6 +61,8 @@ private:
     // move lays out and repaints the whole view, and puts a row that comes
     // from below before the rows of its text, where sorting keeps it after.
     void moveRow(int from, int to);
+    // A row for the record at the top, with sorting off.
+    void insertTarget(const QAisTarget *record);
     int rowOf(uint mmsi) const;
     void showInfo(uint mmsi);
     uint selectedMmsi() const;

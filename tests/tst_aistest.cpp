@@ -8,6 +8,7 @@
 #include "aistestdlg.h"
 #include "checksum.h"
 #include "palette.h"
+#include "qais.h"
 #include "qaisplot.h"
 
 #include <QPushButton>
@@ -120,6 +121,7 @@ private slots:
     void movedRowAmongEqualRanges_data();
     void movedRowAmongEqualRanges();
     void selectionMovesWithoutScrolling();
+    void openingListsLikeAddingOneByOne();
     void plotBesideList();
     void sentencesReachTheirSlot_data();
     void sentencesReachTheirSlot();
@@ -407,6 +409,28 @@ void tst_AisTest::selectionMovesWithoutScrolling()
     const int row = table->selectedItems().first()->row();
     QCOMPARE(table->item(row, 0)->text(), QStringLiteral("211000001"));
     QCOMPARE(row, 59);
+}
+
+// A list opened on a store with targets of equal ranges orders them as
+// adding each in turn does.
+void tst_AisTest::openingListsLikeAddingOneByOne()
+{
+    Test test;
+    test.dialog.slotAISPosition(routerPosition);
+    const double ranges[] = {2, 1, 2, 1, 2, 3};
+    for (uint index = 0; index < 6; ++index)
+        test.target(4, 211000001 + index, ranges[index]);
+    const QTableWidget *opened = listTable(test.openList(4));
+
+    QAis *store = nullptr;
+    for (QAis *each : test.dialog.findChildren<QAis *>())
+        store = each->port() == 4 ? each : store;
+    QVERIFY(store);
+    AisTargetListDlg oneByOne(1.0);
+    for (int index = 0; index < store->targetCount(); ++index)
+        oneByOne.slotAddTarget(store->targetAt(index));
+    QCOMPARE(texts(opened, 0), texts(listTable(&oneByOne), 0));
+    QCOMPARE(texts(opened, 2), (QStringList{"01.0", "01.0", "02.0", "02.0", "02.0", "03.0"}));
 }
 
 // Ctrl+P on the list opens the plot; the two share the selection, and a
