@@ -144,8 +144,13 @@ void TstSimLink::secondSimulatorRefused()
                             .arg(name, first.linkPath(), first.devicePath()));
         QVERIFY(!second.isRunning());
     }
-    if (tool >= 0)
+    if (tool >= 0) {
+        // As the serial port does on closing: the simulator still holds the
+        // line, so the flag would outlast this descriptor and keep out every
+        // user but root.
+        ::ioctl(tool, TIOCNXCL);
         ::close(tool);
+    }
 
     // The refused one has gone and taken nothing with it.
     QCOMPARE(target(first.linkPath()), first.devicePath());
