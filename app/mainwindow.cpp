@@ -67,6 +67,8 @@ MainWindow::MainWindow(QWidget *parent, double scaleFactor)
     scaleToScreen();
 
     monitorTimer.setInterval(200);
+    downloadTimer.setSingleShot(true);
+    connect(&downloadTimer, &QTimer::timeout, this, &MainWindow::finishDownload);
     connectMonitor();
     setUpMonitorMenu();
 

@@ -2,6 +2,7 @@
 // the status bar, and the connection workflow that drives the link engine.
 #pragma once
 
+#include "configreceiver.h"
 #include "firmwaretransfer.h"
 #include "inputsurvey.h"
 #include "krsentences.h"
@@ -300,6 +301,9 @@ private:
     void setUpEditHistory();
     void recordEdit(const EditScope &edit);
     void replayEdit(const RouterConfig &from, const RouterConfig &to);
+    // The speed selectors of the ports whose speed differs in old, set to
+    // the model's without a command to the router.
+    void showSpeedsChangedFrom(const RouterConfig &old);
     // A new model from the router or a file: earlier steps no longer apply.
     void clearEditHistory();
     // What the router has stored, as far as the tool knows; nothing while
@@ -326,6 +330,13 @@ private:
     void returnToIdle();
     bool fromCurrentLink() const;
     void showCrsErrors();
+
+    // mainwindow_download.cpp: the rules download, asked again while it
+    // comes incomplete; the board as it was when the last attempt fails.
+    void startDownload();
+    void requestDownload();
+    void finishDownload();
+    void abandonDownload();
 
     // mainwindow_service.cpp
     void wireServiceDialog();
@@ -458,6 +469,13 @@ private:
     int editGeneration = 0;
     std::optional<RouterConfig> storedRules;
     RouterConfig storingRules; // sent with the last store request
+
+    // The rules download
+    DownloadTally downloadTally;
+    RouterConfig boardBeforeDownload;
+    int downloadAttempt = 0; // 0: no download under way
+    QTimer downloadTimer;    // a download whose end is lost
+    QString downloadFailure; // told once the disconnect it asked for is out
 
     // Connection state
     NmeaSerialPort *link = nullptr;

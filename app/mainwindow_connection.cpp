@@ -20,6 +20,8 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 
+#include <utility>
+
 void MainWindow::slotRescanPorts()
 {
     selectPort(selectedPort());
@@ -151,7 +153,6 @@ void MainWindow::slotConnectEstablish(uchar port)
     connected = true;
     comboBox_connect_port->setEnabled(false);
     pushButton_rescan_ports->setEnabled(false);
-    pushButton_SaveEEPROM->setEnabled(true);
     surveyAction->setEnabled(true);
 
     label_3->setText(tr("KL-9 Router:"));
@@ -162,7 +163,7 @@ void MainWindow::slotConnectEstablish(uchar port)
     if (modeKnown)
         label_firmware_mode->setText(tr("mode: %1").arg(modeText));
 
-    link->sendCommand(KR::line(KR::Sentence::RulesDownload));
+    startDownload();
     crsErrorCount = 0;
     showCrsErrors();
 }
@@ -233,6 +234,8 @@ void MainWindow::resetConnection()
     pushButton_connect->setText(tr("Connect"));
 
     monitorTimer.stop();
+    downloadTimer.stop();
+    downloadAttempt = 0;
     pendingLines.clear();
     status->monitorList()->clear();
     stopRecording();
@@ -331,5 +334,12 @@ void MainWindow::slotKRSendDisconnect()
 {
     if (!fromCurrentLink())
         return;
+    const QString failure = std::exchange(downloadFailure, QString());
     endConnection();
+    if (failure.isEmpty())
+        return;
+    QMessageBox box(QMessageBox::Warning, tr("KL-9 Router"), tr("The rules download from the router is incomplete"),
+                    QMessageBox::Ok, this);
+    box.setInformativeText(failure);
+    box.exec();
 }

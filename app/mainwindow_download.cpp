@@ -7,6 +7,7 @@
 #include "krsentences.h"
 #include "nmeaserialport.h"
 #include "qmcombobox.h"
+#include "qmpushbutton.h"
 
 #include <QLabel>
 #include <QScopedValueRollback>
@@ -15,30 +16,36 @@
 void MainWindow::slotKRNewRule(uchar port, int channel, uchar rules, uchar flags)
 {
     applyRule(config, port, channel, rules, flags);
+    downloadTally.noteRule(port, channel);
 }
 
 void MainWindow::slotKRNewFilterMask(uchar port, int channel, uint filter_mask)
 {
     applyFilterMask(config, port, channel, filter_mask);
+    downloadTally.noteFilterMask(port, channel);
 }
 
 void MainWindow::slotKRNewHdr(uchar port, int channel, QString hdr)
 {
     applyHeader(config, port, channel, hdr);
+    downloadTally.noteHeader(port, channel);
 }
 
 void MainWindow::slotKRNewFilterStr(uchar index, QString flt)
 {
     applyFilterStr(config, index, flt);
+    downloadTally.noteFilterStr(index);
 }
 
 void MainWindow::slotKRNewPortName(bool b_type, uchar port, QString port_name)
 {
     applyPortName(config, b_type, port, port_name);
+    downloadTally.notePortName(b_type, port);
 }
 
 void MainWindow::slotKRNewPortSpeed(uchar port, uint spd)
 {
+    downloadTally.notePortSpeed(port);
     const int index = Kl9::speedIndex(spd);
     if (index < 0 || !Kl9::isPort(port))
         return;
@@ -69,18 +76,68 @@ void MainWindow::slotPortSpeedChanged(QString str)
         link->sendCommand(buildSpdSentence(uchar(port), speed));
 }
 
+void MainWindow::startDownload()
+{
+    // The download lands on the board as it comes; an incomplete one must
+    // leave the board as it was.
+    boardBeforeDownload = config;
+    downloadAttempt = 1;
+    requestDownload();
+}
+
+void MainWindow::requestDownload()
+{
+    downloadTally = DownloadTally();
+    link->sendCommand(KR::line(KR::Sentence::RulesDownload));
+    // The router sends it all in well under a second; without its end, it
+    // is over once the link would give up on any answer.
+    downloadTimer.start(2 * NmeaSerialPort::ConfirmPeriodMs);
+}
+
 void MainWindow::slotKRUpdateKRData()
 {
     if (!fromCurrentLink())
         return;
+    finishDownload();
+}
+
+void MainWindow::finishDownload()
+{
+    downloadTimer.stop();
+    if (downloadAttempt > 0 && !downloadTally.isComplete()) {
+        if (downloadAttempt < DownloadAttempts) {
+            ++downloadAttempt;
+            requestDownload();
+        } else {
+            abandonDownload();
+        }
+        return;
+    }
+    downloadAttempt = 0;
     refreshBoard();
     clearEditHistory();
     setStoredRules(config);
+    pushButton_SaveEEPROM->setEnabled(true);
     if (!versionKnown)
         link->sendCommand(KR::line(KR::Sentence::Version));
 
     runMessageBox(QMessageBox::Information, tr("KL-9 Router"), tr("NMEA Router KL-9 connected\n   Download rules complete"),
                   QMessageBox::Ok);
+}
+
+void MainWindow::abandonDownload()
+{
+    downloadAttempt = 0;
+    downloadFailure = tr("After %1 downloads the router's rules still miss %2. The board shows what it showed "
+                         "before, and the router goes back to its stored rules at the disconnect. Check the cable "
+                         "and connect again.")
+                          .arg(DownloadAttempts)
+                          .arg(downloadTally.missing());
+    const RouterConfig partial = config;
+    config = boardBeforeDownload;
+    showSpeedsChangedFrom(partial);
+    refreshBoard();
+    link->sendCommand(KR::line(KR::Sentence::Disconnect));
 }
 
 QString MainWindow::buildRulSentence(int port, bool upload) const

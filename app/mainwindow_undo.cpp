@@ -94,17 +94,22 @@ void MainWindow::replayEdit(const RouterConfig &from, const RouterConfig &to)
         for (const QString &sentence : buildEditSentences(old, config))
             link->sendCommand(sentence);
     }
+    // The speed commands went out above; the selectors only show them.
+    showSpeedsChangedFrom(old);
+    refreshBoard();
+    updateStoredMark();
+}
+
+void MainWindow::showSpeedsChangedFrom(const RouterConfig &old)
+{
     for (int p = 0; p < Kl9::PortCount; ++p) {
         const quint32 speed = config.outputs[p].speed;
         if (speed == old.outputs[p].speed)
             continue;
-        // The speed command went out above; the selector only shows it.
         const QSignalBlocker blocker(outputRows[p].speed);
         outputRows[p].speed->setCurrentIndex(Kl9::speedIndex(speed));
         inputPorts[p].speedLabel->setText(QString::number(speed));
     }
-    refreshBoard();
-    updateStoredMark();
 }
 
 void MainWindow::clearEditHistory()

@@ -2,7 +2,10 @@
 //
 //   kl9ctl  $KRRLD\r\n
 //   KL-9    $KRRUL,0,B,...*HH  $KRFLT,...  $KRHDC,...  $KRSPD,...  $KRFLS,...  $KRPNM,...
-//   KL-9    $KRWBL\r\n          the download is complete
+//   KL-9    $KRWBL\r\n          the end of the download
+//
+// The download is complete only when every sentence of it has arrived;
+// otherwise the router is asked again, up to DownloadAttempts times.
 #include "command.h"
 #include "configreceiver.h"
 #include "krsentences.h"
@@ -10,15 +13,38 @@
 
 namespace Ctl {
 
+namespace {
+
+QString incompleteDownloadText(const DownloadTally &tally)
+{
+    return QStringLiteral("the rules download was still incomplete after %1 attempts (missing %2); nothing was "
+                          "written: check the cable, then try again")
+        .arg(DownloadAttempts)
+        .arg(tally.missing());
+}
+
+} // namespace
+
 Outcome downloadConfig(Session &session, RouterConfig *config)
 {
-    // Lands in a start-up model as in the window's, through the same receivers.
-    *config = RouterConfig::startup();
-    QObject receiver;
-    receiveDownload(session.link(), *config, receiver);
-    if (session.exchange(KR::line(KR::Sentence::RulesDownload), &NmeaSerialPort::signalKRUpdateKRData) < 0)
-        return session.outcome();
-    return {};
+    const QString request = KR::line(KR::Sentence::RulesDownload);
+    for (int attempt = 1;; ++attempt) {
+        // Lands in a start-up model as in the window's, through the same receivers.
+        *config = RouterConfig::startup();
+        DownloadTally tally;
+        QObject receiver;
+        receiveDownload(session.link(), *config, tally, receiver);
+        // A lost "$KRWBL" is a hole like any other.
+        session.ask(request, &NmeaSerialPort::signalKRUpdateKRData);
+        if (!session.outcome().ok())
+            return session.outcome();
+        if (tally.isComplete())
+            return {};
+        if (attempt == DownloadAttempts)
+            return Outcome::failure(Exit::Refused, incompleteDownloadText(tally));
+        emit session.progress(QStringLiteral("the rules download was incomplete (missing %1); asking again")
+                                  .arg(tally.missing()));
+    }
 }
 
 Outcome downloadRules(Session &session, const QString &path)

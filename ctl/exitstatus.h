@@ -31,7 +31,8 @@ inline constexpr ExitRow exitTable[] = {
     {Exit::NoRouter, "no router answered (the scan ran out, or the router stopped answering)"},
     {Exit::Busy,     "the router is busy with another control program"},
     {Exit::Locked,   "the router is locked and no (right) password was given"},
-    {Exit::Refused,  "the router refused or failed (store error, firmware error, wrong acknowledgement)"},
+    {Exit::Refused,  "the router refused or failed (store error, firmware error, wrong acknowledgement, "
+                      "rules download incomplete)"},
     {Exit::File,     "a file cannot be read, written or understood"},
     {Exit::Port,     "the port cannot be opened"},
 };

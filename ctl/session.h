@@ -57,6 +57,10 @@ public:
     // index, or -1 with outcome() saying why.
     template <typename... Answers>
     int exchange(const QString &sentence, Answers... answers);
+    // The same, but a time-out leaves outcome() as it was: for a sentence
+    // the command asks again.
+    template <typename... Answers>
+    int ask(const QString &sentence, Answers... answers);
     // Waits, the link working meanwhile, for the first of sender's signals
     // (timeoutMs 0: no time-out): its index, or -1 with outcome() saying
     // why, or on the time-out.
@@ -109,12 +113,18 @@ private:
 };
 
 template <typename... Answers>
-int Session::exchange(const QString &sentence, Answers... answers)
+int Session::ask(const QString &sentence, Answers... answers)
 {
     if (!result.ok())
         return -1;
     engine.sendCommand(sentence);
-    const int which = await(&engine, answerTimeoutMs(), answers...);
+    return await(&engine, answerTimeoutMs(), answers...);
+}
+
+template <typename... Answers>
+int Session::exchange(const QString &sentence, Answers... answers)
+{
+    const int which = ask(sentence, answers...);
     if (which < 0 && result.ok())
         fail(Exit::NoRouter, tr("the router did not answer %1").arg(sentence.trimmed()));
     return which;

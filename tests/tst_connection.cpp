@@ -236,12 +236,13 @@ void tst_Connection::connectShowsProgressAndIdentity()
     QTRY_VERIFY_WITH_TIMEOUT(progress->value() >= 15, 2000);
 
     QVERIFY(waitConnected());
-    verifyConnected();
     QCOMPARE(child<QLabel>("label_kr40_port")->text(), QString("Port:0"));
     QTRY_VERIFY(!window->findChild<QProgressDialog *>());
     QTRY_VERIFY(sim->receivedLines().contains("$KRRLD\r\n"));
     QTRY_COMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.lastText(), QString("NMEA Router KL-9 connected\n   Download rules complete"));
+    // Storing waits for the router's whole rules.
+    verifyConnected();
 }
 
 void tst_Connection::failures_data()

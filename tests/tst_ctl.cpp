@@ -7,6 +7,7 @@
 #include "builders.h"
 #include "checksum.h"
 #include "command.h"
+#include "faultrelay.h"
 #include "firmwareimage.h"
 #include "linktiming.h"
 #include "randomconfig.h"
@@ -146,6 +147,8 @@ private slots:
     void passwordPrompt();
     void downloadFails_data();
     void downloadFails();
+    void holedDownload_data();
+    void holedDownload();
     void routerAsRules_data();
     void routerAsRules();
     void monitor_data();
@@ -202,6 +205,8 @@ void TstCtl::download()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), encoded(rig.sim.configuration()));
 }
+
+Q_DECLARE_METATYPE(FaultRelay::Fault)
 
 enum class StoreCase { Open, RightPassword, NoPassword, WrongPassword, SaveFails, BusyOnStore };
 Q_DECLARE_METATYPE(StoreCase)
@@ -619,6 +624,85 @@ void TstCtl::downloadFails()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), encoded(randomConfig(3)));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+}
+
+// A download with a line lost or spoiled on the way is asked for again; one
+// that stays incomplete is nobody's rules: nothing is written, status 6.
+void TstCtl::holedDownload_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<FaultRelay::Fault>("fault");
+    QTest::addColumn<int>("times"); // 0: every time
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("downloads");
+    QTest::addColumn<QString>("missing");
+
+    const FaultRelay::Fault corrupt = FaultRelay::Fault::Corrupt;
+    const FaultRelay::Fault drop = FaultRelay::Fault::Drop;
+    QTest::newRow("download, a rules line spoiled once: asked again")
+        << "download" << "^\\$KRRUL,0," << corrupt << 1 << int(Exit::Done) << 2 << QString();
+    QTest::newRow("download, its end lost once: whole all the same, after the time-out")
+        << "download" << "^\\$KRWBL" << drop << 1 << int(Exit::Done) << 1 << QString();
+    QTest::newRow("download, its end and a rules line lost once: asked again after the time-out")
+        << "download" << "^\\$KRWBL|^\\$KRRUL,7," << drop << 2 << int(Exit::Done) << 2 << QString();
+    QTest::newRow("download, a rules line spoiled every time")
+        << "download" << "^\\$KRRUL,0," << corrupt << 0 << int(Exit::Refused) << 3 << "$KRRUL (output port 0)";
+    QTest::newRow("download, port names lost every time")
+        << "download" << "^\\$KRPNM,I,6," << drop << 0 << int(Exit::Refused) << 3 << "$KRPNM (input ports 6-11)";
+    QTest::newRow("download, a speed lost every time")
+        << "download" << "^\\$KRSPD,4," << drop << 0 << int(Exit::Refused) << 3 << "$KRSPD (output port 4)";
+    QTest::newRow("report, a filter line spoiled every time")
+        << "report" << "^\\$KRFLT,3,B,6," << corrupt << 0 << int(Exit::Refused) << 3
+        << "$KRFLT (output port 3, channels 6-11)";
+    QTest::newRow("diff router:PORT, a header line lost every time")
+        << "diff" << "^\\$KRHDC,1," << drop << 0 << int(Exit::Refused) << 3 << "$KRHDC (output port 1)";
+}
+
+void TstCtl::holedDownload()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, pattern);
+    QFETCH(FaultRelay::Fault, fault);
+    QFETCH(int, times);
+    QFETCH(int, status);
+    QFETCH(int, downloads);
+    QFETCH(QString, missing);
+    SimLinkRig rig(SimLinkRig::options());
+    QVERIFY(rig.start());
+    FaultRelay relay(rig.sim.devicePath());
+    QString error;
+    QVERIFY2(relay.start(&error), qPrintable(error));
+    relay.inject(FaultRelay::Way::ToTool, pattern, fault, 1, times);
+    QTemporaryDir dir;
+    // What stood there before must stay.
+    const QString path = writeRules(dir, randomConfig(5));
+    QVERIFY(!path.isEmpty());
+
+    QStringList arguments{command};
+    if (command == QLatin1String("diff"))
+        arguments << QStringLiteral("router:") + relay.linkName() << path;
+    else
+        arguments << QStringLiteral("-p") << relay.linkName() << path;
+    if (command == QLatin1String("report"))
+        arguments << QStringLiteral("--sample-seconds") << QStringLiteral("0.1");
+    const Run run = runCtl(arguments);
+    QVERIFY2(run.status == status, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+
+    QCOMPARE(rig.sim.receivedLines().count(QStringLiteral("$KRRLD\r\n")), downloads);
+    QVERIFY(heardDisconnect(rig.sim));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    if (status == int(Exit::Done)) {
+        QCOMPARE(run.err.contains(QStringLiteral("incomplete")), downloads > 1);
+        QCOMPARE(file.readAll(), encoded(rig.sim.configuration()));
+        return;
+    }
+    QVERIFY2(run.err.contains(QStringLiteral("the rules download was still incomplete after 3 attempts (missing %1)")
+                                  .arg(missing)),
+             qPrintable(run.err));
+    QCOMPARE(file.readAll(), encoded(randomConfig(5)));
+    QVERIFY(run.out.isEmpty());
 }
 
 // router:PORT where a rules file would stand: the router's rules, downloaded.

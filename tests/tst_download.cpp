@@ -1,6 +1,7 @@
 // The rules download end to end: the main window connects to the simulator
 // over a pseudo-terminal, the router's configuration lands in the model and
 // on the board, and the window says so.
+#include "faultrelay.h"
 #include "mainwindow.h"
 #include "modalboxes.h"
 #include "nmeaserialport.h"
@@ -12,12 +13,16 @@
 #include <QPushButton>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(FaultRelay::Fault)
+
 class tst_Download : public QObject
 {
     Q_OBJECT
 
 private slots:
     void downloadFillsModelAndBoard();
+    void holedDownload_data();
+    void holedDownload();
 };
 
 void tst_Download::downloadFillsModelAndBoard()
@@ -68,6 +73,73 @@ void tst_Download::downloadFillsModelAndBoard()
     QTest::qWait(100);
     QCOMPARE(sim.receivedLines(), QStringList{"$KRRLD\r\n"});
     QCOMPARE(window.configuration(), sim.configuration());
+}
+
+void tst_Download::holedDownload_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<FaultRelay::Fault>("fault");
+    QTest::addColumn<int>("times"); // 0: every time
+    QTest::addColumn<QString>("missing"); // empty: whole at the second download
+
+    QTest::newRow("a rules line spoiled once") << "^\\$KRRUL,0," << FaultRelay::Fault::Corrupt << 1 << QString();
+    QTest::newRow("the end and a speed lost once")
+        << "^\\$KRWBL|^\\$KRSPD,9," << FaultRelay::Fault::Drop << 2 << QString();
+    QTest::newRow("a rules line spoiled every time")
+        << "^\\$KRRUL,0," << FaultRelay::Fault::Corrupt << 0 << "$KRRUL (output port 0)";
+    QTest::newRow("input port names lost every time")
+        << "^\\$KRPNM,I,0," << FaultRelay::Fault::Drop << 0 << "$KRPNM (input ports 0-5)";
+}
+
+// A download with a hole is asked for again; one that stays incomplete
+// leaves the board as it was and the router to its stored rules, and says
+// what is missing: it is never shown, stored or saved as the router's.
+void tst_Download::holedDownload()
+{
+    QFETCH(QString, pattern);
+    QFETCH(FaultRelay::Fault, fault);
+    QFETCH(int, times);
+    QFETCH(QString, missing);
+    SimRouter::Options options;
+    options.speed = 4800;
+    SimRouter sim(options);
+    QVERIFY(sim.start());
+    FaultRelay relay(sim.devicePath());
+    QString error;
+    QVERIFY2(relay.start(&error), qPrintable(error));
+    relay.inject(FaultRelay::Way::ToTool, pattern, fault, 1, times);
+
+    MainWindow window(nullptr, 1.0);
+    window.show();
+    window.slotKRNewPortName(false, 2, "BEFORE");
+    window.slotKRNewRule(0, 0, 0xF7, 0x00);
+    window.refreshBoard();
+    const RouterConfig before = window.configuration();
+    ModalBoxes boxes;
+    pressConnectTo(&window, relay.linkName());
+
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 1, 15000);
+    auto *save = window.findChild<QPushButton *>("pushButton_SaveEEPROM");
+    if (missing.isEmpty()) {
+        QCOMPARE(boxes.seen[0].text, QString("NMEA Router KL-9 connected\n   Download rules complete"));
+        QCOMPARE(sim.receivedLines().count("$KRRLD\r\n"), 2);
+        QVERIFY(window.isConnected());
+        QCOMPARE(window.configuration(), sim.configuration());
+        QVERIFY(save->isEnabled());
+        return;
+    }
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes.seen[0].text, QString("The rules download from the router is incomplete"));
+    QVERIFY2(boxes.seen[0].informativeText.startsWith(
+                 QString("After 3 downloads the router's rules still miss %1. ").arg(missing)),
+             qPrintable(boxes.seen[0].informativeText));
+    QCOMPARE(sim.receivedLines().count("$KRRLD\r\n"), 3);
+    QVERIFY(sim.receivedLines().contains("$KRDCN\r\n"));
+    QVERIFY(!window.isConnected());
+    QCOMPARE(window.configuration(), before);
+    QCOMPARE(window.findChild<QComboBox *>("comboBox_output_port_0")->currentText(),
+             QString::number(before.outputs[0].speed));
+    QVERIFY(!save->isEnabled());
 }
 
 QTEST_MAIN(tst_Download)

@@ -50,6 +50,8 @@ class tst_Golden : public QObject
 
 private slots:
     void downloadGivesTheRulesFile();
+    void holeInTheDownload_data();
+    void holeInTheDownload();
     void rulesFileHoldsTheInstallation();
     void aisCaptureDecodes();
 };
@@ -60,7 +62,8 @@ void tst_Golden::downloadGivesTheRulesFile()
     QVERIFY(!download.isEmpty());
     RouterConfig config = RouterConfig::startup();
     NmeaSerialPort link;
-    receiveDownload(link, config, *this);
+    DownloadTally tally;
+    receiveDownload(link, config, tally, *this);
     QSignalSpy complete(&link, &NmeaSerialPort::signalKRUpdateKRData);
     QSignalSpy crs(&link, &NmeaSerialPort::signalCommandCRSError);
     // The engine dispatches router lines only while it has a port open.
@@ -69,9 +72,61 @@ void tst_Golden::downloadGivesTheRulesFile()
     link.receiveBytes(download.constData(), download.size());
     QCOMPARE(complete.size(), 1);
     QCOMPARE(crs.size(), 0);
+    QCOMPARE(tally.missing(), QString());
     bool ok = false;
     QCOMPARE(encodeRulesFile(config, &ok), dataFile("ship.krr"));
     QVERIFY(ok);
+}
+
+void tst_Golden::holeInTheDownload_data()
+{
+    // The recorded line that begins so is lost, or arrives spoiled.
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QByteArray>("spoiled");
+    QTest::addColumn<QString>("missing");
+
+    QTest::newRow("a rules line with a wrong checksum")
+        << "$KRRUL,0," << QByteArray("$KRRUL,0,B,F300FF00FF00FF00FF00FF00FF00FF00FF00FF00FF00FF00*00")
+        << "$KRRUL (output port 0)";
+    QTest::newRow("a lost rules line") << "$KRRUL,11," << QByteArray() << "$KRRUL (output port 11)";
+    QTest::newRow("a lost second filter mask line")
+        << "$KRFLT,5,B,6," << QByteArray() << "$KRFLT (output port 5, channels 6-11)";
+    QTest::newRow("a header line that stops at a field of three letters")
+        << "$KRHDC,2," << QByteArray("$KRHDC,2,B,HE,,,GPX,,,,,,,,*64") << "$KRHDC (output port 2)";
+    QTest::newRow("a lost speed") << "$KRSPD,3," << QByteArray() << "$KRSPD (output port 3)";
+    QTest::newRow("a lost table line") << "$KRFLS,8," << QByteArray() << "$KRFLS (entries 8-15)";
+    QTest::newRow("lost input port names") << "$KRPNM,I,6," << QByteArray() << "$KRPNM (input ports 6-11)";
+    QTest::newRow("lost output port names") << "$KRPNM,O,0," << QByteArray() << "$KRPNM (output ports 0-5)";
+}
+
+// The closing line comes all the same: only the tally tells the download
+// from the router's rules.
+void tst_Golden::holeInTheDownload()
+{
+    QFETCH(QString, line);
+    QFETCH(QByteArray, spoiled);
+    QFETCH(QString, missing);
+
+    QByteArray download;
+    int replaced = 0;
+    for (const QString &recordedLine : lines(recorded("ship-download.nmea"))) {
+        const bool hit = recordedLine.startsWith(line);
+        replaced += hit;
+        download += (hit ? spoiled : recordedLine.toLatin1()) + (hit && spoiled.isEmpty() ? "" : "\r\n");
+    }
+    QCOMPARE(replaced, 1);
+
+    RouterConfig config = RouterConfig::startup();
+    NmeaSerialPort link;
+    DownloadTally tally;
+    receiveDownload(link, config, tally, *this);
+    QSignalSpy complete(&link, &NmeaSerialPort::signalKRUpdateKRData);
+    connect(&link, &NmeaSerialPort::signalKRNMEA_receive, &link, &NmeaSerialPort::slot_KRNMEA);
+    link.receiveBytes(download.constData(), download.size());
+
+    QCOMPARE(complete.size(), 1);
+    QVERIFY(!tally.isComplete());
+    QCOMPARE(tally.missing(), missing);
 }
 
 void tst_Golden::rulesFileHoldsTheInstallation()

@@ -35,7 +35,8 @@ void tst_RoundTrip::uploadHeardBack()
     RouterConfig heard = RouterConfig::startup();
     NmeaSerialPort link;
     connect(&link, &NmeaSerialPort::signalKRNMEA_receive, &link, &NmeaSerialPort::slot_KRNMEA);
-    receiveDownload(link, heard, *this);
+    DownloadTally tally;
+    receiveDownload(link, heard, tally, *this);
     QSignalSpy crsErrors(&link, &NmeaSerialPort::signalCommandCRSError);
     QSignalSpy names(&link, &NmeaSerialPort::signalKRNewPortName);
 
@@ -50,6 +51,7 @@ void tst_RoundTrip::uploadHeardBack()
 
     QCOMPARE(crsErrors.count(), 0);
     QCOMPARE(names.count(), 4 * 6);
+    QCOMPARE(tally.missing(), QString());
     for (int port = 0; port < Kl9::PortCount; ++port) {
         for (int channel = 0; channel < Kl9::ChannelCount; ++channel)
             QCOMPARE(heard.outputs[port].rules[channel], sent.outputs[port].rules[channel]);

@@ -60,10 +60,11 @@ public:
         connect(link, &NmeaSerialPort::signalKRNMEA_receive, this, [this](const QString &line) { lines << line; });
         connect(link, &NmeaSerialPort::signalCommandCRSError, this, [this] { ++crsErrors; });
         connect(link, &NmeaSerialPort::signalKRUpdateKRData, this, [this] { ++downloads; });
-        receiveDownload(*link, config, *this);
+        receiveDownload(*link, config, tally, *this);
     }
 
     RouterConfig config = RouterConfig::startup();
+    DownloadTally tally;
     QStringList lines;
     int crsErrors = 0;
     int downloads = 0;
@@ -271,21 +272,23 @@ void TstSim::download_data()
     QTest::addColumn<bool>("setWhileRunning");
     QTest::addColumn<RouterConfig>("expected");
     QTest::addColumn<int>("lineCount");
+    QTest::addColumn<QString>("missing");
 
-    QTest::newRow("ship installation") << shipInstallation() << false << shipInstallation() << downloadLines;
+    QTest::newRow("ship installation") << shipInstallation() << false << shipInstallation() << downloadLines
+                                       << QString();
     QTest::newRow("start-up rules: all empty, no names")
-        << RouterConfig::startup() << false << RouterConfig::startup() << downloadLines;
+        << RouterConfig::startup() << false << RouterConfig::startup() << downloadLines << QString();
     QTest::newRow("caller's rules: entry 31, port 11 channel 11, odd speeds")
-        << edgeConfiguration() << false << edgeConfiguration() << downloadLines;
+        << edgeConfiguration() << false << edgeConfiguration() << downloadLines << QString();
     QTest::newRow("caller's rules set on a running router")
-        << edgeConfiguration() << true << edgeConfiguration() << downloadLines;
+        << edgeConfiguration() << true << edgeConfiguration() << downloadLines << QString();
 
     RouterConfig badSpeed = shipInstallation();
     badSpeed.outputs[2].speed = 300;
     RouterConfig badSpeedHeard = badSpeed;
     badSpeedHeard.outputs[2].speed = 4800;
     QTest::newRow("no speed sentence for a speed that is none of the seven")
-        << badSpeed << false << badSpeedHeard << downloadLines - 1;
+        << badSpeed << false << badSpeedHeard << downloadLines - 1 << "$KRSPD (output port 2)";
 }
 
 void TstSim::download()
@@ -294,6 +297,7 @@ void TstSim::download()
     QFETCH(bool, setWhileRunning);
     QFETCH(RouterConfig, expected);
     QFETCH(int, lineCount);
+    QFETCH(QString, missing);
 
     Rig rig(simOptions(setWhileRunning ? shipInstallation() : served));
     QVERIFY(rig.connectTool());
@@ -308,6 +312,7 @@ void TstSim::download()
         QVERIFY2(checkCrs(line), qPrintable(line));
     QCOMPARE(rig.tool.crsErrors, 0);
     QCOMPARE(rig.tool.config, expected);
+    QCOMPARE(rig.tool.tally.missing(), missing);
     // The transfer-mode letter of the full upload.
     for (const QString &line : lines) {
         if (line.startsWith(QLatin1String("$KRRUL,")) || line.startsWith(QLatin1String("$KRFLT,"))

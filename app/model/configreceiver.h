@@ -32,6 +32,43 @@ bool applyPortName(RouterConfig &config, bool output, uchar port, const QString 
 // Also false for a speed that is not one of the seven.
 bool applyPortSpeed(RouterConfig &config, uchar port, uint baud);
 
-// Every configuration signal of link applied to config, as above, while
-// context lives: a download with nothing on screen to move.
-void receiveDownload(const NmeaSerialPort &link, RouterConfig &config, const QObject &context);
+// Which sentences of one rules download have arrived. The router answers
+// "$KRRLD" with 12 $KRRUL, 24 $KRFLT, 12 $KRHDC, 12 $KRSPD, 4 $KRFLS and
+// 4 $KRPNM, then "$KRWBL"; a line lost or failing its checksum on the way
+// leaves a hole that "$KRWBL" does not show, and the download must not be
+// taken for the router's rules. A sentence counts once every value it
+// carries has come (a parse that stopped part way leaves it missing),
+// whether or not the model took the value.
+class DownloadTally
+{
+public:
+    void noteRule(uchar port, int channel);
+    void noteFilterMask(uchar port, int channel);
+    void noteHeader(uchar port, int channel);
+    void noteFilterStr(uchar index);
+    void notePortName(bool output, uchar port);
+    void notePortSpeed(uchar port);
+
+    bool isComplete() const;
+    // The sentences still missing, by address and what they are of:
+    // "$KRRUL (output port 0), $KRPNM (input ports 6-11)".
+    QString missing() const;
+
+private:
+    static void note(quint32 &cells, int bit, int count);
+
+    // One bit a value: a channel of an output port, a port, a table entry.
+    quint32 rules[Kl9::PortCount] = {};
+    quint32 masks[Kl9::PortCount] = {};
+    quint32 headers[Kl9::PortCount] = {};
+    quint32 speeds = 0;
+    quint32 table = 0;
+    quint32 names[2] = {}; // input ports, output ports
+};
+
+// So many downloads before a connection gives up on an incomplete one.
+constexpr int DownloadAttempts = 3;
+
+// Every configuration signal of link applied to config, as above, and noted
+// in tally, while context lives: a download with nothing on screen to move.
+void receiveDownload(const NmeaSerialPort &link, RouterConfig &config, DownloadTally &tally, const QObject &context);
