@@ -45,10 +45,10 @@ void MainWindow::slotKRNewPortName(bool b_type, uchar port, QString port_name)
 
 void MainWindow::slotKRNewPortSpeed(uchar port, uint spd)
 {
-    downloadTally.notePortSpeed(port);
     const int index = Kl9::speedIndex(spd);
     if (index < 0 || !Kl9::isPort(port))
         return;
+    downloadTally.notePortSpeed(port);
     // Not an edit of the user's, though the handler it runs is.
     const QScopedValueRollback<bool> quiet(editsPaused, true);
     // A real change runs the selector's change handler, as a user's choice would.

@@ -94,6 +94,8 @@ void tst_Golden::holeInTheDownload_data()
     QTest::newRow("a header line that stops at a field of three letters")
         << "$KRHDC,2," << QByteArray("$KRHDC,2,B,HE,,,GPX,,,,,,,,*64") << "$KRHDC (output port 2)";
     QTest::newRow("a lost speed") << "$KRSPD,3," << QByteArray() << "$KRSPD (output port 3)";
+    QTest::newRow("a speed that is none of the seven")
+        << "$KRSPD,3," << QByteArray("$KRSPD,3,300*5E") << "$KRSPD (output port 3)";
     QTest::newRow("a lost table line") << "$KRFLS,8," << QByteArray() << "$KRFLS (entries 8-15)";
     QTest::newRow("lost input port names") << "$KRPNM,I,6," << QByteArray() << "$KRPNM (input ports 6-11)";
     QTest::newRow("lost output port names") << "$KRPNM,O,0," << QByteArray() << "$KRPNM (output ports 0-5)";

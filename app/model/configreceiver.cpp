@@ -207,7 +207,7 @@ void receiveDownload(const NmeaSerialPort &link, RouterConfig &config, DownloadT
                          heard->notePortName(output, port);
                      });
     QObject::connect(&link, &NmeaSerialPort::signalKRNewPortSpeed, &context, [model, heard](uchar port, uint baud) {
-        applyPortSpeed(*model, port, baud);
-        heard->notePortSpeed(port);
+        if (applyPortSpeed(*model, port, baud))
+            heard->notePortSpeed(port);
     });
 }

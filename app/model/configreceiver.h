@@ -37,8 +37,9 @@ bool applyPortSpeed(RouterConfig &config, uchar port, uint baud);
 // 4 $KRPNM, then "$KRWBL"; a line lost or failing its checksum on the way
 // leaves a hole that "$KRWBL" does not show, and the download must not be
 // taken for the router's rules. A sentence counts once every value it
-// carries has come (a parse that stopped part way leaves it missing),
-// whether or not the model took the value.
+// carries has come (a parse that stopped part way leaves it missing); a
+// speed that is none of the seven is missing too, as the model cannot hold
+// it. So a complete download leaves nothing of what the model held before.
 class DownloadTally
 {
 public:
