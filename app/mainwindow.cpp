@@ -68,6 +68,7 @@ MainWindow::MainWindow(QWidget *parent, double scaleFactor)
 
     monitorTimer.setInterval(200);
     downloadTimer.setSingleShot(true);
+    linkClock.start();
     connect(&downloadTimer, &QTimer::timeout, this, &MainWindow::finishDownload);
     connectMonitor();
     setUpMonitorMenu();

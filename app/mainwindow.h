@@ -310,6 +310,11 @@ private:
     // not connected.
     void setStoredRules(const std::optional<RouterConfig> &rules);
     bool hasUnstoredChanges() const;
+    // A link lost while an upload was on its way, or before the store's
+    // answer: the router may run part of those rules until it is
+    // disconnected or restarted.
+    bool routerMayRunPartialRules() const;
+    void offerStoredRulesBack();
     void updateStoredMark();
     // A line for the disconnect question; empty when nothing is unstored.
     QString unstoredChangesText() const;
@@ -476,6 +481,17 @@ private:
     int downloadAttempt = 0; // 0: no download under way
     QTimer downloadTimer;    // a download whose end is lost
     QString downloadFailure; // told once the disconnect it asked for is out
+
+    // An upload cut off: when its last sentence goes out, and when the
+    // router was last heard, on linkClock; the port it happened on, until
+    // the next connection to it; whether that connection's rules are
+    // unsure, the user having kept them.
+    QElapsedTimer linkClock;
+    qint64 uploadOutAtMs = -1;
+    qint64 routerHeardAtMs = -1;
+    QString partialRulesPort;
+    bool rulesUnsure = false;
+    bool reconnectAfterDisconnect = false;
 
     // Connection state
     NmeaSerialPort *link = nullptr;

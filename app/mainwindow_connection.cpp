@@ -117,6 +117,8 @@ void MainWindow::connectPortSignals()
     connect(link, &NmeaSerialPort::signalKRLockStatus, this, &MainWindow::slotKRLockStatus, Qt::QueuedConnection);
     connect(link, &NmeaSerialPort::signalCommandCRSError, this, &MainWindow::slotCRSError);
     connect(link, &NmeaSerialPort::signalKRUsedFlashBank, this, &MainWindow::slotUsedFlashBank);
+    connect(link, &NmeaSerialPort::signalKRNMEA_receive, this, [this] { routerHeardAtMs = linkClock.elapsed(); });
+    uploadOutAtMs = -1;
 
     monitorTimer.start();
     routerLocked = false;
@@ -261,6 +263,12 @@ void MainWindow::resetConnection()
 // and the window goes idle.
 void MainWindow::endConnection(const QString &reason, const QString &informative)
 {
+    QString told = informative;
+    if (!reason.isEmpty() && connected && routerMayRunPartialRules()) {
+        partialRulesPort = selectedPort();
+        told += tr("\n\nThe link was lost during an upload: the router may run part of the new rules until it is "
+                   "disconnected or restarted. Connect again to restore its stored rules.");
+    }
     closeProgress();
     delete waitSaveDialog;
     closeServiceDialog();
@@ -274,7 +282,7 @@ void MainWindow::endConnection(const QString &reason, const QString &informative
         link->closePort();
     pushButton_connect->setEnabled(true);
     if (!reason.isEmpty())
-        showComPortWarning(reason, informative);
+        showComPortWarning(reason, told.trimmed());
     returnToIdle();
 }
 
@@ -336,6 +344,12 @@ void MainWindow::slotKRSendDisconnect()
         return;
     const QString failure = std::exchange(downloadFailure, QString());
     endConnection();
+    if (std::exchange(reconnectAfterDisconnect, false)) {
+        // A send tick on: a port opened again at once sets the scan's first
+        // speed under the disconnect, which may still be on its way.
+        QTimer::singleShot(NmeaSerialPort::SendPeriodMs, this, &MainWindow::slotConnectPort);
+        return;
+    }
     if (failure.isEmpty())
         return;
     QMessageBox box(QMessageBox::Warning, tr("KL-9 Router"), tr("The rules download from the router is incomplete"),

@@ -123,6 +123,8 @@ void MainWindow::finishDownload()
 
     runMessageBox(QMessageBox::Information, tr("KL-9 Router"), tr("NMEA Router KL-9 connected\n   Download rules complete"),
                   QMessageBox::Ok);
+    if (link && !partialRulesPort.isEmpty() && partialRulesPort == selectedPort())
+        offerStoredRulesBack();
 }
 
 void MainWindow::abandonDownload()

@@ -121,12 +121,13 @@ void MainWindow::clearEditHistory()
 void MainWindow::setStoredRules(const std::optional<RouterConfig> &rules)
 {
     storedRules = rules;
+    rulesUnsure = false;
     updateStoredMark();
 }
 
 bool MainWindow::hasUnstoredChanges() const
 {
-    return connected && storedRules && *storedRules != config;
+    return connected && (rulesUnsure || (storedRules && *storedRules != config));
 }
 
 void MainWindow::updateStoredMark()
@@ -140,6 +141,8 @@ QString MainWindow::unstoredChangesText() const
 {
     if (!hasUnstoredChanges())
         return QString();
+    if (rulesUnsure)
+        return tr("The router may run part of an upload that was cut off; it goes back to its stored rules.");
     const int ports = differingOutputPorts(*storedRules, config);
     if (ports == 0)
         return tr("The sentence table or the input port names differ from the rules stored in the router; the "

@@ -29,6 +29,35 @@ void MainWindow::uploadRules()
         return;
     for (const QString &sentence : buildUploadSentences(config))
         link->sendCommand(sentence);
+    // The queue goes out one sentence a tick.
+    uploadOutAtMs = linkClock.elapsed() + qint64(link->queuedCommands()) * NmeaSerialPort::SendPeriodMs;
+}
+
+bool MainWindow::routerMayRunPartialRules() const
+{
+    // The router says nothing to an upload: only a line heard after its
+    // last sentence went out shows that the line carried it all.
+    return waitSaveDialog || (uploadOutAtMs >= 0 && routerHeardAtMs <= uploadOutAtMs);
+}
+
+void MainWindow::offerStoredRulesBack()
+{
+    const int answer = runMessageBox(
+        QMessageBox::Question, tr("KL-9 Router"),
+        tr("The last connection on %1 was lost during an upload: the router may run part of those rules.")
+            .arg(partialRulesPort),
+        QMessageBox::Yes | QMessageBox::No,
+        tr("Restore the rules stored in the router? The tool disconnects and connects again, and the router goes "
+           "back to its stored rules."));
+    partialRulesPort.clear();
+    if (answer == QMessageBox::Yes && link) {
+        reconnectAfterDisconnect = true;
+        link->sendCommand(KR::line(KR::Sentence::Disconnect));
+        return;
+    }
+    // Kept: what the router has stored is not what it runs, as far as anyone knows.
+    rulesUnsure = true;
+    updateStoredMark();
 }
 
 void MainWindow::slotSaveToEeprom()

@@ -2,6 +2,7 @@
 // with its question, wait window and answers, and a rules file loaded while
 // connected; against the simulator over a pseudo-terminal.
 #include "builders.h"
+#include "faultrelay.h"
 #include "mainwindow.h"
 #include "modalboxes.h"
 #include "rulesfile.h"
@@ -26,6 +27,8 @@ private slots:
     void lockedRouterRefusesSave();
     void loadedFileGoesToTheRouter();
     void failedLoadChangesNothing();
+    void cutOffUpload_data();
+    void cutOffUpload();
 
 private:
     void connectWindow();
@@ -205,6 +208,67 @@ void tst_Upload::failedLoadChangesNothing()
              QString::number(before.outputs[0].speed));
     QTest::qWait(300);
     QVERIFY(heard().isEmpty());
+}
+
+void tst_Upload::cutOffUpload_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("the stored rules restored") << int(QMessageBox::Yes);
+    QTest::newRow("the partial rules kept") << int(QMessageBox::No);
+}
+
+// A cable pulled in the middle of "Save Rules in Router": the router runs the
+// first part of the new rules, and the window says so then and at the next
+// connection to that port, where it offers the stored rules back.
+void tst_Upload::cutOffUpload()
+{
+    QFETCH(int, answer);
+    FaultRelay relay(sim->devicePath());
+    QString error;
+    QVERIFY2(relay.start(&error), qPrintable(error));
+    pressConnectTo(window, relay.linkName());
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 1, 8000);
+    const RouterConfig stored = sim->storedConfiguration();
+    QCOMPARE(window->configuration(), stored);
+
+    // Output port 0 goes out before the cut, port 8 after it.
+    window->slotKRNewRule(0, 0, 0xF3, 0x00);
+    window->slotKRNewRule(8, 0, 0xF4, 0x00);
+    relay.inject(FaultRelay::Way::ToRouter, "^\\$KRHDC,5,", FaultRelay::Fault::Cut);
+    window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 3, 8000);
+    QCOMPARE(boxes->seen[2].text, QString("Connection timeout"));
+    QVERIFY2(boxes->seen[2].informativeText.endsWith(
+                 "The link was lost during an upload: the router may run part of the new rules until it is "
+                 "disconnected or restarted. Connect again to restore its stored rules."),
+             qPrintable(boxes->seen[2].informativeText));
+    QVERIFY(!window->isConnected());
+    const RouterConfig partial = sim->configuration();
+    QCOMPARE(partial.outputs[0].rules[0].mainInput, uchar(3));
+    QCOMPARE(partial.outputs[8].rules[0], stored.outputs[8].rules[0]);
+    QCOMPARE(sim->storedConfiguration(), stored);
+
+    relay.mend();
+    boxes->setAnswer(QMessageBox::StandardButton(answer));
+    pressConnectTo(window, relay.linkName());
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 5, 8000);
+    QCOMPARE(boxes->seen[3].text, QString("NMEA Router KL-9 connected\n   Download rules complete"));
+    QCOMPARE(boxes->seen[4].text,
+             QString("The last connection on %1 was lost during an upload: the router may run part of those rules.")
+                 .arg(relay.linkName()));
+    if (answer == QMessageBox::Yes) {
+        // Disconnected and connected again: the router is back on its stored rules.
+        QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 6, 8000);
+        QCOMPARE(boxes->lastText(), QString("NMEA Router KL-9 connected\n   Download rules complete"));
+        QVERIFY(window->isConnected());
+        QCOMPARE(sim->configuration(), stored);
+        QCOMPARE(window->configuration(), stored);
+        QVERIFY(!window->windowTitle().endsWith('*'));
+    } else {
+        QVERIFY(window->isConnected());
+        QCOMPARE(window->configuration(), partial);
+        QVERIFY(window->windowTitle().endsWith('*'));
+    }
 }
 
 QTEST_MAIN(tst_Upload)

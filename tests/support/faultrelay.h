@@ -44,6 +44,8 @@ public:
     // Lines a fault has struck so far.
     int struck() const { return strikes; }
     bool isCut() const { return cut; }
+    // The cable back in: lines pass again, what was cut stays lost.
+    void mend() { cut = false; }
 
 private:
     struct Rule {
