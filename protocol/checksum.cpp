@@ -1,5 +1,21 @@
 #include "checksum.h"
 
+namespace {
+
+int hexValue(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
 bool calcCrs(const QString &sentence, uchar *crs)
 {
     const int star = sentence.indexOf(QLatin1Char('*'));
@@ -22,16 +38,21 @@ bool hasCrs(const QString &sentence)
 
 bool checkCrs(const QString &sentence)
 {
+    // Exactly "*HH", then the line end or nothing: "*0061", "* 61" or "*6"
+    // are no checksum the router writes, whatever number they read as.
     const int star = sentence.indexOf(QLatin1Char('*'));
-    if (star < 0 || star >= sentence.size() - 2)
+    if (star < 0 || star + 3 > sentence.size())
         return false;
-    bool ok = false;
-    const uint written = sentence.mid(star + 1).trimmed().toUInt(&ok, 16);
-    if (!ok)
+    const int rest = sentence.size() - (star + 3);
+    if (rest != 0 && !(rest == 2 && sentence.endsWith(QLatin1String("\r\n"))))
+        return false;
+    const int high = hexValue(sentence.at(star + 1));
+    const int low = hexValue(sentence.at(star + 2));
+    if (high < 0 || low < 0)
         return false;
     uchar computed = 0;
     calcCrs(sentence, &computed);
-    return written == computed;
+    return high * 16 + low == computed;
 }
 
 QString finishSentence(const QString &text)

@@ -11,6 +11,8 @@
 #include <QString>
 
 bool calcCrs(const QString &sentence, uchar *crs);
+// Whether the line carries "*" and exactly two hexadecimal digits of either
+// case, then CR LF or nothing, and they are its checksum.
 bool checkCrs(const QString &sentence);
 bool hasCrs(const QString &sentence);
 

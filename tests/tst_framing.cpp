@@ -54,7 +54,14 @@ void tst_Framing::checking_data()
     QTest::newRow("upper-case digits") << "$GPGLL,5300.97914,N,00259.98174,E,125926,A*28\r\n" << true;
     QTest::newRow("lower-case digits") << "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6a\r\n"
                                        << true;
-    QTest::newRow("white space around the digits") << "$KRSPD,3,4800* 61 \r\n" << true;
+    QTest::newRow("two digits at the end of the text") << "$KRSPD,3,4800*61" << true;
+    QTest::newRow("white space around the digits") << "$KRSPD,3,4800* 61 \r\n" << false;
+    QTest::newRow("blank before the digits") << "$KRSPD,3,4800* 61\r\n" << false;
+    QTest::newRow("blank after the digits") << "$KRSPD,3,4800*61 \r\n" << false;
+    QTest::newRow("leading zeros") << "$KRSPD,3,4800*0061\r\n" << false;
+    QTest::newRow("plus sign") << "$KRSPD,3,4800*+61\r\n" << false;
+    QTest::newRow("one digit before CR LF") << "$KRRUL,0,B,0006*A\r\n" << false;
+    QTest::newRow("LF without CR") << "$KRSPD,3,4800*61\n" << false;
     QTest::newRow("empty range, sum 0") << "$*12\r\n" << false;
     QTest::newRow("empty range, written 0") << "$*00\r\n" << true;
     QTest::newRow("nothing after the star but CR LF") << "$ABC*\r\n" << false;
@@ -172,6 +179,8 @@ void tst_Framing::classing_data()
         << QStringList{"CRS", "NMEA $GPGLL,5300.97914,N,00259.98174,E,125926,A*29\r\n"};
     QTest::newRow("ordinary, no checksum") << QByteArray("$GPHDT,274.07,T\r\n")
                                            << QStringList{"NMEA $GPHDT,274.07,T\r\n"};
+    QTest::newRow("ordinary, checksum of three digits")
+        << QByteArray("$GPHDT,274.07,T*003\r\n") << QStringList{"CRS", "NMEA $GPHDT,274.07,T*003\r\n"};
     QTest::newRow("lower-case talker is ordinary") << QByteArray("$krWBL\r\n") << QStringList{"NMEA $krWBL\r\n"};
 }
 
