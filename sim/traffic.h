@@ -5,9 +5,9 @@
 //   0xF0 + n    everything the device on input port n sends
 //   p << 4 | c  what channel c of output port p passes on: the Main input's
 //               device, or the Reserve's while the Main has nothing on it;
-//               filtered by the channel's list, lines with a wrong checksum
-//               dropped where it checks them, the talker replaced where it has
-//               a header
+//               filtered by the channel's list, lines without a right
+//               checksum dropped where it checks them (ChannelFilter), the
+//               talker replaced where it has a header
 //   p << 4 | 15 every channel of output port p in turn
 //   0xFF        nothing
 //

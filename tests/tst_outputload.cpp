@@ -1,6 +1,8 @@
 // The output load estimate over small routing cases: what a survey saw on
 // the inputs, through each channel's main or reserve input and its filter,
-// against the output's line.
+// against the output's line; and line by line, the estimate counts what the
+// filter the simulator forwards through passes, and nothing else.
+#include "channelfilter.h"
 #include "checksum.h"
 #include "outputload.h"
 
@@ -47,7 +49,7 @@ SurveyResult survey()
         surveyed.speed = 4800;
         surveyed.viewed = true;
         for (const QString &line : lines)
-            surveyed.stats.add(line);
+            surveyed.add(line);
         surveyed.endMs = 1000;
         result.ports.append(surveyed);
     };
@@ -83,6 +85,43 @@ RouterConfig output0(const std::function<void(RouterConfig &, std::array<Channel
     return config;
 }
 
+enum class List { None, White, Black };
+
+// Channel 0 of output port 0 fed by input 0, with the checksum check and
+// the list given; formatters not in the table are added to it.
+RouterConfig channel0(bool crs, List list, const QStringList &formatters = {})
+{
+    return output0([&](RouterConfig &c, auto &rules) {
+        rules[0].mainInput = 0;
+        rules[0].checksumCheck = crs;
+        rules[0].filterEnabled = list != List::None;
+        rules[0].blackList = list == List::Black;
+        for (const QString &formatter : formatters) {
+            int entry = entryOf(c, formatter.toLatin1().constData());
+            if (entry < 0) {
+                entry = qCountTrailingZeroBits(~c.table.validMask);
+                c.table.setEntry(entry, formatter);
+            }
+            rules[0].filterMask |= 1u << entry;
+        }
+    });
+}
+
+// One second of input 0, the lines given as they are counted.
+SurveyResult surveyOf(const QStringList &lines)
+{
+    SurveyedPort surveyed;
+    surveyed.speed = 4800;
+    surveyed.viewed = true;
+    for (const QString &line : lines)
+        surveyed.add(line);
+    surveyed.endMs = 1000;
+    SurveyResult result;
+    result.msPerPort = 1000;
+    result.ports.append(surveyed);
+    return result;
+}
+
 } // namespace
 
 class tst_OutputLoad : public QObject
@@ -93,6 +132,10 @@ private slots:
     void estimate_data();
     void estimate();
     void breakdown();
+    void estimateAgreesWithFilter_data();
+    void estimateAgreesWithFilter();
+    void beyondTheKindsCounted_data();
+    void beyondTheKindsCounted();
 };
 
 void tst_OutputLoad::estimate_data()
@@ -203,6 +246,102 @@ void tst_OutputLoad::breakdown()
              (QStringList{"port  name       speed  bytes/s   load   channels",
                           "0     ECDIS       4800      840  175 %!  channel 0: input 1 GYRO (reserve), 400 bytes/s; "
                           "channel 1: input 5 not surveyed; channel 2: inputs silent; channel 3: input 6 AIS, 440 bytes/s"}));
+}
+
+void tst_OutputLoad::estimateAgreesWithFilter_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<RouterConfig>("config");
+    QTest::addColumn<bool>("passes");
+
+    const QString gll = QStringLiteral("$GPGLL,5300.97914,N,00259.98174,E,125926,A");
+    const QString right = gll + QStringLiteral("*28");
+    const RouterConfig open = channel0(false, List::None);
+    const RouterConfig crs = channel0(true, List::None);
+    const RouterConfig whiteGll = channel0(false, List::White, {"GLL"});
+    const RouterConfig blackGll = channel0(false, List::Black, {"GLL"});
+
+    QTest::newRow("right checksum, CRS: passes") << right << crs << true;
+    QTest::newRow("no checksum, CRS: dropped") << gll << crs << false;
+    QTest::newRow("no checksum, no CRS: passes") << gll << open << true;
+    QTest::newRow("wrong checksum, CRS: dropped") << gll + "*29" << crs << false;
+    QTest::newRow("wrong checksum, no CRS: passes") << gll + "*29" << open << true;
+    QTest::newRow("*0028, CRS: dropped") << gll + "*0028" << crs << false;
+    QTest::newRow("*+28, CRS: dropped") << gll + "*+28" << crs << false;
+    QTest::newRow("* 28, CRS: dropped") << gll + "* 28" << crs << false;
+    QTest::newRow("one digit, CRS: dropped") << "$GPGLL,5300.108,N*F" << crs << false;
+    QTest::newRow("one digit, no CRS: passes") << "$GPGLL,5300.108,N*F" << open << true;
+    QTest::newRow("right checksum, CRS and white list: passes")
+        << right << channel0(true, List::White, {"GLL"}) << true;
+    QTest::newRow("wrong checksum, CRS and black list of another: dropped")
+        << gll + "*29" << channel0(true, List::Black, {"RMC"}) << false;
+
+    const QString yPGll = QStringLiteral("$yPGLL,5300.97914,N,00259.98174,E,125926,A*16");
+    QTest::newRow("$yPGLL, white list GLL: passes") << yPGll << whiteGll << true;
+    QTest::newRow("$yPGLL, black list GLL: dropped") << yPGll << blackGll << false;
+    const QString longAddress = QStringLiteral("$GPGLLEXTENDED,5300.97914,N*03");
+    QTest::newRow("over-long address, white list GLL: passes") << longAddress << whiteGll << true;
+    QTest::newRow("over-long address, black list GLL: dropped") << longAddress << blackGll << false;
+    const QString lowerCase = QStringLiteral("$GPgll,5300.97914,N*24");
+    QTest::newRow("lower-case gll, white list GLL: dropped") << lowerCase << whiteGll << false;
+    QTest::newRow("lower-case gll, black list GLL: passes") << lowerCase << blackGll << true;
+    const QString shortAddress = QStringLiteral("$GPGL,5300.97914,N*48");
+    QTest::newRow("four-letter address, empty white list: dropped")
+        << shortAddress << channel0(false, List::White) << false;
+    QTest::newRow("four-letter address, empty black list: passes")
+        << shortAddress << channel0(false, List::Black) << true;
+
+    const QString proprietary = QStringLiteral("$PGRMZ,246,f,3*1B");
+    QTest::newRow("proprietary, white list of its characters 3 to 5: passes")
+        << proprietary << channel0(false, List::White, {"RMZ"}) << true;
+    QTest::newRow("proprietary, white list GLL: dropped") << proprietary << whiteGll << false;
+    QTest::newRow("proprietary, black list GLL: passes") << proprietary << blackGll << true;
+
+    const QString ais = QStringLiteral("!AIVDM,1,1,,A,13aG?P0P00PD;88MD5MTDww@2<0L,0*71");
+    QTest::newRow("AIS, white list VDM with CRS: passes") << ais << channel0(true, List::White, {"VDM"}) << true;
+    QTest::newRow("AIS, black list VDM: dropped") << ais << channel0(false, List::Black, {"VDM"}) << false;
+}
+
+void tst_OutputLoad::estimateAgreesWithFilter()
+{
+    QFETCH(QString, line);
+    QFETCH(RouterConfig, config);
+    QFETCH(bool, passes);
+    // The simulator judges the finished line; the survey counts it without its line end.
+    const ChannelRule &rule = config.outputs[0].rules[0];
+    QCOMPARE(ChannelFilter::passes(config.table, rule, line + QStringLiteral("\r\n")), passes);
+    const double bytes = line.size() + 2;
+    QCOMPARE(estimateOutputLoad(config, surveyOf({line}), 0).bytesPerSecond(), passes ? bytes : 0.0);
+}
+
+void tst_OutputLoad::beyondTheKindsCounted_data()
+{
+    QTest::addColumn<RouterConfig>("config");
+    QTest::addColumn<bool>("gllCounted");
+    QTest::addColumn<bool>("othersCounted");
+
+    QTest::newRow("white list GLL: only GLL") << channel0(false, List::White, {"GLL"}) << true << false;
+    QTest::newRow("black list GLL: all but GLL") << channel0(false, List::Black, {"GLL"}) << false << true;
+}
+
+void tst_OutputLoad::beyondTheKindsCounted()
+{
+    QFETCH(RouterConfig, config);
+    QFETCH(bool, gllCounted);
+    QFETCH(bool, othersCounted);
+    // Kinds enough to fill the statistics' table before GLL comes.
+    QStringList lines;
+    double othersBytes = 0;
+    for (int i = 0; i < TrafficStats::MaxKinds; ++i) {
+        lines << QStringLiteral("$GP%1,1").arg(i, 4, 36, QLatin1Char('0')).toUpper();
+        othersBytes += lines.last().size() + 2;
+    }
+    const QString gll = QStringLiteral("$GPGLL,5300.97914,N,00259.98174,E,125926,A*28");
+    for (int i = 0; i < 10; ++i)
+        lines << gll;
+    const double gllBytes = 10 * (gll.size() + 2);
+    const double expected = (gllCounted ? gllBytes : 0.0) + (othersCounted ? othersBytes : 0.0);
+    QCOMPARE(estimateOutputLoad(config, surveyOf(lines), 0).bytesPerSecond(), expected);
 }
 
 QTEST_APPLESS_MAIN(tst_OutputLoad)

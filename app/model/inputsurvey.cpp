@@ -1,6 +1,5 @@
 #include "inputsurvey.h"
 
-#include "channelfilter.h"
 #include "trafficlog.h"
 
 #include <QMap>
@@ -17,6 +16,12 @@ QString rate(double perSecond)
 QString shareText(double share)
 {
     return QStringLiteral("%1 %").arg(qRound(share * 100));
+}
+
+void SurveyedPort::add(const QString &sentence)
+{
+    stats.add(sentence);
+    judged.add(sentence);
 }
 
 double SurveyedPort::lineShare() const
@@ -112,7 +117,7 @@ void InputSurvey::viewServed(ViewCode code)
 void InputSurvey::lineReceived(const QString &line)
 {
     if (counting)
-        current.stats.add(TrafficLog::withoutLineEnd(line));
+        current.add(TrafficLog::withoutLineEnd(line));
 }
 
 void InputSurvey::portDone()

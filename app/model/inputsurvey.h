@@ -11,6 +11,7 @@
 // a few seconds is marked as not viewed, and the survey goes on.
 #pragma once
 
+#include "channelfilter.h"
 #include "routerconfig.h"
 #include "trafficstats.h"
 #include "viewcode.h"
@@ -34,6 +35,10 @@ struct SurveyedPort {
     bool viewed = false; // the router served the view
     TrafficStats stats;  // counted from stats.startMs() ...
     qint64 endMs = 0;    // ... to here
+    ChannelFilter::Tally judged; // the same lines, as a channel's filter sees them
+
+    // A sentence as received, without its line end.
+    void add(const QString &sentence);
 
     double perSecond(quint64 amount) const { return stats.perSecond(amount, endMs); }
     double bytesPerSecond() const { return perSecond(stats.bytes()); }

@@ -1,7 +1,5 @@
 #include "outputload.h"
 
-#include "channelfilter.h"
-
 namespace {
 
 // Above 9 in 10 of the line's capacity.
@@ -10,16 +8,7 @@ constexpr int overloadTenths = 9;
 // What the channel passes of what the survey saw on the input, per second.
 double passedBytesPerSecond(const SentenceTable &table, const ChannelRule &rule, const SurveyedPort &input)
 {
-    double bytes = 0;
-    for (const TrafficStats::Kind &kind : input.stats.kinds()) {
-        const QString formatter = ChannelFilter::formatterOf(kind);
-        if (!ChannelFilter::listPasses(table, rule, formatter) || kind.count == 0)
-            continue;
-        const quint64 good = rule.checksumCheck ? kind.count - kind.badChecksums : kind.count;
-        bytes += double(kind.bytes) * double(good) / double(kind.count);
-    }
-    // The rate of one byte, times the bytes.
-    return bytes * input.perSecond(1);
+    return input.perSecond(input.judged.passedBytes(table, rule));
 }
 
 ChannelLoad channelLoad(const RouterConfig &config, const SurveyResult &survey, int port, int channel)

@@ -5,8 +5,9 @@
 //   channel feeds from   main input when it sent anything in the survey, else
 //                        the reserve input when that did: a reserve stands in,
 //                        it never adds to a live main input
-//   passes               the formatters its list lets through (ChannelFilter),
-//                        without the lines of wrong checksum where it checks
+//   passes               each line as the router's filter judges it
+//                        (ChannelFilter): the formatter its list lets through,
+//                        with a right checksum where it checks
 //   bytes                as they came: a new talker header keeps the size
 //
 // An output port is overloaded above 90 % of what its line carries.

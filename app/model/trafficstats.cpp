@@ -15,14 +15,14 @@ bool isAddressCharacter(QChar c)
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
 }
 
-// The line's bytes, CR LF included; characters outside Latin-1 came from
-// bytes the line assembly could not map and still took one byte each.
-quint64 lineBytes(const QString &sentence)
+} // namespace
+
+quint64 TrafficStats::lineBytes(const QString &sentence)
 {
+    // Characters outside Latin-1 came from bytes the line assembly could
+    // not map and still took one byte each.
     return quint64(sentence.size()) + 2;
 }
-
-} // namespace
 
 void TrafficStats::classify(const QString &sentence, QString *talker, QString *formatter)
 {

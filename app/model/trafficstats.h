@@ -42,6 +42,8 @@ public:
     double perSecond(quint64 amount, qint64 nowMs) const;
     qint64 startMs() const { return since; }
 
+    // The bytes a sentence took on the line, CR LF included.
+    static quint64 lineBytes(const QString &sentence);
     // The talker and formatter of a sentence; both empty when it names none.
     static void classify(const QString &sentence, QString *talker, QString *formatter);
 
