@@ -59,7 +59,10 @@ void NmeaSerialPort::openPort(const QString &name)
     closed = false;
 
     serialPort = new QSerialPort;
-    serialPort->setPortName(PortList::portLocation(portName));
+    // The serial port's lock file is named after what it opens: by the
+    // device itself, a second program that takes another name of it (a
+    // by-id link, the pseudo-terminal behind a virtual port) finds the lock.
+    serialPort->setPortName(PortList::devicePath(portName));
     serialPort->setBaudRate(firstSpeed);
     serialPort->setDataBits(QSerialPort::Data8);
     serialPort->setParity(QSerialPort::NoParity);

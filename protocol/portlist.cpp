@@ -131,13 +131,20 @@ QString portLocation(const QString &name, const QStringList &devices)
     return name;
 }
 
+QString devicePath(const QString &name, const QStringList &devices)
+{
+    QString path = portLocation(name, devices);
+    // A bare name is a device under /dev, as the serial port takes it.
+    if (!path.isEmpty() && !path.contains(QLatin1Char('/')))
+        path = QStringLiteral("/dev/") + path;
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return resolved.isEmpty() ? path : resolved;
+}
+
 QString deviceGroup(const QString &name)
 {
-    QString path = portLocation(name);
-    if (!path.startsWith(QLatin1Char('/')))
-        path = QStringLiteral("/dev/") + path;
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(QFile::encodeName(devicePath(name)).constData(), &st) != 0)
         return QString();
     const struct group *gr = ::getgrgid(st.st_gid);
     return gr ? QString::fromLocal8Bit(gr->gr_name) : QString();

@@ -67,6 +67,12 @@ QStringList availablePortNames();
 // otherwise the name itself (QSerialPort maps ttyUSB0 to /dev/ttyUSB0).
 QString portLocation(const QString &name, const QStringList &devices = deviceNames());
 
+// The device file behind a name, links followed (kl9-sim -> /dev/pts/5,
+// ttyUSB0 -> /dev/ttyUSB0): what the port is locked and opened by, so that
+// two names of one device are one port. A path that leads nowhere stays as
+// it is, for the open to say so.
+QString devicePath(const QString &name, const QStringList &devices = deviceNames());
+
 // Group that owns the device behind a name, for the permission hint; empty
 // when it cannot be told.
 QString deviceGroup(const QString &name);

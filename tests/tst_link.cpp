@@ -104,6 +104,8 @@ private slots:
     void unplugged();
     void closedEngineTakesNoCommands();
     void openFailure();
+    void secondEngineOnTheDeviceRefused_data();
+    void secondEngineOnTheDeviceRefused();
 };
 
 void TstLink::cleanup()
@@ -481,6 +483,45 @@ void TstLink::openFailure()
     QVERIFY(!link.sendCommand(QStringLiteral("$KRCNT\r\n")));
     QTest::qWait(600);
     QCOMPARE(log.events.size(), 2);
+}
+
+// One device by two names, as a by-id link and its ttyUSB are: the port the
+// first engine holds is refused to the second, which leaves the first alone.
+void TstLink::secondEngineOnTheDeviceRefused_data()
+{
+    QTest::addColumn<bool>("firstByLink");
+    QTest::addColumn<bool>("secondByLink");
+
+    QTest::newRow("first by the link, second by the device") << true << false;
+    QTest::newRow("first by the device, second by the link") << false << true;
+    QTest::newRow("both by the link") << true << true;
+}
+
+void TstLink::secondEngineOnTheDeviceRefused()
+{
+    QFETCH(bool, firstByLink);
+    QFETCH(bool, secondByLink);
+
+    Rig rig(simOptions(4800), shortTiming);
+    QVERIFY(rig.start());
+    const auto name = [&rig](bool byLink) { return byLink ? rig.sim.linkName() : rig.sim.devicePath(); };
+    rig.link.openPort(name(firstByLink));
+    QVERIFY(rig.log.waitFor(QStringLiteral("connect 0"), 4500));
+
+    NmeaSerialPort second;
+    EngineLog secondLog(&second, EngineLog::Connection);
+    second.openPort(name(secondByLink));
+    QCOMPARE(secondLog.events, (QStringList{QStringLiteral("progress 100"), QStringLiteral("open error")}));
+    QVERIFY(!second.sendCommand(QStringLiteral("$KRCNT\r\n")));
+
+    // The first keeps its speed and its router: the checks of several
+    // keep-alive periods answered, nothing else happened.
+    const int eventsBefore = rig.log.events.size();
+    const int checksBefore = rig.sim.receivedLines().count(connectCheck);
+    QTest::qWait(4 * shortTiming.confirmMs);
+    QVERIFY(rig.link.isEstablished());
+    QCOMPARE(rig.log.events.size(), eventsBefore);
+    QVERIFY(rig.sim.receivedLines().count(connectCheck) > checksBefore);
 }
 
 QTEST_GUILESS_MAIN(TstLink)

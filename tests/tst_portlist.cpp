@@ -41,6 +41,8 @@ private slots:
     void initTestCase();
     void names_data();
     void names();
+    void devicePath_data();
+    void devicePath();
     void stableNames_data();
     void stableNames();
 };
@@ -52,6 +54,8 @@ void TstPortList::initTestCase()
     QVERIFY(QDir().mkpath(dir));
     for (const char *link : {"ttyS0", "kl9-sim"})
         QVERIFY(QFile::link(QStringLiteral("/dev/null"), dir + QLatin1Char('/') + QLatin1String(link)));
+    QVERIFY(QFile::link(dir + QStringLiteral("/kl9-sim"), dir + QStringLiteral("/via-kl9-sim")));
+    QVERIFY(QFile::link(QStringLiteral("/nonexistent/kl9-device"), dir + QStringLiteral("/gone")));
 }
 
 void TstPortList::names_data()
@@ -72,6 +76,29 @@ void TstPortList::names()
     const QStringList deviceNames{QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")};
     QCOMPARE(::names(PortList::availablePorts(devices, QStringLiteral("/nonexistent"))).count(expanded(name)), 1);
     QCOMPARE(PortList::portLocation(expanded(name), deviceNames), expanded(location));
+}
+
+// What the port is locked and opened by: the device at the end of the links.
+void TstPortList::devicePath_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("device");
+
+    QTest::newRow("link leads to its device") << "kl9-sim" << "/dev/null";
+    QTest::newRow("link to a link leads to the device at the end") << "via-kl9-sim" << "/dev/null";
+    QTest::newRow("link path named like a device leads to its device") << "@ttyS0" << "/dev/null";
+    QTest::newRow("device named like a link is the device") << "ttyS0" << "/dev/ttyS0";
+    QTest::newRow("device name without a file stays below /dev") << "ttyUSB0" << "/dev/ttyUSB0";
+    QTest::newRow("device path is itself") << "/dev/null" << "/dev/null";
+    QTest::newRow("dangling link stays the link, for the open to refuse") << "gone" << "@gone";
+}
+
+void TstPortList::devicePath()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, device);
+    const QStringList deviceNames{QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")};
+    QCOMPARE(PortList::devicePath(expanded(name), deviceNames), expanded(device));
 }
 
 // A by-id folder of links as udev makes them ("../../ttyUSB1"), and a
