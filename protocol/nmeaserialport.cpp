@@ -4,6 +4,7 @@
 #include "configsentences.h"
 #include "krsentences.h"
 #include "portlist.h"
+#include "portlock.h"
 #include "servicesentences.h"
 
 #include <QTimer>
@@ -62,7 +63,8 @@ void NmeaSerialPort::openPort(const QString &name)
     // The serial port's lock file is named after what it opens: by the
     // device itself, a second program that takes another name of it (a
     // by-id link, the pseudo-terminal behind a virtual port) finds the lock.
-    serialPort->setPortName(PortList::devicePath(portName));
+    const QString device = PortList::devicePath(portName);
+    serialPort->setPortName(device);
     serialPort->setBaudRate(firstSpeed);
     serialPort->setDataBits(QSerialPort::Data8);
     serialPort->setParity(QSerialPort::NoParity);
@@ -94,7 +96,12 @@ void NmeaSerialPort::openPort(const QString &name)
 
     if (!serialPort->open(QIODevice::ReadWrite)) {
         openError = serialPort->errorString();
-        openErrorPermission = serialPort->error() == QSerialPort::PermissionError;
+        // A device another program holds is refused as a permission error
+        // too: the group is only the answer when the user may not open it.
+        const bool refused = serialPort->error() == QSerialPort::PermissionError;
+        openErrorPermission = refused && !PortLock::mayOpen(device);
+        if (refused && !openErrorPermission)
+            openError = PortLock::inUseText(device);
         emit signalKRConnectionProgress(100);
         emit signalErrorOpenPort();
         return;

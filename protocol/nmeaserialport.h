@@ -63,8 +63,8 @@ public:
     bool isEstablished() const { return established; }
     // Sentences queued and not yet written.
     int queuedCommands() const { return txQueue.size(); }
-    // Why the last open failed, as the system reports it, and whether it was
-    // a permission problem.
+    // Why the last open failed: as the system reports it, or that another
+    // program holds the device; and whether the user may not open it.
     QString openErrorString() const { return openError; }
     bool openErrorIsPermission() const { return openErrorPermission; }
 

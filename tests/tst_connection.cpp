@@ -19,6 +19,11 @@
 #include <QSerialPortInfo>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
 class tst_Connection : public QObject
 {
     Q_OBJECT
@@ -34,6 +39,8 @@ private slots:
     void failures_data();
     void failures();
     void openErrorGivesReason();
+    void refusedPortGivesReason_data();
+    void refusedPortGivesReason();
     void disconnectCancelAndOk();
     void keepAliveTimeoutAndUnplug_data();
     void keepAliveTimeoutAndUnplug();
@@ -318,6 +325,51 @@ void tst_Connection::openErrorGivesReason()
     QVERIFY(!boxes.seen[0].informativeText.isEmpty());
     QTest::qWait(50);
     verifyIdle();
+}
+
+// A port another program holds is said to be in use, by that program's
+// process; only a device the user may not open asks for the group.
+void tst_Connection::refusedPortGivesReason_data()
+{
+    QTest::addColumn<bool>("held");
+
+    QTest::newRow("held by another program") << true;
+    QTest::newRow("not the user's to open") << false;
+}
+
+void tst_Connection::refusedPortGivesReason()
+{
+    QFETCH(bool, held);
+    if (!held && ::geteuid() == 0)
+        QSKIP("root opens a device whatever its mode; the test command runs this as an ordinary user too");
+    SimRouter::Options options;
+    options.speed = 4800;
+    SimRouter *sim = startSim(options);
+    NmeaSerialPort holder;
+    if (held) {
+        holder.openPort(sim->devicePath());
+        QTRY_VERIFY(holder.isEstablished());
+    } else {
+        QCOMPARE(::chmod(QFile::encodeName(sim->devicePath()).constData(), 0), 0);
+    }
+    ModalBoxes boxes;
+    child<QPushButton>("pushButton_rescan_ports")->click();
+    child<QComboBox>("comboBox_connect_port")->setCurrentText(sim->linkName());
+
+    pressConnect();
+    QVERIFY(waitIdle());
+    QTRY_COMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].title, QString("COM Port"));
+    QCOMPARE(boxes.seen[0].text, QString("Error open COM port"));
+    const QString reason =
+        held ? QString("%1 is in use by another program (process %2); end that program or choose another port.")
+                   .arg(sim->devicePath())
+                   .arg(QCoreApplication::applicationPid())
+             : QString::fromLocal8Bit(std::strerror(EACCES)) + "\n" + PortList::permissionHint(sim->linkName());
+    QCOMPARE(boxes.seen[0].informativeText, reason);
+    QTest::qWait(50);
+    verifyIdle();
+    QCOMPARE(holder.isEstablished(), held);
 }
 
 void tst_Connection::disconnectCancelAndOk()

@@ -10,6 +10,7 @@
 #include "faultrelay.h"
 #include "firmwareimage.h"
 #include "linktiming.h"
+#include "portlist.h"
 #include "randomconfig.h"
 #include "rulesfile.h"
 #include "rulestext.h"
@@ -29,10 +30,13 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Ctl::Exit;
@@ -157,6 +161,9 @@ private slots:
     void counters();
     void report_data();
     void report();
+    void portInUse_data();
+    void portInUse();
+    void portRefusedForPermission();
 };
 
 void TstCtl::identity()
@@ -948,6 +955,71 @@ void TstCtl::report()
     }
     QVERIFY(heardDisconnect(rig.sim));
     QCOMPARE(lastView(rig.sim), buildVvwSentence(ViewCode::nothing()));
+}
+
+// While one kl9ctl monitors the router, a second on another name of the
+// same device is told which program holds it and leaves the first alone.
+void TstCtl::portInUse_data()
+{
+    QTest::addColumn<bool>("firstByLink");
+
+    QTest::newRow("first by the link, second by the device") << true;
+    QTest::newRow("first by the device, second by the link") << false;
+}
+
+void TstCtl::portInUse()
+{
+    QFETCH(bool, firstByLink);
+    SimLinkRig rig(SimLinkRig::options());
+    rig.sim.setTrafficRate(50);
+    QVERIFY(rig.start());
+    const QString firstName = firstByLink ? rig.sim.linkName() : rig.sim.devicePath();
+    const QString secondName = firstByLink ? rig.sim.devicePath() : rig.sim.linkName();
+
+    QProcess first;
+    first.start(QStringLiteral(KL9_CTL_PROGRAM),
+                {QStringLiteral("-p"), firstName, QStringLiteral("monitor"), QStringLiteral("input"), QStringLiteral("0")});
+    QByteArray out;
+    const auto lines = [&] {
+        out += first.readAllStandardOutput();
+        return out.count('\n');
+    };
+    QVERIFY(QTest::qWaitFor([&] { return lines() > 0 || first.state() == QProcess::NotRunning; }, 10000));
+    QCOMPARE(first.state(), QProcess::Running);
+
+    const Run second = runCtl({QStringLiteral("-p"), secondName, QStringLiteral("info")});
+    QCOMPARE(second.status, int(Exit::Port));
+    QCOMPARE(second.out, QByteArray());
+    QCOMPARE(second.err, QStringLiteral("kl9ctl: connecting on %1\n"
+                                        "kl9ctl: cannot open %1: %2 is in use by another program (process %3); end "
+                                        "that program or choose another port.\n")
+                             .arg(secondName, rig.sim.devicePath())
+                             .arg(first.processId()));
+
+    // The first still hears its router, and ends as it was asked to.
+    const int before = lines();
+    QVERIFY(QTest::qWaitFor([&] { return lines() > before + 2 || first.state() == QProcess::NotRunning; }, 5000));
+    QCOMPARE(first.state(), QProcess::Running);
+    ::kill(pid_t(first.processId()), SIGINT);
+    const Run run = finished(first, out);
+    QVERIFY2(run.status == 128 + SIGINT, qPrintable(run.err));
+    QVERIFY(heardDisconnect(rig.sim));
+}
+
+// A device the user may not open still asks for the group that owns it.
+void TstCtl::portRefusedForPermission()
+{
+    if (::geteuid() == 0)
+        QSKIP("root opens a device whatever its mode; the test command runs this as an ordinary user too");
+    SimLinkRig rig(SimLinkRig::options());
+    QVERIFY(rig.start());
+    QCOMPARE(::chmod(QFile::encodeName(rig.sim.devicePath()).constData(), 0), 0);
+    const QString name = rig.sim.linkName();
+
+    const Run run = runCtl({QStringLiteral("-p"), name, QStringLiteral("info")});
+    QCOMPARE(run.status, int(Exit::Port));
+    QCOMPARE(run.err, QStringLiteral("kl9ctl: connecting on %1\nkl9ctl: cannot open %1: %2\n%3\n")
+                          .arg(name, QString::fromLocal8Bit(std::strerror(EACCES)), PortList::permissionHint(name)));
 }
 
 QTEST_GUILESS_MAIN(TstCtl)

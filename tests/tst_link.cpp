@@ -13,7 +13,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(NmeaSerialPort::Timing)
@@ -106,6 +109,8 @@ private slots:
     void openFailure();
     void secondEngineOnTheDeviceRefused_data();
     void secondEngineOnTheDeviceRefused();
+    void deviceNotOpenableRefusedForPermission_data();
+    void deviceNotOpenableRefusedForPermission();
 };
 
 void TstLink::cleanup()
@@ -512,6 +517,11 @@ void TstLink::secondEngineOnTheDeviceRefused()
     EngineLog secondLog(&second, EngineLog::Connection);
     second.openPort(name(secondByLink));
     QCOMPARE(secondLog.events, (QStringList{QStringLiteral("progress 100"), QStringLiteral("open error")}));
+    QCOMPARE(second.openErrorString(),
+             QStringLiteral("%1 is in use by another program (process %2); end that program or choose another port.")
+                 .arg(rig.sim.devicePath())
+                 .arg(QCoreApplication::applicationPid()));
+    QVERIFY(!second.openErrorIsPermission());
     QVERIFY(!second.sendCommand(QStringLiteral("$KRCNT\r\n")));
 
     // The first keeps its speed and its router: the checks of several
@@ -522,6 +532,32 @@ void TstLink::secondEngineOnTheDeviceRefused()
     QVERIFY(rig.link.isEstablished());
     QCOMPARE(rig.log.events.size(), eventsBefore);
     QVERIFY(rig.sim.receivedLines().count(connectCheck) > checksBefore);
+}
+
+// A device the user may not open is a matter of rights, not of another
+// program: the system's reason, and the permission flag for the group hint.
+void TstLink::deviceNotOpenableRefusedForPermission_data()
+{
+    QTest::addColumn<bool>("byLink");
+
+    QTest::newRow("by the link") << true;
+    QTest::newRow("by the device") << false;
+}
+
+void TstLink::deviceNotOpenableRefusedForPermission()
+{
+    QFETCH(bool, byLink);
+    if (::geteuid() == 0)
+        QSKIP("root opens a device whatever its mode; the test command runs this as an ordinary user too");
+
+    Rig rig(simOptions(4800), shortTiming);
+    QVERIFY(rig.start());
+    QCOMPARE(::chmod(QFile::encodeName(rig.sim.devicePath()).constData(), 0), 0);
+    rig.link.openPort(byLink ? rig.sim.linkName() : rig.sim.devicePath());
+
+    QCOMPARE(rig.log.events, (QStringList{QStringLiteral("progress 100"), QStringLiteral("open error")}));
+    QVERIFY(rig.link.openErrorIsPermission());
+    QCOMPARE(rig.link.openErrorString(), QString::fromLocal8Bit(std::strerror(EACCES)));
 }
 
 QTEST_GUILESS_MAIN(TstLink)
