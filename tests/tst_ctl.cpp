@@ -979,6 +979,14 @@ void TstCtl::portInUse()
     QProcess first;
     first.start(QStringLiteral(KL9_CTL_PROGRAM),
                 {QStringLiteral("-p"), firstName, QStringLiteral("monitor"), QStringLiteral("input"), QStringLiteral("0")});
+    // Ended by Ctrl-C however the test ends: killed, it would leave its
+    // lock file behind for the device's next user.
+    const auto stop = qScopeGuard([&first] {
+        if (first.state() == QProcess::Running) {
+            ::kill(pid_t(first.processId()), SIGINT);
+            first.waitForFinished(5000);
+        }
+    });
     QByteArray out;
     const auto lines = [&] {
         out += first.readAllStandardOutput();

@@ -29,6 +29,10 @@ QString inUse(qint64 pid)
 const QString inUseByWhom =
     QStringLiteral("/dev/pts/5 is in use by another program; end that program or choose another port.");
 
+// "%file" for the first lock file there is.
+const QString leftBehind = QStringLiteral(
+    "/dev/pts/5 is locked by %file, left by process 2147483646, which has ended; remove that file and try again.");
+
 } // namespace
 
 class TstPortLock : public QObject
@@ -64,19 +68,19 @@ void TstPortLock::inUseText_data()
 {
     QTest::addColumn<QByteArray>("first");  // LCK..pts_5 in the first folder; none when null
     QTest::addColumn<QByteArray>("second"); // and in the second
-    QTest::addColumn<QString>("text");      // "%file" for the first lock file there is
+    QTest::addColumn<QString>("text");
 
     const qint64 self = getpid();
     QTest::newRow("UUCP lock of a running process names it")
         << QByteArray("     %pid\n") << QByteArray() << inUse(self);
     QTest::newRow("Qt's lock of a running process names it")
         << QByteArray("%pid\nkl9ctl\nbridge\n") << QByteArray() << inUse(self);
+    QTest::newRow("lock left by a process that has ended, to be removed")
+        << QByteArray("      " + endedPid + '\n') << QByteArray() << leftBehind;
     QTest::newRow("lock in the second folder when the first has none")
         << QByteArray() << QByteArray("%pid\n") << inUse(self);
     QTest::newRow("the first folder's lock decides")
-        << QByteArray(endedPid + '\n') << QByteArray("%pid\n")
-        << "/dev/pts/5 is locked by %file, left by process 2147483646, which has ended; remove that file and try "
-           "again.";
+        << QByteArray(endedPid + '\n') << QByteArray("%pid\n") << leftBehind;
     QTest::newRow("no lock file: the holder untold") << QByteArray() << QByteArray() << inUseByWhom;
     QTest::newRow("lock file without a number") << QByteArray("kl9ctl\n") << QByteArray() << inUseByWhom;
     QTest::newRow("empty lock file") << QByteArray("") << QByteArray() << inUseByWhom;
