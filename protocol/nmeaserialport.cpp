@@ -21,6 +21,11 @@ const QString &disconnectLine = KR::line(KR::Sentence::Disconnect);
 const QString &busyAnswer = KR::line(KR::Sentence::Busy);
 const QLatin1String connectAnswer = KR::fieldStart(KR::Sentence::ConnectAnswer);
 
+bool isDisconnect(const QString &sentence)
+{
+    return sentence.startsWith(disconnectLine);
+}
+
 const qint32 firstSpeed = QSerialPort::Baud4800;
 const qint32 finalSpeed = QSerialPort::Baud115200;
 
@@ -150,6 +155,18 @@ bool NmeaSerialPort::sendCommand(const QString &sentence)
     return true;
 }
 
+QStringList NmeaSerialPort::dropUnsent()
+{
+    QStringList dropped;
+    QStringList kept;
+    for (const QString &sentence : qAsConst(txQueue)) {
+        const bool own = sentence == connectRequest || sentence == connectCheck || isDisconnect(sentence);
+        (own ? kept : dropped).append(sentence);
+    }
+    txQueue = kept;
+    return dropped;
+}
+
 void NmeaSerialPort::setTiming(const Timing &periods)
 {
     timing = periods;
@@ -187,7 +204,7 @@ void NmeaSerialPort::slot_send_timer()
         emit signalErrorWritePort();
         return;
     }
-    if (sentence.startsWith(disconnectLine)) {
+    if (isDisconnect(sentence)) {
         // The receiver of this signal closes the port, which drops what Qt
         // still buffers and restores the old line settings at once, garbling
         // bytes still in the transmitter: wait until the line is out.

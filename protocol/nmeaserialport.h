@@ -58,6 +58,11 @@ public:
     void openPort(const QString &name);
     void closePort();
     bool sendCommand(const QString &sentence);
+    // Drops the queued sentences not yet written, all but the link's own
+    // (connect request, connection check, disconnect), which the handshake,
+    // the keep-alive and whoever waits for the disconnect rely on. The
+    // sentences dropped, in order.
+    QStringList dropUnsent();
     void suspendLinkCheck();
 
     bool isEstablished() const { return established; }

@@ -103,6 +103,7 @@ private slots:
     void connectAnswerWhileEstablished();
     void disconnectAfterQueuedLines();
     void queuedSentencesGoOutATickApart();
+    void dropUnsentKeepsTheLinksOwn();
     void unplugged_data();
     void unplugged();
     void closedEngineTakesNoCommands();
@@ -402,6 +403,27 @@ void TstLink::queuedSentencesGoOutATickApart()
     // A tick apart each, however late the first: at most 40 sentences a second.
     QVERIFY2(arrivals.last() - arrivals.first() >= 4 * timing.sendMs * 4 / 5,
              qPrintable(QStringLiteral("%1 ms for five sentences").arg(arrivals.last() - arrivals.first())));
+}
+
+// What callers queued goes; the keep-alive check and the disconnect, which
+// the link and whoever waits for the disconnect rely on, stay and go out.
+void TstLink::dropUnsentKeepsTheLinksOwn()
+{
+    Rig rig(simOptions(4800));
+    QVERIFY(rig.openAndConnect());
+    rig.sim.clearReceived();
+    const QStringList edits{finishSentence(QStringLiteral("$KRSPD,4,38400")),
+                            finishSentence(QStringLiteral("$KRSPD,5,4800")),
+                            finishSentence(QStringLiteral("$KRSPD,6,9600"))};
+    for (const QString &line : {edits.at(0), connectCheck, edits.at(1), disconnectLine, edits.at(2)})
+        QVERIFY(rig.link.sendCommand(line));
+
+    QCOMPARE(rig.link.dropUnsent(), edits);
+    QCOMPARE(rig.link.queuedCommands(), 2);
+    QCOMPARE(rig.link.dropUnsent(), QStringList());
+    QVERIFY(rig.log.waitFor(QStringLiteral("disconnect sent"), 1000));
+    rig.sim.pump();
+    QCOMPARE(rig.sim.receivedLines(), (QStringList{connectCheck, disconnectLine}));
 }
 
 void TstLink::unplugged_data()
