@@ -6,7 +6,7 @@
 //   KL-9    $KRLCK,1,<access>*HH
 //   kl9ctl  $KRRUL,0,B,...  ...  $KRPNM,I,6,...   the 80 sentences of the upload
 //   kl9ctl  $KRSVR\r\n
-//   KL-9    $KRSRO\r\n, or $KRSRE\r\n when it failed
+//   KL-9    $KRSRO\r\n, or $KRSRE\r\n when it failed, or $KRCNB\r\n when busy
 #include "builders.h"
 #include "command.h"
 #include "krsentences.h"
@@ -106,11 +106,19 @@ Outcome uploadRules(Session &session, const RouterConfig &config, bool store, co
         return {};
     }
     const int answer = session.exchange(KR::line(KR::Sentence::Store), &NmeaSerialPort::signalKRSaveEepromOk,
-                                        &NmeaSerialPort::signalKRSaveEepromError);
+                                        &NmeaSerialPort::signalKRSaveEepromError, &NmeaSerialPort::signalKRBusy);
     if (answer < 0)
         return session.outcome();
     if (answer == 1)
         return Outcome::failure(Exit::Refused, QStringLiteral("the router failed to store the rules"));
+    // The busy answer has closed the link: no disconnect brings the stored
+    // rules back.
+    if (answer == 2)
+        return Outcome::failure(Exit::Busy, QStringLiteral("the router answered busy: the rules were not stored; the "
+                                                           "router runs the uploaded rules until it is disconnected "
+                                                           "or restarted. Upload them again with --store when no "
+                                                           "other control program holds it, or restart it to go "
+                                                           "back to its stored rules"));
     emit session.progress(QStringLiteral("rules stored in the router"));
     return {};
 }

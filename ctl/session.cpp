@@ -82,6 +82,12 @@ void Session::close()
     engine.closePort();
 }
 
+Outcome Session::closeWith(const Outcome &steps)
+{
+    close();
+    return result.ok() || steps.status == result.status ? steps : result;
+}
+
 void Session::release()
 {
     const int limitMs = answerTimeoutMs();

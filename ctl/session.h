@@ -74,6 +74,10 @@ public:
     // Sends "$KRDCN" and waits until it is out, after whatever is still
     // queued; then closes the port. Also after a failure.
     void close();
+    // close(), and the command's outcome: a failure or interrupt of the
+    // session wins over what the steps made of it, unless they said more
+    // under the same status.
+    Outcome closeWith(const Outcome &steps);
     // The router reboots: waits until the queue is out and a check period
     // more, then closes the port without a disconnect nobody would hear.
     void release();

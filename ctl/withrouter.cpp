@@ -45,12 +45,7 @@ Outcome withRouter(const Invocation &call, const std::function<Outcome(Session &
     QuitOnSignal quit;
     QObject::connect(&quit, &QuitOnSignal::signalled, &session, &Session::interrupt);
 
-    Outcome outcome = session.open(port) ? steps(session) : session.outcome();
-    session.close();
-    // Ctrl-C in the middle of a step wins over what the step made of it.
-    if (!session.outcome().ok())
-        outcome = session.outcome();
-    return outcome;
+    return session.closeWith(session.open(port) ? steps(session) : session.outcome());
 }
 
 } // namespace Ctl

@@ -222,18 +222,23 @@ void TstCtl::uploadStore_data()
 {
     QTest::addColumn<StoreCase>("fault");
     QTest::addColumn<int>("status");
-    QTest::newRow("no lock: stored") << StoreCase::Open << int(Exit::Done);
-    QTest::newRow("locked, right password: stored") << StoreCase::RightPassword << int(Exit::Done);
-    QTest::newRow("locked, no password: refused") << StoreCase::NoPassword << int(Exit::Locked);
-    QTest::newRow("locked, wrong password: refused") << StoreCase::WrongPassword << int(Exit::Locked);
-    QTest::newRow("store error") << StoreCase::SaveFails << int(Exit::Refused);
-    QTest::newRow("busy answer to the store") << StoreCase::BusyOnStore << int(Exit::Busy);
+    QTest::addColumn<QString>("said"); // in the message
+    QTest::newRow("no lock: stored") << StoreCase::Open << int(Exit::Done) << QString();
+    QTest::newRow("locked, right password: stored") << StoreCase::RightPassword << int(Exit::Done) << QString();
+    QTest::newRow("locked, no password: refused") << StoreCase::NoPassword << int(Exit::Locked) << "password";
+    QTest::newRow("locked, wrong password: refused") << StoreCase::WrongPassword << int(Exit::Locked)
+                                                     << "refused the password";
+    QTest::newRow("store error") << StoreCase::SaveFails << int(Exit::Refused) << "failed to store";
+    QTest::newRow("busy answer to the store: not stored, the upload runs")
+        << StoreCase::BusyOnStore << int(Exit::Busy)
+        << "the rules were not stored; the router runs the uploaded rules until it is disconnected or restarted";
 }
 
 void TstCtl::uploadStore()
 {
     QFETCH(StoreCase, fault);
     QFETCH(int, status);
+    QFETCH(QString, said);
     SimLinkRig rig(SimLinkRig::options());
     if (fault != StoreCase::Open)
         rig.sim.setPassword(password);
@@ -258,6 +263,10 @@ void TstCtl::uploadStore()
     QCOMPARE(encoded(rig.sim.storedConfiguration()),
              status == int(Exit::Done) ? encoded(randomConfig(9)) : encoded(before));
     QVERIFY(!outcome.message.contains(password));
+    QVERIFY2(outcome.message.contains(said), qPrintable(outcome.message));
+    // A busy router has cut the link without a disconnect: what it runs now.
+    if (fault == StoreCase::BusyOnStore)
+        QCOMPARE(encoded(rig.sim.configuration()), encoded(randomConfig(9)));
 }
 
 void TstCtl::connectFails_data()
@@ -297,7 +306,7 @@ void TstCtl::interruptDisconnects()
     QVERIFY(heardDisconnect(rig.sim));
 }
 
-enum class Router { None, Plain, Busy, Locked, Two };
+enum class Router { None, Plain, Busy, Locked, Two, BusyOnStore };
 Q_DECLARE_METATYPE(Router)
 
 void TstCtl::program_data()
@@ -313,6 +322,10 @@ void TstCtl::program_data()
         << Router::Locked << QStringList{QStringLiteral("upload"), QStringLiteral("-p"), QStringLiteral("PORT"),
                                          QStringLiteral("FILE"), QStringLiteral("--store")}
         << int(Exit::Done) << QString();
+    QTest::newRow("upload --store, busy answer to the store")
+        << Router::BusyOnStore << QStringList{QStringLiteral("upload"), QStringLiteral("-p"), QStringLiteral("PORT"),
+                                              QStringLiteral("FILE"), QStringLiteral("--store")}
+        << int(Exit::Busy) << QStringLiteral("the rules were not stored; the router runs the uploaded rules");
     QTest::newRow("missing rules file")
         << Router::None << QStringList{QStringLiteral("upload"), QStringLiteral("/nonexistent/rules.krr")}
         << int(Exit::File) << QStringLiteral("/nonexistent/rules.krr");
@@ -349,6 +362,7 @@ void TstCtl::program()
     SimLinkRig rig(SimLinkRig::options());
     SimLinkRig other(SimLinkRig::options());
     rig.sim.setBusy(router == Router::Busy);
+    rig.sim.setBusyOnStore(router == Router::BusyOnStore);
     if (router == Router::Locked)
         rig.sim.setPassword(password);
     if (router != Router::None)
