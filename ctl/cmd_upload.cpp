@@ -73,6 +73,49 @@ Outcome unlockToStore(Session &session, const QString &password)
     return {};
 }
 
+// The answers to the store, in the order the exchange waits for them.
+enum StoreAnswer { Stored, NotStored, Busy };
+
+// What the answer to the store says of the rules; after an interrupt with
+// its status, and whether the store had gone out.
+Outcome storeOutcome(Session &session, int answer)
+{
+    Outcome told;
+    switch (answer) {
+    case Stored:
+        if (!session.interrupted()) {
+            emit session.progress(QStringLiteral("rules stored in the router"));
+            return {};
+        }
+        told.message = QStringLiteral("the router stored the rules");
+        break;
+    case NotStored:
+        told = Outcome::failure(Exit::Refused, QStringLiteral("the router failed to store the rules"));
+        break;
+    case Busy:
+        // The busy answer has closed the link: no disconnect brings the
+        // stored rules back.
+        told = Outcome::failure(Exit::Busy, QStringLiteral("the router answered busy: the rules were not stored; the "
+                                                           "router runs the uploaded rules until it is disconnected "
+                                                           "or restarted. Upload them again with --store when no "
+                                                           "other control program holds it, or restart it to go "
+                                                           "back to its stored rules"));
+        break;
+    default:
+        if (!session.interrupted())
+            return session.outcome();
+        if (session.unsent().contains(KR::line(KR::Sentence::Store)))
+            return {session.outcome().status,
+                    QStringLiteral("interrupted before the store command went out: the rules were not stored, and "
+                                   "the router goes back to its stored rules at the disconnect")};
+        told.message = QStringLiteral("the router did not answer it, so whether the rules were stored is not "
+                                      "known; compare them with kl9ctl diff router:PORT FILE.krr");
+    }
+    if (!session.interrupted())
+        return told;
+    return {session.outcome().status, QStringLiteral("interrupted after the store command went out: ") + told.message};
+}
+
 } // namespace
 
 Outcome loadRules(const QString &path, RouterConfig *config)
@@ -105,22 +148,10 @@ Outcome uploadRules(Session &session, const RouterConfig &config, bool store, co
         emit session.progress(QStringLiteral("rules sent; the router goes back to its stored rules at the disconnect"));
         return {};
     }
-    const int answer = session.exchange(KR::line(KR::Sentence::Store), &NmeaSerialPort::signalKRSaveEepromOk,
-                                        &NmeaSerialPort::signalKRSaveEepromError, &NmeaSerialPort::signalKRBusy);
-    if (answer < 0)
-        return session.outcome();
-    if (answer == 1)
-        return Outcome::failure(Exit::Refused, QStringLiteral("the router failed to store the rules"));
-    // The busy answer has closed the link: no disconnect brings the stored
-    // rules back.
-    if (answer == 2)
-        return Outcome::failure(Exit::Busy, QStringLiteral("the router answered busy: the rules were not stored; the "
-                                                           "router runs the uploaded rules until it is disconnected "
-                                                           "or restarted. Upload them again with --store when no "
-                                                           "other control program holds it, or restart it to go "
-                                                           "back to its stored rules"));
-    emit session.progress(QStringLiteral("rules stored in the router"));
-    return {};
+    return storeOutcome(session, session.exchangeToAnswer(KR::line(KR::Sentence::Store),
+                                                          &NmeaSerialPort::signalKRSaveEepromOk,
+                                                          &NmeaSerialPort::signalKRSaveEepromError,
+                                                          &NmeaSerialPort::signalKRBusy));
 }
 
 Command uploadCommand()

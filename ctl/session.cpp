@@ -112,6 +112,15 @@ void Session::interrupt(int signalNumber)
 {
     if (result.ok())
         result = {InterruptedBase + signalNumber, tr("interrupted")};
+    // The router goes back to its stored rules at the disconnect, not after
+    // an upload and a store still queued ahead of it.
+    dropped += engine.dropUnsent();
+    if (disconnecting)
+        return;
+    if (!awaitedAnswer.isEmpty() && !dropped.contains(awaitedAnswer)) {
+        emit progress(tr("interrupted; waiting for the answer to %1").arg(awaitedAnswer.trimmed()));
+        return;
+    }
     if (waiting)
         waiting->quit();
 }

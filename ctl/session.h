@@ -11,7 +11,9 @@
 //   kl9ctl  $KRDCN\r\n                  close()     once it is out on the line
 //
 // Waits run a local event loop; the link ending (time-out, busy, open or
-// write error) or interrupt() ends a wait and becomes the outcome.
+// write error) or interrupt() ends a wait and becomes the outcome. An
+// interrupt drops what has not gone out, so that the disconnect follows at
+// once.
 #pragma once
 
 #include "exitstatus.h"
@@ -22,6 +24,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -61,6 +64,11 @@ public:
     // the command asks again.
     template <typename... Answers>
     int ask(const QString &sentence, Answers... answers);
+    // exchange() for a sentence whose answer tells what the router did: once
+    // it has gone out, an interrupt waits for the answer all the same, within
+    // the same time-out.
+    template <typename... Answers>
+    int exchangeToAnswer(const QString &sentence, Answers... answers);
     // Waits, the link working meanwhile, for the first of sender's signals
     // (timeoutMs 0: no time-out): its index, or -1 with outcome() saying
     // why, or on the time-out.
@@ -86,6 +94,9 @@ public:
 
     // The first failure, or Done.
     const Outcome &outcome() const { return result; }
+    bool interrupted() const { return result.status > InterruptedBase; }
+    // What interrupts kept from going out, in order.
+    const QStringList &unsent() const { return dropped; }
     const RouterIdentity &identity() const { return router; }
     NmeaSerialPort &link() { return engine; }
 
@@ -94,7 +105,9 @@ signals:
     void progress(const QString &text);
 
 public slots:
-    // SIGINT or SIGTERM: the wait ends, the session closes.
+    // SIGINT or SIGTERM: what has not gone out is dropped and the
+    // wait ends, but for the answer of exchangeToAnswer() and the
+    // disconnect; the session closes.
     void interrupt(int signalNumber);
 
 private:
@@ -114,6 +127,8 @@ private:
     Outcome result;
     QEventLoop *waiting = nullptr;
     bool disconnecting = false;
+    QString awaitedAnswer; // the sentence of an exchangeToAnswer() under way
+    QStringList dropped;
 };
 
 template <typename... Answers>
@@ -131,6 +146,15 @@ int Session::exchange(const QString &sentence, Answers... answers)
     const int which = ask(sentence, answers...);
     if (which < 0 && result.ok())
         fail(Exit::NoRouter, tr("the router did not answer %1").arg(sentence.trimmed()));
+    return which;
+}
+
+template <typename... Answers>
+int Session::exchangeToAnswer(const QString &sentence, Answers... answers)
+{
+    awaitedAnswer = sentence;
+    const int which = exchange(sentence, answers...);
+    awaitedAnswer.clear();
     return which;
 }
 

@@ -9,6 +9,7 @@
 #include "command.h"
 #include "faultrelay.h"
 #include "firmwareimage.h"
+#include "inheritedsignal.h"
 #include "linktiming.h"
 #include "portlist.h"
 #include "randomconfig.h"
@@ -19,6 +20,7 @@
 #include "simrouter.h"
 #include "trafficstats.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,6 +38,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,6 +143,10 @@ private slots:
     void connectFails_data();
     void connectFails();
     void interruptDisconnects();
+    void interruptUpload_data();
+    void interruptUpload();
+    void signalUploadProgram_data();
+    void signalUploadProgram();
     void program_data();
     void program();
     void fileCommands();
@@ -215,7 +222,8 @@ void TstCtl::download()
 
 Q_DECLARE_METATYPE(FaultRelay::Fault)
 
-enum class StoreCase { Open, RightPassword, NoPassword, WrongPassword, SaveFails, BusyOnStore };
+// Unanswered: the router stores and says nothing.
+enum class StoreCase { Open, RightPassword, NoPassword, WrongPassword, SaveFails, BusyOnStore, Unanswered };
 Q_DECLARE_METATYPE(StoreCase)
 
 void TstCtl::uploadStore_data()
@@ -304,6 +312,151 @@ void TstCtl::interruptDisconnects()
     QCOMPARE(session.outcome().status, 128 + SIGINT);
     session.close();
     QVERIFY(heardDisconnect(rig.sim));
+}
+
+// When the interrupt comes: once the first upload sentence has reached the
+// router, or the store command.
+enum class Moment { Upload, StoreOut };
+Q_DECLARE_METATYPE(Moment)
+
+const QString storeLine = QStringLiteral("$KRSVR\r\n");
+
+// Runs then() as the simulator hears the first line that starts with start,
+// before it answers.
+void onHeard(SimRouter &sim, const QString &start, const std::function<void()> &then)
+{
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(&sim, &SimRouter::lineReceived, &sim, [start, then, done](const QString &line) {
+        if (*done || !line.startsWith(start))
+            return;
+        *done = true;
+        then();
+    });
+}
+
+QString heardStart(Moment moment)
+{
+    return moment == Moment::Upload ? QString(KR::fieldStart(KR::Sentence::Rules)) : storeLine;
+}
+
+// The interrupt as it lands in the session, each way the store can go.
+void TstCtl::interruptUpload_data()
+{
+    QTest::addColumn<bool>("store");
+    QTest::addColumn<Moment>("moment");
+    QTest::addColumn<StoreCase>("fault");
+    QTest::addColumn<bool>("stored");       // the router holds the file's rules
+    QTest::addColumn<bool>("disconnected"); // and went back to its stored rules
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no --store, Ctrl-C while the rules go out: the rest dropped, the disconnect out")
+        << false << Moment::Upload << StoreCase::Open << false << true << "interrupted";
+    QTest::newRow("Ctrl-C during the upload: the store never goes out")
+        << true << Moment::Upload << StoreCase::Open << false << true
+        << "interrupted before the store command went out: the rules were not stored, and the router goes back "
+           "to its stored rules at the disconnect";
+    QTest::newRow("Ctrl-C once the store is out: its answer awaited, stored")
+        << true << Moment::StoreOut << StoreCase::Open << true << true
+        << "interrupted after the store command went out: the router stored the rules";
+    QTest::newRow("Ctrl-C once the store is out: store error told")
+        << true << Moment::StoreOut << StoreCase::SaveFails << false << true
+        << "interrupted after the store command went out: the router failed to store the rules";
+    QTest::newRow("Ctrl-C once the store is out: busy answer told")
+        << true << Moment::StoreOut << StoreCase::BusyOnStore << false << false
+        << "interrupted after the store command went out: the router answered busy: the rules were not stored";
+    QTest::newRow("Ctrl-C once the store is out: no answer, so not known")
+        << true << Moment::StoreOut << StoreCase::Unanswered << true << false
+        << "whether the rules were stored is not known";
+}
+
+void TstCtl::interruptUpload()
+{
+    QFETCH(bool, store);
+    QFETCH(Moment, moment);
+    QFETCH(StoreCase, fault);
+    QFETCH(bool, stored);
+    QFETCH(bool, disconnected);
+    QFETCH(QString, said);
+    SimLinkRig rig(SimLinkRig::options());
+    rig.sim.setSaveFails(fault == StoreCase::SaveFails);
+    rig.sim.setBusyOnStore(fault == StoreCase::BusyOnStore);
+    QVERIFY(rig.start());
+    const RouterConfig before = rig.sim.storedConfiguration();
+    const RouterConfig config = randomConfig(6);
+
+    Ctl::Session session(shortLinkTiming());
+    QVERIFY(session.open(rig.sim.linkName()));
+    onHeard(rig.sim, heardStart(moment), [&] {
+        rig.sim.setSilentAfterConnect(fault == StoreCase::Unanswered);
+        session.interrupt(SIGINT);
+    });
+    const Ctl::Outcome outcome = session.closeWith(Ctl::uploadRules(session, config, store, QString()));
+    QCOMPARE(outcome.status, 128 + SIGINT);
+    QVERIFY2(outcome.message.contains(said), qPrintable(outcome.message));
+    QCOMPARE(encoded(rig.sim.storedConfiguration()), encoded(stored ? config : before));
+    const QStringList heard = rig.sim.receivedLines();
+    if (moment == Moment::Upload) {
+        QVERIFY(!heard.contains(buildUploadSentences(config).constLast()));
+        QVERIFY(!heard.contains(storeLine));
+    }
+    QCOMPARE(heardDisconnect(rig.sim), disconnected);
+    if (disconnected)
+        QCOMPARE(encoded(rig.sim.configuration()), encoded(rig.sim.storedConfiguration()));
+    else if (fault == StoreCase::BusyOnStore)
+        QCOMPARE(encoded(rig.sim.configuration()), encoded(config));
+}
+
+// The program itself at the router's periods, under a real signal: Ctrl-C
+// or SIGTERM.
+void TstCtl::signalUploadProgram_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<Moment>("moment");
+    QTest::addColumn<QString>("said");
+    const QString notStored = QStringLiteral("interrupted before the store command went out: the rules were not stored");
+    const QString stored = QStringLiteral("interrupted after the store command went out: the router stored the rules");
+    QTest::newRow("Ctrl-C during the upload: not stored") << int(SIGINT) << Moment::Upload << notStored;
+    QTest::newRow("SIGTERM during the upload: not stored") << int(SIGTERM) << Moment::Upload << notStored;
+    QTest::newRow("SIGTERM once the store is out: stored") << int(SIGTERM) << Moment::StoreOut << stored;
+}
+
+void TstCtl::signalUploadProgram()
+{
+    QFETCH(int, number);
+    QFETCH(Moment, moment);
+    QFETCH(QString, said);
+    SimLinkRig rig(SimLinkRig::options());
+    QVERIFY(rig.start());
+    const RouterConfig before = rig.sim.storedConfiguration();
+    QTemporaryDir dir;
+    const RouterConfig config = randomConfig(8);
+    const QString path = writeRules(dir, config);
+
+    QProcess ctl;
+    ctl.setReadChannel(QProcess::StandardError);
+    QByteArray err;
+    // Once the store is out the signal goes first, and the answer only when
+    // kl9ctl says it waits for it.
+    onHeard(rig.sim, heardStart(moment), [&] {
+        ::kill(pid_t(ctl.processId()), number);
+        if (moment != Moment::StoreOut)
+            return;
+        QElapsedTimer waited;
+        waited.start();
+        while (!err.contains("waiting for the answer") && waited.elapsed() < 10000 && ctl.waitForReadyRead(1000))
+            err += ctl.readAllStandardError();
+    });
+    {
+        const InheritedSignal handled(number, SIG_DFL);
+        ctl.start(QStringLiteral(KL9_CTL_PROGRAM),
+                  {QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("upload"), path, QStringLiteral("--store")});
+    }
+    Run run = finished(ctl);
+    run.err.prepend(QString::fromLocal8Bit(err));
+    QVERIFY2(run.status == 128 + number, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+    QVERIFY2(run.err.contains(said), qPrintable(run.err));
+    QCOMPARE(encoded(rig.sim.storedConfiguration()), encoded(moment == Moment::StoreOut ? config : before));
+    QVERIFY(heardDisconnect(rig.sim));
+    QCOMPARE(encoded(rig.sim.configuration()), encoded(rig.sim.storedConfiguration()));
 }
 
 enum class Router { None, Plain, Busy, Locked, Two, BusyOnStore };
