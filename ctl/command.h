@@ -45,7 +45,7 @@ struct Command {
 const QList<Command> &commands();
 
 // Picks the port, connects with the router's own timing, runs the steps and
-// disconnects, also on SIGINT and SIGTERM.
+// disconnects, also on SIGINT, SIGTERM and SIGHUP.
 Outcome withRouter(const Invocation &call, const std::function<Outcome(Session &)> &steps);
 
 // A time given on the command line, in seconds with decimals, as whole

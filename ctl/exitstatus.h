@@ -37,7 +37,7 @@ inline constexpr ExitRow exitTable[] = {
     {Exit::Port,     "the port cannot be opened"},
 };
 
-// Ended by SIGINT or SIGTERM, after disconnecting: 128 + the signal's number,
+// Ended by SIGINT, SIGTERM or SIGHUP, after disconnecting: 128 + the signal's number,
 // as a shell reports it.
 constexpr int InterruptedBase = 128;
 

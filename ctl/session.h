@@ -105,7 +105,7 @@ signals:
     void progress(const QString &text);
 
 public slots:
-    // SIGINT or SIGTERM: what has not gone out is dropped and the
+    // SIGINT, SIGTERM or SIGHUP: what has not gone out is dropped and the
     // wait ends, but for the answer of exchangeToAnswer() and the
     // disconnect; the session closes.
     void interrupt(int signalNumber);

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,14 +31,21 @@ QuitOnSignal::QuitOnSignal(QObject *parent)
     action.sa_handler = &QuitOnSignal::handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (size_t i = 0; i < std::size(caught); ++i) {
+        ::sigaction(caught[i], nullptr, &previous[i]);
+        // Started under nohup: the terminal's hangup is none of ours.
+        if (caught[i] == SIGHUP && previous[i].sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(caught[i], &action, nullptr);
+    }
 }
 
 QuitOnSignal::~QuitOnSignal()
 {
-    ::signal(SIGINT, SIG_DFL);
-    ::signal(SIGTERM, SIG_DFL);
+    if (readEnd >= 0) {
+        for (size_t i = 0; i < std::size(caught); ++i)
+            ::sigaction(caught[i], &previous[i], nullptr);
+    }
     delete notifier;
     if (readEnd >= 0)
         ::close(readEnd);

@@ -1,10 +1,13 @@
-// Tells a command-line program's event loop of SIGINT and SIGTERM, so that it
-// ends cleanly: the simulator's link leaves the virtual-ports folder, kl9ctl
-// disconnects first. The handler only writes a byte to a socket pair; the
-// rest happens in the event loop.
+// Tells a command-line program's event loop of SIGINT, SIGTERM and SIGHUP
+// (a dropped ssh session), so that it ends cleanly: the simulator's link
+// leaves the virtual-ports folder, kl9ctl disconnects first. The handler
+// only writes a byte to a socket pair; the rest happens in the event loop.
+// A SIGHUP ignored from the start (nohup) stays ignored.
 #pragma once
 
 #include <QObject>
+
+#include <csignal>
 
 class QSocketNotifier;
 
@@ -24,4 +27,6 @@ private:
     static int writeEnd;
     int readEnd = -1;
     QSocketNotifier *notifier = nullptr;
+    static constexpr int caught[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction previous[sizeof caught / sizeof caught[0]] = {};
 };

@@ -405,23 +405,29 @@ void TstCtl::interruptUpload()
         QCOMPARE(encoded(rig.sim.configuration()), encoded(config));
 }
 
-// The program itself at the router's periods, under a real signal: Ctrl-C
-// or SIGTERM.
+// The program itself at the router's periods, under a real signal: Ctrl-C,
+// SIGTERM, or SIGHUP of a dropped ssh session.
 void TstCtl::signalUploadProgram_data()
 {
     QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("nohup"); // started with SIGHUP ignored, so it goes on to the end
     QTest::addColumn<Moment>("moment");
     QTest::addColumn<QString>("said");
     const QString notStored = QStringLiteral("interrupted before the store command went out: the rules were not stored");
     const QString stored = QStringLiteral("interrupted after the store command went out: the router stored the rules");
-    QTest::newRow("Ctrl-C during the upload: not stored") << int(SIGINT) << Moment::Upload << notStored;
-    QTest::newRow("SIGTERM during the upload: not stored") << int(SIGTERM) << Moment::Upload << notStored;
-    QTest::newRow("SIGTERM once the store is out: stored") << int(SIGTERM) << Moment::StoreOut << stored;
+    QTest::newRow("Ctrl-C during the upload: not stored") << int(SIGINT) << false << Moment::Upload << notStored;
+    QTest::newRow("SIGTERM during the upload: not stored") << int(SIGTERM) << false << Moment::Upload << notStored;
+    QTest::newRow("SIGHUP during the upload: as SIGTERM") << int(SIGHUP) << false << Moment::Upload << notStored;
+    QTest::newRow("SIGTERM once the store is out: stored") << int(SIGTERM) << false << Moment::StoreOut << stored;
+    QTest::newRow("SIGHUP once the store is out: stored") << int(SIGHUP) << false << Moment::StoreOut << stored;
+    QTest::newRow("under nohup SIGHUP stays ignored: stored")
+        << int(SIGHUP) << true << Moment::Upload << QStringLiteral("rules stored in the router");
 }
 
 void TstCtl::signalUploadProgram()
 {
     QFETCH(int, number);
+    QFETCH(bool, nohup);
     QFETCH(Moment, moment);
     QFETCH(QString, said);
     SimLinkRig rig(SimLinkRig::options());
@@ -446,15 +452,16 @@ void TstCtl::signalUploadProgram()
             err += ctl.readAllStandardError();
     });
     {
-        const InheritedSignal handled(number, SIG_DFL);
+        const InheritedSignal handled(number, nohup ? SIG_IGN : SIG_DFL);
         ctl.start(QStringLiteral(KL9_CTL_PROGRAM),
                   {QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("upload"), path, QStringLiteral("--store")});
     }
     Run run = finished(ctl);
     run.err.prepend(QString::fromLocal8Bit(err));
-    QVERIFY2(run.status == 128 + number, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+    const int status = nohup ? int(Exit::Done) : 128 + number;
+    QVERIFY2(run.status == status, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
-    QCOMPARE(encoded(rig.sim.storedConfiguration()), encoded(moment == Moment::StoreOut ? config : before));
+    QCOMPARE(encoded(rig.sim.storedConfiguration()), encoded(nohup || moment == Moment::StoreOut ? config : before));
     QVERIFY(heardDisconnect(rig.sim));
     QCOMPARE(encoded(rig.sim.configuration()), encoded(rig.sim.storedConfiguration()));
 }

@@ -6,15 +6,18 @@
 //   kl9-sim: firmware 3.5 mode N, 4096 bytes, in test.efw
 #include "firmwarefile.h"
 #include "firmwareimage.h"
+#include "inheritedsignal.h"
 #include "simrouter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -51,6 +54,8 @@ private slots:
     void streams_data();
     void streams();
     void nameInUse();
+    void stopsOnSignal_data();
+    void stopsOnSignal();
     void makeFirmware_data();
     void makeFirmware();
     void makeFirmwareRefused_data();
@@ -102,6 +107,44 @@ void TstSimProgram::nameInUse()
                                      "another with --name\n")
                           .arg(options.linkName, first.linkPath(), first.devicePath()));
     QCOMPARE(QFile::symLinkTarget(first.linkPath()), first.devicePath());
+}
+
+// Ctrl-C, SIGTERM, or SIGHUP of a closed terminal or ssh session: the
+// simulator stops with 0 and leaves no link behind.
+void TstSimProgram::stopsOnSignal_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TstSimProgram::stopsOnSignal()
+{
+    QFETCH(int, number);
+    const QString name = QStringLiteral("tst-simprogram-signal-%1").arg(getpid());
+    QProcess sim;
+    {
+        const InheritedSignal handled(number, SIG_DFL);
+        sim.start(QStringLiteral(KL9_SIM_PROGRAM), {QStringLiteral("--name"), name});
+    }
+    // "kl9-sim: router on LINK -> DEVICE at ...", once the link is in place.
+    QVERIFY(QTest::qWaitFor([&sim] { return sim.canReadLine() || sim.state() == QProcess::NotRunning; }, 10000));
+    const QRegularExpressionMatch started =
+        QRegularExpression(QStringLiteral("^kl9-sim: router on (\\S+) -> ")).match(QString::fromLocal8Bit(sim.readLine()));
+    QVERIFY(started.hasMatch());
+    const QString link = started.captured(1);
+    QVERIFY(QFileInfo(link).isSymLink());
+
+    ::kill(pid_t(sim.processId()), number);
+    if (!sim.waitForFinished(10000)) {
+        sim.kill();
+        sim.waitForFinished();
+        QFAIL("kl9-sim did not stop");
+    }
+    QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sim.exitCode(), 0);
+    QVERIFY(!QFileInfo(link).isSymLink());
 }
 
 void TstSimProgram::makeFirmware_data()
