@@ -58,15 +58,10 @@ Outcome importRules(const QString &jsonPath, const QString &rulesPath)
 
 Outcome saveRules(const QString &path, const RouterConfig &config)
 {
-    switch (saveRulesFile(path, config)) {
-    case RulesSaveResult::Saved:
+    FileSave save;
+    if (saveRulesFile(path, config, &save) == RulesSaveResult::Saved)
         return {};
-    case RulesSaveResult::OpenFailed:
-        return Outcome::failure(Exit::File, QStringLiteral("cannot open %1").arg(path));
-    case RulesSaveResult::WriteFailed:
-        return Outcome::failure(Exit::File, QStringLiteral("cannot write the rules to %1").arg(path));
-    }
-    return {};
+    return Outcome::failure(Exit::File, saveFailureText(path, save));
 }
 
 Outcome diffRules(const Invocation &call)

@@ -1,11 +1,11 @@
 // kl9-sim: a KL-9 router on a pseudo-terminal, for trying the tool without one.
 #include "firmwareimage.h"
 #include "quitonsignal.h"
+#include "savefile.h"
 #include "simoptions.h"
 #include "simrouter.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -17,9 +17,9 @@ int makeFirmware(const SimImage &image)
     const QByteArray mode = image.mode.toLatin1();
     const QByteArray bytes =
         FirmwareImage::make(quint8(image.version.major), quint8(image.version.minor), mode, image.size);
-    QSaveFile out(image.path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        std::fprintf(stderr, "kl9-sim: %s: %s\n", qPrintable(image.path), qPrintable(out.errorString()));
+    const FileSave save = saveFile(image.path, bytes);
+    if (!save.ok()) {
+        std::fprintf(stderr, "kl9-sim: %s\n", qPrintable(saveFailureText(image.path, save)));
         return 1;
     }
     QString made = QStringLiteral("firmware %1.%2").arg(image.version.major).arg(image.version.minor);
