@@ -10,10 +10,10 @@
 #include "rulesfile.h"
 #include "rulesjson.h"
 #include "rulestext.h"
+#include "standardoutput.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 namespace Ctl {
 
@@ -75,9 +75,8 @@ Outcome diffRules(const Invocation &call)
     if (!read.ok())
         return read;
     const QStringList lines = rulesDiff(first, second);
-    QTextStream out(stdout);
     for (const QString &line : lines)
-        out << line << '\n';
+        StandardOutput::write(line + QLatin1Char('\n'));
     return lines.isEmpty() ? Outcome() : Outcome{int(Exit::Differ), QString()};
 }
 
@@ -87,7 +86,7 @@ Command showCommand()
             QStringLiteral("Print the rules of RULES, a rules file or router:PORT, as readable text."), {}, false,
             [](const Invocation &call) {
                 return withRules(call, [](const RouterConfig &config) {
-                    QTextStream(stdout) << rulesText(config);
+                    StandardOutput::write(rulesText(config));
                     return Outcome();
                 });
             }};
@@ -100,7 +99,7 @@ Command exportCommand()
                            "back into the same file."),
             {}, false, [](const Invocation &call) {
                 return withRules(call, [](const RouterConfig &config) {
-                    QTextStream(stdout) << rulesToJson(config);
+                    StandardOutput::write(rulesToJson(config));
                     return Outcome();
                 });
             }};

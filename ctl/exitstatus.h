@@ -32,7 +32,7 @@ inline constexpr ExitRow exitTable[] = {
     {Exit::Busy,     "the router is busy with another control program"},
     {Exit::Locked,   "the router is locked and no (right) password was given"},
     {Exit::Refused,  "the router refused or failed (store error, firmware error, wrong acknowledgement)"},
-    {Exit::File,     "a file cannot be read, written or understood"},
+    {Exit::File,     "a file cannot be read, written or understood, or standard output cannot be written"},
     {Exit::Port,     "the port cannot be opened"},
 };
 

@@ -2,7 +2,8 @@
 // counters --watch): every write goes out at once, so a slow reader holds
 // kl9ctl back instead of a buffer growing, and a reader that went away
 // (EPIPE) shows as a failed write instead of a SIGPIPE that would end
-// kl9ctl before it disconnects.
+// kl9ctl before it disconnects. StandardOutput keeps the failure, which
+// main tells once kl9ctl has disconnected.
 #pragma once
 
 #include <QString>
@@ -20,7 +21,7 @@ public:
     StdoutLines &operator=(const StdoutLines &) = delete;
 
     // text as bytes, one Latin-1 character each, as the line brought them;
-    // false once the reader is gone.
+    // false once a write has failed.
     bool write(const QString &text);
 
 private:

@@ -1,8 +1,10 @@
-// The programs' writes that the system refuses: a file on a full disk; a
-// target that is no regular file. Each is told with its reason and the
-// program's status for it, the former file stays and a device or pipe
-// keeps its place.
+// The programs' writes that the system refuses: stdout on /dev/full, closed,
+// or on a full disk; a file on a full disk; a target that is no regular
+// file. Each is told with its reason and the program's status for it, the
+// former file stays and a device or pipe keeps its place.
 //
+//   kl9ctl export ship.krr > /dev/full   -> "kl9ctl: cannot write standard output: No space left on device;
+//                                            free some space", status 7
 //   kl9-sim --make-firmware fifo         -> "kl9-sim: cannot write fifo: not a regular file; choose a
 //                                            regular file", status 1
 #include "fullfolder.h"
@@ -24,6 +26,10 @@ namespace {
 
 const QString ctl = QStringLiteral(KL9_CTL_PROGRAM);
 const QString sim = QStringLiteral(KL9_SIM_PROGRAM);
+const QString ais = QStringLiteral(KL9_AIS_PROGRAM);
+
+// Where the program's stdout goes.
+enum class Sink { DevFull, Closed, FullFileSystem, FileSizeLimit };
 
 struct Run {
     int status = -1;
@@ -47,10 +53,18 @@ Run finished(QProcess &process)
     return run;
 }
 
-Run runProgram(const QString &program, const QStringList &arguments)
+// outFile: stdout into that file; closed: stdout closed (">&-").
+Run runProgram(const QString &program, const QStringList &arguments, const QString &outFile = QString(),
+               bool closed = false)
 {
     QProcess process;
-    process.start(program, arguments);
+    if (!outFile.isEmpty())
+        process.setStandardOutputFile(outFile);
+    if (closed)
+        process.start(QStringLiteral("/bin/sh"),
+                      QStringList{QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" >&-"), program} + arguments);
+    else
+        process.start(program, arguments);
     return finished(process);
 }
 
@@ -79,7 +93,10 @@ QString reason(int error)
 
 // The words that stand for what the test makes.
 const QString portWord = QStringLiteral("@PORT");
+const QString rulesWord = QStringLiteral("@RULES");
+const QString otherRulesWord = QStringLiteral("@OTHER");
 const QString targetWord = QStringLiteral("@TARGET");
+const QString logWord = QStringLiteral("@LOG");
 const QString jsonWord = QStringLiteral("@JSON");
 
 QStringList filledIn(QStringList arguments, const QMap<QString, QString> &words)
@@ -96,6 +113,7 @@ QStringList filledIn(QStringList arguments, const QMap<QString, QString> &words)
 // What stands where a program is to write its file.
 enum class Target { NamedPipe, CharacterDevice, FullFileSystem, FileSizeLimit };
 
+Q_DECLARE_METATYPE(Sink)
 Q_DECLARE_METATYPE(Target)
 
 class TstWrites : public QObject
@@ -103,9 +121,147 @@ class TstWrites : public QObject
     Q_OBJECT
 
 private slots:
+    void standardOutput_data();
+    void standardOutput();
+    void readerGone();
     void fileTargets_data();
     void fileTargets();
 };
+
+void TstWrites::standardOutput_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Sink>("sink");
+    QTest::addColumn<int>("status");
+
+    const struct {
+        const char *name;
+        QString program;
+        QStringList arguments;
+        int status; // for a failed write
+    } commands[] = {
+        {"kl9ctl export", ctl, {"export", rulesWord}, 7},
+        {"kl9ctl show", ctl, {"show", rulesWord}, 7},
+        {"kl9ctl diff, the two differ", ctl, {"diff", rulesWord, otherRulesWord}, 7},
+        {"kl9ctl ports", ctl, {"ports"}, 7},
+        {"kl9ctl --help", ctl, {"--help"}, 7},
+        {"kl9ctl --version", ctl, {"--version"}, 7},
+        {"kl9ctl show --help", ctl, {"show", "--help"}, 7},
+        {"kl9ctl info", ctl, {"-p", portWord, "info"}, 7},
+        {"kl9ctl info --json", ctl, {"-p", portWord, "info", "--json"}, 7},
+        {"kl9ctl counters", ctl, {"-p", portWord, "counters"}, 7},
+        {"kl9ctl counters --json", ctl, {"-p", portWord, "counters", "--json"}, 7},
+        {"kl9ctl monitor", ctl, {"-p", portWord, "monitor", "input", "0", "--seconds", "5"}, 7},
+        {"kl9ctl counters --watch", ctl, {"-p", portWord, "counters", "--watch", "5"}, 7},
+        {"kl9-ais", ais, {logWord}, 7},
+        {"kl9-ais --help", ais, {"--help"}, 7},
+        {"kl9-ais --version", ais, {"--version"}, 7},
+        {"kl9-sim --help", sim, {"--help"}, 1},
+        {"kl9-sim --version", sim, {"--version"}, 1},
+        {"kl9-sim --make-firmware", sim, {"--make-firmware", targetWord}, 1},
+    };
+    // What fits under the file size limit goes out; and the limit holds
+    // for the image too.
+    const auto passesLimit = [](const QStringList &arguments) {
+        return arguments.contains(targetWord) || arguments.contains(QStringLiteral("--version"))
+            || arguments.contains(QStringLiteral("ports")) || arguments.contains(QStringLiteral("diff"));
+    };
+    const struct {
+        const char *name;
+        Sink sink;
+        bool routerCommands; // also for the commands that talk to the router (each takes a scan)
+    } sinks[] = {
+        {"/dev/full", Sink::DevFull, true},
+        {"closed", Sink::Closed, false},
+        {"full file system", Sink::FullFileSystem, false},
+        {"file size limit", Sink::FileSizeLimit, true},
+    };
+    for (const auto &sink : sinks) {
+        for (const auto &command : commands) {
+            if ((command.arguments.contains(portWord) && !sink.routerCommands)
+                || (sink.sink == Sink::FileSizeLimit && passesLimit(command.arguments)))
+                continue;
+            QTest::addRow("%s, stdout %s", command.name, sink.name)
+                << command.program << command.arguments << sink.sink << command.status;
+        }
+    }
+}
+
+// Told on stderr with the reason and what to do, and the status of a
+// failure; a router command disconnects first.
+void TstWrites::standardOutput()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(Sink, sink);
+    QFETCH(int, status);
+    SimLinkRig rig(SimLinkRig::options());
+    QVERIFY(rig.start());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    RouterConfig other = RouterConfig::startup();
+    other.outputs[4].speed = 38400;
+    const QString rules = dir.filePath(QStringLiteral("ship.krr"));
+    const QString otherRules = dir.filePath(QStringLiteral("other.krr"));
+    QVERIFY(saveRulesFile(rules, RouterConfig::startup()) == RulesSaveResult::Saved);
+    QVERIFY(saveRulesFile(otherRules, other) == RulesSaveResult::Saved);
+    arguments = filledIn(arguments, {{portWord, rig.sim.linkName()},
+                                     {rulesWord, rules},
+                                     {otherRulesWord, otherRules},
+                                     {targetWord, dir.filePath(QStringLiteral("test.efw"))},
+                                     {logWord, QStringLiteral(KL9_TEST_DATA "/ais-tool.nmea")}});
+
+    std::unique_ptr<FullFolder> full;
+    QString outFile;
+    QString expected;
+    switch (sink) {
+    case Sink::DevFull:
+        outFile = QStringLiteral("/dev/full");
+        expected = reason(ENOSPC) + QStringLiteral("; free some space");
+        break;
+    case Sink::Closed:
+        expected = reason(EBADF) + QStringLiteral("; send it where it can be written");
+        break;
+    case Sink::FullFileSystem:
+    case Sink::FileSizeLimit:
+        full = std::make_unique<FullFolder>(sink == Sink::FullFileSystem ? FullFolder::Kind::FullFileSystem
+                                                                         : FullFolder::Kind::FileSizeLimit);
+        if (!full->isValid())
+            QSKIP(full->skipReason());
+        outFile = full->filePath(QStringLiteral("out"));
+        QVERIFY(full->fill());
+        expected = reason(sink == Sink::FullFileSystem ? ENOSPC : EFBIG) + QStringLiteral("; free some space");
+        break;
+    }
+    const QString name = QFileInfo(program).fileName();
+    const Run run = runProgram(program, arguments, outFile, sink == Sink::Closed);
+    if (full)
+        full->release();
+    QVERIFY2(run.err.contains(QStringLiteral("%1: cannot write standard output: %2\n").arg(name, expected)),
+             qPrintable(run.err));
+    QCOMPARE(run.status, status);
+    QVERIFY2(!run.err.contains(QStringLiteral("standard output closed")), qPrintable(run.err));
+    if (arguments.contains(rig.sim.linkName()))
+        QVERIFY(QTest::qWaitFor([&rig] { return rig.sim.receivedLines().contains(QStringLiteral("$KRDCN\r\n")); }, 2000));
+}
+
+// A reader that goes away ends the monitor as before: told, and done.
+void TstWrites::readerGone()
+{
+    SimLinkRig rig(SimLinkRig::options());
+    rig.sim.setTrafficRate(50);
+    QVERIFY(rig.start());
+    // The shell tells kl9ctl's status after head has read one line and gone.
+    const Run run = runProgram(QStringLiteral("/bin/sh"),
+                               {QStringLiteral("-c"), QStringLiteral("(\"$0\" \"$@\"; echo \"status $?\" >&2) | head -n 1"),
+                                ctl, QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("monitor"),
+                                QStringLiteral("input"), QStringLiteral("0")});
+    QCOMPARE(run.out.count('\n'), 1);
+    QVERIFY2(run.err.contains(QStringLiteral("kl9ctl: standard output closed\n")), qPrintable(run.err));
+    QVERIFY2(run.err.endsWith(QStringLiteral("status 0\n")), qPrintable(run.err));
+    QVERIFY(!run.err.contains(QStringLiteral("cannot write")));
+}
 
 void TstWrites::fileTargets_data()
 {
