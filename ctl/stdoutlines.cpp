@@ -20,7 +20,7 @@ StdoutLines::~StdoutLines()
 
 bool StdoutLines::write(const QString &text)
 {
-    return StandardOutput::write(text.toLatin1()) && StandardOutput::flush();
+    return StandardOutput::write(text) && StandardOutput::flush();
 }
 
 } // namespace Ctl

@@ -20,8 +20,8 @@ public:
     StdoutLines(const StdoutLines &) = delete;
     StdoutLines &operator=(const StdoutLines &) = delete;
 
-    // text as bytes, one Latin-1 character each, as the line brought them;
-    // false once a write has failed.
+    // text as UTF-8, the bytes as the line brought them (the window's
+    // recording writes them so too); false once a write has failed.
     bool write(const QString &text);
 
 private:

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstring>
@@ -126,6 +127,7 @@ private slots:
     void readerGone();
     void fileTargets_data();
     void fileTargets();
+    void monitorBytes();
 };
 
 void TstWrites::standardOutput_data()
@@ -355,6 +357,24 @@ void TstWrites::fileTargets()
         QCOMPARE(readAll(path), former);
     const QStringList left = QDir(full ? full->path() : dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System);
     QCOMPARE(left, full ? QStringList{QStringLiteral("former")} : (QStringList{QStringLiteral("node"), QStringLiteral("ship.json")}));
+}
+
+// The monitor writes a line's bytes as they came, as the window's
+// recording does: UTF-8 stays UTF-8.
+void TstWrites::monitorBytes()
+{
+    SimLinkRig rig(SimLinkRig::options());
+    QVERIFY(rig.start());
+    const QByteArray text("$IITXT,01,01,01,Caf\xc3\xa9 \xe2\x82\xac*00");
+    connect(&rig.sim, &SimRouter::lineReceived, &rig.sim, [&rig, &text](const QString &line) {
+        if (line.startsWith(QStringLiteral("$KRVVW,240")))
+            QTimer::singleShot(200, &rig.sim, [&rig, &text] { rig.sim.sendRaw(text + "\r\n"); });
+    });
+    const Run run = runProgram(ctl, {QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("monitor"),
+                                     QStringLiteral("input"), QStringLiteral("0"), QStringLiteral("--seconds"),
+                                     QStringLiteral("1")});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains("\n" + text + "\n") || run.out.startsWith(text + "\n"), run.out.constData());
 }
 
 QTEST_GUILESS_MAIN(TstWrites)
