@@ -31,14 +31,17 @@ int main(int argc, char *argv[])
     parser.addOption(reset);
     parser.process(app);
 
-    const std::unique_ptr<QSettings> store = openToolSettings();
-    if (parser.isSet(reset))
+    QString refusal;
+    const std::unique_ptr<QSettings> store = openToolSettings(&refusal);
+    if (!store)
+        std::fprintf(stderr, "kl9-config: %s\n", qPrintable(refusal));
+    else if (parser.isSet(reset))
         store->clear();
     MainWindow window;
-    window.applySettings(ToolSettings::read(*store));
+    window.applySettings(store ? ToolSettings::read(*store) : ToolSettings());
     window.show();
     const int status = app.exec();
-    if (!window.settings().write(*store))
+    if (store && !window.settings().write(*store))
         std::fprintf(stderr, "kl9-config: cannot keep the settings in %s\n", qPrintable(store->fileName()));
     return status;
 }

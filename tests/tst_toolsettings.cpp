@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class tst_ToolSettings : public QObject
 {
     Q_OBJECT
@@ -19,6 +21,7 @@ private slots:
     void brokenFiles_data();
     void brokenFiles();
     void unwritableFolder();
+    void notRegular();
     void positions_data();
     void positions();
 
@@ -113,6 +116,25 @@ void tst_ToolSettings::unwritableFolder()
     kept.port = QStringLiteral("kl9-sim");
     QVERIFY(!kept.write(store));
     QCOMPARE(ToolSettings::read(store).shortPreset, false);
+}
+
+// A named pipe in the settings' place would hold the start for ever: it is
+// refused.
+void tst_ToolSettings::notRegular()
+{
+    const QString path = config.filePath(QStringLiteral("kl9-config/kl9-config.conf"));
+    QCOMPARE(toolSettingsPath(), path);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile::remove(path);
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const auto remove = qScopeGuard([&path] { QFile::remove(path); });
+
+    QString refusal;
+    QVERIFY(!openToolSettings(&refusal));
+    QCOMPARE(refusal, QStringLiteral("%1: not a regular file; starting with the default settings, which are not "
+                                     "kept (remove it, or put a regular file there)")
+                          .arg(path));
+    QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
 }
 
 void tst_ToolSettings::positions_data()

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 
@@ -77,8 +78,23 @@ bool ToolSettings::write(QSettings &store) const
     return store.status() == QSettings::NoError;
 }
 
-std::unique_ptr<QSettings> openToolSettings()
+QString toolSettingsPath()
 {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/kl9-config/kl9-config.conf");
+}
+
+std::unique_ptr<QSettings> openToolSettings(QString *refusal)
+{
+    // QSettings reads its file as it opens it.
+    const QFileInfo file(toolSettingsPath());
+    if (file.exists() && !file.isFile()) {
+        if (refusal)
+            *refusal = QStringLiteral("%1: not a regular file; starting with the default settings, which are not "
+                                      "kept (remove it, or put a regular file there)")
+                           .arg(file.filePath());
+        return nullptr;
+    }
     return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("kl9-config"), QStringLiteral("kl9-config"));
 }
 

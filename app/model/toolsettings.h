@@ -34,7 +34,11 @@ struct ToolSettings {
 
 // The tool's store: $XDG_CONFIG_HOME/kl9-config/kl9-config.conf, by default
 // ~/.config/kl9-config/kl9-config.conf.
-std::unique_ptr<QSettings> openToolSettings();
+QString toolSettingsPath();
+// None, with the message in *refusal, when that file is there and is not a
+// regular file (a named pipe would hold the start for ever): the tool then
+// starts with the defaults and keeps nothing.
+std::unique_ptr<QSettings> openToolSettings(QString *refusal = nullptr);
 
 // The position when a window of that size placed there shows a good part of
 // its title bar on one of the screens (their available areas); otherwise
