@@ -33,15 +33,17 @@ int main(int argc, char *argv[])
 
     QString refusal;
     const std::unique_ptr<QSettings> store = openToolSettings(&refusal);
+    ToolSettings kept;
     if (!store)
         std::fprintf(stderr, "kl9-config: %s\n", qPrintable(refusal));
-    else if (parser.isSet(reset))
-        store->clear();
+    else if (!parser.isSet(reset))
+        kept = ToolSettings::read(*store);
     MainWindow window;
-    window.applySettings(store ? ToolSettings::read(*store) : ToolSettings());
+    window.applySettings(kept);
     window.show();
     const int status = app.exec();
-    if (store && !window.settings().write(*store))
-        std::fprintf(stderr, "kl9-config: cannot keep the settings in %s\n", qPrintable(store->fileName()));
+    QString error;
+    if (store && !window.settings().save(toolSettingsPath(), &error))
+        std::fprintf(stderr, "kl9-config: cannot keep the settings: %s\n", qPrintable(error));
     return status;
 }

@@ -1,6 +1,7 @@
 // The kept settings in a real settings file under a temporary
 // XDG_CONFIG_HOME: the round trip, files that are broken or another
 // program's, a folder that cannot be written, and positions off the screens.
+#include "fullfolder.h"
 #include "toolsettings.h"
 
 #include <QDir>
@@ -22,6 +23,8 @@ private slots:
     void brokenFiles();
     void unwritableFolder();
     void notRegular();
+    void failedSave_data();
+    void failedSave();
     void positions_data();
     void positions();
 
@@ -119,7 +122,7 @@ void tst_ToolSettings::unwritableFolder()
 }
 
 // A named pipe in the settings' place would hold the start for ever: it is
-// refused.
+// refused, and saving does not replace it.
 void tst_ToolSettings::notRegular()
 {
     const QString path = config.filePath(QStringLiteral("kl9-config/kl9-config.conf"));
@@ -134,7 +137,47 @@ void tst_ToolSettings::notRegular()
     QCOMPARE(refusal, QStringLiteral("%1: not a regular file; starting with the default settings, which are not "
                                      "kept (remove it, or put a regular file there)")
                           .arg(path));
+    QString error;
+    QVERIFY(!ToolSettings().save(path, &error));
+    QCOMPARE(error, QStringLiteral("cannot write %1: not a regular file; choose a regular file").arg(path));
     QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
+}
+
+void tst_ToolSettings::failedSave_data()
+{
+    QTest::addColumn<FullFolder::Kind>("kind");
+    QTest::newRow("file size limit") << FullFolder::Kind::FileSizeLimit;
+    QTest::newRow("full file system") << FullFolder::Kind::FullFileSystem;
+}
+
+// The settings kept before stay as they were.
+void tst_ToolSettings::failedSave()
+{
+    QFETCH(FullFolder::Kind, kind);
+    FullFolder full(kind);
+    if (!full.isValid())
+        QSKIP(full.skipReason());
+    const QString path = full.filePath(QStringLiteral("kl9-config.conf"));
+    const QByteArray former("[port]\nname=kl9-sim\n");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(former) == former.size());
+    }
+    ToolSettings kept;
+    kept.port = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    kept.rulesFolder = folder;
+    QVERIFY(full.fill());
+    QString error;
+    const bool saved = kept.save(path, &error);
+    full.release();
+    QVERIFY(!saved);
+    // Under the file size limit already the scratch copy fails.
+    QVERIFY2(error.endsWith(QStringLiteral("; free some space"))
+                 && (kind == FullFolder::Kind::FileSizeLimit || error.startsWith(QStringLiteral("cannot write %1: ").arg(path))),
+             qPrintable(error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), former);
 }
 
 void tst_ToolSettings::positions_data()

@@ -30,6 +30,9 @@ struct ToolSettings {
     // False when the store could not be written (a folder without write
     // access, a full disk); the tool goes on without keeping them.
     bool write(QSettings &store) const;
+    // Into the file at path through saveFile(), whole or not at all; the
+    // failure's message in *error.
+    bool save(const QString &path, QString *error) const;
 };
 
 // The tool's store: $XDG_CONFIG_HOME/kl9-config/kl9-config.conf, by default
