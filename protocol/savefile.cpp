@@ -19,7 +19,6 @@ FileSave writeFailed(int error)
     return failed(FileSave::Result::WriteFailed, error, QString::fromLocal8Bit(std::strerror(error)));
 }
 
-
 // Refuses what is no regular file, then opens the file beside path.
 FileSave begin(QSaveFile &file, const QString &path)
 {
@@ -47,8 +46,7 @@ QString FileSave::explanation() const
     case Result::WriteFailed:
         break;
     }
-    return error ? writeFailureExplanation(error, QStringLiteral("choose another place"))
-                 : reason + QStringLiteral("; choose another place");
+    return error ? writeFailureExplanation(error, QStringLiteral("choose another place")) : reason;
 }
 
 QString writeFailureExplanation(int error, const QString &otherStep)
@@ -78,7 +76,7 @@ FileSave saveFile(const QString &path, const QByteArray &bytes)
     if (::fsync(file.handle()) != 0)
         return writeFailed(errno);
     if (!file.commit())
-        return failed(FileSave::Result::WriteFailed, 0, file.errorString());
+        return failed(FileSave::Result::WriteFailed, 0, file.errorString() + QStringLiteral("; choose another place"));
     return {};
 }
 

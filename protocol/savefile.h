@@ -13,7 +13,7 @@ struct FileSave {
     enum class Result { Saved, NotRegular, OpenFailed, WriteFailed };
     Result result = Result::Saved;
     int error = 0;  // errno of a failed write, 0 when the system gave none
-    QString reason; // the system's text: "No space left on device"
+    QString reason; // "No space left on device"; without errno, all there is to say
 
     bool ok() const { return result == Result::Saved; }
     // The reason and what to do: "No space left on device; free some space".

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QtEndian>
 
-
 namespace {
 
 const QByteArray magic("KRR");
@@ -209,7 +208,7 @@ RulesSaveResult saveRulesFile(const QString &path, const RouterConfig &config, F
     if (ok)
         saved = saveFile(path, bytes);
     else
-        saved = {FileSave::Result::WriteFailed, 0, QStringLiteral("the rules do not fit a rules file")};
+        saved = {FileSave::Result::WriteFailed, 0, QStringLiteral("a header or table entry a rules file cannot hold")};
     if (save)
         *save = saved;
     switch (saved.result) {
