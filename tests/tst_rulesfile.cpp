@@ -3,6 +3,7 @@
 #include "fullfolder.h"
 #include "randomconfig.h"
 #include "rulesfile.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -38,18 +39,6 @@ QByteArray startupFile()
     bool ok = false;
     const QByteArray file = encodeRulesFile(RouterConfig::startup(), &ok);
     return ok ? file : QByteArray();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 ChannelRule channel(uchar mainInput, uchar reserveInput)
@@ -427,7 +416,7 @@ void tst_RulesFile::longestFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("ship.krr"));
-    QVERIFY(writeAll(path, file + QByteArray(4096, 'x')));
+    QVERIFY(TestFiles::write(path, file + QByteArray(4096, 'x')));
 
     RulesFileContent content;
     QCOMPARE(loadRulesFile(path, RouterConfig::startup(), &content), RulesLoadResult::Loaded);
@@ -468,7 +457,7 @@ void tst_RulesFile::failedLoad()
     else if (node == Node::Fifo)
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else if (!bytes.isNull())
-        QVERIFY(writeAll(path, bytes));
+        QVERIFY(TestFiles::write(path, bytes));
 
     RulesFileContent content;
     content.config = namedConfig();
@@ -478,7 +467,7 @@ void tst_RulesFile::failedLoad()
     QCOMPARE(content.config, before.config);
     QCOMPARE(content.speeds, before.speeds);
     if (!bytes.isNull())
-        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(TestFiles::read(path), bytes);
 }
 
 void tst_RulesFile::failedSave_data()
@@ -515,7 +504,7 @@ void tst_RulesFile::failedSave()
     QVERIFY(dir.isValid());
     const QString previousPath = dir.filePath(QStringLiteral("ship.krr"));
     const QByteArray previous = encodeRulesFile(namedConfig(), nullptr);
-    QVERIFY(writeAll(previousPath, previous));
+    QVERIFY(TestFiles::write(previousPath, previous));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.krr")));
     const QString pipe = dir.filePath(QStringLiteral("pipe.krr"));
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
@@ -536,7 +525,7 @@ void tst_RulesFile::failedSave()
     RouterConfig config = RouterConfig::startup();
     edit(config);
     QCOMPARE(saveRulesFile(dir.filePath(target), config), result);
-    QCOMPARE(readAll(previousPath), previous);
+    QCOMPARE(TestFiles::read(previousPath), previous);
     struct stat st = {};
     QVERIFY(::lstat(QFile::encodeName(pipe).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), entries);
@@ -560,7 +549,7 @@ void tst_RulesFile::failedWrite()
         QSKIP(full.skipReason());
     const QByteArray previous = encodeRulesFile(namedConfig(), nullptr);
     const QString path = full.filePath(QStringLiteral("ship.krr"));
-    QVERIFY(writeAll(path, previous));
+    QVERIFY(TestFiles::write(path, previous));
     QVERIFY(full.fill());
     const QStringList entries = QDir(full.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
 
@@ -568,7 +557,7 @@ void tst_RulesFile::failedWrite()
     const QStringList left = QDir(full.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
     full.release();
     QCOMPARE(result, RulesSaveResult::WriteFailed);
-    QCOMPARE(readAll(path), previous);
+    QCOMPARE(TestFiles::read(path), previous);
     QCOMPARE(left, entries);
 }
 

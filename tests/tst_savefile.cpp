@@ -2,6 +2,7 @@
 // never in the place of something that is not a regular file.
 #include "fullfolder.h"
 #include "savefile.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,32 +10,12 @@
 
 #include <cstring>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System);
-}
-
-mode_t nodeType(const QString &path)
-{
-    struct stat st = {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
 }
 
 } // namespace
@@ -57,14 +38,14 @@ void tst_SaveFile::saves()
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("ship.krr"));
     const QString link = dir.filePath(QStringLiteral("current.krr"));
-    QVERIFY(writeAll(target, "former"));
+    QVERIFY(TestFiles::write(target, "former"));
     QVERIFY(QFile::link(target, link));
 
     QVERIFY(saveFile(link, "new bytes").ok());
-    QCOMPARE(readAll(target), QByteArray("new bytes"));
-    QCOMPARE(nodeType(link), mode_t(S_IFLNK));
+    QCOMPARE(TestFiles::read(target), QByteArray("new bytes"));
+    QCOMPARE(TestFiles::type(link), mode_t(S_IFLNK));
     QVERIFY(saveFile(dir.filePath(QStringLiteral("fresh.txt")), "fresh").ok());
-    QCOMPARE(readAll(dir.filePath(QStringLiteral("fresh.txt"))), QByteArray("fresh"));
+    QCOMPARE(TestFiles::read(dir.filePath(QStringLiteral("fresh.txt"))), QByteArray("fresh"));
     QCOMPARE(entries(dir.path()), (QStringList{"current.krr", "fresh.txt", "ship.krr"}));
 }
 
@@ -86,7 +67,7 @@ void tst_SaveFile::noRoom()
     if (!full.isValid())
         QSKIP(full.skipReason());
     const QString path = full.filePath(QStringLiteral("report.md"));
-    QVERIFY(writeAll(path, "the former report"));
+    QVERIFY(TestFiles::write(path, "the former report"));
     const QStringList before = entries(full.path());
     QVERIFY(full.fill());
 
@@ -94,7 +75,7 @@ void tst_SaveFile::noRoom()
     full.release();
     QCOMPARE(save.result, FileSave::Result::WriteFailed);
     QCOMPARE(save.error, error);
-    QCOMPARE(readAll(path), QByteArray("the former report"));
+    QCOMPARE(TestFiles::read(path), QByteArray("the former report"));
     QCOMPARE(entries(full.path()), before);
     QCOMPARE(saveFailureText(path, save), QStringLiteral("cannot write %1: %2; free some space")
                                               .arg(path, QString::fromLocal8Bit(std::strerror(error))));
@@ -115,14 +96,10 @@ void tst_SaveFile::notRegular()
     QFETCH(mode_t, type);
     QTemporaryDir dir;
     const QString node = dir.filePath(QStringLiteral("node"));
-    const QByteArray encoded = QFile::encodeName(node);
-    if (type == S_IFCHR) {
-        // The numbers of /dev/null.
-        if (geteuid() != 0 || ::mknod(encoded.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-            QSKIP("a device node can be made only by root");
-    } else {
-        QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
-    }
+    const QByteArray notMade = TestFiles::makeNode(node, type == S_IFCHR ? S_IFCHR : S_IFIFO);
+    if (type == S_IFCHR && !notMade.isEmpty())
+        QSKIP(notMade.constData());
+    QVERIFY2(notMade.isEmpty(), notMade.constData());
     QString path = node;
     if (type == S_IFLNK) {
         path = dir.filePath(QStringLiteral("link"));
@@ -134,7 +111,7 @@ void tst_SaveFile::notRegular()
     QCOMPARE(save.result, FileSave::Result::NotRegular);
     QCOMPARE(saveFailureText(path, save),
              QStringLiteral("cannot write %1: not a regular file; choose a regular file").arg(path));
-    QCOMPARE(nodeType(node), type == S_IFLNK ? mode_t(S_IFIFO) : type);
+    QCOMPARE(TestFiles::type(node), type == S_IFLNK ? mode_t(S_IFIFO) : type);
     QCOMPARE(entries(dir.path()), before);
     QCOMPARE(checkSavePlace(path).result, FileSave::Result::NotRegular);
 }

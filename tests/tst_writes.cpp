@@ -11,6 +11,7 @@
 #include "rulesfile.h"
 #include "rulesjson.h"
 #include "simlinkrig.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +21,6 @@
 
 #include <cstring>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 namespace {
 
@@ -67,24 +66,6 @@ Run runProgram(const QString &program, const QStringList &arguments, const QStri
     else
         process.start(program, arguments);
     return finished(process);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-mode_t nodeType(const QString &path)
-{
-    struct stat st = {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
 }
 
 QString reason(int error)
@@ -312,21 +293,22 @@ void TstWrites::fileTargets()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString json = dir.filePath(QStringLiteral("ship.json"));
-    QVERIFY(writeAll(json, rulesToJson(RouterConfig::startup())));
+    QVERIFY(TestFiles::write(json, rulesToJson(RouterConfig::startup())));
 
     std::unique_ptr<FullFolder> full;
     QString path = dir.filePath(QStringLiteral("node"));
-    const QByteArray node = QFile::encodeName(path);
     const QByteArray former("the former file");
     QString expected;
+    QByteArray notMade;
     switch (target) {
     case Target::NamedPipe:
-        QCOMPARE(::mkfifo(node.constData(), 0600), 0);
+        notMade = TestFiles::makeNode(path, S_IFIFO);
+        QVERIFY2(notMade.isEmpty(), notMade.constData());
         break;
     case Target::CharacterDevice:
-        // The numbers of /dev/null.
-        if (geteuid() != 0 || ::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-            QSKIP("a device node can be made only by root");
+        notMade = TestFiles::makeNode(path, S_IFCHR);
+        if (!notMade.isEmpty())
+            QSKIP(notMade.constData());
         break;
     case Target::FullFileSystem:
     case Target::FileSizeLimit:
@@ -335,14 +317,14 @@ void TstWrites::fileTargets()
         if (!full->isValid())
             QSKIP(full->skipReason());
         path = full->filePath(QStringLiteral("former"));
-        QVERIFY(writeAll(path, former));
+        QVERIFY(TestFiles::write(path, former));
         QVERIFY(full->fill());
         expected = reason(target == Target::FullFileSystem ? ENOSPC : EFBIG) + QStringLiteral("; free some space");
         break;
     }
     if (expected.isEmpty())
         expected = QStringLiteral("not a regular file; choose a regular file");
-    const mode_t type = nodeType(path);
+    const mode_t type = TestFiles::type(path);
     arguments = filledIn(arguments, {{portWord, rig.sim.linkName()}, {jsonWord, json}, {targetWord, path}});
 
     const Run run = runProgram(program, arguments);
@@ -352,9 +334,9 @@ void TstWrites::fileTargets()
     QVERIFY2(run.err.contains(QStringLiteral("%1: cannot write %2: %3\n").arg(name, path, expected)), qPrintable(run.err));
     QCOMPARE(run.status, status);
     QVERIFY2(!run.err.contains(QStringLiteral(" written to ")), qPrintable(run.err));
-    QCOMPARE(nodeType(path), type);
+    QCOMPARE(TestFiles::type(path), type);
     if (full)
-        QCOMPARE(readAll(path), former);
+        QCOMPARE(TestFiles::read(path), former);
     const QStringList left = QDir(full ? full->path() : dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System);
     QCOMPARE(left, full ? QStringList{QStringLiteral("former")} : (QStringList{QStringLiteral("node"), QStringLiteral("ship.json")}));
 }
