@@ -4,6 +4,7 @@
 #include "aislogdecoder.h"
 #include "aislogreader.h"
 #include "aislogsummary.h"
+#include "standardoutput.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -76,12 +77,12 @@ QString countsText(const AisLogCounts &counts)
         .arg(counts.tooLong);
 }
 
+// Checked by StandardOutput; main tells a failed write.
 class Output
 {
 public:
     Output()
     {
-        ok = file.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered);
         // Kept through every flush: a piece and the record that ends it.
         pending.reserve(2 * OutputPiece);
     }
@@ -93,21 +94,15 @@ public:
     {
         if (pending.size() < (force ? 1 : OutputPiece))
             return;
-        ok = ok && file.write(pending) == pending.size();
+        StandardOutput::write(pending);
         pending.resize(0);
     }
 
-    bool good() const { return ok; }
-
 private:
-    QFile file;
     QByteArray pending;
-    bool ok = false;
 };
 
-} // namespace
-
-int run(const QStringList &arguments)
+int decode(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Decodes logs of AIS traffic."));
@@ -129,11 +124,11 @@ int run(const QStringList &arguments)
     if (!parser.parse(arguments.isEmpty() ? QStringList{program} : arguments))
         return usageError(parser.errorText());
     if (parser.isSet(helpOption)) {
-        QTextStream(stdout) << help(parser);
+        StandardOutput::write(help(parser));
         return int(Exit::Done);
     }
     if (parser.isSet(version)) {
-        QTextStream(stdout) << program << ' ' << QCoreApplication::applicationVersion() << '\n';
+        StandardOutput::write(program + QLatin1Char(' ') + QCoreApplication::applicationVersion() + QLatin1Char('\n'));
         return int(Exit::Done);
     }
     bool portOk = false;
@@ -181,12 +176,15 @@ int run(const QStringList &arguments)
     if (vessels)
         output.buffer() += vessels->text();
     output.flush(true);
-    if (!output.good()) {
-        QTextStream(stderr) << program << ": cannot write the output\n";
-        status = Exit::File;
-    }
     QTextStream(stderr) << program << ": " << countsText(decoder.counts()) << '\n';
     return int(status);
+}
+
+} // namespace
+
+int run(const QStringList &arguments)
+{
+    return StandardOutput::finish("kl9-ais", decode(arguments), int(Exit::File));
 }
 
 } // namespace AisTool

@@ -1,10 +1,12 @@
 // kl9-ais: AIS logs decoded offline as the AIS test decodes them.
 #include "cli.h"
+#include "standardoutput.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
+    StandardOutput::guard();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kl9-ais"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KL9_VERSION));

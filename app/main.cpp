@@ -31,14 +31,19 @@ int main(int argc, char *argv[])
     parser.addOption(reset);
     parser.process(app);
 
-    const std::unique_ptr<QSettings> store = openToolSettings();
-    if (parser.isSet(reset))
-        store->clear();
+    QString refusal;
+    const std::unique_ptr<QSettings> store = openToolSettings(&refusal);
+    ToolSettings kept;
+    if (!store)
+        std::fprintf(stderr, "kl9-config: %s\n", qPrintable(refusal));
+    else if (!parser.isSet(reset))
+        kept = ToolSettings::read(*store);
     MainWindow window;
-    window.applySettings(ToolSettings::read(*store));
+    window.applySettings(kept);
     window.show();
     const int status = app.exec();
-    if (!window.settings().write(*store))
-        std::fprintf(stderr, "kl9-config: cannot keep the settings in %s\n", qPrintable(store->fileName()));
+    QString error;
+    if (store && !window.settings().save(toolSettingsPath(), &error))
+        std::fprintf(stderr, "kl9-config: cannot keep the settings: %s\n", qPrintable(error));
     return status;
 }

@@ -45,14 +45,18 @@ void MainWindow::slotLoadFromFile()
 
 void MainWindow::saveRulesTo(const QString &fileName)
 {
-    switch (saveRulesFile(fileName, config)) {
+    FileSave save;
+    switch (saveRulesFile(fileName, config, &save)) {
     case RulesSaveResult::Saved:
         return;
     case RulesSaveResult::OpenFailed:
-        QMessageBox::warning(this, tr("Save Rules"), tr("Error open file %1").arg(fileName));
+        QMessageBox::warning(this, tr("Save Rules"),
+                             tr("Error open file %1").arg(fileName) + QLatin1Char('\n') + save.explanation());
         return;
+    case RulesSaveResult::NotRegular:
     case RulesSaveResult::WriteFailed:
-        QMessageBox::warning(this, tr("Save Rules"), tr("Error save rules to %1").arg(fileName));
+        QMessageBox::warning(this, tr("Save Rules"),
+                             tr("Error save rules to %1").arg(fileName) + QLatin1Char('\n') + save.explanation());
         return;
     }
 }

@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "command.h"
+#include "standardoutput.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -81,9 +82,9 @@ int runCommand(const Command &command, const QStringList &rest, const QString &g
     if (!parser.parse(QStringList{program} + rest))
         return usageError(parser.errorText(), command.name);
     if (parser.isSet(help)) {
-        QTextStream(stdout) << QStringLiteral("Usage: %1 [-p PORT] %2 [OPTIONS] %3\n")
-                                   .arg(program, command.name, command.arguments)
-                            << optionsHelp(parser) << "\nExit statuses: see " << program << " --help.\n";
+        StandardOutput::write(QStringLiteral("Usage: %1 [-p PORT] %2 [OPTIONS] %3\n")
+                                  .arg(program, command.name, command.arguments)
+                              + optionsHelp(parser) + QStringLiteral("\nExit statuses: see %1 --help.\n").arg(program));
         return int(Exit::Done);
     }
     const auto [fewest, most] = argumentCounts(command.arguments);
@@ -118,12 +119,12 @@ int run(const QStringList &arguments)
     if (!parser.parse(arguments.isEmpty() ? QStringList{program} : arguments))
         return usageError(parser.errorText());
     if (parser.isSet(version)) {
-        QTextStream(stdout) << program << ' ' << QCoreApplication::applicationVersion() << '\n';
+        StandardOutput::write(program + QLatin1Char(' ') + QCoreApplication::applicationVersion() + QLatin1Char('\n'));
         return int(Exit::Done);
     }
     const QStringList rest = parser.positionalArguments();
     if (parser.isSet(help)) {
-        QTextStream(stdout) << mainHelp(parser);
+        StandardOutput::write(mainHelp(parser));
         return int(Exit::Done);
     }
     if (rest.isEmpty())

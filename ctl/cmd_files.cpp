@@ -10,10 +10,10 @@
 #include "rulesfile.h"
 #include "rulesjson.h"
 #include "rulestext.h"
+#include "standardoutput.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 namespace Ctl {
 
@@ -58,15 +58,10 @@ Outcome importRules(const QString &jsonPath, const QString &rulesPath)
 
 Outcome saveRules(const QString &path, const RouterConfig &config)
 {
-    switch (saveRulesFile(path, config)) {
-    case RulesSaveResult::Saved:
+    FileSave save;
+    if (saveRulesFile(path, config, &save) == RulesSaveResult::Saved)
         return {};
-    case RulesSaveResult::OpenFailed:
-        return Outcome::failure(Exit::File, QStringLiteral("cannot open %1").arg(path));
-    case RulesSaveResult::WriteFailed:
-        return Outcome::failure(Exit::File, QStringLiteral("cannot write the rules to %1").arg(path));
-    }
-    return {};
+    return Outcome::failure(Exit::File, saveFailureText(path, save));
 }
 
 Outcome diffRules(const Invocation &call)
@@ -80,9 +75,8 @@ Outcome diffRules(const Invocation &call)
     if (!read.ok())
         return read;
     const QStringList lines = rulesDiff(first, second);
-    QTextStream out(stdout);
     for (const QString &line : lines)
-        out << line << '\n';
+        StandardOutput::write(line + QLatin1Char('\n'));
     return lines.isEmpty() ? Outcome() : Outcome{int(Exit::Differ), QString()};
 }
 
@@ -92,7 +86,7 @@ Command showCommand()
             QStringLiteral("Print the rules of RULES, a rules file or router:PORT, as readable text."), {}, false,
             [](const Invocation &call) {
                 return withRules(call, [](const RouterConfig &config) {
-                    QTextStream(stdout) << rulesText(config);
+                    StandardOutput::write(rulesText(config));
                     return Outcome();
                 });
             }};
@@ -105,7 +99,7 @@ Command exportCommand()
                            "back into the same file."),
             {}, false, [](const Invocation &call) {
                 return withRules(call, [](const RouterConfig &config) {
-                    QTextStream(stdout) << rulesToJson(config);
+                    StandardOutput::write(rulesToJson(config));
                     return Outcome();
                 });
             }};

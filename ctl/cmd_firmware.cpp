@@ -10,6 +10,7 @@
 #include "firmwarefile.h"
 #include "firmwareimage.h"
 #include "session.h"
+#include "standardoutput.h"
 
 #include <QTextStream>
 
@@ -109,8 +110,8 @@ Outcome installFirmware(Session &session, const QByteArray &image, int watchdogM
         return Outcome::failure(Exit::Refused,
                                 QStringLiteral("the router came back with firmware %1, not the image's %2")
                                     .arg(versionText(router.firmware), versionText(loaded)));
-    QTextStream(stdout) << "firmware " << versionText(router.firmware)
-                        << (router.mode ? QStringLiteral(" mode ") + *router.mode : QString()) << '\n';
+    StandardOutput::write(QStringLiteral("firmware ") + versionText(router.firmware)
+                          + (router.mode ? QStringLiteral(" mode ") + *router.mode : QString()) + QLatin1Char('\n'));
     return {};
 }
 

@@ -8,10 +8,10 @@
 #include "command.h"
 #include "krsentences.h"
 #include "session.h"
+#include "standardoutput.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTextStream>
 
 namespace Ctl {
 
@@ -77,15 +77,14 @@ Outcome showInfo(Session &session, bool json)
     const Outcome told = routerFacts(session, &list);
     if (!told.ok())
         return told;
-    QTextStream out(stdout);
     if (json) {
         QJsonObject object;
         for (const Fact &fact : list)
             object.insert(fact.key, fact.value);
-        out << QJsonDocument(object).toJson(QJsonDocument::Indented);
+        StandardOutput::write(QJsonDocument(object).toJson(QJsonDocument::Indented));
     } else {
         for (const Fact &fact : list)
-            out << fact.label << ": " << factText(fact.value) << '\n';
+            StandardOutput::write(fact.label + QStringLiteral(": ") + factText(fact.value) + QLatin1Char('\n'));
     }
     return {};
 }

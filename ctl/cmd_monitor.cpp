@@ -9,6 +9,7 @@
 #include "builders.h"
 #include "command.h"
 #include "session.h"
+#include "standardoutput.h"
 #include "stdoutlines.h"
 #include "trafficlog.h"
 
@@ -109,21 +110,22 @@ Outcome monitorTraffic(Session &session, ViewCode view, bool timestamps, int ms)
     if (outcome.ok()) {
         emit session.progress(QStringLiteral("forwarding %1; Ctrl-C ends").arg(view.tag()));
         StdoutLines out;
-        bool readerGone = false;
+        bool writeFailed = false;
         QObject receiver;
         QObject::connect(&session.link(), &NmeaSerialPort::signalNMEA_receive, &receiver,
                          [&](const QString &received) {
                              const QString line = TrafficLog::withoutLineEnd(received);
-                             if (readerGone
+                             if (writeFailed
                                  || out.write((timestamps ? TrafficLog::line(QDateTime::currentDateTimeUtc(), view, line)
                                                           : line)
                                               + QLatin1Char('\n')))
                                  return;
-                             readerGone = true;
+                             writeFailed = true;
                              session.endHold();
                          });
         session.hold(ms);
-        if (readerGone)
+        // Any other failure main tells, with its status.
+        if (StandardOutput::readerGone())
             emit session.progress(QStringLiteral("standard output closed"));
         outcome = session.outcome();
     }

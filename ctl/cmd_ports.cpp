@@ -5,16 +5,14 @@
 //   kl9-sim
 #include "command.h"
 #include "portlist.h"
-
-#include <QTextStream>
+#include "standardoutput.h"
 
 namespace Ctl {
 
 Outcome listPorts()
 {
-    QTextStream out(stdout);
     for (const PortList::Port &port : PortList::availablePorts())
-        out << port.listing() << '\n';
+        StandardOutput::write(port.listing() + QLatin1Char('\n'));
     return {};
 }
 

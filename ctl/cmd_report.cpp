@@ -7,13 +7,13 @@
 //   kl9ctl  $KRVVW,240  (S seconds)  $KRVVW,241  ...  $KRVVW,251  $KRVVW,255
 #include "command.h"
 #include "rulestext.h"
+#include "savefile.h"
 #include "session.h"
 #include "trafficlog.h"
 #include "trafficstats.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QSaveFile>
 
 namespace Ctl {
 
@@ -22,11 +22,6 @@ namespace {
 const QString textOption = QStringLiteral("text");
 const QString sampleOption = QStringLiteral("sample-seconds");
 constexpr int DefaultSampleMs = 3000;
-
-Outcome cannotWrite(const QSaveFile &file)
-{
-    return Outcome::failure(Exit::File, QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString()));
-}
 
 // The same structure in Markdown or in plain text.
 class Document
@@ -136,7 +131,7 @@ Outcome compose(Session &session, Document &report, int sampleMs)
 
 } // namespace
 
-Outcome writeReport(Session &session, QSaveFile &file, bool text, int sampleMs)
+Outcome writeReport(Session &session, const QString &path, bool text, int sampleMs)
 {
     Document report(text);
     const Outcome outcome = compose(session, report, sampleMs);
@@ -145,9 +140,10 @@ Outcome writeReport(Session &session, QSaveFile &file, bool text, int sampleMs)
         viewNothing(session);
         return outcome;
     }
-    if (file.write(report.content().toUtf8()) < 0 || !file.commit())
-        return cannotWrite(file);
-    emit session.progress(QStringLiteral("report written to %1").arg(file.fileName()));
+    const FileSave save = saveFile(path, report.content().toUtf8());
+    if (!save.ok())
+        return Outcome::failure(Exit::File, saveFailureText(path, save));
+    emit session.progress(QStringLiteral("report written to %1").arg(path));
     return {};
 }
 
@@ -170,12 +166,13 @@ Command reportCommand()
                     if (!read.ok())
                         return read;
                 }
-                // Opened first, so that a place it cannot go is told before connecting.
-                QSaveFile file(call.arguments.at(0));
-                if (!file.open(QIODevice::WriteOnly))
-                    return cannotWrite(file);
+                // Tried first, so that a place it cannot go is told before connecting.
+                const QString path = call.arguments.at(0);
+                const FileSave place = checkSavePlace(path);
+                if (!place.ok())
+                    return Outcome::failure(Exit::File, saveFailureText(path, place));
                 const bool text = call.options.isSet(textOption);
-                return withRouter(call, [&](Session &session) { return writeReport(session, file, text, sampleMs); });
+                return withRouter(call, [&](Session &session) { return writeReport(session, path, text, sampleMs); });
             }};
 }
 

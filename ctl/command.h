@@ -20,8 +20,6 @@
 
 #include <functional>
 
-class QSaveFile;
-
 namespace Ctl {
 
 class Session;
@@ -103,9 +101,9 @@ Outcome readCounters(Session &session, QList<KRService::StatusCounters> *counter
 // The counters as kl9ctl prints them.
 TextTable countersTable(const QList<KRService::StatusCounters> &counters);
 
-// The report of the router into file, open for writing, committed when
-// whole: Markdown unless text, sampleMs of traffic from each input port.
-Outcome writeReport(Session &session, QSaveFile &file, bool text, int sampleMs);
+// The report of the router into the file at path, written when whole:
+// Markdown unless text, sampleMs of traffic from each input port.
+Outcome writeReport(Session &session, const QString &path, bool text, int sampleMs);
 
 Command portsCommand();
 Command infoCommand();

@@ -33,7 +33,7 @@ inline constexpr ExitRow exitTable[] = {
     {Exit::Locked,   "the router is locked and no (right) password was given"},
     {Exit::Refused,  "the router refused or failed (store error, firmware error, wrong acknowledgement, "
                       "rules download incomplete)"},
-    {Exit::File,     "a file cannot be read, written or understood"},
+    {Exit::File,     "a file cannot be read, written or understood, or standard output cannot be written"},
     {Exit::Port,     "the port cannot be opened"},
 };
 

@@ -1,12 +1,15 @@
 // kl9ctl: the router's rules and identity from a shell or a script.
 #include "cli.h"
+#include "exitstatus.h"
+#include "standardoutput.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
+    StandardOutput::guard();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kl9ctl"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KL9_VERSION));
-    return Ctl::run(QCoreApplication::arguments());
+    return StandardOutput::finish("kl9ctl", Ctl::run(QCoreApplication::arguments()), int(Ctl::Exit::File));
 }

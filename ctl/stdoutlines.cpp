@@ -1,8 +1,6 @@
 #include "stdoutlines.h"
 
-#include <QByteArray>
-
-#include <cstdio>
+#include "standardoutput.h"
 
 namespace Ctl {
 
@@ -16,15 +14,13 @@ StdoutLines::StdoutLines()
 
 StdoutLines::~StdoutLines()
 {
-    std::fflush(stdout);
+    StandardOutput::flush();
     ::sigaction(SIGPIPE, &previous, nullptr);
 }
 
 bool StdoutLines::write(const QString &text)
 {
-    const QByteArray bytes = text.toLatin1();
-    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size())
-        && std::fflush(stdout) == 0;
+    return StandardOutput::write(text) && StandardOutput::flush();
 }
 
 } // namespace Ctl

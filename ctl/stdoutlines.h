@@ -2,7 +2,8 @@
 // counters --watch): every write goes out at once, so a slow reader holds
 // kl9ctl back instead of a buffer growing, and a reader that went away
 // (EPIPE) shows as a failed write instead of a SIGPIPE that would end
-// kl9ctl before it disconnects.
+// kl9ctl before it disconnects. StandardOutput keeps the failure, which
+// main tells once kl9ctl has disconnected.
 #pragma once
 
 #include <QString>
@@ -19,8 +20,8 @@ public:
     StdoutLines(const StdoutLines &) = delete;
     StdoutLines &operator=(const StdoutLines &) = delete;
 
-    // text as bytes, one Latin-1 character each, as the line brought them;
-    // false once the reader is gone.
+    // text as UTF-8, the bytes as the line brought them (the window's
+    // recording writes them so too); false once a write has failed.
     bool write(const QString &text);
 
 private:

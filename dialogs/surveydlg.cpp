@@ -4,6 +4,7 @@
 #include "form.h"
 #include "outputload.h"
 #include "palette.h"
+#include "savefile.h"
 #include "scaling.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -211,13 +211,10 @@ void SurveyDlg::slotSaveClicked()
 
 bool SurveyDlg::saveTo(const QString &path, QString *error) const
 {
-    QSaveFile file(path);
-    const QByteArray bytes = shownText.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    const FileSave save = saveFile(path, shownText.toUtf8());
+    if (!save.ok())
+        *error = save.explanation();
+    return save.ok();
 }
 
 void SurveyDlg::reject()

@@ -1,11 +1,12 @@
 // kl9-sim: a KL-9 router on a pseudo-terminal, for trying the tool without one.
 #include "firmwareimage.h"
 #include "quitonsignal.h"
+#include "savefile.h"
 #include "simoptions.h"
 #include "simrouter.h"
+#include "standardoutput.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -17,15 +18,15 @@ int makeFirmware(const SimImage &image)
     const QByteArray mode = image.mode.toLatin1();
     const QByteArray bytes =
         FirmwareImage::make(quint8(image.version.major), quint8(image.version.minor), mode, image.size);
-    QSaveFile out(image.path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        std::fprintf(stderr, "kl9-sim: %s: %s\n", qPrintable(image.path), qPrintable(out.errorString()));
+    const FileSave save = saveFile(image.path, bytes);
+    if (!save.ok()) {
+        std::fprintf(stderr, "kl9-sim: %s\n", qPrintable(saveFailureText(image.path, save)));
         return 1;
     }
     QString made = QStringLiteral("firmware %1.%2").arg(image.version.major).arg(image.version.minor);
     if (!mode.isEmpty())
         made += QLatin1String(" mode ") + image.mode;
-    std::printf("kl9-sim: %s, %d bytes, in %s\n", qPrintable(made), image.size, qPrintable(image.path));
+    StandardOutput::write(QStringLiteral("kl9-sim: %1, %2 bytes, in %3\n").arg(made).arg(image.size).arg(image.path));
     return 0;
 }
 
@@ -72,19 +73,23 @@ int runRouter(QCoreApplication &app, const SimSettings &settings)
     QObject::connect(&quit, &QuitOnSignal::signalled, &app, &QCoreApplication::quit);
 
     const SimRouter::Options &options = settings.router;
-    std::printf("kl9-sim: router on %s -> %s at %d baud, router port %d\n", qPrintable(router.linkPath()),
-                qPrintable(router.devicePath()), int(options.speed), options.routerPort);
+    StandardOutput::write(QStringLiteral("kl9-sim: router on %1 -> %2 at %3 baud, router port %4\n")
+                              .arg(router.linkPath(), router.devicePath())
+                              .arg(options.speed)
+                              .arg(options.routerPort));
     if (!options.rulesFile.isEmpty())
-        std::printf("kl9-sim: stored rules %s %s\n", options.rulesFileReadOnly ? "from" : "in",
-                    qPrintable(options.rulesFile));
-    std::fflush(stdout);
+        StandardOutput::write(QStringLiteral("kl9-sim: stored rules %1 %2\n")
+                                  .arg(QLatin1String(options.rulesFileReadOnly ? "from" : "in"), options.rulesFile));
+    StandardOutput::flush();
     return app.exec();
 }
 
 } // namespace
 
+// Everything on stdout checked, and a failed write the status of a failure.
 int main(int argc, char *argv[])
 {
+    StandardOutput::guard();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kl9-sim"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KL9_VERSION));
@@ -95,9 +100,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     if (const auto *answer = std::get_if<SimAnswer>(&parsed)) {
-        std::fputs(qPrintable(answer->text), stdout);
-        return 0;
+        StandardOutput::write(answer->text);
+        return StandardOutput::finish("kl9-sim", 0, 1);
     }
     const SimSettings &settings = std::get<SimSettings>(parsed);
-    return settings.image ? makeFirmware(*settings.image) : runRouter(app, settings);
+    return StandardOutput::finish("kl9-sim", settings.image ? makeFirmware(*settings.image) : runRouter(app, settings), 1);
 }

@@ -453,8 +453,9 @@ QStringList Router::storeRequest(const QString &)
         note(QStringLiteral("store: answered busy, as told"));
         return {busyAnswer};
     }
-    if (!rulesFile.isEmpty() && saveRulesFile(rulesFile, working) != RulesSaveResult::Saved) {
-        note(QStringLiteral("store: failed, %1 not written").arg(rulesFile));
+    FileSave save;
+    if (!rulesFile.isEmpty() && saveRulesFile(rulesFile, working, &save) != RulesSaveResult::Saved) {
+        note(QStringLiteral("store: failed, %1").arg(saveFailureText(rulesFile, save)));
         return {notStoredAnswer};
     }
     stored = working;

@@ -273,7 +273,7 @@ std::variant<SimSettings, SimAnswer, SimOptionsError> parseSimOptions(const QStr
         "\n"
         "Exit status:\n"
         "  0  stopped by a signal, the image written, or this help shown\n"
-        "  1  the router could not start, or the image could not be written\n"
+        "  1  the router could not start, or the image or standard output could not be written\n"
         "  2  options, or a rules file, it cannot take"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();

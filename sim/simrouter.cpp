@@ -306,9 +306,10 @@ bool SimRouter::loadStoredConfiguration(QString *error)
         return true;
     const QString &path = d->rulesFile;
     if (!d->rulesFileReadOnly && !QFileInfo::exists(path)) {
-        if (saveRulesFile(path, d->router.storedConfiguration()) != RulesSaveResult::Saved) {
+        FileSave save;
+        if (saveRulesFile(path, d->router.storedConfiguration(), &save) != RulesSaveResult::Saved) {
             if (error)
-                *error = QStringLiteral("cannot write the rules file %1").arg(path);
+                *error = saveFailureText(path, save);
             return false;
         }
     } else {

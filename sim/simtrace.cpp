@@ -1,6 +1,6 @@
 #include "simtrace.h"
 
-#include <cstdio>
+#include "standardoutput.h"
 
 namespace Sim {
 
@@ -27,8 +27,8 @@ void SimTrace::write(const QString &columns)
         return;
     if (!clock.isValid())
         clock.start();
-    std::printf("%10lld ms  %s\n", static_cast<long long>(clock.elapsed()), columns.toLocal8Bit().constData());
-    std::fflush(stdout);
+    StandardOutput::write(QStringLiteral("%1 ms  %2\n").arg(clock.elapsed(), 10).arg(columns));
+    StandardOutput::flush();
 }
 
 // Control characters and bytes above 0x7E as escapes, so noise and line ends show.

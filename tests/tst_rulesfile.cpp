@@ -1,7 +1,9 @@
 // The rules file: its bytes, what reading makes of foreign and damaged files,
 // and that a failed save never costs the user the file they had.
+#include "fullfolder.h"
 #include "randomconfig.h"
 #include "rulesfile.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -11,9 +13,6 @@
 
 #include <functional>
 
-#include <csignal>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,18 +39,6 @@ QByteArray startupFile()
     bool ok = false;
     const QByteArray file = encodeRulesFile(RouterConfig::startup(), &ok);
     return ok ? file : QByteArray();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 ChannelRule channel(uchar mainInput, uchar reserveInput)
@@ -429,7 +416,7 @@ void tst_RulesFile::longestFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("ship.krr"));
-    QVERIFY(writeAll(path, file + QByteArray(4096, 'x')));
+    QVERIFY(TestFiles::write(path, file + QByteArray(4096, 'x')));
 
     RulesFileContent content;
     QCOMPARE(loadRulesFile(path, RouterConfig::startup(), &content), RulesLoadResult::Loaded);
@@ -470,7 +457,7 @@ void tst_RulesFile::failedLoad()
     else if (node == Node::Fifo)
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else if (!bytes.isNull())
-        QVERIFY(writeAll(path, bytes));
+        QVERIFY(TestFiles::write(path, bytes));
 
     RulesFileContent content;
     content.config = namedConfig();
@@ -480,7 +467,7 @@ void tst_RulesFile::failedLoad()
     QCOMPARE(content.config, before.config);
     QCOMPARE(content.speeds, before.speeds);
     if (!bytes.isNull())
-        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(TestFiles::read(path), bytes);
 }
 
 void tst_RulesFile::failedSave_data()
@@ -503,6 +490,7 @@ void tst_RulesFile::failedSave_data()
     QTest::newRow("parent is a regular file") << none << "ship.krr/new.krr" << false << RulesSaveResult::OpenFailed;
     QTest::newRow("target is a directory") << none << "folder.krr" << false << RulesSaveResult::OpenFailed;
     QTest::newRow("read-only directory") << none << "ship.krr" << true << RulesSaveResult::OpenFailed;
+    QTest::newRow("target is a named pipe, which stays") << none << "pipe.krr" << false << RulesSaveResult::NotRegular;
 }
 
 // The file that was there stays byte for byte, and nothing is left beside it.
@@ -516,8 +504,10 @@ void tst_RulesFile::failedSave()
     QVERIFY(dir.isValid());
     const QString previousPath = dir.filePath(QStringLiteral("ship.krr"));
     const QByteArray previous = encodeRulesFile(namedConfig(), nullptr);
-    QVERIFY(writeAll(previousPath, previous));
+    QVERIFY(TestFiles::write(previousPath, previous));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.krr")));
+    const QString pipe = dir.filePath(QStringLiteral("pipe.krr"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QStringList entries = QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
 
     QFile folder(dir.path());
@@ -535,59 +525,40 @@ void tst_RulesFile::failedSave()
     RouterConfig config = RouterConfig::startup();
     edit(config);
     QCOMPARE(saveRulesFile(dir.filePath(target), config), result);
-    QCOMPARE(readAll(previousPath), previous);
+    QCOMPARE(TestFiles::read(previousPath), previous);
+    struct stat st = {};
+    QVERIFY(::lstat(QFile::encodeName(pipe).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), entries);
 }
 
 void tst_RulesFile::failedWrite_data()
 {
-    QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<FullFolder::Kind>("kind");
 
-    QTest::newRow("file size limit") << false;
-    QTest::newRow("full filesystem") << true;
+    QTest::newRow("file size limit") << FullFolder::Kind::FileSizeLimit;
+    QTest::newRow("full filesystem") << FullFolder::Kind::FullFileSystem;
 }
 
 // A write that the system refuses part way (no space, or the file size limit)
 // is a failed save: the former file stays byte for byte, nothing is left beside it.
 void tst_RulesFile::failedWrite()
 {
-    QFETCH(bool, fullDisk);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    QFETCH(FullFolder::Kind, kind);
+    FullFolder full(kind);
+    if (!full.isValid())
+        QSKIP(full.skipReason());
     const QByteArray previous = encodeRulesFile(namedConfig(), nullptr);
-    const QString path = dir.filePath(QStringLiteral("ship.krr"));
+    const QString path = full.filePath(QStringLiteral("ship.krr"));
+    QVERIFY(TestFiles::write(path, previous));
+    QVERIFY(full.fill());
+    const QStringList entries = QDir(full.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
 
-    std::function<void()> undo = [] {};
-    const auto restore = qScopeGuard([&] { undo(); });
-    if (fullDisk) {
-        if (geteuid() != 0
-            || mount("tmpfs", dir.path().toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0)
-            QSKIP("a small filesystem can be mounted only by root (with the right to mount)");
-        undo = [&dir] { umount(dir.path().toLocal8Bit().constData()); };
-        QVERIFY(writeAll(path, previous));
-        QFile filler(dir.filePath(QStringLiteral("filler")));
-        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(512, 'x');
-        while (filler.write(block) > 0) {
-        }
-    } else {
-        QVERIFY(writeAll(path, previous));
-        rlimit limit{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
-        const rlimit saved = limit;
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        limit.rlim_cur = 100;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
-        undo = [saved, previousHandler] {
-            setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, previousHandler);
-        };
-    }
-    const QStringList entries = QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
-
-    QCOMPARE(saveRulesFile(path, RouterConfig::startup()), RulesSaveResult::WriteFailed);
-    QCOMPARE(readAll(path), previous);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), entries);
+    const RulesSaveResult result = saveRulesFile(path, RouterConfig::startup());
+    const QStringList left = QDir(full.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+    full.release();
+    QCOMPARE(result, RulesSaveResult::WriteFailed);
+    QCOMPARE(TestFiles::read(path), previous);
+    QCOMPARE(left, entries);
 }
 
 void tst_RulesFile::nameCompletion_data()

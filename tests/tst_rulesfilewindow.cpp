@@ -1,7 +1,9 @@
 // Saving a rules file from the window: the name the file dialog returns is
 // completed with ".krr", and a file of the completed name is never replaced
-// without the question the dialog would have asked.
+// without the question the dialog would have asked; a save that fails says
+// why, and leaves what was there.
 #include "filechooser.h"
+#include "fullfolder.h"
 #include "mainwindow.h"
 #include "modalboxes.h"
 #include "rulesfile.h"
@@ -9,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 class tst_RulesFileWindow : public QObject
 {
@@ -18,6 +22,8 @@ class tst_RulesFileWindow : public QObject
 private slots:
     void replaceQuestion_data();
     void replaceQuestion();
+    void failedSave_data();
+    void failedSave();
 };
 
 namespace {
@@ -92,6 +98,61 @@ void tst_RulesFileWindow::replaceQuestion()
     QCOMPARE(contents(saved) == expected, replaced);
     if (saved == existing && !replaced)
         QCOMPARE(contents(existing), QByteArray("an older rules file"));
+}
+
+enum class Place { NamedPipe, FullFileSystem, FileSizeLimit };
+Q_DECLARE_METATYPE(Place)
+
+void tst_RulesFileWindow::failedSave_data()
+{
+    QTest::addColumn<Place>("place");
+    QTest::newRow("a named pipe") << Place::NamedPipe;
+    QTest::newRow("a full file system") << Place::FullFileSystem;
+    QTest::newRow("the file size limit") << Place::FileSizeLimit;
+}
+
+void tst_RulesFileWindow::failedSave()
+{
+    QFETCH(Place, place);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    std::unique_ptr<FullFolder> full;
+    QString path = dir.filePath("pipe.krr");
+    const QByteArray former("an older rules file");
+    QString reason = QStringLiteral("not a regular file; choose a regular file");
+    if (place == Place::NamedPipe) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        full = std::make_unique<FullFolder>(place == Place::FullFileSystem ? FullFolder::Kind::FullFileSystem
+                                                                           : FullFolder::Kind::FileSizeLimit);
+        if (!full->isValid())
+            QSKIP(full->skipReason());
+        path = full->filePath("myship.krr");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(former) == former.size());
+        file.close();
+        QVERIFY(full->fill());
+        reason = QString::fromLocal8Bit(std::strerror(place == Place::FullFileSystem ? ENOSPC : EFBIG))
+            + QStringLiteral("; free some space");
+    }
+    MainWindow window(nullptr, 1.0);
+    window.show();
+    ModalBoxes boxes;
+    bool again = false;
+    answerFileDialog(path, &again);
+    window.slotSaveToFile();
+    FileChooser::setAnswer({});
+    if (full)
+        full->release();
+
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].title, QString("Save Rules"));
+    QCOMPARE(boxes.seen[0].text, QStringLiteral("Error save rules to %1\n%2").arg(path, reason));
+    QFileInfo info(path);
+    if (full)
+        QCOMPARE(contents(path), former);
+    else
+        QVERIFY(!info.isFile() && info.exists());
 }
 
 QTEST_MAIN(tst_RulesFileWindow)

@@ -8,8 +8,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 class tst_SettingsWindow : public QObject
 {
@@ -21,6 +24,8 @@ private slots:
     void appliedAndGathered();
     void goneAndOffScreen();
     void dialogsStartInKeptFolders();
+    void settingsFileNotRegular_data();
+    void settingsFileNotRegular();
 
 private:
     QTemporaryDir dir;
@@ -113,6 +118,48 @@ void tst_SettingsWindow::dialogsStartInKeptFolders()
     QCOMPARE(asked.last().start, dir.filePath(QStringLiteral("elsewhere")));
     FileChooser::ask(nullptr, {FileChooser::Kind::Firmware, false, QString(), QString(), QString()});
     QCOMPARE(asked.last().start, dir.filePath(QStringLiteral("firmware")));
+}
+
+void tst_SettingsWindow::settingsFileNotRegular_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("a start") << QStringList();
+    QTest::newRow("--reset-settings") << QStringList{QStringLiteral("--reset-settings")};
+}
+
+// A named pipe as the settings file held kl9-config before its window for
+// ever: now it says so and starts with the defaults, and the pipe stays.
+void tst_SettingsWindow::settingsFileNotRegular()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString path = home.filePath(QStringLiteral("kl9-config/kl9-config.conf"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(KL9_CONFIG_PROGRAM), arguments);
+    QString err;
+    const QString told = QStringLiteral("kl9-config: %1: not a regular file; starting with the default settings, "
+                                        "which are not kept (remove it, or put a regular file there)\n")
+                             .arg(path);
+    const bool said = QTest::qWaitFor(
+        [&] {
+            err += QString::fromLocal8Bit(tool.readAllStandardError());
+            return err.contains(told) || tool.state() == QProcess::NotRunning;
+        },
+        20000);
+    const bool running = tool.state() == QProcess::Running;
+    tool.kill();
+    tool.waitForFinished();
+    QVERIFY2(said && err.contains(told), qPrintable(err));
+    QVERIFY(running);
+    QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
 }
 
 QTEST_MAIN(tst_SettingsWindow)

@@ -77,6 +77,9 @@ void TstSimProgram::streams_data()
         << QStringList{"--bogus"} << 2 << "^$" << "kl9-sim: Unknown option 'bogus'.\n";
     QTest::newRow("a value refused: on stderr, status 2")
         << QStringList{"--speed", "0"} << 2 << "^$" << "kl9-sim: --speed wants a baud rate, not \"0\"\n";
+    QTest::newRow("a rules file it cannot make: the reason on stderr, status 2")
+        << QStringList{"--rules", "/etc/passwd/rules.krr"} << 2 << "^$"
+        << "kl9-sim: cannot open /etc/passwd/rules.krr: Not a directory; choose a folder you may write in\n";
 }
 
 void TstSimProgram::streams()

@@ -10,6 +10,7 @@
 #include "modalboxes.h"
 #include "simrouter.h"
 #include "surveydlg.h"
+#include "testfiles.h"
 #include "windowdriver.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -180,6 +183,12 @@ void tst_Survey::resultsAsText()
     QCOMPARE(QString::fromUtf8(saved.readAll()), text);
     QVERIFY(!dialog->saveTo(dir.filePath("missing/survey.txt"), &error));
     QVERIFY(!error.isEmpty());
+    // A named pipe keeps its place.
+    const QString pipe = dir.filePath("pipe.txt");
+    QCOMPARE(TestFiles::makeNode(pipe, S_IFIFO), QByteArray());
+    QVERIFY(!dialog->saveTo(pipe, &error));
+    QCOMPARE(error, QString("not a regular file; choose a regular file"));
+    QCOMPARE(TestFiles::type(pipe), mode_t(S_IFIFO));
 
     // Closed and opened again, it shows the last survey.
     namedChild<QPushButton>(dialog, "pushButton_survey_close")->click();

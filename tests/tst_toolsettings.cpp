@@ -1,6 +1,7 @@
 // The kept settings in a real settings file under a temporary
 // XDG_CONFIG_HOME: the round trip, files that are broken or another
 // program's, a folder that cannot be written, and positions off the screens.
+#include "fullfolder.h"
 #include "toolsettings.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 class tst_ToolSettings : public QObject
 {
@@ -19,6 +22,9 @@ private slots:
     void brokenFiles_data();
     void brokenFiles();
     void unwritableFolder();
+    void notRegular();
+    void failedSave_data();
+    void failedSave();
     void positions_data();
     void positions();
 
@@ -113,6 +119,65 @@ void tst_ToolSettings::unwritableFolder()
     kept.port = QStringLiteral("kl9-sim");
     QVERIFY(!kept.write(store));
     QCOMPARE(ToolSettings::read(store).shortPreset, false);
+}
+
+// A named pipe in the settings' place would hold the start for ever: it is
+// refused, and saving does not replace it.
+void tst_ToolSettings::notRegular()
+{
+    const QString path = config.filePath(QStringLiteral("kl9-config/kl9-config.conf"));
+    QCOMPARE(toolSettingsPath(), path);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile::remove(path);
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const auto remove = qScopeGuard([&path] { QFile::remove(path); });
+
+    QString refusal;
+    QVERIFY(!openToolSettings(&refusal));
+    QCOMPARE(refusal, QStringLiteral("%1: not a regular file; starting with the default settings, which are not "
+                                     "kept (remove it, or put a regular file there)")
+                          .arg(path));
+    QString error;
+    QVERIFY(!ToolSettings().save(path, &error));
+    QCOMPARE(error, QStringLiteral("cannot write %1: not a regular file; choose a regular file").arg(path));
+    QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
+}
+
+void tst_ToolSettings::failedSave_data()
+{
+    QTest::addColumn<FullFolder::Kind>("kind");
+    QTest::newRow("file size limit") << FullFolder::Kind::FileSizeLimit;
+    QTest::newRow("full file system") << FullFolder::Kind::FullFileSystem;
+}
+
+// The settings kept before stay as they were.
+void tst_ToolSettings::failedSave()
+{
+    QFETCH(FullFolder::Kind, kind);
+    FullFolder full(kind);
+    if (!full.isValid())
+        QSKIP(full.skipReason());
+    const QString path = full.filePath(QStringLiteral("kl9-config.conf"));
+    const QByteArray former("[port]\nname=kl9-sim\n");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(former) == former.size());
+    }
+    ToolSettings kept;
+    kept.port = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    kept.rulesFolder = folder;
+    QVERIFY(full.fill());
+    QString error;
+    const bool saved = kept.save(path, &error);
+    full.release();
+    QVERIFY(!saved);
+    // Under the file size limit already the scratch copy fails.
+    QVERIFY2(error.endsWith(QStringLiteral("; free some space"))
+                 && (kind == FullFolder::Kind::FileSizeLimit || error.startsWith(QStringLiteral("cannot write %1: ").arg(path))),
+             qPrintable(error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), former);
 }
 
 void tst_ToolSettings::positions_data()

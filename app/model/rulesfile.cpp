@@ -5,10 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
-
-#include <unistd.h>
 
 namespace {
 
@@ -203,20 +200,28 @@ std::optional<RulesFileContent> decodeRulesFile(const QByteArray &bytes, const R
     return content;
 }
 
-RulesSaveResult saveRulesFile(const QString &path, const RouterConfig &config)
+RulesSaveResult saveRulesFile(const QString &path, const RouterConfig &config, FileSave *save)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return RulesSaveResult::OpenFailed;
     bool ok = false;
     const QByteArray bytes = encodeRulesFile(config, &ok);
-    // commit() flushes too, but does not fail when that flush is refused (a
-    // full disk), so the bytes are pushed to the disk and checked first. An
-    // uncommitted QSaveFile removes its temporary file.
-    if (!ok || file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0
-        || !file.commit())
-        return RulesSaveResult::WriteFailed;
-    return RulesSaveResult::Saved;
+    FileSave saved;
+    if (ok)
+        saved = saveFile(path, bytes);
+    else
+        saved = {FileSave::Result::WriteFailed, 0, QStringLiteral("a header or table entry a rules file cannot hold")};
+    if (save)
+        *save = saved;
+    switch (saved.result) {
+    case FileSave::Result::Saved:
+        return RulesSaveResult::Saved;
+    case FileSave::Result::NotRegular:
+        return RulesSaveResult::NotRegular;
+    case FileSave::Result::OpenFailed:
+        return RulesSaveResult::OpenFailed;
+    case FileSave::Result::WriteFailed:
+        break;
+    }
+    return RulesSaveResult::WriteFailed;
 }
 
 RulesLoadResult loadRulesFile(const QString &path, const RouterConfig &current, RulesFileContent *out)

@@ -31,6 +31,7 @@
 #pragma once
 
 #include "routerconfig.h"
+#include "savefile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -47,7 +48,7 @@ struct RulesFileContent {
     std::array<quint32, Kl9::PortCount> speeds{};
 };
 
-enum class RulesSaveResult { Saved, OpenFailed, WriteFailed };
+enum class RulesSaveResult { Saved, NotRegular, OpenFailed, WriteFailed };
 enum class RulesLoadResult { Loaded, OpenFailed, LoadFailed };
 
 // Empty, with *ok false, when an enabled header is neither empty nor 2
@@ -56,10 +57,10 @@ enum class RulesLoadResult { Loaded, OpenFailed, LoadFailed };
 QByteArray encodeRulesFile(const RouterConfig &config, bool *ok);
 std::optional<RulesFileContent> decodeRulesFile(const QByteArray &bytes, const RouterConfig &current);
 
-// Writes beside the file and replaces it only once everything is written,
-// so a failure leaves the former file as it was. OpenFailed: "Error open
-// file %1"; WriteFailed: "Error save rules to %1".
-RulesSaveResult saveRulesFile(const QString &path, const RouterConfig &config);
+// Through saveFile(): whole, or the former file left as it was; *save, when
+// given, says why not. OpenFailed: "Error open file %1"; NotRegular and
+// WriteFailed: "Error save rules to %1".
+RulesSaveResult saveRulesFile(const QString &path, const RouterConfig &config, FileSave *save = nullptr);
 // *out is written only when Loaded. OpenFailed: "Error open file %1";
 // LoadFailed: "Error load rules from %1".
 RulesLoadResult loadRulesFile(const QString &path, const RouterConfig &current, RulesFileContent *out);

@@ -1,7 +1,15 @@
 #include "toolsettings.h"
 
+#include "savefile.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,8 +85,61 @@ bool ToolSettings::write(QSettings &store) const
     return store.status() == QSettings::NoError;
 }
 
-std::unique_ptr<QSettings> openToolSettings()
+bool ToolSettings::save(const QString &path, QString *error) const
 {
+    // QSettings writes its own file, through a commit that accepts a refused
+    // flush (a file size limit left a short file, reported as written). So it
+    // writes a scratch file, whose bytes, copied through saveFile() and read
+    // back, must give every value again before they go to path.
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        *error = QStringLiteral("no scratch folder for the settings: %1; free some space").arg(scratch.errorString());
+        return false;
+    }
+    const QString written = scratch.filePath(QStringLiteral("written.conf"));
+    const QString copy = scratch.filePath(QStringLiteral("copy.conf"));
+    QSettings store(written, QSettings::IniFormat);
+    write(store);
+    QFile file(written);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    FileSave saved = saveFile(copy, bytes);
+    if (!saved.ok()) {
+        *error = saveFailureText(copy, saved);
+        return false;
+    }
+    const QSettings check(copy, QSettings::IniFormat);
+    const QStringList keys = store.allKeys();
+    const bool whole = check.allKeys() == keys
+        && std::all_of(keys.cbegin(), keys.cend(),
+                       [&](const QString &key) { return check.value(key) == store.value(key); });
+    if (!whole) {
+        *error = QStringLiteral("cannot write the settings whole in %1; free some space").arg(scratch.path());
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path).path());
+    saved = saveFile(path, bytes);
+    if (!saved.ok())
+        *error = saveFailureText(path, saved);
+    return saved.ok();
+}
+
+QString toolSettingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/kl9-config/kl9-config.conf");
+}
+
+std::unique_ptr<QSettings> openToolSettings(QString *refusal)
+{
+    // QSettings reads its file as it opens it.
+    const QFileInfo file(toolSettingsPath());
+    if (file.exists() && !file.isFile()) {
+        if (refusal)
+            *refusal = QStringLiteral("%1: not a regular file; starting with the default settings, which are not "
+                                      "kept (remove it, or put a regular file there)")
+                           .arg(file.filePath());
+        return nullptr;
+    }
     return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("kl9-config"), QStringLiteral("kl9-config"));
 }
 

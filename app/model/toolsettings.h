@@ -30,11 +30,18 @@ struct ToolSettings {
     // False when the store could not be written (a folder without write
     // access, a full disk); the tool goes on without keeping them.
     bool write(QSettings &store) const;
+    // Into the file at path through saveFile(), whole or not at all; the
+    // failure's message in *error.
+    bool save(const QString &path, QString *error) const;
 };
 
 // The tool's store: $XDG_CONFIG_HOME/kl9-config/kl9-config.conf, by default
 // ~/.config/kl9-config/kl9-config.conf.
-std::unique_ptr<QSettings> openToolSettings();
+QString toolSettingsPath();
+// None, with the message in *refusal, when that file is there and is not a
+// regular file (a named pipe would hold the start for ever): the tool then
+// starts with the defaults and keeps nothing.
+std::unique_ptr<QSettings> openToolSettings(QString *refusal = nullptr);
 
 // The position when a window of that size placed there shows a good part of
 // its title bar on one of the screens (their available areas); otherwise
