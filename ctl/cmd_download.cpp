@@ -66,6 +66,9 @@ Command downloadCommand()
             QStringLiteral("Download the router's rules into a rules file, as the window saves them."), {}, true,
             [](const Invocation &call) {
                 const QString path = call.arguments.at(0);
+                const Outcome place = checkOutputPlace(path);
+                if (!place.ok())
+                    return place;
                 return withRouter(call, [&path](Session &session) { return downloadRules(session, path); });
             }};
 }

@@ -56,6 +56,12 @@ Outcome importRules(const QString &jsonPath, const QString &rulesPath)
     return saveRules(rulesPath, std::get<RouterConfig>(parsed));
 }
 
+Outcome checkOutputPlace(const QString &path)
+{
+    const FileSave place = checkSavePlace(path);
+    return place.ok() ? Outcome() : Outcome::failure(Exit::File, saveFailureText(path, place));
+}
+
 Outcome saveRules(const QString &path, const RouterConfig &config)
 {
     FileSave save;

@@ -166,11 +166,10 @@ Command reportCommand()
                     if (!read.ok())
                         return read;
                 }
-                // Tried first, so that a place it cannot go is told before connecting.
                 const QString path = call.arguments.at(0);
-                const FileSave place = checkSavePlace(path);
+                const Outcome place = checkOutputPlace(path);
                 if (!place.ok())
-                    return Outcome::failure(Exit::File, saveFailureText(path, place));
+                    return place;
                 const bool text = call.options.isSet(textOption);
                 return withRouter(call, [&](Session &session) { return writeReport(session, path, text, sampleMs); });
             }};

@@ -74,6 +74,9 @@ Outcome downloadRules(Session &session, const QString &path);
 Outcome loadRules(const QString &path, RouterConfig *config);
 // Written as the window saves one: whole, or the former file left as it was.
 Outcome saveRules(const QString &path, const RouterConfig &config);
+// Whether a file could be saved at path now; tried before connecting, so
+// that a place it cannot go is told before the router's time is taken.
+Outcome checkOutputPlace(const QString &path);
 // password empty: none given.
 Outcome uploadRules(Session &session, const RouterConfig &config, bool store, const QString &password);
 // image as FirmwareFile::load() read it; then connects again.

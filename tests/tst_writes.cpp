@@ -335,6 +335,9 @@ void TstWrites::fileTargets()
     QCOMPARE(run.status, status);
     QVERIFY2(!run.err.contains(QStringLiteral(" written to ")), qPrintable(run.err));
     QCOMPARE(TestFiles::type(path), type);
+    // A place that is no regular file is told before the router is asked.
+    if (!full)
+        QVERIFY(!rig.sim.receivedLines().contains(QStringLiteral("$KRRLD\r\n")));
     if (full)
         QCOMPARE(TestFiles::read(path), former);
     const QStringList left = QDir(full ? full->path() : dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System);
