@@ -96,6 +96,23 @@ void tst_RulesJson::defect_data()
     QTest::newRow("bad name") << QByteArray("\"VDR\"") << QByteArray("\"V,DR\"")
                               << "outputs[3].name: \"V,DR\" is no port name "
                                  "(at most 8 printable ASCII characters, none of , * $ !)";
+    // Qt keeps the last of the two, as a bad merge leaves them.
+    QTest::newRow("field twice: the second taken without a check") << QByteArray("\"speed\": 38400,")
+                                                   << QByteArray("\"speed\": 38400, \"speed\": 4800,")
+                                                   << "outputs[3].speed: field given twice";
+    QTest::newRow("field twice at the top") << QByteArray("\"kl9Rules\": 1,") << QByteArray("\"kl9Rules\": 1, \"kl9Rules\": 1,")
+                                            << "kl9Rules: field given twice";
+    QTest::newRow("field twice after a list of numbers")
+        << QByteArray("\"checksumCheck\"") << QByteArray("\"checksumCheck\": false, \"checksumCheck\"")
+        << channel + "checksumCheck: field given twice";
+    QTest::newRow("field twice in a one-line entry") << QByteArray("\"DBT\"") << QByteArray("\"DBT\", \"formatter\": \"DBT\"")
+                                                     << "table[11].formatter: field given twice";
+    QTest::newRow("field twice, once spelt with an escape")
+        << QByteArray("\"speed\": 38400,") << QByteArray("\"speed\": 38400, \"sp\\u0065ed\": 4800,")
+        << "outputs[3].speed: field given twice";
+    QTest::newRow("field twice after a text of quotes, brackets and escapes")
+        << QByteArray("\"VDR\"") << QByteArray("\"]{\\\"[\\\\\", \"name\": \"VDR\"")
+        << "outputs[3].name: field given twice";
 }
 
 // One defect written into the JSON of a model with one channel in use, so

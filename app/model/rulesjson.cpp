@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -130,16 +131,24 @@ QByteArray outputJson(const OutputPort &output, int port, int depth)
 
 // ---- Reading: the first defect, by path and value.
 
+// "outputs[3].speed": the path of a member or an item, the document's being empty.
+QString memberPath(const QString &path, const QString &key)
+{
+    return path.isEmpty() ? key : path + QLatin1Char('.') + key;
+}
+
+QString itemPath(const QString &path, int i)
+{
+    return path + QStringLiteral("[%1]").arg(i);
+}
+
 // A value with the path it was found at; the document itself has the empty path.
 struct Found {
     QJsonValue value;
     QString path;
 
-    Found at(const QString &key) const
-    {
-        return {value.toObject()[key], path.isEmpty() ? key : path + QLatin1Char('.') + key};
-    }
-    Found at(int i) const { return {value.toArray()[i], path + QStringLiteral("[%1]").arg(i)}; }
+    Found at(const QString &key) const { return {value.toObject()[key], memberPath(path, key)}; }
+    Found at(int i) const { return {value.toArray()[i], itemPath(path, i)}; }
 
     QString shown() const
     {
@@ -174,6 +183,70 @@ bool isPortName(const QString &name)
 
 const QString portName = QStringLiteral("port name (at most 8 printable ASCII characters, none of , * $ !)");
 const QString tableIndex = QStringLiteral("table index (0-31)");
+
+// The path of the first key an object of the text holds twice, or nothing:
+// QJsonDocument keeps only the last of them, so a bad merge would pass. The
+// text is valid JSON already.
+std::optional<QString> duplicatedKey(const QByteArray &json)
+{
+    struct Open {
+        bool object;
+        QString path;
+        std::set<QString> keys;
+        QString key;     // of the member whose value comes next
+        int item = -1;   // the array's item that came last
+        bool atKey = true;
+    };
+    std::vector<Open> open;
+    // The path of the value that starts here; an array counts it as its next item.
+    const auto valuePath = [&open]() -> QString {
+        if (open.empty())
+            return QString();
+        Open &in = open.back();
+        return in.object ? memberPath(in.path, in.key) : itemPath(in.path, ++in.item);
+    };
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const QByteArray marks = QByteArrayLiteral("{}[],:\"");
+    for (int i = 0; i < json.size(); ++i) {
+        const char c = json.at(i);
+        if (isSpace(c) || c == ':') {
+            continue;
+        } else if (c == ',' && !open.empty()) {
+            open.back().atKey = true;
+        } else if (c == '{' || c == '[') {
+            open.push_back({c == '{', valuePath(), {}, {}, -1, true});
+        } else if ((c == '}' || c == ']') && !open.empty()) {
+            open.pop_back();
+        } else if (c == '"') {
+            const int start = i;
+            bool escaped = false;
+            for (++i; i < json.size() && json.at(i) != '"'; ++i) {
+                if (json.at(i) == '\\') {
+                    escaped = true;
+                    ++i;
+                }
+            }
+            if (open.empty() || !open.back().object || !open.back().atKey) {
+                valuePath();
+                continue;
+            }
+            Open &in = open.back();
+            const QByteArray quoted = json.mid(start, i - start + 1);
+            // Qt decodes the escapes, as it does for the document.
+            in.key = escaped ? QJsonDocument::fromJson('[' + quoted + ']').array().at(0).toString()
+                             : QString::fromUtf8(quoted.mid(1, quoted.size() - 2));
+            in.atKey = false;
+            if (!in.keys.insert(in.key).second)
+                return memberPath(in.path, in.key);
+        } else {
+            // A number, true, false or null.
+            valuePath();
+            while (i + 1 < json.size() && !isSpace(json.at(i + 1)) && !marks.contains(json.at(i + 1)))
+                ++i;
+        }
+    }
+    return std::nullopt;
+}
 
 class Reader
 {
@@ -378,6 +451,8 @@ std::variant<RouterConfig, QString> rulesFromJson(const QByteArray &json)
     const QJsonDocument document = QJsonDocument::fromJson(json, &parse);
     if (parse.error != QJsonParseError::NoError)
         return QStringLiteral("JSON syntax error at byte %1: %2").arg(parse.offset).arg(parse.errorString());
+    if (const std::optional<QString> path = duplicatedKey(json))
+        return *path + QLatin1String(": field given twice");
     RouterConfig config;
     config.table = SentenceTable();
     Reader reader;

@@ -48,7 +48,7 @@
 // - header: two upper-case letters, or null for off.
 // - smartFunction: 0 OFF, 1 GPS, 2 HEADING, 3 DEPTH, 4 ARPA, 5 AIS.
 // - table: the entries in use, each index 0-31 once, three upper-case letters.
-// Every key is required and no other is taken.
+// Every key is required, once in its object, and no other is taken.
 #pragma once
 
 #include "routerconfig.h"
