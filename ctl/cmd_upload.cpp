@@ -13,6 +13,7 @@
 #include "passwordprompt.h"
 #include "rulesfile.h"
 #include "session.h"
+#include "textrules.h"
 
 #include <QFile>
 
@@ -31,12 +32,7 @@ Outcome readPassword(const Invocation &call, QString *password)
         *password = qEnvironmentVariable(passwordVariable);
         return {};
     }
-    const QString path = call.options.value(passwordFileOption);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Outcome::failure(Exit::File, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    *password = QString::fromLocal8Bit(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
-    return {};
+    return readPasswordFile(call.options.value(passwordFileOption), password);
 }
 
 bool lockedWithoutAccess(const RouterIdentity &router)
@@ -117,6 +113,28 @@ Outcome storeOutcome(Session &session, int answer)
 }
 
 } // namespace
+
+Outcome readPasswordFile(const QString &path, QString *password)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Outcome::failure(Exit::File, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    // The longest password and CR LF, no further: /dev/zero or a wrong file
+    // has no end to read to. readLine's size counts a terminating zero.
+    QByteArray line = file.readLine(TextRules::maxPasswordLength + 2 + 1);
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (line.size() > TextRules::maxPasswordLength)
+        return Outcome::failure(Exit::File, QStringLiteral("%1: the first line is longer than a password of the "
+                                                           "router (at most %2 characters): put the password "
+                                                           "alone on it")
+                                                .arg(path)
+                                                .arg(TextRules::maxPasswordLength));
+    *password = QString::fromLocal8Bit(line);
+    return {};
+}
 
 Outcome loadRules(const QString &path, RouterConfig *config)
 {

@@ -77,6 +77,9 @@ Outcome saveRules(const QString &path, const RouterConfig &config);
 // Whether a file could be saved at path now; tried before connecting, so
 // that a place it cannot go is told before the router's time is taken.
 Outcome checkOutputPlace(const QString &path);
+// The password on the file's first line, without its end; a first line
+// longer than any password is refused.
+Outcome readPasswordFile(const QString &path, QString *password);
 // password empty: none given.
 Outcome uploadRules(Session &session, const RouterConfig &config, bool store, const QString &password);
 // image as FirmwareFile::load() read it; then connects again.

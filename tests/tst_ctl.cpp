@@ -171,6 +171,8 @@ private slots:
     void portInUse_data();
     void portInUse();
     void portRefusedForPermission();
+    void passwordFile_data();
+    void passwordFile();
 };
 
 void TstCtl::identity()
@@ -508,6 +510,11 @@ void TstCtl::program_data()
     usage("monitor: --seconds 0", QStringLiteral("monitor input 1 --seconds 0"), "--seconds: '0' is no time");
     usage("counters: SECONDS without --watch", QStringLiteral("counters 5"), "SECONDS goes with --watch");
     usage("report: --sample-seconds x", QStringLiteral("report out.md --sample-seconds x"), "--sample-seconds");
+    QTest::newRow("--password-file /dev/zero: refused at once")
+        << Router::None
+        << QStringList{QStringLiteral("upload"), QStringLiteral("FILE"), QStringLiteral("--store"),
+                       QStringLiteral("--password-file"), QStringLiteral("/dev/zero")}
+        << int(Exit::File) << QStringLiteral("/dev/zero: the first line is longer");
     QTest::newRow("report into a missing folder")
         << Router::None << QStringList{QStringLiteral("report"), QStringLiteral("/nonexistent/report.md")}
         << int(Exit::File) << QStringLiteral("/nonexistent/report.md");
@@ -1202,6 +1209,42 @@ void TstCtl::portRefusedForPermission()
     QCOMPARE(run.status, int(Exit::Port));
     QCOMPARE(run.err, QStringLiteral("kl9ctl: connecting on %1\nkl9ctl: cannot open %1: %2\n%3\n")
                           .arg(name, QString::fromLocal8Bit(std::strerror(EACCES)), PortList::permissionHint(name)));
+}
+
+// The password of --password-file: its first line without the line end,
+// which may be missing; a line longer than any password refused.
+void TstCtl::passwordFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("status");
+    const QByteArray longest(20, 'A');
+    QTest::newRow("LF") << QByteArray("SECRET7\nSECOND\n") << password << int(Exit::Done);
+    QTest::newRow("CR LF") << QByteArray("SECRET7\r\n") << password << int(Exit::Done);
+    QTest::newRow("no line end") << QByteArray("SECRET7") << password << int(Exit::Done);
+    QTest::newRow("empty: none given") << QByteArray() << QString() << int(Exit::Done);
+    QTest::newRow("20 characters and CR LF") << longest + "\r\n" << QString::fromLatin1(longest) << int(Exit::Done);
+    QTest::newRow("21 characters and LF: refused") << longest + "B\n" << QString() << int(Exit::File);
+    QTest::newRow("a long line without end: refused") << QByteArray(100000, 'A') << QString() << int(Exit::File);
+}
+
+void TstCtl::passwordFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    QFETCH(int, status);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("password"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+    QString read;
+    const Ctl::Outcome outcome = Ctl::readPasswordFile(path, &read);
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(read, expected);
+    if (!outcome.ok())
+        QCOMPARE(outcome.message, path + QStringLiteral(": the first line is longer than a password of the router "
+                                                        "(at most 20 characters): put the password alone on it"));
 }
 
 QTEST_GUILESS_MAIN(TstCtl)
