@@ -4,6 +4,7 @@
 #include "aislogdecoder.h"
 #include "aislogreader.h"
 #include "aislogsummary.h"
+#include "commandlinehelp.h"
 #include "standardoutput.h"
 
 #include <QCommandLineParser>
@@ -39,7 +40,7 @@ constexpr int OutputPiece = 1 << 16;
 QString help(const QCommandLineParser &parser)
 {
     QString text = QStringLiteral("Usage: %1 [OPTIONS] [FILE|-]...\n").arg(program)
-        + parser.helpText().section(QLatin1Char('\n'), 1)
+        + CommandLineHelp::withoutUsage(parser)
         + QStringLiteral(
               "\nReads the files in order, standard input for none or for \"-\", and decodes their AIS\n"
               "sentences as the AIS test does: the router's forwarded $KRAIM, $KRAIO and $KRAIA lines\n"
@@ -106,7 +107,7 @@ int decode(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Decodes logs of AIS traffic."));
-    const QCommandLineOption helpOption = parser.addHelpOption();
+    CommandLineHelp::addOptions(parser);
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption port(
         QStringLiteral("port"),
@@ -123,7 +124,7 @@ int decode(const QStringList &arguments)
 
     if (!parser.parse(arguments.isEmpty() ? QStringList{program} : arguments))
         return usageError(parser.errorText());
-    if (parser.isSet(helpOption)) {
+    if (CommandLineHelp::asked(parser)) {
         StandardOutput::write(help(parser));
         return int(Exit::Done);
     }

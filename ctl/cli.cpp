@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "command.h"
+#include "commandlinehelp.h"
 #include "standardoutput.h"
 
 #include <QCoreApplication>
@@ -29,16 +30,10 @@ int usageError(const QString &message, const QString &helpCommand = QString())
     return int(Exit::Usage);
 }
 
-// The parser's help without its usage line, which names the binary's path.
-QString optionsHelp(const QCommandLineParser &parser)
-{
-    return parser.helpText().section(QLatin1Char('\n'), 1);
-}
-
 QString mainHelp(const QCommandLineParser &parser)
 {
     QString text = QStringLiteral("Usage: %1 [-p PORT] COMMAND [OPTIONS] [ARGUMENTS]\n").arg(program)
-        + optionsHelp(parser) + QStringLiteral("\nCommands:\n");
+        + CommandLineHelp::withoutUsage(parser) + QStringLiteral("\nCommands:\n");
     for (const Command &command : commands())
         text += QStringLiteral("  %1%2\n").arg(command.name.leftJustified(10), command.summary);
     text += QStringLiteral("\n'%1 COMMAND --help' describes a command. Results go to stdout, progress and "
@@ -68,25 +63,49 @@ std::pair<int, int> argumentCounts(const QString &usage)
     return {fewest, most};
 }
 
-int runCommand(const Command &command, const QStringList &rest, const QString &globalPort)
+// The command's options and arguments.
+void addOptions(QCommandLineParser &parser, const Command &command)
 {
-    QCommandLineParser parser;
     parser.setApplicationDescription(command.summary);
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption port = portOption();
+    CommandLineHelp::addOptions(parser);
     if (command.usesPort)
-        parser.addOption(port);
+        parser.addOption(portOption());
     parser.addOptions(command.options);
     if (!command.arguments.isEmpty())
         parser.addPositionalArgument(command.arguments, QString());
+}
+
+// "Usage: kl9ctl [-p PORT] info [OPTIONS]" and the options.
+QString commandHelp(const QCommandLineParser &parser, const Command &command)
+{
+    return QStringLiteral("Usage: %1 [-p PORT] %2 [OPTIONS] %3\n").arg(program, command.name, command.arguments)
+        + CommandLineHelp::withoutUsage(parser);
+}
+
+// The main help and every command's.
+QString allHelp(const QCommandLineParser &parser)
+{
+    QString text = mainHelp(parser);
+    for (const Command &command : commands()) {
+        QCommandLineParser commandParser;
+        addOptions(commandParser, command);
+        text += QLatin1Char('\n') + commandHelp(commandParser, command);
+    }
+    return text;
+}
+
+int runCommand(const Command &command, const QStringList &rest, const QString &globalPort)
+{
+    QCommandLineParser parser;
+    addOptions(parser, command);
     if (!parser.parse(QStringList{program} + rest))
         return usageError(parser.errorText(), command.name);
-    if (parser.isSet(help)) {
-        StandardOutput::write(QStringLiteral("Usage: %1 [-p PORT] %2 [OPTIONS] %3\n")
-                                  .arg(program, command.name, command.arguments)
-                              + optionsHelp(parser) + QStringLiteral("\nExit statuses: see %1 --help.\n").arg(program));
+    if (CommandLineHelp::asked(parser)) {
+        StandardOutput::write(commandHelp(parser, command)
+                              + QStringLiteral("\nExit statuses: see %1 --help.\n").arg(program));
         return int(Exit::Done);
     }
+    const QCommandLineOption port = portOption();
     const auto [fewest, most] = argumentCounts(command.arguments);
     const int given = int(parser.positionalArguments().size());
     if (given < fewest || given > most)
@@ -110,7 +129,7 @@ int run(const QStringList &arguments)
     parser.setApplicationDescription(QStringLiteral("Reads and writes the rules of a KL-9 NMEA router."));
     // Everything from the command on is the command's.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption help = parser.addHelpOption();
+    CommandLineHelp::addOptions(parser, QStringLiteral("Displays this help and every command's."));
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption port = portOption();
     parser.addOption(port);
@@ -123,8 +142,8 @@ int run(const QStringList &arguments)
         return int(Exit::Done);
     }
     const QStringList rest = parser.positionalArguments();
-    if (parser.isSet(help)) {
-        StandardOutput::write(mainHelp(parser));
+    if (CommandLineHelp::asked(parser)) {
+        StandardOutput::write(CommandLineHelp::allAsked(parser) ? allHelp(parser) : mainHelp(parser));
         return int(Exit::Done);
     }
     if (rest.isEmpty())

@@ -144,6 +144,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("out");
         QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QByteArray("Usage: kl9-ais");
+        QTest::newRow("--help-all: the help, the file unread")
+            << QStringList{QStringLiteral("--help-all"), sample()} << 0 << QByteArray("Usage: kl9-ais [OPTIONS]");
         QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0 << QByteArray("kl9-ais ");
         QTest::newRow("port 12") << QStringList{QStringLiteral("--port"), QStringLiteral("12")} << 2 << QByteArray();
         QTest::newRow("port x") << QStringList{QStringLiteral("--port"), QStringLiteral("x")} << 2 << QByteArray();

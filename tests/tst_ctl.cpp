@@ -173,6 +173,8 @@ private slots:
     void portRefusedForPermission();
     void passwordFile_data();
     void passwordFile();
+    void helpDoesNothing_data();
+    void helpDoesNothing();
 };
 
 void TstCtl::identity()
@@ -1245,6 +1247,51 @@ void TstCtl::passwordFile()
     if (!outcome.ok())
         QCOMPARE(outcome.message, path + QStringLiteral(": the first line is longer than a password of the router "
                                                         "(at most 20 characters): put the password alone on it"));
+}
+
+// Help asked for, wherever on the line: the help on stdout, and not a byte
+// to the router.
+void TstCtl::helpDoesNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // PORT and FILE as in program()
+    QTest::addColumn<QString>("usage");         // the help's start
+    QTest::newRow("--help-all: every command's help")
+        << QStringList{QStringLiteral("--help-all")} << "Usage: kl9ctl [-p PORT] COMMAND [OPTIONS] [ARGUMENTS]";
+    QTest::newRow("upload --store --help-all: nothing stored")
+        << QStringList{QStringLiteral("-p"), QStringLiteral("PORT"), QStringLiteral("upload"), QStringLiteral("FILE"),
+                       QStringLiteral("--store"), QStringLiteral("--help-all")}
+        << "Usage: kl9ctl [-p PORT] upload [OPTIONS] FILE.krr";
+    QTest::newRow("info --help-all")
+        << QStringList{QStringLiteral("-p"), QStringLiteral("PORT"), QStringLiteral("info"), QStringLiteral("--help-all")}
+        << "Usage: kl9ctl [-p PORT] info [OPTIONS]";
+    QTest::newRow("info --help")
+        << QStringList{QStringLiteral("-p"), QStringLiteral("PORT"), QStringLiteral("info"), QStringLiteral("--help")}
+        << "Usage: kl9ctl [-p PORT] info [OPTIONS]";
+}
+
+void TstCtl::helpDoesNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, usage);
+    SimLinkRig rig(SimLinkRig::options());
+    QVERIFY(rig.start());
+    const RouterConfig before = rig.sim.storedConfiguration();
+    QTemporaryDir dir;
+    arguments.replaceInStrings(QStringLiteral("PORT"), rig.sim.linkName());
+    arguments.replaceInStrings(QStringLiteral("FILE"), writeRules(dir, randomConfig(6)));
+
+    const Run run = runCtl(arguments);
+    QVERIFY2(run.status == 0, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+    QVERIFY2(run.out.startsWith(usage.toLatin1()), run.out.constData());
+    QCOMPARE(run.err, QString());
+    if (arguments == QStringList{QStringLiteral("--help-all")}) {
+        for (const Ctl::Command &command : Ctl::commands())
+            QVERIFY2(run.out.contains(QStringLiteral(" %1 [OPTIONS]").arg(command.name).toLatin1()),
+                     qPrintable(command.name));
+    }
+    QTest::qWait(100);
+    QCOMPARE(rig.sim.receivedLines(), QStringList());
+    QCOMPARE(encoded(rig.sim.storedConfiguration()), encoded(before));
 }
 
 QTEST_GUILESS_MAIN(TstCtl)
