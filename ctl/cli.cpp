@@ -63,7 +63,8 @@ std::pair<int, int> argumentCounts(const QString &usage)
     return {fewest, most};
 }
 
-// The command's options and arguments.
+// The command's options. Its arguments are left to the usage line: Qt
+// would list them again, cut to the width of the options' names.
 void addOptions(QCommandLineParser &parser, const Command &command)
 {
     parser.setApplicationDescription(command.summary);
@@ -71,15 +72,18 @@ void addOptions(QCommandLineParser &parser, const Command &command)
     if (command.usesPort)
         parser.addOption(portOption());
     parser.addOptions(command.options);
-    if (!command.arguments.isEmpty())
-        parser.addPositionalArgument(command.arguments, QString());
 }
 
 // "Usage: kl9ctl [-p PORT] info [OPTIONS]" and the options.
 QString commandHelp(const QCommandLineParser &parser, const Command &command)
 {
-    return QStringLiteral("Usage: %1 [-p PORT] %2 [OPTIONS] %3\n").arg(program, command.name, command.arguments)
-        + CommandLineHelp::withoutUsage(parser);
+    QStringList usage{QStringLiteral("Usage:"), program};
+    if (command.usesPort)
+        usage << QStringLiteral("[-p PORT]");
+    usage << command.name << QStringLiteral("[OPTIONS]");
+    if (!command.arguments.isEmpty())
+        usage << command.arguments;
+    return usage.join(QLatin1Char(' ')) + QLatin1Char('\n') + CommandLineHelp::withoutUsage(parser);
 }
 
 // The main help and every command's.

@@ -1,6 +1,5 @@
 #include "simoptions.h"
 
-#include "commandlinehelp.h"
 #include "firmwareimage.h"
 #include "fleet.h"
 #include "gates.h"
@@ -276,7 +275,7 @@ std::variant<SimSettings, SimAnswer, SimOptionsError> parseSimOptions(const QStr
         "  0  stopped by a signal, the image written, or this help shown\n"
         "  1  the router could not start, or the image or standard output could not be written\n"
         "  2  options, or a rules file, it cannot take"));
-    CommandLineHelp::addOptions(parser);
+    const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     for (const Row &row : rows())
         parser.addOption(QCommandLineOption(row.name, row.help, row.valueName));
@@ -285,7 +284,8 @@ std::variant<SimSettings, SimAnswer, SimOptionsError> parseSimOptions(const QStr
     if (parser.isSet(version))
         return SimAnswer{QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
                          + QLatin1Char('\n')};
-    if (CommandLineHelp::asked(parser))
+    // --help-all too: this program has no Qt options worth listing.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
         return SimAnswer{parser.helpText()};
 
     SimSettings settings;

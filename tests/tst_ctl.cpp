@@ -175,6 +175,8 @@ private slots:
     void passwordFile();
     void helpDoesNothing_data();
     void helpDoesNothing();
+    void commandHelp_data();
+    void commandHelp();
 };
 
 void TstCtl::identity()
@@ -1254,7 +1256,7 @@ void TstCtl::passwordFile()
 void TstCtl::helpDoesNothing_data()
 {
     QTest::addColumn<QStringList>("arguments"); // PORT and FILE as in program()
-    QTest::addColumn<QString>("usage");         // the help's start
+    QTest::addColumn<QString>("usage");         // the help's first line
     QTest::newRow("--help-all: every command's help")
         << QStringList{QStringLiteral("--help-all")} << "Usage: kl9ctl [-p PORT] COMMAND [OPTIONS] [ARGUMENTS]";
     QTest::newRow("upload --store --help-all: nothing stored")
@@ -1282,7 +1284,7 @@ void TstCtl::helpDoesNothing()
 
     const Run run = runCtl(arguments);
     QVERIFY2(run.status == 0, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
-    QVERIFY2(run.out.startsWith(usage.toLatin1()), run.out.constData());
+    QCOMPARE(run.out.left(run.out.indexOf('\n')), usage.toLatin1());
     QCOMPARE(run.err, QString());
     if (arguments == QStringList{QStringLiteral("--help-all")}) {
         for (const Ctl::Command &command : Ctl::commands())
@@ -1292,6 +1294,38 @@ void TstCtl::helpDoesNothing()
     QTest::qWait(100);
     QCOMPARE(rig.sim.receivedLines(), QStringList());
     QCOMPARE(encoded(rig.sim.storedConfiguration()), encoded(before));
+}
+
+// Each command's help: -p PORT in the usage where the command takes it,
+// and its arguments' names whole.
+void TstCtl::commandHelp_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("arguments");
+    for (const Ctl::Command &command : Ctl::commands())
+        QTest::newRow(qPrintable(command.name)) << command.name << command.arguments;
+}
+
+void TstCtl::commandHelp()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, arguments);
+    const Run run = runCtl({name, QStringLiteral("--help")});
+    QCOMPARE(run.status, 0);
+    const QString help = QString::fromUtf8(run.out);
+    const QString usage = help.section(QLatin1Char('\n'), 0, 0);
+    QCOMPARE(usage.contains(QStringLiteral(" [-p PORT] ")), help.contains(QStringLiteral("-p, --port <PORT>")));
+    const QString ending = QStringLiteral(" %1 [OPTIONS]").arg(name);
+    QVERIFY2(usage.endsWith(arguments.isEmpty() ? ending : ending + QLatin1Char(' ') + arguments), qPrintable(usage));
+    // A name's end alone at the start of a line: the name was cut.
+    for (const QString &word : arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        for (int cut = 1; cut < word.size(); ++cut) {
+            const QRegularExpression end(
+                QStringLiteral("^\\s+%1(\\s|$)").arg(QRegularExpression::escape(word.mid(cut))),
+                QRegularExpression::MultilineOption);
+            QVERIFY2(!end.match(help).hasMatch(), qPrintable(help));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TstCtl)
