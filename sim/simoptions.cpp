@@ -1,5 +1,6 @@
 #include "simoptions.h"
 
+#include "commandlinehelp.h"
 #include "firmwareimage.h"
 #include "fleet.h"
 #include "gates.h"
@@ -275,7 +276,7 @@ std::variant<SimSettings, SimAnswer, SimOptionsError> parseSimOptions(const QStr
         "  0  stopped by a signal, the image written, or this help shown\n"
         "  1  the router could not start, or the image or standard output could not be written\n"
         "  2  options, or a rules file, it cannot take"));
-    const QCommandLineOption help = parser.addHelpOption();
+    CommandLineHelp::addOptions(parser);
     const QCommandLineOption version = parser.addVersionOption();
     for (const Row &row : rows())
         parser.addOption(QCommandLineOption(row.name, row.help, row.valueName));
@@ -284,9 +285,8 @@ std::variant<SimSettings, SimAnswer, SimOptionsError> parseSimOptions(const QStr
     if (parser.isSet(version))
         return SimAnswer{QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
                          + QLatin1Char('\n')};
-    // --help-all too: this program has no Qt options worth listing.
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
-        return SimAnswer{parser.helpText()};
+    if (CommandLineHelp::asked(parser))
+        return SimAnswer{QStringLiteral("Usage: kl9-sim [options]\n") + CommandLineHelp::withoutUsage(parser)};
 
     SimSettings settings;
     if (parser.isSet(makeFirmwareOption)) {

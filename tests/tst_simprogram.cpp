@@ -69,8 +69,12 @@ void TstSimProgram::streams_data()
     QTest::addColumn<QString>("out"); // a pattern
     QTest::addColumn<QString>("err");
 
+    // Under the program's name, not the path it was started from.
     QTest::newRow("--help: the options on stdout")
-        << QStringList{"--help"} << 0 << "^Usage: \\S*kl9-sim \\[options\\]\n.*\n  --size <bytes> .*\n$" << QString();
+        << QStringList{"--help"} << 0 << "^Usage: kl9-sim \\[options\\]\n.*\n  --size <bytes> .*\n$" << QString();
+    QTest::newRow("--help-all: the same, no router started")
+        << QStringList{"--help-all", "--speed", "4800"} << 0 << "^Usage: kl9-sim \\[options\\]\n.*\n  --size <bytes> .*\n$"
+        << QString();
     QTest::newRow("--version: the program's on stdout")
         << QStringList{"--version"} << 0 << "^kl9-sim \\d+\\.\\d+\n$" << QString();
     QTest::newRow("an unknown option: on stderr, status 2")
