@@ -134,7 +134,7 @@ void tst_Download::holedDownload()
                  QString("After 3 downloads the router's rules still miss %1. ").arg(missing)),
              qPrintable(boxes.seen[0].informativeText));
     QCOMPARE(sim.receivedLines().count("$KRRLD\r\n"), 3);
-    QVERIFY(sim.receivedLines().contains("$KRDCN\r\n"));
+    QTRY_VERIFY(sim.receivedLines().contains("$KRDCN\r\n"));
     QVERIFY(!window.isConnected());
     QCOMPARE(window.configuration(), before);
     QCOMPARE(window.findChild<QComboBox *>("comboBox_output_port_0")->currentText(),
