@@ -12,6 +12,7 @@
 #include "enginelog.h"
 #include "nmeaserialport.h"
 #include "rulesfile.h"
+#include "rulestext.h"
 
 #include <QList>
 
@@ -39,6 +40,19 @@ RouterConfig otherThanStartup()
     for (int index = 0; index < Kl9::TableSize; ++index)
         config.table.setEntry(index, QStringLiteral("ZZZ"));
     return config;
+}
+
+// The rules as a rules file keeps them: a header only where it is on with
+// its two letters.
+RouterConfig asSaved(RouterConfig rules)
+{
+    for (OutputPort &output : rules.outputs) {
+        for (ChannelRule &rule : output.rules) {
+            rule.header = Kl9::savedHeader(rule);
+            rule.headerEnabled = !rule.header.isEmpty();
+        }
+    }
+    return rules;
 }
 
 // The model at each end of a download that the tally found complete.
@@ -85,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         bool encoded = false;
         const QByteArray file = encodeRulesFile(rules, &encoded);
         const std::optional<RulesFileContent> read = decodeRulesFile(file, blank);
-        if (!encoded || !read || read->config != rules)
+        if (!encoded || !read || read->config != asSaved(rules))
             std::abort();
     }
     return 0;
