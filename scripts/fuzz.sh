@@ -25,7 +25,11 @@ work=$dir/fuzz-run
 rm -rf "$work"
 . "$top/scripts/sanitizers.sh"
 # A smaller quarantine than ASan's 256 MB, so the memory limit measures the target.
-ASAN_OPTIONS=$ASAN_OPTIONS:quarantine_size_mb=64
+# Two frames of each allocation's stack: Qt's libraries keep no frame pointer,
+# so a third frame is read from stack data, and nearly every input stored new
+# stacks that ASan never frees (fuzz_aislog: 2.4 million, 134 MB in 400,000
+# runs). Reproducing a finding by hand shows its stacks whole.
+ASAN_OPTIONS=$ASAN_OPTIONS:quarantine_size_mb=64:malloc_context_size=2
 
 run() {
   local target=$1 options=()
