@@ -35,9 +35,11 @@ run() {
   local target=$1 options=()
   mkdir -p "$work/$target/corpus"
   [ -f "$dir/fuzz/$target.dict" ] && options+=("-dict=$dir/fuzz/$target.dict")
-  "$dir/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=2 -print_final_stats=1 \
-    -artifact_prefix="$work/$target/" "${options[@]}" "$work/$target/corpus" "$top/fuzz/corpus/$target" \
-    > "$work/$target/log" 2>&1
+  # One allocation over 512 MB is a finding; the process as a whole may hold
+  # more, room for Qt 5's leak in fuzz_rulesjson (lsan.supp).
+  "$dir/fuzz/$target" -max_total_time="$seconds" -malloc_limit_mb=512 -rss_limit_mb=2048 -timeout=2 \
+    -print_final_stats=1 -artifact_prefix="$work/$target/" "${options[@]}" \
+    "$work/$target/corpus" "$top/fuzz/corpus/$target" > "$work/$target/log" 2>&1
 }
 
 echo "== fuzzing ${#targets[@]} targets for ${seconds} s each, ${parallel} at a time"
