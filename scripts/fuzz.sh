@@ -25,15 +25,21 @@ work=$dir/fuzz-run
 rm -rf "$work"
 . "$top/scripts/sanitizers.sh"
 # A smaller quarantine than ASan's 256 MB, so the memory limit measures the target.
-ASAN_OPTIONS=$ASAN_OPTIONS:quarantine_size_mb=64
+# Two frames of each allocation's stack: Qt's libraries keep no frame pointer,
+# so a third frame is read from stack data, and nearly every input stored new
+# stacks that ASan never frees (fuzz_aislog: 2.4 million, 134 MB in 400,000
+# runs). Reproducing a finding by hand shows its stacks whole.
+ASAN_OPTIONS=$ASAN_OPTIONS:quarantine_size_mb=64:malloc_context_size=2
 
 run() {
   local target=$1 options=()
   mkdir -p "$work/$target/corpus"
   [ -f "$dir/fuzz/$target.dict" ] && options+=("-dict=$dir/fuzz/$target.dict")
-  "$dir/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=2 -print_final_stats=1 \
-    -artifact_prefix="$work/$target/" "${options[@]}" "$work/$target/corpus" "$top/fuzz/corpus/$target" \
-    > "$work/$target/log" 2>&1
+  # One allocation over 512 MB is a finding; the process as a whole may hold
+  # more, room for Qt 5's leak in fuzz_rulesjson (lsan.supp).
+  "$dir/fuzz/$target" -max_total_time="$seconds" -malloc_limit_mb=512 -rss_limit_mb=2048 -timeout=2 \
+    -print_final_stats=1 -artifact_prefix="$work/$target/" "${options[@]}" \
+    "$work/$target/corpus" "$top/fuzz/corpus/$target" > "$work/$target/log" 2>&1
 }
 
 echo "== fuzzing ${#targets[@]} targets for ${seconds} s each, ${parallel} at a time"
