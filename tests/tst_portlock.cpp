@@ -110,7 +110,9 @@ void TstPortLock::inUseText()
             firstFile = path;
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content.replace("%pid", QByteArray::number(qint64(getpid()))));
+        content.replace("%pid", QByteArray::number(qint64(getpid())));
+        QCOMPARE(file.write(content), qint64(content.size()));
+        QVERIFY(file.flush());
     }
     text.replace(QStringLiteral("%file"), firstFile);
     QCOMPARE(PortLock::inUseText(device, folders), text);

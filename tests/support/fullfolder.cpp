@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -38,13 +40,17 @@ bool FullFolder::fill()
         limited = setrlimit(RLIMIT_FSIZE, &limit) == 0;
         return limited;
     }
-    QFile filler(dir.filePath(QStringLiteral(".filler")));
-    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // Written until the file system refuses for want of space, and only then full.
+    const int filler = ::open(QFile::encodeName(dir.filePath(QStringLiteral(".filler"))).constData(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (filler < 0)
         return false;
-    const QByteArray block(512, 'x');
-    while (filler.write(block) > 0) {
+    const char block[512] = {};
+    while (::write(filler, block, sizeof block) > 0) {
     }
-    return true;
+    const bool full = errno == ENOSPC;
+    ::close(filler);
+    return full;
 }
 
 void FullFolder::release()
