@@ -11,6 +11,7 @@
 #include "firmwareimage.h"
 #include "inheritedsignal.h"
 #include "linktiming.h"
+#include "programrun.h"
 #include "portlist.h"
 #include "randomconfig.h"
 #include "rulesfile.h"
@@ -47,29 +48,6 @@ using Ctl::Exit;
 namespace {
 
 const QString password = QStringLiteral("SECRET7");
-
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
-// What the program did once it ended, out being what was read of its
-// stdout so far; with the event loop running so the simulator answers.
-Run finished(QProcess &ctl, const QByteArray &out = QByteArray())
-{
-    Run run;
-    if (!QTest::qWaitFor([&ctl] { return ctl.state() == QProcess::NotRunning; }, 20000)
-        || ctl.exitStatus() != QProcess::NormalExit) {
-        ctl.kill();
-        ctl.waitForFinished();
-        return run;
-    }
-    run.status = ctl.exitCode();
-    run.out = out + ctl.readAllStandardOutput();
-    run.err = QString::fromLocal8Bit(ctl.readAllStandardError());
-    return run;
-}
 
 Run runCtl(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {

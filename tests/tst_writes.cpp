@@ -8,6 +8,7 @@
 //   kl9-sim --make-firmware fifo         -> "kl9-sim: cannot write fifo: not a regular file; choose a
 //                                            regular file", status 1
 #include "fullfolder.h"
+#include "programrun.h"
 #include "rulesfile.h"
 #include "rulesjson.h"
 #include "simlinkrig.h"
@@ -31,29 +32,6 @@ const QString ais = QStringLiteral(KL9_AIS_PROGRAM);
 // Where the program's stdout goes.
 enum class Sink { DevFull, Closed, FullFileSystem, FileSizeLimit };
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
-// With the event loop running, so that the simulator in this process answers.
-Run finished(QProcess &process)
-{
-    Run run;
-    if (!QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 20000)
-        || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
-
-// outFile: stdout into that file; closed: stdout closed (">&-").
 Run runProgram(const QString &program, const QStringList &arguments, const QString &outFile = QString(),
                bool closed = false)
 {
