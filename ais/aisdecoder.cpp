@@ -1,6 +1,6 @@
-#include "aisdecoder.h"
+#include "ais/aisdecoder.h"
 
-#include "aislayouts.h"
+#include "ais/aislayouts.h"
 
 namespace AisDecoder {
 

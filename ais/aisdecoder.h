@@ -15,8 +15,8 @@
 // the vessel record only for a message it will store.
 #pragma once
 
-#include "qaistarget.h"
-#include "qbitstream.h"
+#include "ais/qaistarget.h"
+#include "ais/qbitstream.h"
 
 #include <variant>
 

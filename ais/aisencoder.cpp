@@ -1,6 +1,6 @@
-#include "aisencoder.h"
+#include "ais/aisencoder.h"
 
-#include "checksum.h"
+#include "protocol/checksum.h"
 
 #include <cmath>
 

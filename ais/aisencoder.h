@@ -12,7 +12,7 @@
 //        !AIVDM,2,2,7,B,<11 characters>,2*hh
 #pragma once
 
-#include "aislayouts.h"
+#include "ais/aislayouts.h"
 
 #include <QBitArray>
 #include <QByteArray>

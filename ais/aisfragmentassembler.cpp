@@ -1,4 +1,4 @@
-#include "aisfragmentassembler.h"
+#include "ais/aisfragmentassembler.h"
 
 bool AisFragmentAssembler::addFragment(uint count, uint number, uint id, uint fillBits, const QByteArray &payload)
 {

@@ -11,7 +11,7 @@
 // an unfinished one.
 #pragma once
 
-#include "qbitstream.h"
+#include "ais/qbitstream.h"
 
 class AisFragmentAssembler
 {

@@ -1,4 +1,4 @@
-#include "aisjson.h"
+#include "ais/aisjson.h"
 
 #include <charconv>
 #include <cstring>

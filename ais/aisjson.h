@@ -10,9 +10,9 @@
 // Each append adds one object and its "\n" to the buffer.
 #pragma once
 
-#include "aislogdecoder.h"
-#include "qaisalarm.h"
-#include "qaistarget.h"
+#include "ais/aislogdecoder.h"
+#include "ais/qaisalarm.h"
+#include "ais/qaistarget.h"
 
 #include <QByteArray>
 

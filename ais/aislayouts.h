@@ -13,7 +13,7 @@
 // without gap or overlap up to its end.
 #pragma once
 
-#include "qaistarget.h"
+#include "ais/qaistarget.h"
 
 #include <tuple>
 

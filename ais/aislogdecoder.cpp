@@ -1,7 +1,7 @@
-#include "aislogdecoder.h"
+#include "ais/aislogdecoder.h"
 
-#include "aislayouts.h"
-#include "checksum.h"
+#include "ais/aislayouts.h"
+#include "protocol/checksum.h"
 
 #include <utility>
 

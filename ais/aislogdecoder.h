@@ -14,9 +14,9 @@
 // skipping it.
 #pragma once
 
-#include "aisdecoder.h"
-#include "aisfragmentassembler.h"
-#include "aissentences.h"
+#include "ais/aisdecoder.h"
+#include "ais/aisfragmentassembler.h"
+#include "ais/aissentences.h"
 
 #include <array>
 #include <functional>

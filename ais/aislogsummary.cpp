@@ -1,6 +1,6 @@
-#include "aislogsummary.h"
+#include "ais/aislogsummary.h"
 
-#include "aisjson.h"
+#include "ais/aisjson.h"
 
 #include <QCoreApplication>
 #include <QTime>

@@ -8,8 +8,8 @@
 //   others in order of first appearance; then the alarms, port by port
 #pragma once
 
-#include "aislogdecoder.h"
-#include "aisports.h"
+#include "ais/aislogdecoder.h"
+#include "ais/aisports.h"
 
 #include <QByteArray>
 #include <QHash>

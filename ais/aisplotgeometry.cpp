@@ -1,6 +1,6 @@
-#include "aisplotgeometry.h"
+#include "ais/aisplotgeometry.h"
 
-#include "qais.h"
+#include "ais/qais.h"
 
 #include <QLineF>
 #include <QtMath>

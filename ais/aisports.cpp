@@ -1,4 +1,4 @@
-#include "aisports.h"
+#include "ais/aisports.h"
 
 AisPorts::AisPorts(QObject *parent, const QAis::Clock &clock)
     : QObject(parent)

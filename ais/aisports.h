@@ -10,8 +10,8 @@
 // there is (QAis chooses among the sources).
 #pragma once
 
-#include "aissentences.h"
-#include "qais.h"
+#include "ais/aissentences.h"
+#include "ais/qais.h"
 
 #include <QObject>
 

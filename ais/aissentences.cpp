@@ -1,7 +1,7 @@
-#include "aissentences.h"
+#include "ais/aissentences.h"
 
-#include "krsentences.h"
-#include "sentencefields.h"
+#include "protocol/krsentences.h"
+#include "protocol/sentencefields.h"
 
 using namespace SentenceFields;
 

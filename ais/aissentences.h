@@ -22,7 +22,7 @@
 // exponent.
 #pragma once
 
-#include "qgpskrd.h"
+#include "ais/qgpskrd.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "aistexts.h"
+#include "ais/aistexts.h"
 
 #include <QCoreApplication>
 #include <QTime>

@@ -3,7 +3,7 @@
 // device) and the value of each row.
 #pragma once
 
-#include "qaistarget.h"
+#include "ais/qaistarget.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "qais.h"
+#include "ais/qais.h"
 
-#include "aisdecoder.h"
-#include "aissentences.h"
+#include "ais/aisdecoder.h"
+#include "ais/aissentences.h"
 
 #include <QTime>
 

@@ -14,9 +14,9 @@
 // has been silent for 10 seconds.
 #pragma once
 
-#include "aisfragmentassembler.h"
-#include "qaisalarm.h"
-#include "qaistarget.h"
+#include "ais/aisfragmentassembler.h"
+#include "ais/qaisalarm.h"
+#include "ais/qaistarget.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "qaisalarm.h"
+#include "ais/qaisalarm.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "qaistarget.h"
+#include "ais/qaistarget.h"
 
 QAisTarget::QAisTarget(QObject *parent)
     : QObject(parent)

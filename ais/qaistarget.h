@@ -5,7 +5,7 @@
 // 91 degrees ...) are stored as received.
 #pragma once
 
-#include "qgpskrd.h"
+#include "ais/qgpskrd.h"
 
 #include <QObject>
 #include <QString>

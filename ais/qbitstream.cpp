@@ -1,4 +1,4 @@
-#include "qbitstream.h"
+#include "ais/qbitstream.h"
 
 QBitStream::QBitStream(QObject *parent)
     : QObject(parent)

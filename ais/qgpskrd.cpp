@@ -1,4 +1,4 @@
-#include "qgpskrd.h"
+#include "ais/qgpskrd.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "cli.h"
+#include "aistool/cli.h"
 
-#include "aisjson.h"
-#include "aislogdecoder.h"
-#include "aislogreader.h"
-#include "aislogsummary.h"
-#include "commandlinehelp.h"
-#include "standardoutput.h"
+#include "ais/aisjson.h"
+#include "ais/aislogdecoder.h"
+#include "ais/aislogreader.h"
+#include "ais/aislogsummary.h"
+#include "protocol/commandlinehelp.h"
+#include "protocol/standardoutput.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // kl9-ais: AIS logs decoded offline as the AIS test decodes them.
-#include "cli.h"
-#include "standardoutput.h"
+#include "aistool/cli.h"
+#include "protocol/standardoutput.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // kl9-config: the configuration and monitoring tool of the KL-9 router.
-#include "kl9resources.h"
-#include "mainwindow.h"
+#include "widgets/kl9resources.h"
+#include "gui/mainwindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -6,7 +6,7 @@
 // 16 MB.
 //
 //   bench_ais [RUNS]   each program's best of RUNS runs (default 3)
-#include "aisencoder.h"
+#include "ais/aisencoder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,8 +5,8 @@
 //
 //   bench_aisstore [VESSELS]     (default 120000)
 #include "aisfeed.h"
-#include "aissentences.h"
-#include "qais.h"
+#include "ais/aissentences.h"
+#include "ais/qais.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

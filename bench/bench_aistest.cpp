@@ -5,12 +5,12 @@
 // processor time and resident memory after the warm-up.
 //
 //   bench_aistest [WARM-UP SECONDS] [SECONDS]     (default 60 and 60)
-#include "aisplotdlg.h"
-#include "aistargetlistdlg.h"
-#include "aistestdlg.h"
-#include "benchsupport.h"
-#include "fleet.h"
-#include "nmeaserialport.h"
+#include "dialogs/aisplotdlg.h"
+#include "dialogs/aistargetlistdlg.h"
+#include "dialogs/aistestdlg.h"
+#include "bench/benchsupport.h"
+#include "sim/fleet.h"
+#include "protocol/nmeaserialport.h"
 
 #include <QApplication>
 #include <QProcess>

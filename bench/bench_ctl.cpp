@@ -9,8 +9,8 @@
 // pacing of its 80 sentences alone is 2.0 s) plus the router's store time.
 // The pseudo-terminal does not pace the simulator's answer to the line's
 // speed, so a download comes in under its line time here.
-#include "benchsupport.h"
-#include "routerconfig.h"
+#include "bench/benchsupport.h"
+#include "model/routerconfig.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,8 +5,8 @@
 // and keeps the statistics window open.
 //
 //   bench_monitor [--tools] [SECONDS]     (default 60, after 10 s of warm-up)
-#include "benchsupport.h"
-#include "mainwindow.h"
+#include "bench/benchsupport.h"
+#include "gui/mainwindow.h"
 #include "modalboxes.h"
 #include "windowdriver.h"
 

@@ -1,7 +1,7 @@
 // Receive-path throughput: a recorded mix of router and NMEA lines pushed
 // through the line assembly and the sentence dispatcher, in 95-byte reads as
 // the serial port delivers them. Prints bytes per second on one core.
-#include "nmeaserialport.h"
+#include "protocol/nmeaserialport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

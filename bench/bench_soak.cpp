@@ -7,8 +7,8 @@
 // end. Exit status 1 when a cycle failed.
 //
 //   bench_soak [SECONDS [PIXMAP-CACHE-KIB]]     (default 300, and Qt's 10240)
-#include "benchsupport.h"
-#include "mainwindow.h"
+#include "bench/benchsupport.h"
+#include "gui/mainwindow.h"
 #include "modalboxes.h"
 #include "windowdriver.h"
 

@@ -1,4 +1,4 @@
-#include "benchsupport.h"
+#include "bench/benchsupport.h"
 
 bool startSimulator(QProcess &sim, const QStringList &arguments)
 {

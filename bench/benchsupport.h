@@ -2,7 +2,7 @@
 // the measures of processmeter.h and the simulator started as a program.
 #pragma once
 
-#include "processmeter.h"
+#include "bench/processmeter.h"
 
 #include <QProcess>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "cli.h"
+#include "ctl/cli.h"
 
-#include "command.h"
-#include "commandlinehelp.h"
-#include "standardoutput.h"
+#include "ctl/command.h"
+#include "protocol/commandlinehelp.h"
+#include "protocol/standardoutput.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -4,11 +4,11 @@
 //   kl9ctl  $KRSTA,0*43\r\n
 //   KL-9    $KRSTA,0,118,0,0,0,0*HH\r\n     port, print, crs, broken, size, tx_full
 //   kl9ctl  $KRSTA,1*42\r\n  ...  $KRSTA,11*73\r\n
-#include "command.h"
-#include "gates.h"
-#include "session.h"
-#include "stdoutlines.h"
-#include "trafficlog.h"
+#include "ctl/command.h"
+#include "model/gates.h"
+#include "ctl/session.h"
+#include "ctl/stdoutlines.h"
+#include "model/trafficlog.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -6,10 +6,10 @@
 //
 // The download is complete only when every sentence of it has arrived;
 // otherwise the router is asked again, up to DownloadAttempts times.
-#include "command.h"
-#include "configreceiver.h"
-#include "krsentences.h"
-#include "session.h"
+#include "ctl/command.h"
+#include "model/configreceiver.h"
+#include "protocol/krsentences.h"
+#include "ctl/session.h"
 
 namespace Ctl {
 

@@ -6,11 +6,11 @@
 //   kl9ctl import ship.json ship.krr     back to a rules file, the same bytes
 //   kl9ctl diff old.krr new.krr          what differs, one line each; exit 1 when anything does
 //   kl9ctl diff router:ttyUSB0 ship.krr  the router's rules against a file
-#include "command.h"
-#include "rulesfile.h"
-#include "rulesjson.h"
-#include "rulestext.h"
-#include "standardoutput.h"
+#include "ctl/command.h"
+#include "model/rulesfile.h"
+#include "model/rulesjson.h"
+#include "model/rulestext.h"
+#include "protocol/standardoutput.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -6,11 +6,11 @@
 //   kl9ctl  $KRFWS  $KRFWP,1,...  ...  $KRFWF  $KRFWW   the transfer
 //   KL-9    reboots
 //   kl9ctl  $KRCNT ... handshake, $KRVER                the new firmware's version
-#include "command.h"
-#include "firmwarefile.h"
-#include "firmwareimage.h"
-#include "session.h"
-#include "standardoutput.h"
+#include "ctl/command.h"
+#include "model/firmwarefile.h"
+#include "model/firmwareimage.h"
+#include "ctl/session.h"
+#include "protocol/standardoutput.h"
 
 #include <QTextStream>
 

@@ -5,10 +5,10 @@
 //
 // The chip identity is shown as the bytes came, in hex; the service dialog's
 // word order and character form are a display of the window's.
-#include "command.h"
-#include "krsentences.h"
-#include "session.h"
-#include "standardoutput.h"
+#include "ctl/command.h"
+#include "protocol/krsentences.h"
+#include "ctl/session.h"
+#include "protocol/standardoutput.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

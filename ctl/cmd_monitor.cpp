@@ -6,12 +6,12 @@
 //   KL-9    $GPRMC,...*6F\r\n       -> "$GPRMC,...*6F", or with --timestamps
 //                                      "2026-12-18T21:05:01.123Z input5 $GPRMC,...*6F"
 //   kl9ctl  $KRVVW,255\r\n          at the end, whatever ended it, then $KRDCN
-#include "builders.h"
-#include "command.h"
-#include "session.h"
-#include "standardoutput.h"
-#include "stdoutlines.h"
-#include "trafficlog.h"
+#include "model/builders.h"
+#include "ctl/command.h"
+#include "ctl/session.h"
+#include "protocol/standardoutput.h"
+#include "ctl/stdoutlines.h"
+#include "model/trafficlog.h"
 
 namespace Ctl {
 

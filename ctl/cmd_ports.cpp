@@ -3,9 +3,9 @@
 //
 //   /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0  ttyUSB0  FT232R USB UART, FTDI, A50285BI
 //   kl9-sim
-#include "command.h"
-#include "portlist.h"
-#include "standardoutput.h"
+#include "ctl/command.h"
+#include "protocol/portlist.h"
+#include "protocol/standardoutput.h"
 
 namespace Ctl {
 

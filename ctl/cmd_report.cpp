@@ -5,12 +5,12 @@
 //
 //   kl9ctl  $KRSER  $KRSTA,0 ... $KRSTA,11  $KRRLD
 //   kl9ctl  $KRVVW,240  (S seconds)  $KRVVW,241  ...  $KRVVW,251  $KRVVW,255
-#include "command.h"
-#include "rulestext.h"
-#include "savefile.h"
-#include "session.h"
-#include "trafficlog.h"
-#include "trafficstats.h"
+#include "ctl/command.h"
+#include "model/rulestext.h"
+#include "protocol/savefile.h"
+#include "ctl/session.h"
+#include "model/trafficlog.h"
+#include "model/trafficstats.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -7,13 +7,13 @@
 //   kl9ctl  $KRRUL,0,B,...  ...  $KRPNM,I,6,...   the 80 sentences of the upload
 //   kl9ctl  $KRSVR\r\n
 //   KL-9    $KRSRO\r\n, or $KRSRE\r\n when it failed, or $KRCNB\r\n when busy
-#include "builders.h"
-#include "command.h"
-#include "krsentences.h"
-#include "passwordprompt.h"
-#include "rulesfile.h"
-#include "session.h"
-#include "textrules.h"
+#include "model/builders.h"
+#include "ctl/command.h"
+#include "protocol/krsentences.h"
+#include "ctl/passwordprompt.h"
+#include "model/rulesfile.h"
+#include "ctl/session.h"
+#include "model/textrules.h"
 
 #include <QFile>
 

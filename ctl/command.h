@@ -2,14 +2,14 @@
 // and a step function over an open session that the tests call in-process.
 #pragma once
 
-#include "exitstatus.h"
-#include "inputsurvey.h"
-#include "firmwaretransfer.h"
-#include "gates.h"
-#include "routerconfig.h"
-#include "servicesentences.h"
-#include "texttable.h"
-#include "viewcode.h"
+#include "ctl/exitstatus.h"
+#include "model/inputsurvey.h"
+#include "model/firmwaretransfer.h"
+#include "model/gates.h"
+#include "model/routerconfig.h"
+#include "protocol/servicesentences.h"
+#include "ctl/texttable.h"
+#include "model/viewcode.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,4 +1,4 @@
-#include "exitstatus.h"
+#include "ctl/exitstatus.h"
 
 namespace Ctl {
 

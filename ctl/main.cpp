@@ -1,7 +1,7 @@
 // kl9ctl: the router's rules and identity from a shell or a script.
-#include "cli.h"
-#include "exitstatus.h"
-#include "standardoutput.h"
+#include "ctl/cli.h"
+#include "ctl/exitstatus.h"
+#include "protocol/standardoutput.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "passwordprompt.h"
+#include "ctl/passwordprompt.h"
 
 #include <QSocketNotifier>
 #include <QTextStream>

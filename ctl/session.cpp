@@ -1,7 +1,7 @@
-#include "session.h"
+#include "ctl/session.h"
 
-#include "krsentences.h"
-#include "portlist.h"
+#include "protocol/krsentences.h"
+#include "protocol/portlist.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

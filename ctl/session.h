@@ -16,9 +16,9 @@
 // once.
 #pragma once
 
-#include "exitstatus.h"
-#include "gates.h"
-#include "nmeaserialport.h"
+#include "ctl/exitstatus.h"
+#include "model/gates.h"
+#include "protocol/nmeaserialport.h"
 
 #include <QList>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
-#include "stdoutlines.h"
+#include "ctl/stdoutlines.h"
 
-#include "standardoutput.h"
+#include "protocol/standardoutput.h"
 
 namespace Ctl {
 

@@ -1,4 +1,4 @@
-#include "texttable.h"
+#include "ctl/texttable.h"
 
 #include <QVector>
 

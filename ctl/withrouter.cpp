@@ -1,8 +1,8 @@
 // The port a command talks on, and the session around its steps.
-#include "command.h"
-#include "portlist.h"
-#include "quitonsignal.h"
-#include "session.h"
+#include "ctl/command.h"
+#include "protocol/portlist.h"
+#include "protocol/quitonsignal.h"
+#include "ctl/session.h"
 
 #include <QTextStream>
 

@@ -1,7 +1,7 @@
-#include "aisalarmlistdlg.h"
+#include "dialogs/aisalarmlistdlg.h"
 
-#include "form.h"
-#include "qais.h"
+#include "widgets/form.h"
+#include "ais/qais.h"
 
 #include <QHeaderView>
 #include <QResizeEvent>

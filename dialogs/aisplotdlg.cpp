@@ -1,8 +1,8 @@
-#include "aisplotdlg.h"
+#include "dialogs/aisplotdlg.h"
 
-#include "form.h"
-#include "qais.h"
-#include "qaisplot.h"
+#include "widgets/form.h"
+#include "ais/qais.h"
+#include "dialogs/qaisplot.h"
 
 #include <QComboBox>
 #include <QResizeEvent>

@@ -1,7 +1,7 @@
-#include "aistargetinfodlg.h"
+#include "dialogs/aistargetinfodlg.h"
 
-#include "aistexts.h"
-#include "form.h"
+#include "ais/aistexts.h"
+#include "widgets/form.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

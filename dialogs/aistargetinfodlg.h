@@ -3,7 +3,7 @@
 // it when the record changes; the age row follows the clock on its own.
 #pragma once
 
-#include "qaistarget.h"
+#include "ais/qaistarget.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,10 +1,10 @@
-#include "aistargetlistdlg.h"
+#include "dialogs/aistargetlistdlg.h"
 
-#include "aisplotdlg.h"
-#include "aistargetinfodlg.h"
-#include "form.h"
-#include "qais.h"
-#include "qaisplot.h"
+#include "dialogs/aisplotdlg.h"
+#include "dialogs/aistargetinfodlg.h"
+#include "widgets/form.h"
+#include "ais/qais.h"
+#include "dialogs/qaisplot.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -1,10 +1,10 @@
-#include "aistestdlg.h"
+#include "dialogs/aistestdlg.h"
 
-#include "aisalarmlistdlg.h"
-#include "aistargetinfodlg.h"
-#include "aistargetlistdlg.h"
-#include "form.h"
-#include "krsentences.h"
+#include "dialogs/aisalarmlistdlg.h"
+#include "dialogs/aistargetinfodlg.h"
+#include "dialogs/aistargetlistdlg.h"
+#include "widgets/form.h"
+#include "protocol/krsentences.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -4,7 +4,7 @@
 // row's buttons open the port's own-vessel data, target list and alarms.
 #pragma once
 
-#include "aisports.h"
+#include "ais/aisports.h"
 
 #include <QDialog>
 #include <QTimer>

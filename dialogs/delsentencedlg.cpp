@@ -1,6 +1,6 @@
-#include "delsentencedlg.h"
+#include "dialogs/delsentencedlg.h"
 
-#include "form.h"
+#include "widgets/form.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

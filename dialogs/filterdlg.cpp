@@ -1,9 +1,9 @@
-#include "filterdlg.h"
+#include "dialogs/filterdlg.h"
 
-#include "delsentencedlg.h"
-#include "form.h"
-#include "scaling.h"
-#include "sntdlg.h"
+#include "dialogs/delsentencedlg.h"
+#include "widgets/form.h"
+#include "widgets/scaling.h"
+#include "dialogs/sntdlg.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

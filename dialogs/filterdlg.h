@@ -4,8 +4,8 @@
 // the table, which the caller takes over on Ok.
 #pragma once
 
-#include "inputsurvey.h"
-#include "routerconfig.h"
+#include "model/inputsurvey.h"
+#include "model/routerconfig.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "filterusage.h"
+#include "dialogs/filterusage.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 // lists them.
 #pragma once
 
-#include "routerconfig.h"
+#include "model/routerconfig.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "hdreditdlg.h"
+#include "dialogs/hdreditdlg.h"
 
-#include "form.h"
-#include "routerconfig.h"
+#include "widgets/form.h"
+#include "model/routerconfig.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // an input channel.
 #pragma once
 
-#include "textentrydlg.h"
+#include "widgets/textentrydlg.h"
 
 class QLineEdit;
 

@@ -1,7 +1,7 @@
-#include "qaisplot.h"
+#include "dialogs/qaisplot.h"
 
-#include "palette.h"
-#include "qais.h"
+#include "widgets/palette.h"
+#include "ais/qais.h"
 
 #include <QImage>
 #include <QMouseEvent>

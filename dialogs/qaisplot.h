@@ -4,7 +4,7 @@
 // while shown; a click selects a target, a double-click opens it.
 #pragma once
 
-#include "aisplotgeometry.h"
+#include "ais/aisplotgeometry.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "smartdlg.h"
+#include "dialogs/smartdlg.h"
 
-#include "form.h"
-#include "routerconfig.h"
-#include "rulestext.h"
+#include "widgets/form.h"
+#include "model/routerconfig.h"
+#include "model/rulestext.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

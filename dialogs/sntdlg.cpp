@@ -1,7 +1,7 @@
-#include "sntdlg.h"
+#include "dialogs/sntdlg.h"
 
-#include "form.h"
-#include "routerconfig.h"
+#include "widgets/form.h"
+#include "model/routerconfig.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // Asks for the name of a new sentence formatter for the sentence table.
 #pragma once
 
-#include "textentrydlg.h"
+#include "widgets/textentrydlg.h"
 
 class QLineEdit;
 

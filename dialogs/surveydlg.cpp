@@ -1,11 +1,11 @@
-#include "surveydlg.h"
+#include "dialogs/surveydlg.h"
 
-#include "filechooser.h"
-#include "form.h"
-#include "outputload.h"
-#include "palette.h"
-#include "savefile.h"
-#include "scaling.h"
+#include "widgets/filechooser.h"
+#include "widgets/form.h"
+#include "model/outputload.h"
+#include "widgets/palette.h"
+#include "protocol/savefile.h"
+#include "widgets/scaling.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,8 +4,8 @@
 // runs the survey; this only asks for it and shows it.
 #pragma once
 
-#include "inputsurvey.h"
-#include "routerconfig.h"
+#include "model/inputsurvey.h"
+#include "model/routerconfig.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
-#include "trafficstatsdlg.h"
+#include "dialogs/trafficstatsdlg.h"
 
-#include "form.h"
-#include "trafficstats.h"
+#include "widgets/form.h"
+#include "model/trafficstats.h"
 
 #include <QHeaderView>
 #include <QLabel>

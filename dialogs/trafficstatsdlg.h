@@ -4,7 +4,7 @@
 // counting while the dialog is closed and starts anew with every new view.
 #pragma once
 
-#include "viewcode.h"
+#include "model/viewcode.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -1,7 +1,7 @@
-#include "waitsavedlg.h"
+#include "dialogs/waitsavedlg.h"
 
-#include "form.h"
-#include "palette.h"
+#include "widgets/form.h"
+#include "widgets/palette.h"
 
 #include <QLabel>
 #include <QPalette>

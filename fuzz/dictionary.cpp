@@ -3,7 +3,7 @@
 // line, "$KRSPD," for a sentence with fields.
 //
 //   kl9-fuzz-dictionary to-tool|to-router > FILE.dict
-#include "krsentences.h"
+#include "protocol/krsentences.h"
 
 #include <cstdio>
 #include <cstring>

@@ -7,9 +7,9 @@
 //
 // Checksums are not checked: the dispatcher does that before the stores, and
 // the stores must hold whatever reaches them.
-#include "aisports.h"
-#include "aistexts.h"
-#include "lineassembler.h"
+#include "ais/aisports.h"
+#include "ais/aistexts.h"
+#include "protocol/lineassembler.h"
 
 #include <QCoreApplication>
 

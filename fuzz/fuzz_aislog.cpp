@@ -3,10 +3,10 @@
 // test's parsers, assemblers and decoder, written as JSON lines, and
 // gathered into the port stores of --summary. The first byte picks the port
 // that plain sentences stand for. Every JSON line written must parse.
-#include "aisjson.h"
-#include "aislogdecoder.h"
-#include "aislogreader.h"
-#include "aislogsummary.h"
+#include "ais/aisjson.h"
+#include "ais/aislogdecoder.h"
+#include "ais/aislogreader.h"
+#include "ais/aislogsummary.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // A firmware file (*.efw) as the service dialog loads it: the checks of its bytes,
 // the question that names its version and mode, and the packets and
 // progress of its transfer.
-#include "builders.h"
-#include "firmwarefile.h"
+#include "model/builders.h"
+#include "model/firmwarefile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,11 +8,11 @@
 // same rules, nothing of what they held before, and a rules file of them
 // must read back as they are. A download that is not complete is never the
 // router's rules, and the programs only take a complete one.
-#include "configreceiver.h"
+#include "model/configreceiver.h"
 #include "enginelog.h"
-#include "nmeaserialport.h"
-#include "rulesfile.h"
-#include "rulestext.h"
+#include "protocol/nmeaserialport.h"
+#include "model/rulesfile.h"
+#include "model/rulestext.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
 // A rules file (*.krr) as the window, kl9ctl and the simulator read it, over
 // the start-up model; what it accepts is shown as text, written again and
 // must read back as the same model.
-#include "rulesfile.h"
-#include "rulestext.h"
+#include "model/rulesfile.h"
+#include "model/rulestext.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The JSON form of the rules as kl9ctl import reads it; what it accepts is
 // written as the rules file import writes, and as JSON again (export), and
 // both must read back as the same rules.
-#include "rulesfile.h"
-#include "rulesjson.h"
+#include "model/rulesfile.h"
+#include "model/rulesjson.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 //   4800
 //   --fw-error
 //   7@12
-#include "simoptions.h"
+#include "sim/simoptions.h"
 
 #include <QCoreApplication>
 

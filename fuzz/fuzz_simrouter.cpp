@@ -3,9 +3,9 @@
 // firmware sentence. Each input starts from a copy of a router connected at
 // the final speed, as a tool leaves it after the handshake; the input may
 // disconnect it again.
-#include "lineassembler.h"
-#include "router.h"
-#include "shipconfig.h"
+#include "protocol/lineassembler.h"
+#include "sim/router.h"
+#include "sim/shipconfig.h"
 
 #include <cstddef>
 #include <cstdint>

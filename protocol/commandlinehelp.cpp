@@ -1,4 +1,4 @@
-#include "commandlinehelp.h"
+#include "protocol/commandlinehelp.h"
 
 namespace CommandLineHelp {
 

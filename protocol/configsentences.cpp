@@ -1,7 +1,7 @@
-#include "configsentences.h"
+#include "protocol/configsentences.h"
 
-#include "krsentences.h"
-#include "sentencefields.h"
+#include "protocol/krsentences.h"
+#include "protocol/sentencefields.h"
 
 #include <limits>
 

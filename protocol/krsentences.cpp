@@ -1,7 +1,7 @@
-#include "krsentences.h"
+#include "protocol/krsentences.h"
 
-#include "checksum.h"
-#include "sentencefields.h"
+#include "protocol/checksum.h"
+#include "protocol/sentencefields.h"
 
 #include <QByteArray>
 

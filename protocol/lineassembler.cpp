@@ -1,4 +1,4 @@
-#include "lineassembler.h"
+#include "protocol/lineassembler.h"
 
 #include <cstring>
 

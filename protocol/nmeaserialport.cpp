@@ -1,11 +1,11 @@
-#include "nmeaserialport.h"
+#include "protocol/nmeaserialport.h"
 
-#include "checksum.h"
-#include "configsentences.h"
-#include "krsentences.h"
-#include "portlist.h"
-#include "portlock.h"
-#include "servicesentences.h"
+#include "protocol/checksum.h"
+#include "protocol/configsentences.h"
+#include "protocol/krsentences.h"
+#include "protocol/portlist.h"
+#include "protocol/portlock.h"
+#include "protocol/servicesentences.h"
 
 #include <QTimer>
 

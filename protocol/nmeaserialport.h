@@ -8,8 +8,8 @@
 //   KL-9  $KRCNU,0*5D\r\n       router port 0: established
 #pragma once
 
-#include "krsentences.h"
-#include "lineassembler.h"
+#include "protocol/krsentences.h"
+#include "protocol/lineassembler.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "portlist.h"
+#include "protocol/portlist.h"
 
 #include <QCoreApplication>
 #include <QDir>

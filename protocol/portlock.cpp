@@ -1,4 +1,4 @@
-#include "portlock.h"
+#include "protocol/portlock.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "quitonsignal.h"
+#include "protocol/quitonsignal.h"
 
 #include <QSocketNotifier>
 

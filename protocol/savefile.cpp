@@ -1,4 +1,4 @@
-#include "savefile.h"
+#include "protocol/savefile.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "sentencefields.h"
+#include "protocol/sentencefields.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
-#include "servicesentences.h"
+#include "protocol/servicesentences.h"
 
-#include "krsentences.h"
-#include "sentencefields.h"
+#include "protocol/krsentences.h"
+#include "protocol/sentencefields.h"
 
 using namespace SentenceFields;
 using KR::hasFieldStart;

@@ -1,6 +1,6 @@
-#include "standardoutput.h"
+#include "protocol/standardoutput.h"
 
-#include "savefile.h"
+#include "protocol/savefile.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "chipid.h"
+#include "service/chipid.h"
 
 namespace ChipId {
 

@@ -1,6 +1,6 @@
-#include "enterpassworddlg.h"
+#include "service/enterpassworddlg.h"
 
-#include "form.h"
+#include "widgets/form.h"
 
 #include <QLabel>
 #include <QLineEdit>

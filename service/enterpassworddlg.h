@@ -1,8 +1,8 @@
 // Asks for the password that unlocks a locked router.
 #pragma once
 
-#include "inputerror.h"
-#include "textentrydlg.h"
+#include "service/inputerror.h"
+#include "widgets/textentrydlg.h"
 
 class QLineEdit;
 

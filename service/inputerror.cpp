@@ -1,4 +1,4 @@
-#include "inputerror.h"
+#include "service/inputerror.h"
 
 #include <QMessageBox>
 

@@ -2,7 +2,7 @@
 // their own, made without parent at the first error and reused after that.
 #pragma once
 
-#include "textrules.h"
+#include "model/textrules.h"
 
 #include <QCoreApplication>
 #include <QString>

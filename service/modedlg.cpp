@@ -1,6 +1,6 @@
-#include "modedlg.h"
+#include "service/modedlg.h"
 
-#include "form.h"
+#include "widgets/form.h"
 
 #include <QLabel>
 #include <QLineEdit>

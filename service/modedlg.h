@@ -1,8 +1,8 @@
 // Asks for the name of the mode the router is to run in.
 #pragma once
 
-#include "inputerror.h"
-#include "textentrydlg.h"
+#include "service/inputerror.h"
+#include "widgets/textentrydlg.h"
 
 class QLineEdit;
 

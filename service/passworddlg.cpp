@@ -1,6 +1,6 @@
-#include "passworddlg.h"
+#include "service/passworddlg.h"
 
-#include "form.h"
+#include "widgets/form.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 // its password.
 #pragma once
 
-#include "inputerror.h"
-#include "textentrydlg.h"
+#include "service/inputerror.h"
+#include "widgets/textentrydlg.h"
 
 class QLineEdit;
 

@@ -1,10 +1,10 @@
-#include "servicedlg.h"
+#include "service/servicedlg.h"
 
-#include "chipid.h"
-#include "filechooser.h"
-#include "firmwarefile.h"
-#include "form.h"
-#include "gates.h"
+#include "service/chipid.h"
+#include "widgets/filechooser.h"
+#include "model/firmwarefile.h"
+#include "widgets/form.h"
+#include "model/gates.h"
 
 #include <QHeaderView>
 #include <QLabel>

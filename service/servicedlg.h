@@ -4,7 +4,7 @@
 // The main window wires it to itself and to the link only while it is open.
 #pragma once
 
-#include "servicesentences.h"
+#include "protocol/servicesentences.h"
 
 #include <QByteArray>
 #include <QDialog>

@@ -1,12 +1,12 @@
 // The lock password functions and the mode change of the service dialog.
 // The router decides every access code; the dialog only shows what it
 // reports and sends what the technician types.
-#include "servicedlg.h"
+#include "service/servicedlg.h"
 
-#include "enterpassworddlg.h"
-#include "gates.h"
-#include "modedlg.h"
-#include "passworddlg.h"
+#include "service/enterpassworddlg.h"
+#include "model/gates.h"
+#include "service/modedlg.h"
+#include "service/passworddlg.h"
 
 #include <QPushButton>
 

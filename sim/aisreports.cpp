@@ -1,4 +1,4 @@
-#include "aisreports.h"
+#include "sim/aisreports.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 // and B in turn, tying the sentences of a longer message by an id of 0 to 9.
 #pragma once
 
-#include "aisencoder.h"
-#include "scene.h"
+#include "ais/aisencoder.h"
+#include "sim/scene.h"
 
 #include <QStringList>
 

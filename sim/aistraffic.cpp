@@ -1,7 +1,7 @@
-#include "aistraffic.h"
+#include "sim/aistraffic.h"
 
-#include "checksum.h"
-#include "krsentences.h"
+#include "protocol/checksum.h"
+#include "protocol/krsentences.h"
 
 namespace Sim {
 

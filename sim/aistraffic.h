@@ -20,10 +20,10 @@
 // The wander of the alarms is random but the same from run to run.
 #pragma once
 
-#include "devices.h"
-#include "fleet.h"
-#include "routerconfig.h"
-#include "scene.h"
+#include "sim/devices.h"
+#include "sim/fleet.h"
+#include "model/routerconfig.h"
+#include "sim/scene.h"
 
 #include <QRandomGenerator>
 #include <QString>

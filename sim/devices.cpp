@@ -1,7 +1,7 @@
-#include "devices.h"
+#include "sim/devices.h"
 
-#include "aisreports.h"
-#include "checksum.h"
+#include "sim/aisreports.h"
+#include "protocol/checksum.h"
 
 #include <QRandomGenerator>
 #include <QtMath>

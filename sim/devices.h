@@ -17,7 +17,7 @@
 // finished sentence of at most 82 characters before its CR LF.
 #pragma once
 
-#include "scene.h"
+#include "sim/scene.h"
 
 #include <QDateTime>
 #include <QString>

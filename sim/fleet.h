@@ -14,8 +14,8 @@
 // Names, call signs, types and sizes are made up but the same from run to run.
 #pragma once
 
-#include "aisreports.h"
-#include "scene.h"
+#include "sim/aisreports.h"
+#include "sim/scene.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
 // kl9-sim: a KL-9 router on a pseudo-terminal, for trying the tool without one.
-#include "firmwareimage.h"
-#include "quitonsignal.h"
-#include "savefile.h"
-#include "simoptions.h"
-#include "simrouter.h"
-#include "standardoutput.h"
+#include "model/firmwareimage.h"
+#include "protocol/quitonsignal.h"
+#include "protocol/savefile.h"
+#include "sim/simoptions.h"
+#include "sim/simrouter.h"
+#include "protocol/standardoutput.h"
 
 #include <QCoreApplication>
 

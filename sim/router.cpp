@@ -1,15 +1,15 @@
-#include "router.h"
+#include "sim/router.h"
 
-#include "builders.h"
-#include "checksum.h"
-#include "configreceiver.h"
-#include "configsentences.h"
-#include "devices.h"
-#include "firmwareimage.h"
-#include "gates.h"
-#include "rulesfile.h"
-#include "textrules.h"
-#include "viewcode.h"
+#include "model/builders.h"
+#include "protocol/checksum.h"
+#include "model/configreceiver.h"
+#include "protocol/configsentences.h"
+#include "sim/devices.h"
+#include "model/firmwareimage.h"
+#include "model/gates.h"
+#include "model/rulesfile.h"
+#include "model/textrules.h"
+#include "model/viewcode.h"
 
 #include <QRegularExpression>
 

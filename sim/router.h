@@ -83,9 +83,9 @@
 // faults) is the link's business.
 #pragma once
 
-#include "krsentences.h"
-#include "routerconfig.h"
-#include "viewcode.h"
+#include "protocol/krsentences.h"
+#include "model/routerconfig.h"
+#include "model/viewcode.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "shipconfig.h"
+#include "sim/shipconfig.h"
 
 #include <QStringList>
 

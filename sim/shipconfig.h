@@ -8,6 +8,6 @@
 //     11  ECDIS    ECDIS   115200
 #pragma once
 
-#include "routerconfig.h"
+#include "model/routerconfig.h"
 
 RouterConfig shipInstallation();

@@ -1,6 +1,6 @@
-#include "simlink.h"
+#include "sim/simlink.h"
 
-#include "portlist.h"
+#include "protocol/portlist.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "simoptions.h"
+#include "sim/simoptions.h"
 
-#include "commandlinehelp.h"
-#include "firmwareimage.h"
-#include "fleet.h"
-#include "gates.h"
-#include "textrules.h"
+#include "protocol/commandlinehelp.h"
+#include "model/firmwareimage.h"
+#include "sim/fleet.h"
+#include "model/gates.h"
+#include "model/textrules.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 //   kl9-sim --make-firmware test.efw --firmware 3.5 --mode N
 #pragma once
 
-#include "router.h"
-#include "simrouter.h"
+#include "sim/router.h"
+#include "sim/simrouter.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,13 +1,13 @@
-#include "simrouter.h"
+#include "sim/simrouter.h"
 
-#include "aistraffic.h"
-#include "checksum.h"
-#include "lineassembler.h"
-#include "router.h"
-#include "rulesfile.h"
-#include "simlink.h"
-#include "simtrace.h"
-#include "traffic.h"
+#include "sim/aistraffic.h"
+#include "protocol/checksum.h"
+#include "protocol/lineassembler.h"
+#include "sim/router.h"
+#include "model/rulesfile.h"
+#include "sim/simlink.h"
+#include "sim/simtrace.h"
+#include "sim/traffic.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -43,9 +43,9 @@
 // the tool has to connect anew.
 #pragma once
 
-#include "router.h"
-#include "routerconfig.h"
-#include "shipconfig.h"
+#include "sim/router.h"
+#include "model/routerconfig.h"
+#include "sim/shipconfig.h"
 
 #include <QByteArray>
 #include <QObject>

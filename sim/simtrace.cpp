@@ -1,6 +1,6 @@
-#include "simtrace.h"
+#include "sim/simtrace.h"
 
-#include "standardoutput.h"
+#include "protocol/standardoutput.h"
 
 namespace Sim {
 

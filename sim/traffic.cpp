@@ -1,6 +1,6 @@
-#include "traffic.h"
+#include "sim/traffic.h"
 
-#include "channelfilter.h"
+#include "model/channelfilter.h"
 
 namespace Sim {
 

@@ -15,10 +15,10 @@
 // on a bad cable; the router forwards them like any other line.
 #pragma once
 
-#include "devices.h"
-#include "routerconfig.h"
-#include "viewcode.h"
-#include "scene.h"
+#include "sim/devices.h"
+#include "model/routerconfig.h"
+#include "model/viewcode.h"
+#include "sim/scene.h"
 
 #include <QRandomGenerator>
 #include <QString>

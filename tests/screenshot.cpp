@@ -4,11 +4,11 @@
 // input routed to the spare 4800-baud output port 9, which it overloads.
 //
 //   kl9-screenshot [--survey | --load] [OUT.png] [SCALE]     e.g. kl9-screenshot board.png 1.5
-#include "dragframe.h"
-#include "mainwindow.h"
+#include "widgets/dragframe.h"
+#include "gui/mainwindow.h"
 #include "modalboxes.h"
-#include "simrouter.h"
-#include "surveydlg.h"
+#include "sim/simrouter.h"
+#include "dialogs/surveydlg.h"
 #include "windowdriver.h"
 
 #include <QApplication>

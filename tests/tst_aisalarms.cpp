@@ -1,9 +1,9 @@
 // The alarms of a port's AIS device, fed as "$KRAIA," sentences, and the
 // alarm list as a real widget on the offscreen platform.
-#include "aisalarmlistdlg.h"
-#include "aissentences.h"
-#include "checksum.h"
-#include "qais.h"
+#include "dialogs/aisalarmlistdlg.h"
+#include "ais/aissentences.h"
+#include "protocol/checksum.h"
+#include "ais/qais.h"
 #include "textfit.h"
 
 #include <QHeaderView>

@@ -5,10 +5,10 @@
 //
 //   "0" 000000  "1" 000001  "P" 100000  "W" 100111  "`" 101000  "w" 111111
 #include "aisfeed.h"
-#include "aisfragmentassembler.h"
-#include "aissentences.h"
-#include "checksum.h"
-#include "qbitstream.h"
+#include "ais/aisfragmentassembler.h"
+#include "ais/aissentences.h"
+#include "protocol/checksum.h"
+#include "ais/qbitstream.h"
 
 #include <QtTest>
 

@@ -3,10 +3,10 @@
 // forwards them, in "$KRAIM," sentences, so each test states what a vessel
 // transmits and checks what is decoded. The hand-armoured payloads of
 // tst_aisbits hold the bit stream itself against outside truth.
-#include "aisdecoder.h"
+#include "ais/aisdecoder.h"
 #include "aisfeed.h"
-#include "aisfragmentassembler.h"
-#include "aissentences.h"
+#include "ais/aisfragmentassembler.h"
+#include "ais/aissentences.h"
 
 #include <QtTest>
 

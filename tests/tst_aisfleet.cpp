@@ -1,11 +1,11 @@
 // The AIS test dialog, its target list and plot beside the simulator's
 // fleet of 1000 vessels over the pseudo-terminal at a saturated line: after
 // seconds of traffic every store, its row and its list agree.
-#include "aisplotdlg.h"
-#include "aistargetlistdlg.h"
-#include "aistestdlg.h"
-#include "fleet.h"
-#include "qaisplot.h"
+#include "dialogs/aisplotdlg.h"
+#include "dialogs/aistargetlistdlg.h"
+#include "dialogs/aistestdlg.h"
+#include "sim/fleet.h"
+#include "dialogs/qaisplot.h"
 #include "simlinkrig.h"
 
 #include <QPushButton>

@@ -1,9 +1,9 @@
 // The target plot's geometry without a window: the scale that fits, where a
 // target of a store lands, which mark a click hits.
 #include "aisfeed.h"
-#include "aisplotgeometry.h"
-#include "aissentences.h"
-#include "qais.h"
+#include "ais/aisplotgeometry.h"
+#include "ais/aissentences.h"
+#include "ais/qais.h"
 
 #include <QtTest>
 

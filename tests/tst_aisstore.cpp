@@ -1,10 +1,10 @@
 // The AIS store of a port fed with the sentences the router forwards, on a
 // clock the tests move, so ages of minutes pass without waiting.
 #include "aisfeed.h"
-#include "aisports.h"
-#include "aissentences.h"
-#include "checksum.h"
-#include "qais.h"
+#include "ais/aisports.h"
+#include "ais/aissentences.h"
+#include "protocol/checksum.h"
+#include "ais/qais.h"
 
 #include <QPointer>
 #include <QtTest>

@@ -2,14 +2,14 @@
 // platform, fed with the sentences the router forwards, on a clock the
 // tests move so that targets age out without waiting.
 #include "aisfeed.h"
-#include "aisplotdlg.h"
-#include "aistargetinfodlg.h"
-#include "aistargetlistdlg.h"
-#include "aistestdlg.h"
-#include "checksum.h"
-#include "palette.h"
-#include "qais.h"
-#include "qaisplot.h"
+#include "dialogs/aisplotdlg.h"
+#include "dialogs/aistargetinfodlg.h"
+#include "dialogs/aistargetlistdlg.h"
+#include "dialogs/aistestdlg.h"
+#include "protocol/checksum.h"
+#include "widgets/palette.h"
+#include "ais/qais.h"
+#include "dialogs/qaisplot.h"
 
 #include <QPushButton>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 // What a vessel record reads as in the target information table, and the
 // dialog that shows it.
-#include "aistargetinfodlg.h"
-#include "aistexts.h"
+#include "dialogs/aistargetinfodlg.h"
+#include "ais/aistexts.h"
 
 #include <QTableWidget>
 #include <QTest>

@@ -2,12 +2,12 @@
 // JSON, the port option, the summary and the exit statuses; the log reader
 // and decoder on bad input, read to the end with the right counts and with
 // what they keep bounded.
-#include "aisencoder.h"
+#include "ais/aisencoder.h"
 #include "aisfeed.h"
-#include "checksum.h"
-#include "aislogdecoder.h"
-#include "aislogreader.h"
-#include "aislogsummary.h"
+#include "protocol/checksum.h"
+#include "ais/aislogdecoder.h"
+#include "ais/aislogreader.h"
+#include "ais/aislogsummary.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The routing board on the offscreen platform: how the channel rows, the
 // output port buttons, the input labels and the speed selectors show the
 // model, the colours of the viewed traffic, and the screen scaling.
-#include "mainwindow.h"
-#include "palette.h"
+#include "gui/mainwindow.h"
+#include "widgets/palette.h"
 #include "textfit.h"
 #include "windowdriver.h"
 

@@ -1,8 +1,8 @@
 // The sentences the tool sends, character for character, and the firmware
 // packets cut from an image.
-#include "builders.h"
-#include "checksum.h"
-#include "routerconfig.h"
+#include "model/builders.h"
+#include "protocol/checksum.h"
+#include "model/routerconfig.h"
 
 #include <QtTest>
 

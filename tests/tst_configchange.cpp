@@ -1,8 +1,8 @@
 // One board edit as a change between two models: carried over to a third
 // model channel by channel, the single-edit sentences it takes on the wire,
 // and the count of output ports two models differ in.
-#include "builders.h"
-#include "configchange.h"
+#include "model/builders.h"
+#include "model/configchange.h"
 
 #include <QtTest>
 

@@ -2,11 +2,11 @@
 // pseudo-terminal: every outcome, its message, the widget states and the
 // teardown.
 #include "linktiming.h"
-#include "mainwindow.h"
+#include "gui/mainwindow.h"
 #include "modalboxes.h"
-#include "nmeaserialport.h"
-#include "portlist.h"
-#include "simrouter.h"
+#include "protocol/nmeaserialport.h"
+#include "protocol/portlist.h"
+#include "sim/simrouter.h"
 #include "windowdriver.h"
 
 #include <QComboBox>

@@ -4,22 +4,22 @@
 //   kl9ctl -p kl9-sim download ship.krr   -> ship.krr as the window saves it
 //   kl9ctl -p kl9-sim upload ship.krr --store
 //   kl9ctl -p kl9-sim firmware new.efw --yes
-#include "builders.h"
-#include "checksum.h"
-#include "command.h"
+#include "model/builders.h"
+#include "protocol/checksum.h"
+#include "ctl/command.h"
 #include "faultrelay.h"
-#include "firmwareimage.h"
+#include "model/firmwareimage.h"
 #include "inheritedsignal.h"
 #include "linktiming.h"
 #include "programrun.h"
-#include "portlist.h"
+#include "protocol/portlist.h"
 #include "randomconfig.h"
-#include "rulesfile.h"
-#include "rulestext.h"
-#include "session.h"
+#include "model/rulesfile.h"
+#include "model/rulestext.h"
+#include "ctl/session.h"
 #include "simlinkrig.h"
-#include "simrouter.h"
-#include "trafficstats.h"
+#include "sim/simrouter.h"
+#include "model/trafficstats.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,14 +1,14 @@
 // The channel option dialogs and the save-wait window as real widgets on the
 // offscreen platform, and the list of filters that select a sentence.
-#include "delsentencedlg.h"
-#include "filterdlg.h"
-#include "filterusage.h"
-#include "hdreditdlg.h"
+#include "dialogs/delsentencedlg.h"
+#include "dialogs/filterdlg.h"
+#include "dialogs/filterusage.h"
+#include "dialogs/hdreditdlg.h"
 #include "modalboxes.h"
-#include "palette.h"
-#include "smartdlg.h"
-#include "sntdlg.h"
-#include "waitsavedlg.h"
+#include "widgets/palette.h"
+#include "dialogs/smartdlg.h"
+#include "dialogs/sntdlg.h"
+#include "dialogs/waitsavedlg.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

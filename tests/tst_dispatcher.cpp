@@ -3,9 +3,9 @@
 // opened), and every signal raised is recorded as a short text, in order.
 //
 //   "$KRRUL,3,B,3A5B..."  ->  rule 3 0 3a 5b, rule 3 1 ..., ... (twelve)
-#include "checksum.h"
+#include "protocol/checksum.h"
 #include "enginelog.h"
-#include "nmeaserialport.h"
+#include "protocol/nmeaserialport.h"
 
 #include <QtTest>
 

@@ -2,10 +2,10 @@
 // over a pseudo-terminal, the router's configuration lands in the model and
 // on the board, and the window says so.
 #include "faultrelay.h"
-#include "mainwindow.h"
+#include "gui/mainwindow.h"
 #include "modalboxes.h"
-#include "nmeaserialport.h"
-#include "simrouter.h"
+#include "protocol/nmeaserialport.h"
+#include "sim/simrouter.h"
 #include "windowdriver.h"
 
 #include <QComboBox>

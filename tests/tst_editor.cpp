@@ -1,9 +1,9 @@
 // The routing editor on the offscreen platform, without a router: the enter
 // and drop rules of the board's slots, option clearing, label placement,
 // output port choice, the return button and in-place renaming.
-#include "dragframe.h"
-#include "mainwindow.h"
-#include "qmlineedit.h"
+#include "widgets/dragframe.h"
+#include "gui/mainwindow.h"
+#include "widgets/qmlineedit.h"
 
 #include <QLabel>
 #include <QLineEdit>

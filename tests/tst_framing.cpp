@@ -1,7 +1,7 @@
 // Sentence checksum, line assembly and the classing of received lines.
-#include "checksum.h"
-#include "lineassembler.h"
-#include "nmeaserialport.h"
+#include "protocol/checksum.h"
+#include "protocol/lineassembler.h"
+#include "protocol/nmeaserialport.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -3,14 +3,14 @@
 // its rules file byte for byte, that file holds the simulator's own
 // installation, and a capture of the AIS test traffic decodes to the
 // records kept beside it.
-#include "aisdecoder.h"
+#include "ais/aisdecoder.h"
 #include "aisfeed.h"
-#include "aisfragmentassembler.h"
-#include "aissentences.h"
-#include "configreceiver.h"
-#include "nmeaserialport.h"
-#include "rulesfile.h"
-#include "shipconfig.h"
+#include "ais/aisfragmentassembler.h"
+#include "ais/aissentences.h"
+#include "model/configreceiver.h"
+#include "protocol/nmeaserialport.h"
+#include "model/rulesfile.h"
+#include "sim/shipconfig.h"
 
 #include <QFile>
 #include <QtTest>

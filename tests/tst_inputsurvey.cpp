@@ -2,8 +2,8 @@
 // input port viewed in turn and counted from the moment the view is
 // served, a port the router does not serve, a silent one, the view brought
 // back; lines of any bytes and a flood; and the two ways it stops early.
-#include "checksum.h"
-#include "inputsurvey.h"
+#include "protocol/checksum.h"
+#include "model/inputsurvey.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -4,7 +4,7 @@
 //
 //   KR::line(Disconnect)                          "$KRDCN\r\n"
 //   KR::compose(PortSpeed, ToRouter, "4,38400")   "$KRSPD,4,38400*55\r\n"
-#include "krsentences.h"
+#include "protocol/krsentences.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,12 +1,12 @@
 // The link engine on a real serial port, a pseudo-terminal, against the router
 // simulator in the same event loop: speed scan, handshake, keep-alive, busy,
 // disconnect and a pulled adapter.
-#include "checksum.h"
+#include "protocol/checksum.h"
 #include "enginelog.h"
 #include "linktiming.h"
-#include "nmeaserialport.h"
+#include "protocol/nmeaserialport.h"
 #include "simlinkrig.h"
-#include "simrouter.h"
+#include "sim/simrouter.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 // Edits on the board while connected reach the router at once: after drags,
 // option changes and a speed choice, the simulator's working configuration
 // equals the tool's model.
-#include "dragframe.h"
-#include "mainwindow.h"
+#include "widgets/dragframe.h"
+#include "gui/mainwindow.h"
 #include "modalboxes.h"
-#include "simrouter.h"
+#include "sim/simrouter.h"
 #include "windowdriver.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The configuration model: start-up values, the rule and flags bytes, and
 // the receivers that put the rules download into it.
-#include "configreceiver.h"
-#include "routerconfig.h"
+#include "model/configreceiver.h"
+#include "model/routerconfig.h"
 
 #include <QtTest>
 

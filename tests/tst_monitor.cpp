@@ -2,11 +2,11 @@
 // simulator: captions and separator lines of the viewed port or channel,
 // batching, pause, the 100-line list, the checksum error count, the flash
 // bank marker, collapsing the monitor and the speed column.
-#include "checksum.h"
-#include "mainwindow.h"
+#include "protocol/checksum.h"
+#include "gui/mainwindow.h"
 #include "modalboxes.h"
-#include "palette.h"
-#include "simrouter.h"
+#include "widgets/palette.h"
+#include "sim/simrouter.h"
 #include "windowdriver.h"
 
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The monitor's tools on a window connected to the simulator: the view's
 // statistics, recording every line to a traffic log (and what stops it),
 // copying with and without receive times, and a flood kept bounded.
-#include "checksum.h"
-#include "dragframe.h"
-#include "filechooser.h"
-#include "mainwindow.h"
-#include "trafficstatsdlg.h"
+#include "protocol/checksum.h"
+#include "widgets/dragframe.h"
+#include "widgets/filechooser.h"
+#include "gui/mainwindow.h"
+#include "dialogs/trafficstatsdlg.h"
 #include "windowdriver.h"
 
 #include <QApplication>

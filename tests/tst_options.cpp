@@ -1,13 +1,13 @@
 // The options of a channel on the board: filter, CRS, HDR and smart function
 // with their dialogs, and the single edits queued to a connected router.
-#include "delsentencedlg.h"
-#include "filterdlg.h"
-#include "hdreditdlg.h"
-#include "mainwindow.h"
+#include "dialogs/delsentencedlg.h"
+#include "dialogs/filterdlg.h"
+#include "dialogs/hdreditdlg.h"
+#include "gui/mainwindow.h"
 #include "modalboxes.h"
-#include "palette.h"
-#include "simrouter.h"
-#include "sntdlg.h"
+#include "widgets/palette.h"
+#include "sim/simrouter.h"
+#include "dialogs/sntdlg.h"
 #include "windowdriver.h"
 
 #include <QCheckBox>

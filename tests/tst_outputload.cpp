@@ -2,9 +2,9 @@
 // the inputs, through each channel's main or reserve input and its filter,
 // against the output's line; and line by line, the estimate counts what the
 // filter the simulator forwards through passes, and nothing else.
-#include "channelfilter.h"
-#include "checksum.h"
-#include "outputload.h"
+#include "model/channelfilter.h"
+#include "protocol/checksum.h"
+#include "model/outputload.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 // The unlock, lock password and mode dialogs as real widgets on the
 // offscreen platform.
-#include "enterpassworddlg.h"
+#include "service/enterpassworddlg.h"
 #include "modalboxes.h"
-#include "modedlg.h"
-#include "passworddlg.h"
+#include "service/modedlg.h"
+#include "service/passworddlg.h"
 #include "textfit.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 //
 //   devices ttyS0 ttyUSB0, links ttyS0 kl9-sim
 //        -> ttyS0, ttyUSB0, <folder>/ttyS0, kl9-sim
-#include "portlist.h"
+#include "protocol/portlist.h"
 
 #include <QDir>
 #include <QFile>

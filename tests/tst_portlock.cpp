@@ -3,7 +3,7 @@
 // lock file for the device names a running one.
 //
 //   <folder>/LCK..pts_5   "      4711\n"   -> /dev/pts/5 is in use by another program (process 4711); ...
-#include "portlock.h"
+#include "protocol/portlock.h"
 
 #include <QDir>
 #include <QFile>

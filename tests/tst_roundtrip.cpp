@@ -1,9 +1,9 @@
 // A configuration sent in upload form and heard back by the link engine's
 // dispatcher comes out of the receivers as it went in.
-#include "builders.h"
-#include "checksum.h"
-#include "configreceiver.h"
-#include "nmeaserialport.h"
+#include "model/builders.h"
+#include "protocol/checksum.h"
+#include "model/configreceiver.h"
+#include "protocol/nmeaserialport.h"
 #include "randomconfig.h"
 
 #include <QRandomGenerator>

@@ -2,7 +2,7 @@
 // and that a failed save never costs the user the file they had.
 #include "fullfolder.h"
 #include "randomconfig.h"
-#include "rulesfile.h"
+#include "model/rulesfile.h"
 #include "testfiles.h"
 
 #include <QDir>

@@ -2,11 +2,11 @@
 // completed with ".krr", and a file of the completed name is never replaced
 // without the question the dialog would have asked; a save that fails says
 // why, and leaves what was there.
-#include "filechooser.h"
+#include "widgets/filechooser.h"
 #include "fullfolder.h"
-#include "mainwindow.h"
+#include "gui/mainwindow.h"
 #include "modalboxes.h"
-#include "rulesfile.h"
+#include "model/rulesfile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

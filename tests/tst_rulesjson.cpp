@@ -2,8 +2,8 @@
 // back, the same text for the same model, and every defect of a hand-edited
 // file refused with its path and value.
 #include "randomconfig.h"
-#include "rulesfile.h"
-#include "rulesjson.h"
+#include "model/rulesfile.h"
+#include "model/rulesjson.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The rules as text for people, and the differences of two models in the
 // same terms.
-#include "rulestext.h"
+#include "model/rulestext.h"
 
 #include <QtTest>
 

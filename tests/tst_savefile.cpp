@@ -1,7 +1,7 @@
 // The one save every program's files go through: whole or not at all, and
 // never in the place of something that is not a regular file.
 #include "fullfolder.h"
-#include "savefile.h"
+#include "protocol/savefile.h"
 #include "testfiles.h"
 
 #include <QDir>

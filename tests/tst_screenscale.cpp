@@ -3,7 +3,7 @@
 // which scales the pixels itself (a 144 dpi screen: logical dpi 96, device
 // pixel ratio 1.5) and must not be scaled twice. ctest runs it at 96 dpi and,
 // with QT_FONT_DPI=144, at 144 dpi; each run checks the row of its screen.
-#include "mainwindow.h"
+#include "gui/mainwindow.h"
 #include "windowdriver.h"
 
 #include <QPushButton>

@@ -1,13 +1,13 @@
 // The service dialog on its own: status polling, chip identity, version
 // gates, the lock status it shows and the flows of its lock, password and
 // mode buttons; and the firmware file checks.
-#include "chipid.h"
-#include "enterpassworddlg.h"
-#include "firmwarefile.h"
+#include "service/chipid.h"
+#include "service/enterpassworddlg.h"
+#include "model/firmwarefile.h"
 #include "modalboxes.h"
-#include "modedlg.h"
-#include "passworddlg.h"
-#include "servicedlg.h"
+#include "service/modedlg.h"
+#include "service/passworddlg.h"
+#include "service/servicedlg.h"
 #include "textfit.h"
 
 #include <QLabel>

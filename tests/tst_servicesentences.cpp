@@ -4,9 +4,9 @@
 // and every signal raised is recorded as a short text, in order.
 //
 //   "$KRLCK,1,0*.."  ->  lock 1 0
-#include "checksum.h"
+#include "protocol/checksum.h"
 #include "enginelog.h"
-#include "nmeaserialport.h"
+#include "protocol/nmeaserialport.h"
 
 #include <QtTest>
 

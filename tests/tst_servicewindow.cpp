@@ -1,10 +1,10 @@
 // The service functions end to end: the window beside the simulated router,
 // the service dialog opened with Control held on the logo, the lock
 // indicator, the password, mode and firmware flows over the line.
-#include "aistestdlg.h"
-#include "enterpassworddlg.h"
-#include "modedlg.h"
-#include "servicedlg.h"
+#include "dialogs/aistestdlg.h"
+#include "service/enterpassworddlg.h"
+#include "service/modedlg.h"
+#include "service/servicedlg.h"
 #include "windowdriver.h"
 
 #include <QLabel>

@@ -2,9 +2,9 @@
 // gone or a position off every screen leaves the window as without them.
 // The file dialogs start in the kept folders, asked through the chooser's
 // seam: no test opens a modal file dialog.
-#include "filechooser.h"
-#include "mainwindow.h"
-#include "portlist.h"
+#include "widgets/filechooser.h"
+#include "gui/mainwindow.h"
+#include "protocol/portlist.h"
 
 #include <QDir>
 #include <QFile>

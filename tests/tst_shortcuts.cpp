@@ -1,14 +1,14 @@
 // How a new user finds the window's functions: each shortcut does what its
 // button does, the board's context menu carries undo and redo, F1 lists
 // the gestures no button shows, and every control has a tool tip.
-#include "filechooser.h"
-#include "mainwindow.h"
+#include "widgets/filechooser.h"
+#include "gui/mainwindow.h"
 #include "modalboxes.h"
-#include "portlist.h"
+#include "protocol/portlist.h"
 
-#include "dragframe.h"
-#include "qclicklabel.h"
-#include "trafficstatsdlg.h"
+#include "widgets/dragframe.h"
+#include "widgets/qclicklabel.h"
+#include "dialogs/trafficstatsdlg.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

@@ -4,17 +4,17 @@
 // the download to a model as the main window does; it edits, uploads and
 // stores rules, which the router keeps in working memory, in its stored
 // configuration and in a rules file.
-#include "builders.h"
-#include "checksum.h"
-#include "configreceiver.h"
-#include "nmeaserialport.h"
+#include "model/builders.h"
+#include "protocol/checksum.h"
+#include "model/configreceiver.h"
+#include "protocol/nmeaserialport.h"
 #include "randomconfig.h"
-#include "router.h"
-#include "routerconfig.h"
-#include "rulesfile.h"
-#include "shipconfig.h"
+#include "sim/router.h"
+#include "model/routerconfig.h"
+#include "model/rulesfile.h"
+#include "sim/shipconfig.h"
 #include "simlinkrig.h"
-#include "simrouter.h"
+#include "sim/simrouter.h"
 
 #include <QDir>
 #include <QSet>

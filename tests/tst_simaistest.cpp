@@ -3,18 +3,18 @@
 // apart, put together and decoded by the tool's AIS library; and, straight
 // from the simulator's classes, its alarms, positions and inputs over minutes
 // of the scene.
-#include "aisdecoder.h"
-#include "aisfragmentassembler.h"
-#include "aissentences.h"
-#include "aistraffic.h"
-#include "builders.h"
-#include "checksum.h"
-#include "nmeaserialport.h"
-#include "router.h"
-#include "scene.h"
-#include "shipconfig.h"
+#include "ais/aisdecoder.h"
+#include "ais/aisfragmentassembler.h"
+#include "ais/aissentences.h"
+#include "sim/aistraffic.h"
+#include "model/builders.h"
+#include "protocol/checksum.h"
+#include "protocol/nmeaserialport.h"
+#include "sim/router.h"
+#include "sim/scene.h"
+#include "sim/shipconfig.h"
 #include "simlinkrig.h"
-#include "simrouter.h"
+#include "sim/simrouter.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -4,8 +4,8 @@
 // removes the link only while it is its own.
 //
 //   <virtual-ports>/tst-simlink-<pid>-1 -> /dev/pts/5   the first's, kept
-#include "portlist.h"
-#include "simrouter.h"
+#include "protocol/portlist.h"
+#include "sim/simrouter.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 //
 //   --speed 4800 --rate max   speed=4800, rate=max, the rest as without options
 //   --speed 0                 --speed wants a baud rate, not "0"
-#include "simoptions.h"
+#include "sim/simoptions.h"
 
 #include <QtTest>
 

@@ -4,10 +4,10 @@
 //
 //   kl9-sim --make-firmware test.efw --firmware 3.5 --mode N
 //   kl9-sim: firmware 3.5 mode N, 4096 bytes, in test.efw
-#include "firmwarefile.h"
-#include "firmwareimage.h"
+#include "model/firmwarefile.h"
+#include "model/firmwareimage.h"
 #include "inheritedsignal.h"
-#include "simrouter.h"
+#include "sim/simrouter.h"
 
 #include <QDir>
 #include <QFile>

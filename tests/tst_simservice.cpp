@@ -1,15 +1,15 @@
 // The simulated router's service, lock, mode and firmware answers: heard by
 // the router itself, and once over its pseudo-terminal by the tool's link
 // engine, which must understand every kind of answer.
-#include "builders.h"
-#include "checksum.h"
-#include "devices.h"
-#include "firmwareimage.h"
-#include "nmeaserialport.h"
-#include "router.h"
-#include "servicesentences.h"
-#include "shipconfig.h"
-#include "simrouter.h"
+#include "model/builders.h"
+#include "protocol/checksum.h"
+#include "sim/devices.h"
+#include "model/firmwareimage.h"
+#include "protocol/nmeaserialport.h"
+#include "sim/router.h"
+#include "protocol/servicesentences.h"
+#include "sim/shipconfig.h"
+#include "sim/simrouter.h"
 
 #include <QSet>
 #include <QtTest>

@@ -3,13 +3,13 @@
 // names stand for, what a channel's list, checksum check and header make of
 // them, AIS sentences, a share of wrong checksums; and the lock status and
 // flash bank reports.
-#include "checksum.h"
-#include "nmeaserialport.h"
-#include "router.h"
-#include "scene.h"
-#include "shipconfig.h"
+#include "protocol/checksum.h"
+#include "protocol/nmeaserialport.h"
+#include "sim/router.h"
+#include "sim/scene.h"
+#include "sim/shipconfig.h"
 #include "simlinkrig.h"
-#include "simrouter.h"
+#include "sim/simrouter.h"
 
 #include <QRegularExpression>
 #include <QSet>

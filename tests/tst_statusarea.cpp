@@ -2,7 +2,7 @@
 // tall preset at both scale factors (1920 x 1440, see CMakeLists.txt): the
 // layout right after show, the monitor at 144 dpi, collapse and expand.
 // X11 applies a window's new geometry later, hence the QTRY_ waits.
-#include "mainwindow.h"
+#include "gui/mainwindow.h"
 #include "windowdriver.h"
 
 #include <QLabel>

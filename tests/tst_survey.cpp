@@ -3,13 +3,13 @@
 // results as text; the load flag and tool tip on an output port an edit
 // overloads, gone with the edit's undo; the seen sentences the filter dialog
 // offers; and a connection that ends while the survey runs.
-#include "dragframe.h"
-#include "filterdlg.h"
+#include "widgets/dragframe.h"
+#include "dialogs/filterdlg.h"
 #include "linktiming.h"
-#include "mainwindow.h"
+#include "gui/mainwindow.h"
 #include "modalboxes.h"
-#include "simrouter.h"
-#include "surveydlg.h"
+#include "sim/simrouter.h"
+#include "dialogs/surveydlg.h"
 #include "testfiles.h"
 #include "windowdriver.h"
 

@@ -2,7 +2,7 @@
 // XDG_CONFIG_HOME: the round trip, files that are broken or another
 // program's, a folder that cannot be written, and positions off the screens.
 #include "fullfolder.h"
-#include "toolsettings.h"
+#include "model/toolsettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The traffic counts by talker and formatter, with bad checksums, rates and
 // the bound on kinds; and the lines of a traffic log.
-#include "checksum.h"
-#include "trafficlog.h"
-#include "trafficstats.h"
+#include "protocol/checksum.h"
+#include "model/trafficlog.h"
+#include "model/trafficstats.h"
 
 #include <QtTest>
 

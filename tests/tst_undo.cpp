@@ -2,11 +2,11 @@
 // with Ctrl+Z and done again with Ctrl+Shift+Z, each time reaching the
 // router's working rules as the edit itself did; and the marker of rules
 // the router has not stored, through edit, store and disconnect.
-#include "dragframe.h"
-#include "mainwindow.h"
+#include "widgets/dragframe.h"
+#include "gui/mainwindow.h"
 #include "modalboxes.h"
-#include "qmlineedit.h"
-#include "simrouter.h"
+#include "widgets/qmlineedit.h"
+#include "sim/simrouter.h"
 #include "windowdriver.h"
 
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 // The whole configuration to the router: the save in the router's memory
 // with its question, wait window and answers, and a rules file loaded while
 // connected; against the simulator over a pseudo-terminal.
-#include "builders.h"
+#include "model/builders.h"
 #include "faultrelay.h"
-#include "mainwindow.h"
+#include "gui/mainwindow.h"
 #include "modalboxes.h"
-#include "rulesfile.h"
-#include "simrouter.h"
+#include "model/rulesfile.h"
+#include "sim/simrouter.h"
 #include "windowdriver.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The view code of "$KRVVW,": what each byte names, whether the router has
 // it, the monitor's caption and the one-word tag of logs; built from ports
 // and read back.
-#include "viewcode.h"
+#include "model/viewcode.h"
 
 #include <QtTest>
 

@@ -1,13 +1,13 @@
 // The custom widgets and the status widget, as real widgets on the offscreen platform.
 
-#include "kl9resources.h"
-#include "palette.h"
-#include "qclicklabel.h"
-#include "qmcombobox.h"
-#include "qmlineedit.h"
-#include "qmpushbutton.h"
-#include "scaling.h"
-#include "statuswidget.h"
+#include "widgets/kl9resources.h"
+#include "widgets/palette.h"
+#include "widgets/qclicklabel.h"
+#include "widgets/qmcombobox.h"
+#include "widgets/qmlineedit.h"
+#include "widgets/qmpushbutton.h"
+#include "widgets/scaling.h"
+#include "widgets/statuswidget.h"
 
 #include <QDesktopServices>
 #include <QFontMetrics>

@@ -9,8 +9,8 @@
 //                                            regular file", status 1
 #include "fullfolder.h"
 #include "programrun.h"
-#include "rulesfile.h"
-#include "rulesjson.h"
+#include "model/rulesfile.h"
+#include "model/rulesjson.h"
 #include "simlinkrig.h"
 #include "testfiles.h"
 

@@ -1,4 +1,4 @@
-#include "dragframe.h"
+#include "widgets/dragframe.h"
 
 #include <QApplication>
 #include <QDrag>

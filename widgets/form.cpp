@@ -1,6 +1,6 @@
-#include "form.h"
+#include "widgets/form.h"
 
-#include "scaling.h"
+#include "widgets/scaling.h"
 
 #include <QAbstractItemView>
 #include <QDialog>

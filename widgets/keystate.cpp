@@ -1,4 +1,4 @@
-#include "keystate.h"
+#include "widgets/keystate.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "kl9resources.h"
+#include "widgets/kl9resources.h"
 
 #include <QDir>
 #include <QtGlobal>

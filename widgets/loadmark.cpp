@@ -1,6 +1,6 @@
-#include "loadmark.h"
+#include "widgets/loadmark.h"
 
-#include "palette.h"
+#include "widgets/palette.h"
 
 #include <QPainter>
 #include <QPen>

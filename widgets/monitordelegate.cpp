@@ -1,4 +1,4 @@
-#include "monitordelegate.h"
+#include "widgets/monitordelegate.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "qclicklabel.h"
+#include "widgets/qclicklabel.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "qmcheckbox.h"
+#include "widgets/qmcheckbox.h"
 
 QMCheckBox::QMCheckBox(QWidget *parent)
     : QCheckBox(parent)

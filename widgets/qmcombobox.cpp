@@ -1,4 +1,4 @@
-#include "qmcombobox.h"
+#include "widgets/qmcombobox.h"
 
 #include <QWheelEvent>
 

@@ -1,4 +1,4 @@
-#include "qmlineedit.h"
+#include "widgets/qmlineedit.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

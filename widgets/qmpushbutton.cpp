@@ -1,4 +1,4 @@
-#include "qmpushbutton.h"
+#include "widgets/qmpushbutton.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "qmstatusbar.h"
+#include "widgets/qmstatusbar.h"
 
 QMStatusBar::QMStatusBar(QWidget *parent)
     : QStatusBar(parent)

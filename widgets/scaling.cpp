@@ -1,4 +1,4 @@
-#include "scaling.h"
+#include "widgets/scaling.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

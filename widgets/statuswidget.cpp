@@ -1,9 +1,9 @@
-#include "statuswidget.h"
+#include "widgets/statuswidget.h"
 
-#include "kl9resources.h"
-#include "monitordelegate.h"
-#include "palette.h"
-#include "qclicklabel.h"
+#include "widgets/kl9resources.h"
+#include "widgets/monitordelegate.h"
+#include "widgets/palette.h"
+#include "widgets/qclicklabel.h"
 
 #include <QDesktopServices>
 #include <QFrame>

@@ -1,6 +1,6 @@
-#include "textentrydlg.h"
+#include "widgets/textentrydlg.h"
 
-#include "form.h"
+#include "widgets/form.h"
 
 #include <QLineEdit>
 

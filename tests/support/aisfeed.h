@@ -6,8 +6,8 @@
 //     -> $KRAIM,1,1,4,7,1<27 characters>,0*HH
 #pragma once
 
-#include "aisdecoder.h"
-#include "aisencoder.h"
+#include "ais/aisdecoder.h"
+#include "ais/aisencoder.h"
 
 #include <QStringList>
 

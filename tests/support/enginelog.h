@@ -9,7 +9,7 @@
 // and "crs error" in any of them.
 #pragma once
 
-#include "nmeaserialport.h"
+#include "protocol/nmeaserialport.h"
 
 #include <QElapsedTimer>
 #include <QFlags>

@@ -1,6 +1,6 @@
 #include "faultrelay.h"
 
-#include "portlist.h"
+#include "protocol/portlist.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // which answers at once.
 #pragma once
 
-#include "nmeaserialport.h"
+#include "protocol/nmeaserialport.h"
 
 inline NmeaSerialPort::Timing shortLinkTiming()
 {

@@ -2,7 +2,7 @@
 // run to run for a seed.
 #pragma once
 
-#include "routerconfig.h"
+#include "model/routerconfig.h"
 
 #include <QtGlobal>
 

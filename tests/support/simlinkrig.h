@@ -2,8 +2,8 @@
 // on the other, in-process: what the protocol tests run against.
 #pragma once
 
-#include "nmeaserialport.h"
-#include "simrouter.h"
+#include "protocol/nmeaserialport.h"
+#include "sim/simrouter.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "windowdriver.h"
 
-#include "mainwindow.h"
-#include "simrouter.h"
+#include "gui/mainwindow.h"
+#include "sim/simrouter.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

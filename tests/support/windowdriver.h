@@ -1,9 +1,9 @@
 // Driving the main window as a user would, for the tests.
 #pragma once
 
-#include "mainwindow.h"
+#include "gui/mainwindow.h"
 #include "modalboxes.h"
-#include "simrouter.h"
+#include "sim/simrouter.h"
 
 #include <QObject>
 #include <QString>

@@ -1,0 +1,558 @@
+// The tool's only top-level window: the tool bar row, the routing board and
+// the status bar, and the connection workflow that drives the link engine.
+#pragma once
+
+#include "model/configreceiver.h"
+#include "model/firmwaretransfer.h"
+#include "model/inputsurvey.h"
+#include "protocol/krsentences.h"
+#include "model/routerconfig.h"
+#include "model/toolsettings.h"
+#include "model/trafficrecorder.h"
+#include "model/trafficstats.h"
+#include "model/viewcode.h"
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <array>
+#include <optional>
+
+class DragFrame;
+class NmeaSerialPort;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QMessageBox;
+class QAction;
+class QUndoStack;
+class QMenu;
+class QScreen;
+class QDialog;
+class BoardEdit;
+class QScrollArea;
+class FilterDlg;
+class WaitSaveDlg;
+class QMPushButton;
+class QMComboBox;
+class QMLineEdit;
+class QMStatusBar;
+class QProgressDialog;
+class EnterPasswordDlg;
+class aistestdlg;
+class servicedlg;
+class statusWidget;
+class LoadMark;
+class SurveyDlg;
+class TrafficStatsDlg;
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // scaleFactor <= 0 takes the screen's: logical dots per inch / 96.
+    explicit MainWindow(QWidget *parent = nullptr, double scaleFactor = 0);
+    ~MainWindow() override;
+
+    double displayScaleFactor() const { return scale; }
+    bool isConnected() const { return connected; }
+    uchar viewedCode() const { return viewCode.byte(); }
+    bool isPlaying() const { return playing; }
+    // Monitor lines waiting for the next tick.
+    int pendingMonitorLines() const { return int(pendingLines.size()); }
+    NmeaSerialPort *linkEngine() const { return link; }
+    const RouterConfig &configuration() const { return config; }
+    uchar currentPort() const { return currentOutputPort; }
+    // The name of the port chosen in the port list, as PortList names it.
+    QString selectedPort() const;
+    // Lists the ports anew and chooses name, or the first when it is gone.
+    void selectPort(const QString &name);
+
+    // mainwindow_settings.cpp: what the tool keeps between runs
+    void applySettings(const ToolSettings &settings);
+    ToolSettings settings() const;
+    uchar inputPlacement(int port) const { return Kl9::isPort(port) ? inputPorts[port].placement : 0; }
+    // The window heights with the full monitor and with the collapsed strip.
+    int tallPreset() const { return tallPresetHeight; }
+    int shortPreset() const { return shortPresetHeight; }
+
+    // Redraws the board from the model: the selected output port, the input
+    // labels, the output port names and the twelve channels.
+    void refreshBoard();
+    // Marks the port or channel whose traffic is viewed.
+    void applyViewStyling(ViewCode code);
+
+    // Command builders over the model; each returns a finished sentence.
+    QString buildRulSentence(int port, bool upload) const;
+    QString buildFltSentence(int port, uchar first, bool upload) const;
+    QString buildHdcSentence(int port, bool upload) const;
+    QString buildSpdSentence(uchar port, uint baud) const;
+    QString buildFlsSentence(uchar first) const;
+    QString buildPnmSentence(bool output, uchar first) const;
+    QString buildVvwSentence(uchar high, uchar low) const;
+
+public slots:
+    void slotRescanPorts();
+    void slotConnectPort();
+    void slotProgress(int value);
+
+    void slotErrorOpenPort();
+    void slotConnectBusy();
+    void slotTimeOutConnectPort();
+    void slotConnectEstablish(uchar port);
+    void slotKRSendDisconnect();
+    void slotKRVersion(uint msb, uint lsb);
+    void slotKRMode(QString mode);
+    void slotKRErrorsCode(uint kr_error_code, uint kr_error_fault);
+    void slotCRSError();
+    void slotKRLockStatus(bool locked, uchar code);
+
+    // Monitor and status area
+    void slotNMEAReceive(QString str);
+    void slotKRPortView(uchar port);
+    void slotStringTimer();
+    void slotPlayNMEA();
+    void slotUsedFlashBank(uint uFlash);
+    void slotButSmallStatus();
+    void slotButBigStatus();
+    void slotButViewSpeed();
+
+    // The monitor's context menu (mainwindow_record.cpp)
+    void slotCopyMonitor();
+    void slotClearMonitor();
+    void slotShowTimestamps(bool on);
+    void slotRecordToFile();
+    void slotShowStatistics();
+
+    // Configuration download
+    void slotKRNewRule(uchar port, int channel, uchar rules, uchar flags);
+    void slotKRNewFilterMask(uchar port, int channel, uint filter_mask);
+    void slotKRNewHdr(uchar port, int channel, QString hdr);
+    void slotKRNewFilterStr(uchar index, QString flt);
+    void slotKRNewPortSpeed(uchar port, uint spd);
+    void slotKRNewPortName(bool b_type, uchar port, QString port_name);
+    void slotKRUpdateKRData();
+
+    void slotPortSpeedChanged(QString str);
+
+    // Routing editor
+    void slotPressEvent(DragFrame *dframe);
+    void slotEnterEvent(DragFrame *dframe);
+    void slotDropEvent(DragFrame *dframe);
+    void slotReleaseEvent(DragFrame *dframe);
+    void slotInputPortEditName(DragFrame *dframe);
+    void slotOutputPortButttonClicked();
+    void slotOutputPortButtonRightClicked();
+    void slotChannelButtonClicked();
+    void slotReturnInputPorts();
+    void slotEditPortNameFinish();
+    void slotEditPortNameOk();
+    void slotEditOutputPortNameOk();
+
+    // Upload and save to the router's memory
+    void uploadRules();
+    void slotSaveToEeprom();
+    void slotKRSaveToEepromOk();
+    void slotKRSaveToEepromError();
+
+    // Channel options
+    void slotFilterCheckChanged(bool state);
+    void slotFilterSetClicked();
+    void slotCrsCheckChanged(bool state);
+    void slotHdrCheckChanged(bool state);
+    void slotHdrSetClicked();
+    void slotSmartClicked();
+    void slotRequestFilterList(uint mask);
+
+    // Rules file
+    void slotSaveToFile();
+    void slotLoadFromFile();
+
+    // Service dialog, lock and mode
+    void slotServiceClicked();
+    void slotRequestStatusErrors(uint port);
+    void slotClearStatusErrors();
+    void slotSendLockPassword(QString password);
+    void slotSendUnlockPassword(QString password);
+    void slotSendRemovePassword();
+    void slotKRViewPassword();
+    void slotSendMode(QString mode);
+    void slotLockClicked();
+
+    // Shortcuts and help
+    void slotShortcutRescan();
+    void slotShortcutConnect();
+    void slotShowHelp();
+
+    // Firmware update
+    void slotStartFirmwareUpdate();
+    void slotFirmwareOk();
+    void slotFirmwareFailed(const QString &message);
+    void slotCancelFirmwareUpdate();
+
+public:
+    // The open service dialog, the running transfer's progress and packet.
+    servicedlg *serviceDialog() const;
+    aistestdlg *aisTestDialog() const;
+    QProgressDialog *firmwareProgressDialog() const;
+    int firmwarePacketNumber() const { return firmwareTransfer.packetNumber(); }
+
+    // Record to File... with the name chosen; the recording ends with the
+    // connection, on stopRecording() or at the first failed write.
+    void recordTo(const QString &fileName);
+    void stopRecording();
+    const TrafficRecorder &trafficRecorder() const { return recorder; }
+    TrafficStatsDlg *statisticsDialog() const;
+
+    // mainwindow_survey.cpp: the input survey, the output load marks and
+    // the sentences the filter dialog offers from the last survey.
+    SurveyDlg *surveyDialog() const;
+    // Null before the first survey that got through a port.
+    const SurveyResult *lastSurveyResult() const { return lastSurvey ? &*lastSurvey : nullptr; }
+public slots:
+    void slotSurveyInputs();
+
+private:
+    void setUpSurvey();
+    void startSurvey(int msPerPort);
+    void surveyFinished();
+    // At teardown: the survey stops, its window closes, and the user is told.
+    void closeSurvey();
+    void updateLoadMarks();
+    void offerSeenSentences(FilterDlg &dialog, const ChannelRule &rule) const;
+    QAction *surveyAction = nullptr;
+    QPointer<SurveyDlg> surveyDlg;
+    QPointer<InputSurvey> survey;
+    std::optional<SurveyResult> lastSurvey;
+    std::array<LoadMark *, Kl9::PortCount> loadMarks{};
+
+private:
+    // mainwindow.cpp: the form and its scaling
+    void buildToolBar(QWidget *central);
+    void buildStatusLabels(QWidget *central);
+    void buildStatusBar();
+    void scaleToScreen();
+    // The tallest window the screen shows whole, below its title bar.
+    int heightOnScreen(const QScreen *screen) const;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+    // mainwindow_board.cpp: the routing board
+    void buildOutputPorts(QWidget *central);
+    void buildChannels(QWidget *central);
+    void buildInputPorts(QWidget *central);
+    void refreshChannel(int channel);
+    void refreshAllChannels();
+    void SetSmartButtonColor(uchar channel, bool b_enable);
+    void highlightOutputPort(int port, bool on);
+    void updateOutputPortButtonTexts();
+    void placeInputLabels();
+    void placeInputLabel(int port, uchar code);
+    QString inputLabelText(int port) const;
+    DragFrame *frameOfCode(uchar code) const;
+
+    // mainwindow_editor.cpp: the routing editor
+    void connectEditor();
+    uchar frameCode(const DragFrame *frame) const;
+    uchar *slotField(uchar code);
+    void queueRules();
+    void queueView(ViewCode code);
+    QMLineEdit *openNameEditor(QWidget *parent, const QRect &geometry, const QString &name);
+
+    // mainwindow_options.cpp: filter, CRS, HDR and smart function of a channel
+    void connectOptions();
+    bool runHeaderDialog(int channel);
+    void queueFilterMasks(int port, bool firstHalf, bool secondHalf);
+
+public:
+    // mainwindow_rulesfile.cpp: the rules file under a name already chosen
+    void saveRulesTo(const QString &fileName);
+    void loadRulesFrom(const QString &fileName);
+
+private:
+    // A message box in the shared pointer, run modally and deleted; NoButton
+    // when a teardown deleted it first.
+    int runMessageBox(int icon, const QString &title, const QString &text, int buttons,
+                      const QString &informative = QString());
+
+    // mainwindow_undo.cpp: the board's edit history and the rules the
+    // router has stored. An EditScope around a user's edit of the board
+    // records it as one step when the model changed.
+    friend class BoardEdit;
+    struct EditScope {
+        EditScope(MainWindow *window, const QString &text);
+        ~EditScope();
+        EditScope(const EditScope &) = delete;
+        EditScope &operator=(const EditScope &) = delete;
+        MainWindow *window;
+        QString text;
+        RouterConfig before;
+        int generation;
+    };
+    void setUpEditHistory();
+    void recordEdit(const EditScope &edit);
+    void replayEdit(const RouterConfig &from, const RouterConfig &to);
+    // The speed selectors of the ports whose speed differs in old, set to
+    // the model's without a command to the router.
+    void showSpeedsChangedFrom(const RouterConfig &old);
+    // A new model from the router or a file: earlier steps no longer apply.
+    void clearEditHistory();
+    // What the router has stored, as far as the tool knows; nothing while
+    // not connected.
+    void setStoredRules(const std::optional<RouterConfig> &rules);
+    bool hasUnstoredChanges() const;
+    // A link lost while an upload was on its way, or before the store's
+    // answer: the router may run part of those rules until it is
+    // disconnected or restarted.
+    bool routerMayRunPartialRules() const;
+    void offerStoredRulesBack();
+    void updateStoredMark();
+    // A line for the disconnect question; empty when nothing is unstored.
+    QString unstoredChangesText() const;
+
+    // mainwindow_actions.cpp: shortcuts, the board's context menu, help
+    void setUpActions();
+    // mainwindow_tooltips.cpp
+    void setToolTips();
+    QString outputPortToolTip(int port) const;
+    QMenu *boardMenu();
+    static QString helpText();
+
+    // mainwindow_connection.cpp
+    void connectPortSignals();
+    void resetConnection();
+    void closeProgress();
+    void endConnection(const QString &reason = QString(), const QString &informative = QString());
+    void returnToIdle();
+    bool fromCurrentLink() const;
+    void showCrsErrors();
+
+    // mainwindow_download.cpp: the rules download, asked again while it
+    // comes incomplete; the board as it was when the last attempt fails.
+    void startDownload();
+    void requestDownload();
+    void finishDownload();
+    void abandonDownload();
+
+    // mainwindow_service.cpp
+    void wireServiceDialog();
+    void closeServiceDialog();
+    void runAisTest();
+    void closeAisTest();
+    void sendTextCommand(KR::Sentence sentence, const QString &text);
+
+    // mainwindow_firmware.cpp
+    void stopFirmwareUpdate();
+
+    // mainwindow_monitor.cpp
+    void connectMonitor();
+    void setPlaying(bool on);
+    // A line without its line end, or a caption.
+    void addMonitorLine(const QString &line);
+    void setStatusHeight(int height);
+    void showComPortWarning(const QString &text, const QString &informative = QString());
+
+    // mainwindow_record.cpp: copying, recording and counting the traffic
+    void setUpMonitorMenu();
+    // Every line of the view, shown or not.
+    void takeTrafficLine(const QString &line);
+    void restartViewStatistics();
+    void showRecording();
+
+    double scale = 1.0;
+
+    // Tool bar row
+    QFrame *frame = nullptr;
+    QLabel *label_com_port = nullptr;
+    QMComboBox *comboBox_connect_port = nullptr;
+    QMPushButton *pushButton_rescan_ports = nullptr;
+    QMPushButton *pushButton_connect = nullptr;
+    QMPushButton *pushButton_SaveEEPROM = nullptr;
+    QMPushButton *pushButton_SaveFile = nullptr;
+    QMPushButton *pushButton_LoadFile = nullptr;
+    QMPushButton *pushButton_Service = nullptr;
+
+    // Router status labels
+    QFrame *frame_output_ports_12 = nullptr;
+    QLabel *label_3 = nullptr;
+    QLabel *label_kr40_status = nullptr;
+    QLabel *label_kr40_port = nullptr;
+    QLabel *label_firmware_version = nullptr;
+    QLabel *label_firmware_mode = nullptr;
+    QLabel *label_kr40_errors = nullptr;
+    QLabel *label_kr40_flash_page = nullptr;
+
+    QMStatusBar *statusBarWidget = nullptr;
+    statusWidget *status = nullptr;
+
+    // The routing board
+    struct OutputPortRow {
+        QFrame *frame = nullptr;
+        QMPushButton *button = nullptr;
+        QMComboBox *speed = nullptr;
+    };
+    struct ChannelRow {
+        QPushButton *number = nullptr;
+        DragFrame *mainSlot = nullptr;
+        DragFrame *reserveSlot = nullptr;
+        QCheckBox *filter = nullptr;
+        QPushButton *filterSet = nullptr;
+        QCheckBox *crs = nullptr;
+        QPushButton *smart = nullptr;
+        QCheckBox *hdr = nullptr;
+        QLineEdit *header = nullptr;
+        QPushButton *hdrSet = nullptr;
+    };
+    // Where an input port's label stands for the current output port: its
+    // placement code, the set and the channel or port number.
+    static constexpr uchar MainSet = 0x10;    // | c: the Main slot of channel c
+    static constexpr uchar ReserveSet = 0x20; // | c: the Reserve slot of channel c
+    static constexpr uchar PanelSet = 0x30;   // | k: the home of input port k
+    static constexpr uchar setOf(uchar code) { return code & 0xF0; }
+    static constexpr int numberOf(uchar code) { return code & 0x0F; }
+    static constexpr bool isSlot(uchar code) { return setOf(code) == MainSet || setOf(code) == ReserveSet; }
+    // The widgets of an input port and its placement code.
+    struct InputPortView {
+        DragFrame *panel = nullptr;
+        QLabel *nameLabel = nullptr;
+        QLabel *tagLabel = nullptr;
+        QLabel *speedLabel = nullptr;
+        uchar placement = 0;
+    };
+    std::array<OutputPortRow, Kl9::PortCount> outputRows;
+    std::array<ChannelRow, Kl9::ChannelCount> channelRows;
+    std::array<InputPortView, Kl9::PortCount> inputPorts;
+    template<typename W>
+    int senderChannel(W *ChannelRow::*control) const;
+    QColor outputFrameColor;
+    QScrollArea *scrollAreaOutputPorts = nullptr;
+    QScrollArea *scrollAreaInputChannels = nullptr;
+    QScrollArea *scrollAreaInputPorts = nullptr;
+    QFrame *frame_output_ports = nullptr;
+    QFrame *frame_input_channels_tabl = nullptr;
+    QFrame *inputPortsContainer = nullptr;
+    QLabel *label_cur_ch_out = nullptr;
+    QPushButton *pushButton_return_input = nullptr;
+    std::array<QRect, 3> scrollAreaStartGeometry;
+    int tallPresetHeight = 0;
+    int shortPresetHeight = 0;
+
+    // The model
+    QString baseTitle;
+    RouterConfig config;
+    uchar currentOutputPort = 0;
+    QByteArray firmwareImage;
+
+    // Routing editor state
+    DragFrame *dragSource = nullptr;
+    uchar editPortIndex = 0;
+    QPointer<QMLineEdit> nameEditor;
+    QPointer<WaitSaveDlg> waitSaveDialog;
+    QPointer<FilterDlg> filterDialog;
+
+    // Edit history and stored rules
+    QUndoStack *undoStack = nullptr;
+    QAction *undoAction = nullptr;
+    QAction *redoAction = nullptr;
+    QAction *loadAction = nullptr;
+    QAction *saveAction = nullptr;
+    QAction *rescanAction = nullptr;
+    QAction *connectAction = nullptr;
+    QAction *helpAction = nullptr;
+    QPointer<QMenu> contextMenu;
+    QPointer<QDialog> helpWindow;
+    bool editsPaused = false;
+    int editGeneration = 0;
+    std::optional<RouterConfig> storedRules;
+    RouterConfig storingRules; // sent with the last store request
+
+    // The rules download
+    DownloadTally downloadTally;
+    RouterConfig boardBeforeDownload;
+    int downloadAttempt = 0; // 0: no download under way
+    QTimer downloadTimer;    // a download whose end is lost
+    QString downloadFailure; // told once the disconnect it asked for is out
+
+    // An upload cut off: when its last sentence goes out, and when the
+    // router was last heard, on linkClock; the port it happened on, until
+    // the next connection to it; whether that connection's rules are
+    // unsure, the user having kept them.
+    QElapsedTimer linkClock;
+    qint64 uploadOutAtMs = -1;
+    qint64 routerHeardAtMs = -1;
+    QString partialRulesPort;
+    bool rulesUnsure = false;
+    bool reconnectAfterDisconnect = false;
+
+    // Connection state
+    NmeaSerialPort *link = nullptr;
+    bool connected = false;
+    QPointer<QProgressDialog> connectProgress;
+    QPointer<QMessageBox> messageBox;
+    bool versionKnown = false;
+    uint firmwareMajor = 0;
+    uint firmwareMinor = 0;
+    bool modeKnown = false;
+    QString modeText;
+    bool routerLocked = false;
+    uchar lockCode = 0;
+
+    // Service functions: the dialog and its wiring while it is open, the
+    // unlock dialog of the lock indicator, the firmware transfer.
+    QPointer<servicedlg> serviceDlg;
+    QList<QMetaObject::Connection> serviceConnections;
+    QPointer<EnterPasswordDlg> unlockDialog;
+    QPointer<aistestdlg> aisTestDlg;
+    QList<QMetaObject::Connection> aisConnections;
+    FirmwareTransfer firmwareTransfer;
+    QPointer<QProgressDialog> firmwareProgress;
+    QList<QMetaObject::Connection> firmwareConnections;
+
+    // Monitor state
+    ViewCode viewCode;
+    bool playing = true;
+    // Made once: every new QIcon leaves pixmaps of its own in the pixmap cache.
+    const QIcon playIcon{QStringLiteral(":/icons/player_play.png")};
+    const QIcon pauseIcon{QStringLiteral(":/icons/player_pause.png")};
+    const QIcon narrowIcon{QStringLiteral(":/icons/arrow_left.png")};
+    const QIcon widenIcon{QStringLiteral(":/icons/arrow_right.png")};
+    QTimer monitorTimer;
+    struct MonitorLine {
+        QString text;
+        qint64 receivedMs; // since the epoch
+    };
+    QList<MonitorLine> pendingLines;
+    int crsErrorCount = 0;
+    TrafficRecorder recorder;
+    TrafficStats viewStats;
+    QElapsedTimer trafficClock; // the statistics' milliseconds
+    QPointer<TrafficStatsDlg> statsDialog;
+    QMenu *monitorContextMenu = nullptr;
+    QAction *timestampsAction = nullptr;
+    QAction *recordAction = nullptr;
+    QTimer recordingTimer;
+
+    // Status area sizes: the widget's at start-up and before the last
+    // collapse; the widths the speed column widens.
+    QSize statusStartSize;
+    QSize statusSizeBeforeSmall;
+    int heightBeforeSmall = 0; // the window's, 0 when not collapsed
+    int collapsedHeight = 0;
+    bool speedView = false;
+    int windowStartWidth = 0;
+    struct StartWidth {
+        QWidget *widget;
+        int width;
+    };
+    QList<StartWidth> speedViewWidths;
+    QLabel *label_input_ports = nullptr;
+};

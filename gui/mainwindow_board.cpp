@@ -1,0 +1,421 @@
+// The routing board: output ports on the left, the twelve channels of the
+// selected output port in the middle, input ports on the right; how each
+// control shows the model, and the colours that mark the viewed traffic.
+#include "gui/mainwindow.h"
+
+#include "widgets/dragframe.h"
+#include "widgets/form.h"
+#include "widgets/palette.h"
+#include "widgets/qmcheckbox.h"
+#include "widgets/qmcombobox.h"
+#include "widgets/qmpushbutton.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+
+using Form::place;
+using Form::pointFont;
+
+namespace {
+
+const QString blue = Palette::css(Palette::Rs422Blue);
+const QString green = Palette::css(Palette::Rs232Green);
+const QString orange = Palette::css(Palette::ViewOrange);
+
+QString textColour(const QString &colour)
+{
+    return QStringLiteral("QLabel { color : %1; }").arg(colour);
+}
+
+QString buttonStyle(const QString &background)
+{
+    return QStringLiteral("QPushButton{background-color: %1; color: white; font-size: 8pt; border-style: inset;  "
+                          "border-width: 1px;}QPushButton:pressed{background-color: %1; color: white; font-size: "
+                          "8pt; border-style: outset; border-width: 1px;}")
+        .arg(background);
+}
+
+const QString channelButtonStyle = QStringLiteral(
+    "QPushButton{background-color: white; border-style: inset; font-size: 8pt; border-width: 1px;}"
+    "QPushButton:pressed{background-color: white; border-style: outset; font-size: 8pt; border-width: 1px;}");
+
+QString labelStyle(const QString &background, bool whiteText)
+{
+    const QString color = whiteText ? QStringLiteral(" color: white;") : QString();
+    return QStringLiteral("QLabel{background-color: %1;%2 font-size: 8pt; border-style: inset;  border-width: 1px;}"
+                          "QLabel:pressed{background-color: %1;%2 font-size: 8pt; border-style: outset; "
+                          "border-width: 1px;}")
+        .arg(background, color);
+}
+
+const QString smartOnStyle = QStringLiteral("QPushButton{background-color: %1; }QPushButton:pressed{background-color: %1; }")
+                                 .arg(Palette::css(Palette::SmartAmber));
+const QString smartOffStyle = QStringLiteral("QPushButton{}QPushButton:pressed{}");
+
+QString outputButtonStyle(int port) { return buttonStyle(port < 8 ? blue : green); }
+QString inputLabelStyle(int port) { return labelStyle(port < 10 ? blue : green, true); }
+
+QFrame *line(QWidget *parent, QFrame::Shape shape, int x, int y, int w, int h)
+{
+    auto *frame = place<QFrame>(parent, QString(), x, y, w, h);
+    frame->setFrameShape(shape);
+    frame->setFrameShadow(QFrame::Sunken);
+    return frame;
+}
+
+void setBackground(QWidget *w, const QColor &color)
+{
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Window, color);
+    w->setPalette(palette);
+    w->setAutoFillBackground(true);
+}
+
+QScrollArea *scrollArea(QWidget *parent, const char *name, int x, int y, int w, int h)
+{
+    auto *area = place<QScrollArea>(parent, QLatin1String(name), x, y, w, h);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFocusPolicy(Qt::NoFocus);
+    return area;
+}
+
+} // namespace
+
+void MainWindow::buildOutputPorts(QWidget *central)
+{
+    auto *heading = place<QFrame>(central, QStringLiteral("frame_label_output_ports"), 4, 49, 232, 26);
+    auto *title = place<QLabel>(heading, QStringLiteral("label_output_ports"), 0, 0, 232, 26);
+    title->setText(tr("OUTPUT PORTS"));
+    title->setFont(pointFont(font(), 11));
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(textColour(blue));
+
+    scrollAreaOutputPorts = scrollArea(central, "scrollAreaOutputPorts", 4, 78, 235, 461);
+    frame_output_ports = place<QFrame>(nullptr, QStringLiteral("frame_output_ports"), 0, 0, 233, 459);
+    scrollAreaOutputPorts->setWidget(frame_output_ports);
+
+    const QStringList speeds = [] {
+        QStringList texts;
+        for (quint32 speed : Kl9::PortSpeeds)
+            texts << QString::number(speed);
+        return texts;
+    }();
+    for (int k = 0; k < Kl9::PortCount; ++k) {
+        OutputPortRow &row = outputRows[k];
+        row.frame = place<QFrame>(frame_output_ports, QStringLiteral("frame_output_ports_%1").arg(k), 0, 4 + 38 * k,
+                                  231, 33);
+        row.frame->setAutoFillBackground(true);
+        row.button = place<QMPushButton>(row.frame, QStringLiteral("pushButton_output_port_%1").arg(k), 7, 4, 93, 25);
+        row.button->setFont(pointFont(font(), 8));
+        row.button->setFocusPolicy(Qt::NoFocus);
+        row.button->setStyleSheet(outputButtonStyle(k));
+        row.speed = place<QMComboBox>(row.frame, QStringLiteral("comboBox_output_port_%1").arg(k), 125, 4, 87, 25);
+        row.speed->setFocusPolicy(Qt::NoFocus);
+        row.speed->addItems(speeds);
+        row.speed->setCurrentIndex(1);
+        connect(row.speed, &QComboBox::currentTextChanged, this,
+                &MainWindow::slotPortSpeedChanged);
+    }
+    outputFrameColor = outputRows[0].frame->palette().color(QPalette::Window);
+}
+
+void MainWindow::buildChannels(QWidget *central)
+{
+    auto *heading = place<QFrame>(central, QStringLiteral("frame_input_channels_all"), 252, 58, 453, 43);
+    pushButton_return_input = place<QPushButton>(heading, QStringLiteral("pushButton_return_input"), 8, 10, 27, 27);
+    pushButton_return_input->setText(QStringLiteral(">>"));
+    pushButton_return_input->setFont(pointFont(font(), 6));
+    pushButton_return_input->setFocusPolicy(Qt::NoFocus);
+
+    struct Caption {
+        const char *name;
+        const char *text;
+        int x, y, w, h, points;
+        bool bold;
+    };
+    const Caption captions[] = {
+        {"label_input_channels", QT_TR_NOOP("INPUT CHANNELS"), 62, 0, 179, 22, 11, true},
+        {"label_cur_ch_out", "", 244, 4, 185, 16, 11, true},
+        {"label_channel_main", QT_TR_NOOP("Main"), 52, 21, 91, 20, 12, true},
+        {"label_channel_reserve", QT_TR_NOOP("Reserve"), 152, 21, 96, 20, 12, true},
+        {"label_rules", QT_TR_NOOP("Rules"), 309, 21, 99, 20, 12, true},
+    };
+    for (const Caption &c : captions) {
+        auto *label = place<QLabel>(heading, QLatin1String(c.name), c.x, c.y, c.w, c.h);
+        label->setText(tr(c.text));
+        label->setFont(pointFont(font(), c.points, c.bold));
+    }
+    heading->findChild<QLabel *>(QStringLiteral("label_input_channels"))
+        ->setStyleSheet(textColour(orange));
+    label_cur_ch_out = heading->findChild<QLabel *>(QStringLiteral("label_cur_ch_out"));
+    label_cur_ch_out->setStyleSheet(textColour(blue));
+
+    const struct {
+        const char *name;
+        int x, y, w, h;
+    } borders[] = {
+        {"frame_color_left", 238, 49, 12, 547},
+        {"frame_color_up", 250, 49, 479, 9},
+        {"frame_color_down", 238, 587, 494, 10},
+        {"frame_color_right", 720, 49, 12, 547},
+    };
+    for (const auto &b : borders)
+        setBackground(place<QFrame>(central, QLatin1String(b.name), b.x, b.y, b.w, b.h), Palette::EditViolet);
+
+    scrollAreaInputChannels = scrollArea(central, "scrollAreaInputChannels", 252, 102, 465, 483);
+    frame_input_channels_tabl = place<QFrame>(nullptr, QStringLiteral("frame_input_channels_tabl"), 0, 0, 467, 481);
+    scrollAreaInputChannels->setWidget(frame_input_channels_tabl);
+
+    QWidget *table = frame_input_channels_tabl;
+    for (int k = 0; k < Kl9::ChannelCount; ++k) {
+        ChannelRow &row = channelRows[k];
+        const int y = 40 * k;
+        const QString n = QString::number(k);
+        row.number = place<QPushButton>(table, QStringLiteral("pushButton_channel_%1").arg(k), 8, 8 + y, 27, 27);
+        row.number->setText(n);
+        row.mainSlot = place<DragFrame>(table, QStringLiteral("frame_channel_%1_main").arg(k), 45, 5 + y, 95, 31);
+        row.reserveSlot = place<DragFrame>(table, QStringLiteral("frame_channel_%1_reserve").arg(k), 151, 5 + y, 95, 31);
+        if (k == 0) {
+            row.filter = place<QMCheckBox>(table, QStringLiteral("checkBox_channel_0_filter"), 254, y, 53, 20);
+            row.crs = place<QMCheckBox>(table, QStringLiteral("checkBox_channel_0_crs"), 312, y, 49, 20);
+            row.hdr = place<QMCheckBox>(table, QStringLiteral("checkBox_channel_0_hdr"), 372, y, 53, 20);
+        } else {
+            row.filter = place<QCheckBox>(table, QStringLiteral("checkBox_channel_%1_filter").arg(k), 254, y, 53, 20);
+            row.crs = place<QCheckBox>(table, QStringLiteral("checkBox_channel_%1_crs").arg(k), 312, y, 49, 20);
+            row.hdr = place<QCheckBox>(table, QStringLiteral("checkBox_channel_%1_hdr").arg(k), 372, y, 53, 20);
+        }
+        row.filter->setText(tr("Filter"));
+        row.crs->setText(tr("CRS"));
+        row.hdr->setText(tr("HDR"));
+        row.filterSet = place<QPushButton>(table, QStringLiteral("pushButton_channel_%1_filter_set").arg(k), 256,
+                                           20 + y, 49, 17);
+        row.filterSet->setText(tr("Set"));
+        row.smart = place<QPushButton>(table, QStringLiteral("pushButton_channel_%1_smart").arg(k), 313, 20 + y, 49, 17);
+        row.smart->setText(tr("Smart"));
+        row.smart->setFont(pointFont(font(), 8));
+        row.header = place<QLineEdit>(table, QStringLiteral("lineEdit_channel_%1_hdr").arg(k), 374, 20 + y, 29, 17);
+        row.header->setReadOnly(true);
+        row.header->setMaxLength(2);
+        row.hdrSet = place<QPushButton>(table, QStringLiteral("pushButton_channel_%1_hdr_set").arg(k), 404, 20 + y,
+                                        43, 17);
+        row.hdrSet->setText(tr("Set"));
+
+        row.number->setStyleSheet(channelButtonStyle);
+        for (QWidget *w : std::initializer_list<QWidget *>{row.number, row.filter, row.filterSet, row.crs, row.smart,
+                                                           row.hdr, row.header, row.hdrSet}) {
+            w->setFocusPolicy(Qt::NoFocus);
+            w->setEnabled(w == row.number);
+        }
+        row.smart->setStyleSheet(smartOffStyle);
+        line(table, QFrame::HLine, 0, 38 + y, 467, 3);
+    }
+    for (int x : {39, 248, 308, 367})
+        line(table, QFrame::VLine, x, 0, 3, 481);
+}
+
+void MainWindow::buildInputPorts(QWidget *central)
+{
+    auto *caption = place<QLabel>(central, QStringLiteral("label_input_ports"), 735, 51, 115, 35);
+    label_input_ports = caption;
+    caption->setText(tr("   INPUT\n   PORTS"));
+    caption->setFont(pointFont(font(), 9, true));
+    caption->setFrameShape(QFrame::Panel);
+    caption->setFrameShadow(QFrame::Raised);
+    caption->setStyleSheet(textColour(orange));
+
+    scrollAreaInputPorts = scrollArea(central, "scrollAreaInputPorts", 735, 90, 115, 477);
+    inputPortsContainer = place<QFrame>(nullptr, QStringLiteral("frame_input_ports"), 0, 0, 113, 475);
+    scrollAreaInputPorts->setWidget(inputPortsContainer);
+
+    auto *hint = place<QLabel>(central, QStringLiteral("label_4"), 735, 567, 99, 31);
+    hint->setText(tr("   drag & drop\n   INPUT PORTS"));
+    hint->setFont(pointFont(font(), 8, true));
+
+    for (int k = 0; k < Kl9::PortCount; ++k) {
+        InputPortView &view = inputPorts[k];
+        const int y = 5 + 40 * k;
+        view.panel = place<DragFrame>(inputPortsContainer, QStringLiteral("frame_input_port_%1").arg(k), 2, y - 3, 95, 31);
+        view.tagLabel = place<QLabel>(view.panel, QStringLiteral("label_input_port_tag_%1").arg(k), 4, 4, 88, 24);
+        view.tagLabel->setText(QStringLiteral(" PORT %1").arg(k));
+        view.tagLabel->setFont(pointFont(font(), 8));
+        view.tagLabel->setEnabled(false);
+        // 51 wide: "115200" at 8 points beside the frame and the indent a
+        // framed label keeps; the speed view leaves room to its right.
+        view.speedLabel = place<QLabel>(inputPortsContainer, QStringLiteral("label_input_port_speed_%1").arg(k), 98,
+                                        y - 3, 51, 31);
+        view.speedLabel->setFrameShape(QFrame::Box);
+        view.speedLabel->setFrameShadow(QFrame::Raised);
+        view.speedLabel->setMidLineWidth(1);
+        view.speedLabel->setFont(pointFont(font(), 8));
+        view.speedLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        view.speedLabel->setText(QString::number(config.outputs[k].speed));
+        view.speedLabel->setEnabled(false);
+        view.speedLabel->hide();
+    }
+}
+
+DragFrame *MainWindow::frameOfCode(uchar code) const
+{
+    const int k = numberOf(code);
+    if (!Kl9::isPort(k))
+        return nullptr;
+    switch (setOf(code)) {
+    case MainSet:
+        return channelRows[k].mainSlot;
+    case ReserveSet:
+        return channelRows[k].reserveSlot;
+    case PanelSet:
+        return inputPorts[k].panel;
+    default:
+        return nullptr;
+    }
+}
+
+QString MainWindow::inputLabelText(int port) const
+{
+    const QString &name = config.inputs[port].name;
+    return name.isEmpty() ? QStringLiteral("PORT %1").arg(port) : QStringLiteral("%1. %2").arg(port).arg(name);
+}
+
+void MainWindow::placeInputLabel(int port, uchar code)
+{
+    if (!Kl9::isPort(port))
+        return;
+    InputPortView &view = inputPorts[port];
+    // A port's home is its own panel frame, whatever number the code holds.
+    DragFrame *frame = setOf(code) == PanelSet ? view.panel : frameOfCode(code);
+    if (!frame)
+        return;
+    if (!view.nameLabel) {
+        view.nameLabel = place<QLabel>(frame, QStringLiteral("label_input_port_%1").arg(port), 4, 4, 88, 24);
+        view.nameLabel->setFrameShape(QFrame::WinPanel);
+        view.nameLabel->setFrameShadow(QFrame::Raised);
+        view.nameLabel->setLineWidth(1);
+        view.nameLabel->setMidLineWidth(1);
+        view.nameLabel->setStyleSheet(inputLabelStyle(port));
+    }
+    if (view.nameLabel->isVisible())
+        view.nameLabel->hide();
+    view.nameLabel->setParent(frame);
+    view.nameLabel->setText(inputLabelText(port));
+    view.tagLabel->setText(QLatin1Char(' ') + view.nameLabel->text());
+    view.nameLabel->setFont(pointFont(font(), 8));
+    view.nameLabel->setEnabled(true);
+    view.nameLabel->show();
+    view.placement = setOf(code) == PanelSet ? uchar(PanelSet | port) : code;
+}
+
+void MainWindow::placeInputLabels()
+{
+    const OutputPort &output = config.outputs[currentOutputPort];
+    for (int k = 0; k < Kl9::PortCount; ++k) {
+        uchar code = uchar(PanelSet | k);
+        for (int c = 0; c < Kl9::ChannelCount; ++c) {
+            if (output.rules[c].mainInput == k)
+                code = uchar(MainSet | c);
+            else if (output.rules[c].reserveInput == k)
+                code = uchar(ReserveSet | c);
+        }
+        placeInputLabel(k, code);
+    }
+}
+
+void MainWindow::refreshChannel(int channel)
+{
+    if (!Kl9::isChannel(channel) || !Kl9::isPort(currentOutputPort))
+        return;
+    const ChannelRule &rule = config.outputs[currentOutputPort].rules[channel];
+    ChannelRow &row = channelRows[channel];
+    if (rule.isEmpty()) {
+        for (QWidget *w : std::initializer_list<QWidget *>{row.filter, row.filterSet, row.crs, row.hdr, row.header,
+                                                           row.hdrSet, row.smart})
+            w->setEnabled(false);
+        row.filter->setChecked(false);
+        row.crs->setChecked(false);
+        row.hdr->setChecked(false);
+        row.header->clear();
+        row.smart->setStyleSheet(smartOffStyle);
+        return;
+    }
+    row.filter->setEnabled(true);
+    row.filter->setChecked(rule.filterEnabled);
+    row.filterSet->setEnabled(rule.filterEnabled);
+    row.crs->setEnabled(true);
+    row.crs->setChecked(rule.checksumCheck);
+    row.hdr->setEnabled(true);
+    row.hdr->setChecked(rule.headerEnabled);
+    row.hdrSet->setEnabled(rule.headerEnabled);
+    row.header->setEnabled(rule.headerEnabled);
+    if (rule.headerEnabled)
+        row.header->setText(rule.header);
+    else
+        row.header->clear();
+    row.smart->setEnabled(true);
+    SetSmartButtonColor(uchar(channel), true);
+}
+
+void MainWindow::refreshAllChannels()
+{
+    for (int c = 0; c < Kl9::ChannelCount; ++c)
+        refreshChannel(c);
+}
+
+void MainWindow::refreshBoard()
+{
+    highlightOutputPort(currentOutputPort, true);
+    placeInputLabels();
+    updateOutputPortButtonTexts();
+    refreshAllChannels();
+    updateLoadMarks();
+}
+
+void MainWindow::SetSmartButtonColor(uchar channel, bool b_enable)
+{
+    if (!Kl9::isChannel(channel) || !Kl9::isPort(currentOutputPort))
+        return;
+    const bool on = b_enable && config.outputs[currentOutputPort].rules[channel].smartFunction != 0;
+    channelRows[channel].smart->setStyleSheet(on ? smartOnStyle : smartOffStyle);
+}
+
+void MainWindow::highlightOutputPort(int port, bool on)
+{
+    if (!Kl9::isPort(port))
+        return;
+    QFrame *frame = outputRows[port].frame;
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, on ? Palette::EditViolet : outputFrameColor);
+    frame->setPalette(palette);
+    if (on)
+        label_cur_ch_out->setText(tr("< OUTPUT PORT %1 >").arg(port));
+}
+
+void MainWindow::applyViewStyling(ViewCode code)
+{
+    const QString viewed = buttonStyle(orange);
+    for (int p = 0; p < Kl9::PortCount; ++p)
+        outputRows[p].button->setStyleSheet(code == ViewCode::outputPort(p) ? viewed : outputButtonStyle(p));
+    // A channel's button, whichever output port is shown.
+    for (int c = 0; c < Kl9::ChannelCount; ++c)
+        channelRows[c].number->setStyleSheet(code.channelNumber() == c ? viewed : channelButtonStyle);
+    for (int k = 0; k < Kl9::PortCount; ++k) {
+        if (inputPorts[k].nameLabel) {
+            inputPorts[k].nameLabel->setStyleSheet(code == ViewCode::inputPort(k) ? labelStyle(orange, false)
+                                                                                  : inputLabelStyle(k));
+        }
+    }
+}
+
+void MainWindow::updateOutputPortButtonTexts()
+{
+    for (int p = 0; p < Kl9::PortCount; ++p) {
+        const QString &name = config.outputs[p].name;
+        QString text;
+        if (!name.isEmpty())
+            text = QStringLiteral("%1. %2").arg(p).arg(name);
+        else
+            text = (p < 10 ? QStringLiteral("PORT   %1") : QStringLiteral("PORT  %1")).arg(p);
+        outputRows[p].button->setText(text);
+    }
+}

@@ -1,0 +1,97 @@
+#include "model/firmwarefile.h"
+
+#include "model/firmwareimage.h"
+#include "model/gates.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace FirmwareFile {
+
+static Load read(const QString &path, QByteArray &image)
+{
+    // A named pipe or a device would hold the open, or the read, for ever.
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return Load::OpenError;
+    const qint64 size = file.size();
+    if (size > FirmwareImage::maxSize)
+        return Load::TooBig;
+    image.resize(int(size));
+    if (file.read(image.data(), size) != size)
+        return Load::ReadError;
+    return check(image);
+}
+
+Load check(const QByteArray &image)
+{
+    if (image.size() < FirmwareImage::headerSize || !image.startsWith(FirmwareImage::magic))
+        return Load::NotFirmware;
+    return Load::Ok;
+}
+
+Load load(const QString &path, QByteArray &image)
+{
+    const Load result = read(path, image);
+    // No half-read or foreign file is left where a transfer would find it.
+    if (result != Load::Ok)
+        image.clear();
+    return result;
+}
+
+QString loadFailure(Load result, const QString &path)
+{
+    switch (result) {
+    case Load::Ok:
+        break;
+    case Load::OpenError:
+        return QCoreApplication::translate("FirmwareFile", "Error open file %1").arg(path);
+    case Load::TooBig:
+        return QCoreApplication::translate("FirmwareFile", "File %1 is very big").arg(path);
+    case Load::ReadError:
+        return QCoreApplication::translate("FirmwareFile", "Error read file %1").arg(path);
+    case Load::NotFirmware:
+        return QCoreApplication::translate("FirmwareFile", "File %1 in not KL-9 firmware").arg(path);
+    }
+    return QString();
+}
+
+QString versionRefusal(bool versionKnown, unsigned major, unsigned minor)
+{
+    if (!versionKnown)
+        return QCoreApplication::translate("FirmwareFile",
+                                           "The router has an unknown firmware version\r\nUpdate not possible");
+    if (!Gates::reaches(major, minor, Gates::ServiceFunctions))
+        return QCoreApplication::translate("FirmwareFile",
+                                           "Firmware version below 3.0 does not support firmware upgrade");
+    return QString();
+}
+
+QString question(const QByteArray &image)
+{
+    using namespace FirmwareImage;
+    if (image.size() < headerSize)
+        return QString();
+    const auto byte = [&image](int offset) { return uchar(image.at(offset)); };
+    QString text = QCoreApplication::translate("FirmwareFile", "Are you sure want to install the firmware version %1.%2")
+                       .arg(QChar(48 + byte(majorOffset)))
+                       .arg(QChar(48 + byte(minorOffset)));
+    if (byte(modeOffset) != 0) {
+        text += QStringLiteral(" mode ") + QChar(byte(modeOffset));
+        if (byte(modeOffset + 1) != 0)
+            text += QChar(byte(modeOffset + 1));
+    }
+    return text + QStringLiteral(" ?");
+}
+
+int progress(int packet, qint64 imageSize)
+{
+    if (imageSize <= 0 || packet <= 0)
+        return 0;
+    // Whole numbers: packet * 100 / (size / 32) without rounding at the edges.
+    const qint64 percent = qint64(packet) * 100 * packetSize / imageSize;
+    return int(qMin<qint64>(percent, 100));
+}
+
+} // namespace FirmwareFile

@@ -1,0 +1,218 @@
+#include "model/inputsurvey.h"
+
+#include "model/trafficlog.h"
+
+#include <QMap>
+
+namespace {
+
+QString rate(double perSecond)
+{
+    return QString::number(perSecond, 'f', 1);
+}
+
+} // namespace
+
+QString shareText(double share)
+{
+    return QStringLiteral("%1 %").arg(qRound(share * 100));
+}
+
+void SurveyedPort::add(const QString &sentence)
+{
+    stats.add(sentence);
+    judged.add(sentence);
+}
+
+double SurveyedPort::lineShare() const
+{
+    return Kl9::lineShare(bytesPerSecond(), speed);
+}
+
+const SurveyedPort *SurveyResult::port(int input) const
+{
+    for (const SurveyedPort &surveyed : ports) {
+        if (surveyed.port == input)
+            return &surveyed;
+    }
+    return nullptr;
+}
+
+QList<FormatterRate> SurveyResult::formatters(int input) const
+{
+    const SurveyedPort *surveyed = port(input);
+    if (!surveyed || !surveyed->viewed)
+        return {};
+    QMap<QString, quint64> counts;
+    for (const TrafficStats::Kind &kind : surveyed->stats.kinds()) {
+        if (kind.talker.isEmpty() || kind.talker == QLatin1String("P"))
+            continue;
+        const QString formatter = ChannelFilter::formatterOf(kind);
+        if (Kl9::isFormatter(formatter))
+            counts[formatter] += kind.count;
+    }
+    QList<FormatterRate> rates;
+    for (auto at = counts.cbegin(); at != counts.cend(); ++at)
+        rates.append({at.key(), surveyed->perSecond(at.value())});
+    return rates;
+}
+
+InputSurvey::InputSurvey(const RouterConfig &config, ViewCode before, int msPerPort, ViewStep step, QObject *parent)
+    : QObject(parent)
+    , config(config)
+    , before(before)
+    , step(std::move(step))
+{
+    outcome.msPerPort = msPerPort;
+    serveTimer.setSingleShot(true);
+    serveTimer.setInterval(ServeWaitMs);
+    portTimer.setSingleShot(true);
+    portTimer.setInterval(msPerPort);
+    connect(&serveTimer, &QTimer::timeout, this, &InputSurvey::portDone);
+    connect(&portTimer, &QTimer::timeout, this, [this] {
+        current.endMs = clock.elapsed();
+        portDone();
+    });
+}
+
+void InputSurvey::start()
+{
+    if (running)
+        return;
+    running = true;
+    next = 0;
+    outcome.ports.clear();
+    outcome.end = SurveyResult::End::Complete;
+    clock.start();
+    viewNext();
+}
+
+void InputSurvey::viewNext()
+{
+    if (next >= Kl9::PortCount) {
+        stop(SurveyResult::End::Complete, true);
+        return;
+    }
+    current = SurveyedPort();
+    current.port = next;
+    current.name = config.inputs[next].name;
+    current.speed = config.outputs[next].speed;
+    counting = false;
+    emit portStarted(next);
+    step(ViewCode::inputPort(next));
+    serveTimer.start();
+}
+
+void InputSurvey::viewServed(ViewCode code)
+{
+    if (!running || counting || code != ViewCode::inputPort(next))
+        return;
+    serveTimer.stop();
+    counting = true;
+    current.viewed = true;
+    current.stats = TrafficStats(clock.elapsed());
+    portTimer.start();
+}
+
+void InputSurvey::lineReceived(const QString &line)
+{
+    if (counting)
+        current.add(TrafficLog::withoutLineEnd(line));
+}
+
+void InputSurvey::portDone()
+{
+    counting = false;
+    outcome.ports.append(current);
+    ++next;
+    viewNext();
+}
+
+void InputSurvey::cancel()
+{
+    if (running)
+        stop(SurveyResult::End::Cancelled, true);
+}
+
+void InputSurvey::linkEnded()
+{
+    if (running)
+        stop(SurveyResult::End::LinkEnded, false);
+}
+
+void InputSurvey::stop(SurveyResult::End end, bool restoreView)
+{
+    serveTimer.stop();
+    portTimer.stop();
+    running = false;
+    counting = false;
+    outcome.end = end;
+    if (restoreView)
+        step(before);
+    emit finished();
+}
+
+QString sentencesText(const SurveyedPort &port)
+{
+    if (!port.viewed)
+        return QStringLiteral("no view");
+    if (port.isSilent())
+        return QStringLiteral("silent");
+    QStringList kinds;
+    for (const TrafficStats::Kind &kind : port.stats.kinds()) {
+        const QString name = kind.talker.isEmpty() ? QStringLiteral("other") : kind.talker + kind.formatter;
+        kinds << name + QLatin1Char(' ') + rate(port.perSecond(kind.count));
+    }
+    return kinds.join(QLatin1String(", "));
+}
+
+QString surveyEndText(const SurveyResult &result)
+{
+    const QString done = QStringLiteral("after %1 of %2 input ports").arg(result.ports.size()).arg(Kl9::PortCount);
+    switch (result.end) {
+    case SurveyResult::End::Complete:
+        break;
+    case SurveyResult::End::Cancelled:
+        return QStringLiteral("Cancelled %1.").arg(done);
+    case SurveyResult::End::LinkEnded:
+        return QStringLiteral("Stopped %1: the connection ended.").arg(done);
+    }
+    return QString();
+}
+
+QList<SurveyRow> surveyRows(const SurveyResult &result)
+{
+    QList<SurveyRow> rows;
+    for (const SurveyedPort &port : result.ports) {
+        rows.append({{QString::number(port.port), port.name, QString::number(port.speed),
+                      QString::number(qRound(port.bytesPerSecond())), shareText(port.lineShare()),
+                      QString::number(port.stats.badChecksums()), sentencesText(port)},
+                     port.lineShare() > 1.0 || port.stats.badChecksums() > 0});
+    }
+    return rows;
+}
+
+QString columnsLine(const QStringList &cells, const QList<int> &widths)
+{
+    QStringList padded;
+    for (int column = 0; column < cells.size(); ++column)
+        padded << QStringLiteral("%1").arg(cells[column], column < widths.size() ? widths[column] : 0);
+    return padded.join(QLatin1String("  "));
+}
+
+QString surveyText(const SurveyResult &result)
+{
+    const QList<int> widths{-4, -8, 6, 7, 5, 5};
+    QStringList lines;
+    lines << QStringLiteral("Input survey, %1 s per port").arg(rate(result.msPerPort / 1000.0));
+    const QString end = surveyEndText(result);
+    if (!end.isEmpty())
+        lines << end;
+    lines << columnsLine({QStringLiteral("port"), QStringLiteral("name"), QStringLiteral("speed"),
+                          QStringLiteral("bytes/s"), QStringLiteral("line"), QStringLiteral("bad"),
+                          QStringLiteral("sentences per second")},
+                         widths);
+    for (const SurveyRow &row : surveyRows(result))
+        lines << columnsLine(row.cells, widths);
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}

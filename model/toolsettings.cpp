@@ -1,0 +1,163 @@
+#include "model/toolsettings.h"
+
+#include "protocol/savefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace {
+
+const QString portKey = QStringLiteral("port/name");
+const QString presetKey = QStringLiteral("window/preset");
+const QString xKey = QStringLiteral("window/x");
+const QString yKey = QStringLiteral("window/y");
+const QString rulesKey = QStringLiteral("folders/rules");
+const QString firmwareKey = QStringLiteral("folders/firmware");
+const QString shortPresetName = QStringLiteral("short");
+const QString tallPresetName = QStringLiteral("tall");
+
+// Far beyond any screen: a larger number is no position but garbage.
+const int farthest = 1000000;
+
+// A text value; a list or a number written by another program reads as none.
+QString text(const QSettings &store, const QString &key)
+{
+    const QVariant value = store.value(key);
+    return value.userType() == QMetaType::QString ? value.toString() : QString();
+}
+
+std::optional<int> coordinate(const QSettings &store, const QString &key)
+{
+    bool ok = false;
+    const int value = text(store, key).toInt(&ok);
+    if (!ok || value < -farthest || value > farthest)
+        return std::nullopt;
+    return value;
+}
+
+// How much of the title bar must be on a screen to grab the window.
+const int gripWidth = 100;
+const int gripHeight = 20;
+
+} // namespace
+
+bool ToolSettings::operator==(const ToolSettings &other) const
+{
+    return port == other.port && shortPreset == other.shortPreset && position == other.position
+        && rulesFolder == other.rulesFolder && firmwareFolder == other.firmwareFolder;
+}
+
+ToolSettings ToolSettings::read(QSettings &store)
+{
+    ToolSettings settings;
+    settings.port = text(store, portKey);
+    settings.shortPreset = text(store, presetKey) == shortPresetName;
+    const std::optional<int> x = coordinate(store, xKey);
+    const std::optional<int> y = coordinate(store, yKey);
+    if (x && y)
+        settings.position = QPoint(*x, *y);
+    settings.rulesFolder = usableFolder(text(store, rulesKey));
+    settings.firmwareFolder = usableFolder(text(store, firmwareKey));
+    return settings;
+}
+
+bool ToolSettings::write(QSettings &store) const
+{
+    store.clear();
+    if (!port.isEmpty())
+        store.setValue(portKey, port);
+    store.setValue(presetKey, shortPreset ? shortPresetName : tallPresetName);
+    if (position) {
+        store.setValue(xKey, QString::number(position->x()));
+        store.setValue(yKey, QString::number(position->y()));
+    }
+    if (!rulesFolder.isEmpty())
+        store.setValue(rulesKey, rulesFolder);
+    if (!firmwareFolder.isEmpty())
+        store.setValue(firmwareKey, firmwareFolder);
+    store.sync();
+    return store.status() == QSettings::NoError;
+}
+
+bool ToolSettings::save(const QString &path, QString *error) const
+{
+    // QSettings writes its own file, through a commit that accepts a refused
+    // flush (a file size limit left a short file, reported as written). So it
+    // writes a scratch file, whose bytes, copied through saveFile() and read
+    // back, must give every value again before they go to path.
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        *error = QStringLiteral("no scratch folder for the settings: %1; free some space").arg(scratch.errorString());
+        return false;
+    }
+    const QString written = scratch.filePath(QStringLiteral("written.conf"));
+    const QString copy = scratch.filePath(QStringLiteral("copy.conf"));
+    QSettings store(written, QSettings::IniFormat);
+    write(store);
+    QFile file(written);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    FileSave saved = saveFile(copy, bytes);
+    if (!saved.ok()) {
+        *error = saveFailureText(copy, saved);
+        return false;
+    }
+    const QSettings check(copy, QSettings::IniFormat);
+    const QStringList keys = store.allKeys();
+    const bool whole = check.allKeys() == keys
+        && std::all_of(keys.cbegin(), keys.cend(),
+                       [&](const QString &key) { return check.value(key) == store.value(key); });
+    if (!whole) {
+        *error = QStringLiteral("cannot write the settings whole in %1; free some space").arg(scratch.path());
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path).path());
+    saved = saveFile(path, bytes);
+    if (!saved.ok())
+        *error = saveFailureText(path, saved);
+    return saved.ok();
+}
+
+QString toolSettingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/kl9-config/kl9-config.conf");
+}
+
+std::unique_ptr<QSettings> openToolSettings(QString *refusal)
+{
+    // QSettings reads its file as it opens it.
+    const QFileInfo file(toolSettingsPath());
+    if (file.exists() && !file.isFile()) {
+        if (refusal)
+            *refusal = QStringLiteral("%1: not a regular file; starting with the default settings, which are not "
+                                      "kept (remove it, or put a regular file there)")
+                           .arg(file.filePath());
+        return nullptr;
+    }
+    return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("kl9-config"), QStringLiteral("kl9-config"));
+}
+
+std::optional<QPoint> positionOnScreens(const std::optional<QPoint> &position, const QSize &size,
+                                        const QList<QRect> &screens)
+{
+    if (!position)
+        return std::nullopt;
+    const QRect titleBar(*position, QSize(size.width(), gripHeight));
+    for (const QRect &screen : screens) {
+        const QRect shown = screen.intersected(titleBar);
+        if (shown.width() >= qMin(gripWidth, size.width()) && shown.height() >= gripHeight)
+            return position;
+    }
+    return std::nullopt;
+}
+
+QString usableFolder(const QString &folder)
+{
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
