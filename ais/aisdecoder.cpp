@@ -11,7 +11,7 @@ using namespace AisLayouts;
 // Puts each field, read at its offset, into the record's member in the
 // record's units.
 struct FieldReader {
-    QBitStream &stream;
+    SixBitStream &stream;
 
     template <Kind K, auto... Member, typename T>
     void operator()(const Field<K, Member...> &field, T &member) const
@@ -29,7 +29,7 @@ struct FieldReader {
 
 } // namespace
 
-Message decode(QBitStream &stream)
+Message decode(SixBitStream &stream)
 {
     const FieldReader read{stream};
     uint type = 0;

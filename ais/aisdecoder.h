@@ -15,8 +15,8 @@
 // the vessel record only for a message it will store.
 #pragma once
 
-#include "ais/qaistarget.h"
-#include "ais/qbitstream.h"
+#include "ais/aistarget.h"
+#include "ais/sixbitstream.h"
 
 #include <variant>
 
@@ -25,6 +25,6 @@ namespace AisDecoder {
 using Message = std::variant<std::monostate, AisPositionReport, AisStaticReport>;
 
 // Reads the stream from its first bit, whatever was read from it before.
-Message decode(QBitStream &stream);
+Message decode(SixBitStream &stream);
 
 } // namespace AisDecoder

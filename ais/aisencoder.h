@@ -28,7 +28,7 @@ struct AisPayload {
     uint fillBits = 0;
 };
 
-// The reverse of QBitStream::setPayload: 0-39 as "0" to "W", 40-63 as "`"
+// The reverse of SixBitStream::setPayload: 0-39 as "0" to "W", 40-63 as "`"
 // to "w", the first bit most significant.
 AisPayload armour(const QBitArray &bits);
 

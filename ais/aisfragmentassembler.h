@@ -11,7 +11,7 @@
 // an unfinished one.
 #pragma once
 
-#include "ais/qbitstream.h"
+#include "ais/sixbitstream.h"
 
 class AisFragmentAssembler
 {
@@ -21,13 +21,13 @@ public:
     // fragments are awaited.
     bool addFragment(uint count, uint number, uint id, uint fillBits, const QByteArray &payload);
 
-    QBitStream &stream() { return bitStream; }
-    const QBitStream &stream() const { return bitStream; }
+    SixBitStream &stream() { return bitStream; }
+    const SixBitStream &stream() const { return bitStream; }
 
 private:
     // Of the last accepted fragment.
     uint fragmentCount = 0;
     uint lastFragment = 0;
     uint sequenceId = 0;
-    QBitStream bitStream;
+    SixBitStream bitStream;
 };

@@ -148,7 +148,7 @@ void appendMessage(QByteArray &out, const AisLogMessage &message)
     }
 }
 
-void appendVessel(QByteArray &out, uint port, KRAis::Kind kind, const QAisTarget &vessel, quint64 messages)
+void appendVessel(QByteArray &out, uint port, KRAis::Kind kind, const AisTarget &vessel, quint64 messages)
 {
     Writer json(out);
     json.field("port", port).field("kind", int(kind)).field("mmsi", vessel.mmsi).field("messages", messages);
@@ -158,7 +158,7 @@ void appendVessel(QByteArray &out, uint port, KRAis::Kind kind, const QAisTarget
         staticFields(json, vessel);
 }
 
-void appendAlarm(QByteArray &out, uint port, const QAisAlarm &alarm)
+void appendAlarm(QByteArray &out, uint port, const AisAlarm &alarm)
 {
     const QString time = QStringLiteral("%1:%2:%3")
                              .arg(alarm.hour, 2, 10, QLatin1Char('0'))

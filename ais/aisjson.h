@@ -11,8 +11,8 @@
 #pragma once
 
 #include "ais/aislogdecoder.h"
-#include "ais/qaisalarm.h"
-#include "ais/qaistarget.h"
+#include "ais/aisalarm.h"
+#include "ais/aistarget.h"
 
 #include <QByteArray>
 
@@ -23,10 +23,10 @@ void appendMessage(QByteArray &out, const AisLogMessage &message);
 
 // A vessel as a store holds it: port, kind, MMSI and the messages counted,
 // then the fields of each kind of message it has had.
-void appendVessel(QByteArray &out, uint port, KRAis::Kind kind, const QAisTarget &vessel, quint64 messages);
+void appendVessel(QByteArray &out, uint port, KRAis::Kind kind, const AisTarget &vessel, quint64 messages);
 
 // An alarm as last reported: port, id, time "hh:mm:ss", condition,
 // acknowledged, description.
-void appendAlarm(QByteArray &out, uint port, const QAisAlarm &alarm);
+void appendAlarm(QByteArray &out, uint port, const AisAlarm &alarm);
 
 } // namespace AisJson

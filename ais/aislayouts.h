@@ -13,7 +13,7 @@
 // without gap or overlap up to its end.
 #pragma once
 
-#include "ais/qaistarget.h"
+#include "ais/aistarget.h"
 
 #include <tuple>
 
@@ -22,7 +22,7 @@ namespace AisLayouts {
 enum class Kind { Unsigned, Signed, Text };
 
 // Member is the path to the record member the field fills, from the
-// record's fields: &AisPositionFields::position, &QGpsKrd::longitude. None
+// record's fields: &AisPositionFields::position, &GeoPosition::longitude. None
 // for a field the record does not hold.
 template <Kind K, auto... Member>
 struct Field {
@@ -89,8 +89,8 @@ constexpr Unsigned<&R::navigationStatus> navigationStatus         { 38,   4};
 constexpr Signed<&R::rateOfTurn> rateOfTurn                       { 42,   8};      // ROT_AIS
 constexpr Unsigned<&R::speedOverGround> speedOverGround           { 50,  10, 10};  // knots
 constexpr Unsigned<&R::positionAccuracy> positionAccuracy         { 60,   1};
-constexpr Signed<&R::position, &QGpsKrd::longitude> longitude     { 61,  28, 1e4}; // minutes
-constexpr Signed<&R::position, &QGpsKrd::latitude> latitude       { 89,  27, 1e4}; // minutes
+constexpr Signed<&R::position, &GeoPosition::longitude> longitude     { 61,  28, 1e4}; // minutes
+constexpr Signed<&R::position, &GeoPosition::latitude> latitude       { 89,  27, 1e4}; // minutes
 constexpr Unsigned<&R::courseOverGround> courseOverGround         {116,  12, 10};  // degrees
 constexpr Unsigned<&R::trueHeading> trueHeading                   {128,   9};
 constexpr Unsigned<> timeStamp                                    {137,   6};      // UTC second; 60 = not available

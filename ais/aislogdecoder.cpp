@@ -75,7 +75,7 @@ void AisLogDecoder::fragment(const KRAis::AisFragment &fragment)
     // A complete message is its fragments 1 to count, one line each.
     const quint64 lines = fragment.fragmentCount;
     consumed += lines;
-    QBitStream &stream = assembler.stream();
+    SixBitStream &stream = assembler.stream();
     AisLogMessage message{0, fragment.port, fragment.kind, AisDecoder::decode(stream)};
     stream.seek(uint(AisLayouts::messageType.offset));
     message.type = stream.readBits(AisLayouts::messageType.width);

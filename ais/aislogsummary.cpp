@@ -9,8 +9,8 @@ AisLogSummary::AisLogSummary()
     : ports(nullptr, [] { return qint64(0); })
 {
     for (uint port = 0; port < AisPorts::PortCount; ++port) {
-        QAis *store = ports.store(port);
-        QObject::connect(store, &QAis::signalDeleteTarget, store, [this, store](uint, uint mmsi) {
+        AisStore *store = ports.store(port);
+        QObject::connect(store, &AisStore::signalDeleteTarget, store, [this, store](uint, uint mmsi) {
             messageCounts.remove(store->findTarget(mmsi));
             released = true;
         });
@@ -19,13 +19,13 @@ AisLogSummary::AisLogSummary()
 
 void AisLogSummary::addMessage(const AisLogMessage &message)
 {
-    QAis *store = ports.store(message.port);
+    AisStore *store = ports.store(message.port);
     if (const auto *report = std::get_if<AisPositionReport>(&message.message)) {
-        QAisTarget *vessel = store->recordFor(message.kind, report->mmsi).target;
+        AisTarget *vessel = store->recordFor(message.kind, report->mmsi).target;
         vessel->storePositionReport(*report, QTime());
         ++messageCounts[vessel];
     } else if (const auto *data = std::get_if<AisStaticReport>(&message.message)) {
-        QAisTarget *vessel = store->recordFor(message.kind, data->mmsi).target;
+        AisTarget *vessel = store->recordFor(message.kind, data->mmsi).target;
         vessel->storeStaticReport(*data, QTime());
         ++messageCounts[vessel];
     }
@@ -48,16 +48,16 @@ QByteArray AisLogSummary::text() const
 {
     QByteArray out;
     for (uint port = 0; port < AisPorts::PortCount; ++port) {
-        QAis *store = ports.store(port);
+        AisStore *store = ports.store(port);
         if (const quint64 own = messageCounts.value(store->ownTarget()))
             AisJson::appendVessel(out, port, KRAis::OwnVessel, *store->ownTarget(), own);
         for (int i = 0; i < store->targetCount(); ++i) {
-            const QAisTarget *vessel = store->targetAt(i);
+            const AisTarget *vessel = store->targetAt(i);
             AisJson::appendVessel(out, port, KRAis::OtherVessel, *vessel, messageCounts.value(vessel));
         }
     }
     for (uint port = 0; port < AisPorts::PortCount; ++port) {
-        QAis *store = ports.store(port);
+        AisStore *store = ports.store(port);
         for (int i = 0; i < store->alarmCount(); ++i)
             AisJson::appendAlarm(out, port, *store->alarmAt(i));
     }

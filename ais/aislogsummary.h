@@ -1,7 +1,7 @@
 // What a log told about each vessel and alarm, kept in the AIS test's own
 // port stores: the last fields of each kind of message a vessel sent and
 // how many messages it sent; the last report of each alarm. A store keeps
-// at most QAis::MaxTargets vessels, so a log of endless made-up MMSIs keeps
+// at most AisStore::MaxTargets vessels, so a log of endless made-up MMSIs keeps
 // as many records and no more. Nothing ages out: a log has no now.
 //
 //   the vessels, port by port, each port's own vessel first, then the
@@ -30,6 +30,6 @@ public:
 
 private:
     AisPorts ports;
-    QHash<const QAisTarget *, quint64> messageCounts; // of the vessels heard
+    QHash<const AisTarget *, quint64> messageCounts; // of the vessels heard
     bool released = false;
 };

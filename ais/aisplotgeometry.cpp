@@ -1,6 +1,6 @@
 #include "ais/aisplotgeometry.h"
 
-#include "ais/qais.h"
+#include "ais/aisstore.h"
 
 #include <QLineF>
 #include <QtMath>
@@ -13,7 +13,7 @@ namespace AisPlot {
 namespace {
 
 // Not available: heading 511, course 360.0 (ITU-R M.1371).
-double directionOf(const QAisTarget &target)
+double directionOf(const AisTarget &target)
 {
     if (target.trueHeading < 360)
         return target.trueHeading;
@@ -48,14 +48,14 @@ QPointF Geometry::towards(const QPointF &at, double direction, double length)
     return at + QPointF(std::sin(angle) * length, -std::cos(angle) * length);
 }
 
-QVector<Mark> marks(const QAis &store, const Geometry &geometry)
+QVector<Mark> marks(const AisStore &store, const Geometry &geometry)
 {
     QVector<Mark> plotted;
     if (!store.ownPositionValid())
         return plotted;
-    const QGpsKrd own = store.ownPosition();
+    const GeoPosition own = store.ownPosition();
     for (int index = 0; index < store.targetCount(); ++index) {
-        const QAisTarget *target = store.targetAt(index);
+        const AisTarget *target = store.targetAt(index);
         // The store's range is from its present own position while it holds one.
         if (!target->rangeValid || target->range > geometry.scale())
             continue;

@@ -12,7 +12,7 @@
 
 #include <array>
 
-class QAis;
+class AisStore;
 
 namespace AisPlot {
 
@@ -58,7 +58,7 @@ struct Mark {
 
 // The store's targets with a range from its own position, within the scale;
 // none while the store has no own position.
-QVector<Mark> marks(const QAis &store, const Geometry &geometry);
+QVector<Mark> marks(const AisStore &store, const Geometry &geometry);
 
 // The MMSI of the mark nearest to point, within tolerance pixels; 0 for none.
 uint hit(const QVector<Mark> &marks, const QPointF &point, double tolerance);

@@ -1,12 +1,12 @@
 #include "ais/aisports.h"
 
-AisPorts::AisPorts(QObject *parent, const QAis::Clock &clock)
+AisPorts::AisPorts(QObject *parent, const AisStore::Clock &clock)
     : QObject(parent)
 {
     for (uint p = 0; p < PortCount; ++p) {
-        stores[p] = new QAis(this, clock);
+        stores[p] = new AisStore(this, clock);
         stores[p]->setPort(p);
-        connect(stores[p], &QAis::signalNewOwnPosition, this, [this](uint port, QGpsKrd *position) {
+        connect(stores[p], &AisStore::signalNewOwnPosition, this, [this](uint port, GeoPosition *position) {
             if (position)
                 offerOwnPosition(port, *position);
         });
@@ -26,15 +26,15 @@ bool AisPorts::feed(const QString &line)
         return true;
     }
     if (const auto position = KRAis::parsePosition(line)) {
-        offerOwnPosition(QAis::RouterPositionSource, *position);
+        offerOwnPosition(AisStore::RouterPositionSource, *position);
         return true;
     }
     return false;
 }
 
-void AisPorts::offerOwnPosition(uint source, const QGpsKrd &position)
+void AisPorts::offerOwnPosition(uint source, const GeoPosition &position)
 {
-    for (QAis *store : stores)
+    for (AisStore *store : stores)
         store->setOwnPosition(source, position);
     emit ownPositionOffered(source);
 }

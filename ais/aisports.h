@@ -7,11 +7,11 @@
 //
 // An own-vessel position a store takes from its port is offered to every
 // store as well, so that each measures its ranges from the best position
-// there is (QAis chooses among the sources).
+// there is (AisStore chooses among the sources).
 #pragma once
 
 #include "ais/aissentences.h"
-#include "ais/qais.h"
+#include "ais/aisstore.h"
 
 #include <QObject>
 
@@ -25,21 +25,21 @@ public:
     static constexpr uint PortCount = KRAis::AisPortCount;
 
     // The stores measure ages on clock; without one, on their own timers.
-    explicit AisPorts(QObject *parent = nullptr, const QAis::Clock &clock = QAis::Clock());
+    explicit AisPorts(QObject *parent = nullptr, const AisStore::Clock &clock = AisStore::Clock());
 
     // Null for no port.
-    QAis *store(uint port) const { return port < PortCount ? stores[port] : nullptr; }
+    AisStore *store(uint port) const { return port < PortCount ? stores[port] : nullptr; }
 
     // False for a line that is none of the four, or that they refuse.
     bool feed(const QString &line);
 
-    // source: a port, or QAis::RouterPositionSource.
-    void offerOwnPosition(uint source, const QGpsKrd &position);
+    // source: a port, or AisStore::RouterPositionSource.
+    void offerOwnPosition(uint source, const GeoPosition &position);
 
 signals:
     // Every store has been offered the position: ranges may have changed.
     void ownPositionOffered(uint source);
 
 private:
-    std::array<QAis *, PortCount> stores;
+    std::array<AisStore *, PortCount> stores;
 };

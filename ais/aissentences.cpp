@@ -192,7 +192,7 @@ std::optional<AisAlarmReport> parseAlarm(const QString &line)
     return alarm;
 }
 
-std::optional<QGpsKrd> parsePosition(const QString &line)
+std::optional<GeoPosition> parsePosition(const QString &line)
 {
     if (!KR::hasFieldStart(line, KR::Sentence::AisPosition))
         return std::nullopt;
@@ -206,7 +206,7 @@ std::optional<QGpsKrd> parsePosition(const QString &line)
         latitude ? coordinate(text, next, 3, 180, QLatin1Char('E'), QLatin1Char('W'), &next) : std::nullopt;
     if (!longitude)
         return std::nullopt;
-    return QGpsKrd{*latitude, *longitude};
+    return GeoPosition{*latitude, *longitude};
 }
 
 } // namespace KRAis

@@ -8,7 +8,7 @@
 //   "$KRAIA," port "," hhmmss[...] "," id "," A|V "," A|V "," text "*" CS
 //                                                               -> AisAlarmReport
 //   "$KRAIP," ddmm.mmmm "," N|S "," dddmm.mmmm "," E|W[...] "*" CS
-//                                                               -> QGpsKrd
+//                                                               -> GeoPosition
 //   "!AIVDM," count "," number "," id "," channel "," payload "," fill "*" CS
 //   "!AIVDO," the same, about the own vessel, as a receiver or a log gives
 //   them (any talker); the channel is ignored and the port given -> AisFragment
@@ -22,7 +22,7 @@
 // exponent.
 #pragma once
 
-#include "ais/qgpskrd.h"
+#include "ais/geoposition.h"
 
 #include <QByteArray>
 #include <QString>
@@ -59,7 +59,7 @@ struct AisAlarmReport {
 
 std::optional<AisFragment> parseFragment(const QString &line);   // "$KRAIM," and "$KRAIO,"
 std::optional<AisAlarmReport> parseAlarm(const QString &line);   // "$KRAIA,"
-std::optional<QGpsKrd> parsePosition(const QString &line);       // "$KRAIP,"
+std::optional<GeoPosition> parsePosition(const QString &line);       // "$KRAIP,"
 // port below AisPortCount: the router input the receiver's sentences stand for.
 std::optional<AisFragment> parseReceiverFragment(const QString &line, uint port); // "!xxVDM," and "!xxVDO,"
 

@@ -108,7 +108,7 @@ QStringList labels()
             tr("Last Update")};
 }
 
-QStringList values(const QAisTarget &t)
+QStringList values(const AisTarget &t)
 {
     QStringList v;
     for (int row = 0; row < LastUpdateRow; ++row)

@@ -3,7 +3,7 @@
 // device) and the value of each row.
 #pragma once
 
-#include "ais/qaistarget.h"
+#include "ais/aistarget.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +24,7 @@ QString positionFixType(uint code);
 QStringList labels();
 // The values of every row but the last; empty where the record holds no
 // such data.
-QStringList values(const QAisTarget &target);
+QStringList values(const AisTarget &target);
 // An age in milliseconds as "mm:ss"; the minutes start again after 59:59.
 QString age(qint64 milliseconds);
 

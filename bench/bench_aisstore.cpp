@@ -6,7 +6,7 @@
 //   bench_aisstore [VESSELS]     (default 120000)
 #include "aisfeed.h"
 #include "ais/aissentences.h"
-#include "ais/qais.h"
+#include "ais/aisstore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -48,16 +48,16 @@ int main(int argc, char *argv[])
     }
 
     qint64 now = 0;
-    QAis store(nullptr, [&now] { return now; });
-    store.setOwnPosition(QAis::RouterPositionSource, QGpsKrd{3300, 1050});
+    AisStore store(nullptr, [&now] { return now; });
+    store.setOwnPosition(AisStore::RouterPositionSource, GeoPosition{3300, 1050});
     int released = 0;
-    QObject::connect(&store, &QAis::signalDeleteTarget, [&released] { ++released; });
+    QObject::connect(&store, &AisStore::signalDeleteTarget, [&released] { ++released; });
 
     // Messages from..to-1 spread evenly over five minutes from start.
     const auto feed = [&](int from, int to, qint64 start) {
         return secondsOf([&] {
             for (int i = from; i < to; ++i) {
-                now = start + qint64(i - from) * QAis::MaxAgeMs / (to - from);
+                now = start + qint64(i - from) * AisStore::MaxAgeMs / (to - from);
                 const KRAis::AisFragment &f = reports[size_t(i)];
                 store.processFragment(f.kind, f.fragmentCount, f.fragmentNumber, f.sequenceId, f.fillBits,
                                       f.payload);
@@ -69,12 +69,12 @@ int main(int argc, char *argv[])
     const double first = feed(0, vessels, 0);
     std::printf("%d vessels, each heard for the first time: %.2f us per message, %d kept\n", vessels,
                 perMessage(first, vessels), store.targetCount());
-    const qint64 secondRound = QAis::MaxAgeMs;
+    const qint64 secondRound = AisStore::MaxAgeMs;
     const double again = feed(0, vessels, secondRound);
     std::printf("the same vessels heard again: %.2f us per message, %d kept, %d released\n",
                 perMessage(again, vessels), store.targetCount(), released);
     const int kept = store.targetCount();
-    const double known = feed(vessels - kept, vessels, 2 * QAis::MaxAgeMs);
+    const double known = feed(vessels - kept, vessels, 2 * AisStore::MaxAgeMs);
     std::printf("the %d kept ones heard again: %.2f us per message\n", kept, perMessage(known, kept));
 
     // The last round took its five minutes from 2 * MaxAgeMs on.
@@ -86,8 +86,8 @@ int main(int argc, char *argv[])
                     store.targetCount());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
-    tick(3 * QAis::MaxAgeMs - 1, "none silent for five minutes");
-    tick(3 * QAis::MaxAgeMs + 1000, "one second of them silent for five minutes");
-    tick(4 * QAis::MaxAgeMs, "all silent for five minutes");
+    tick(3 * AisStore::MaxAgeMs - 1, "none silent for five minutes");
+    tick(3 * AisStore::MaxAgeMs + 1000, "one second of them silent for five minutes");
+    tick(4 * AisStore::MaxAgeMs, "all silent for five minutes");
     return 0;
 }

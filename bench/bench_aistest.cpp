@@ -5,9 +5,9 @@
 // processor time and resident memory after the warm-up.
 //
 //   bench_aistest [WARM-UP SECONDS] [SECONDS]     (default 60 and 60)
-#include "dialogs/aisplotdlg.h"
-#include "dialogs/aistargetlistdlg.h"
-#include "dialogs/aistestdlg.h"
+#include "dialogs/aisplotdialog.h"
+#include "dialogs/aistargetlistdialog.h"
+#include "dialogs/aistestdialog.h"
 #include "bench/benchsupport.h"
 #include "sim/fleet.h"
 #include "protocol/nmeaserialport.h"
@@ -50,9 +50,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the tool did not connect\n");
         return 1;
     }
-    aistestdlg dialog(1.0);
-    QObject::connect(&link, &NmeaSerialPort::signalKRAISMessage, &dialog, &aistestdlg::slotAISMessage);
-    QObject::connect(&link, &NmeaSerialPort::signalKRAISPosition, &dialog, &aistestdlg::slotAISPosition);
+    AisTestDialog dialog(1.0);
+    QObject::connect(&link, &NmeaSerialPort::signalKRAISMessage, &dialog, &AisTestDialog::slotAISMessage);
+    QObject::connect(&link, &NmeaSerialPort::signalKRAISPosition, &dialog, &AisTestDialog::slotAISPosition);
     link.sendCommand(QStringLiteral("$KRATM,ON\r\n"));
     dialog.show();
 
@@ -65,7 +65,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     list->click();
-    auto *targets = dialog.findChild<AisTargetListDlg *>();
+    auto *targets = dialog.findChild<AisTargetListDialog *>();
     targets->showPlot();
 
     runFor(warmUp * 1000);

@@ -20,12 +20,12 @@
 namespace {
 
 // The longest wait a line asks for: past every age limit.
-constexpr int maxStepSeconds = 2 * QAis::MaxAgeMs / 1000;
+constexpr int maxStepSeconds = 2 * AisStore::MaxAgeMs / 1000;
 
-void readBack(const QAis &store)
+void readBack(const AisStore &store)
 {
     for (int i = 0; i < store.targetCount(); ++i) {
-        if (const QAisTarget *target = store.targetAt(i))
+        if (const AisTarget *target = store.targetAt(i))
             AisText::values(*target);
     }
     store.maxRange();
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 const int seconds = qBound(0, QByteArray(text + at + 1, int(length) - 1).trimmed().toInt(),
                                            maxStepSeconds);
                 for (int s = 0; s < seconds; ++s) {
-                    now += QAis::AgeTickMs;
+                    now += AisStore::AgeTickMs;
                     for (uint p = 0; p < AisPorts::PortCount; ++p)
                         ports.store(p)->slotAgeTimer();
                 }

@@ -4,12 +4,12 @@
 #include "widgets/kl9resources.h"
 #include "protocol/nmeaserialport.h"
 #include "widgets/palette.h"
-#include "widgets/qclicklabel.h"
-#include "widgets/qmcombobox.h"
-#include "widgets/qmpushbutton.h"
-#include "widgets/qmstatusbar.h"
+#include "widgets/clickablelabel.h"
+#include "widgets/nowheelcombobox.h"
+#include "widgets/rightclickbutton.h"
+#include "widgets/formstatusbar.h"
 #include "widgets/scaling.h"
-#include "widgets/statuswidget.h"
+#include "widgets/statusarea.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -85,7 +85,7 @@ MainWindow::MainWindow(QWidget *parent, double scaleFactor)
     connect(pushButton_SaveFile, &QPushButton::clicked, this, &MainWindow::slotSaveToFile);
     connect(pushButton_LoadFile, &QPushButton::clicked, this, &MainWindow::slotLoadFromFile);
     connect(pushButton_Service, &QPushButton::clicked, this, &MainWindow::slotServiceClicked);
-    connect(status->lockLabel(), &QClickLabel::clicked, this, &MainWindow::slotLockClicked);
+    connect(status->lockLabel(), &ClickableLabel::clicked, this, &MainWindow::slotLockClicked);
 
     slotRescanPorts();
 }
@@ -110,26 +110,26 @@ void MainWindow::buildToolBar(QWidget *central)
     label_com_port->setFont(pointFont(font(), 10));
     label_com_port->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    comboBox_connect_port = place<QMComboBox>(frame, QStringLiteral("comboBox_connect_port"), 80, 6, 90, 35);
+    comboBox_connect_port = place<NoWheelComboBox>(frame, QStringLiteral("comboBox_connect_port"), 80, 6, 90, 35);
 
-    pushButton_rescan_ports = place<QMPushButton>(frame, QStringLiteral("pushButton_rescan_ports"), 180, 6, 90, 35);
+    pushButton_rescan_ports = place<RightClickButton>(frame, QStringLiteral("pushButton_rescan_ports"), 180, 6, 90, 35);
     pushButton_rescan_ports->setText(tr("Rescan Ports"));
     pushButton_rescan_ports->setFont(pointFont(font(), 9));
 
-    pushButton_connect = place<QMPushButton>(frame, QStringLiteral("pushButton_connect"), 280, 6, 90, 35);
+    pushButton_connect = place<RightClickButton>(frame, QStringLiteral("pushButton_connect"), 280, 6, 90, 35);
     pushButton_connect->setText(tr("Connect"));
 
-    pushButton_SaveEEPROM = place<QMPushButton>(frame, QStringLiteral("pushButton_SaveEEPROM"), 410, 6, 90, 35);
+    pushButton_SaveEEPROM = place<RightClickButton>(frame, QStringLiteral("pushButton_SaveEEPROM"), 410, 6, 90, 35);
     pushButton_SaveEEPROM->setText(tr("Save Rules\nin Router"));
     pushButton_SaveEEPROM->setEnabled(false);
 
-    pushButton_SaveFile = place<QMPushButton>(frame, QStringLiteral("pushButton_SaveFile"), 510, 6, 90, 35);
+    pushButton_SaveFile = place<RightClickButton>(frame, QStringLiteral("pushButton_SaveFile"), 510, 6, 90, 35);
     pushButton_SaveFile->setText(tr("Save Rules\nto File"));
 
-    pushButton_LoadFile = place<QMPushButton>(frame, QStringLiteral("pushButton_LoadFile"), 610, 6, 90, 35);
+    pushButton_LoadFile = place<RightClickButton>(frame, QStringLiteral("pushButton_LoadFile"), 610, 6, 90, 35);
     pushButton_LoadFile->setText(tr("Load Rules\nfrom File"));
 
-    pushButton_Service = place<QMPushButton>(frame, QStringLiteral("pushButton_Service"), 740, 6, 90, 35);
+    pushButton_Service = place<RightClickButton>(frame, QStringLiteral("pushButton_Service"), 740, 6, 90, 35);
     pushButton_Service->setFocusPolicy(Qt::NoFocus);
     pushButton_Service->setIcon(QIcon(QStringLiteral(":/icons/logo-180x60-transparent.png")));
 }
@@ -163,10 +163,10 @@ void MainWindow::buildStatusLabels(QWidget *central)
 
 void MainWindow::buildStatusBar()
 {
-    statusBarWidget = new QMStatusBar(this);
+    statusBarWidget = new FormStatusBar(this);
     statusBarWidget->setObjectName(QStringLiteral("statusBar"));
     setStatusBar(statusBarWidget);
-    status = new statusWidget(scale, statusBarWidget);
+    status = new StatusArea(scale, statusBarWidget);
     status->setObjectName(QStringLiteral("statusWidget"));
     statusBarWidget->addWidget(status, 1);
 }

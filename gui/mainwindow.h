@@ -39,20 +39,20 @@ class QScreen;
 class QDialog;
 class BoardEdit;
 class QScrollArea;
-class FilterDlg;
-class WaitSaveDlg;
-class QMPushButton;
-class QMComboBox;
-class QMLineEdit;
-class QMStatusBar;
+class FilterDialog;
+class WaitSaveDialog;
+class RightClickButton;
+class NoWheelComboBox;
+class PortNameEdit;
+class FormStatusBar;
 class QProgressDialog;
-class EnterPasswordDlg;
-class aistestdlg;
-class servicedlg;
-class statusWidget;
+class EnterPasswordDialog;
+class AisTestDialog;
+class ServiceDialog;
+class StatusArea;
 class LoadMark;
-class SurveyDlg;
-class TrafficStatsDlg;
+class SurveyDialog;
+class TrafficStatsDialog;
 
 class MainWindow : public QMainWindow
 {
@@ -201,8 +201,8 @@ public slots:
 
 public:
     // The open service dialog, the running transfer's progress and packet.
-    servicedlg *serviceDialog() const;
-    aistestdlg *aisTestDialog() const;
+    ServiceDialog *serviceDialog() const;
+    AisTestDialog *aisTestDialog() const;
     QProgressDialog *firmwareProgressDialog() const;
     int firmwarePacketNumber() const { return firmwareTransfer.packetNumber(); }
 
@@ -211,11 +211,11 @@ public:
     void recordTo(const QString &fileName);
     void stopRecording();
     const TrafficRecorder &trafficRecorder() const { return recorder; }
-    TrafficStatsDlg *statisticsDialog() const;
+    TrafficStatsDialog *statisticsDialog() const;
 
     // mainwindow_survey.cpp: the input survey, the output load marks and
     // the sentences the filter dialog offers from the last survey.
-    SurveyDlg *surveyDialog() const;
+    SurveyDialog *surveyDialog() const;
     // Null before the first survey that got through a port.
     const SurveyResult *lastSurveyResult() const { return lastSurvey ? &*lastSurvey : nullptr; }
 public slots:
@@ -228,9 +228,9 @@ private:
     // At teardown: the survey stops, its window closes, and the user is told.
     void closeSurvey();
     void updateLoadMarks();
-    void offerSeenSentences(FilterDlg &dialog, const ChannelRule &rule) const;
+    void offerSeenSentences(FilterDialog &dialog, const ChannelRule &rule) const;
     QAction *surveyAction = nullptr;
-    QPointer<SurveyDlg> surveyDlg;
+    QPointer<SurveyDialog> surveyDlg;
     QPointer<InputSurvey> survey;
     std::optional<SurveyResult> lastSurvey;
     std::array<LoadMark *, Kl9::PortCount> loadMarks{};
@@ -266,7 +266,7 @@ private:
     uchar *slotField(uchar code);
     void queueRules();
     void queueView(ViewCode code);
-    QMLineEdit *openNameEditor(QWidget *parent, const QRect &geometry, const QString &name);
+    PortNameEdit *openNameEditor(QWidget *parent, const QRect &geometry, const QString &name);
 
     // mainwindow_options.cpp: filter, CRS, HDR and smart function of a channel
     void connectOptions();
@@ -373,13 +373,13 @@ private:
     // Tool bar row
     QFrame *frame = nullptr;
     QLabel *label_com_port = nullptr;
-    QMComboBox *comboBox_connect_port = nullptr;
-    QMPushButton *pushButton_rescan_ports = nullptr;
-    QMPushButton *pushButton_connect = nullptr;
-    QMPushButton *pushButton_SaveEEPROM = nullptr;
-    QMPushButton *pushButton_SaveFile = nullptr;
-    QMPushButton *pushButton_LoadFile = nullptr;
-    QMPushButton *pushButton_Service = nullptr;
+    NoWheelComboBox *comboBox_connect_port = nullptr;
+    RightClickButton *pushButton_rescan_ports = nullptr;
+    RightClickButton *pushButton_connect = nullptr;
+    RightClickButton *pushButton_SaveEEPROM = nullptr;
+    RightClickButton *pushButton_SaveFile = nullptr;
+    RightClickButton *pushButton_LoadFile = nullptr;
+    RightClickButton *pushButton_Service = nullptr;
 
     // Router status labels
     QFrame *frame_output_ports_12 = nullptr;
@@ -391,14 +391,14 @@ private:
     QLabel *label_kr40_errors = nullptr;
     QLabel *label_kr40_flash_page = nullptr;
 
-    QMStatusBar *statusBarWidget = nullptr;
-    statusWidget *status = nullptr;
+    FormStatusBar *statusBarWidget = nullptr;
+    StatusArea *status = nullptr;
 
     // The routing board
     struct OutputPortRow {
         QFrame *frame = nullptr;
-        QMPushButton *button = nullptr;
-        QMComboBox *speed = nullptr;
+        RightClickButton *button = nullptr;
+        NoWheelComboBox *speed = nullptr;
     };
     struct ChannelRow {
         QPushButton *number = nullptr;
@@ -455,9 +455,9 @@ private:
     // Routing editor state
     DragFrame *dragSource = nullptr;
     uchar editPortIndex = 0;
-    QPointer<QMLineEdit> nameEditor;
-    QPointer<WaitSaveDlg> waitSaveDialog;
-    QPointer<FilterDlg> filterDialog;
+    QPointer<PortNameEdit> nameEditor;
+    QPointer<WaitSaveDialog> waitSaveDialog;
+    QPointer<FilterDialog> filterDialog;
 
     // Edit history and stored rules
     QUndoStack *undoStack = nullptr;
@@ -508,10 +508,10 @@ private:
 
     // Service functions: the dialog and its wiring while it is open, the
     // unlock dialog of the lock indicator, the firmware transfer.
-    QPointer<servicedlg> serviceDlg;
+    QPointer<ServiceDialog> serviceDlg;
     QList<QMetaObject::Connection> serviceConnections;
-    QPointer<EnterPasswordDlg> unlockDialog;
-    QPointer<aistestdlg> aisTestDlg;
+    QPointer<EnterPasswordDialog> unlockDialog;
+    QPointer<AisTestDialog> aisTestDlg;
     QList<QMetaObject::Connection> aisConnections;
     FirmwareTransfer firmwareTransfer;
     QPointer<QProgressDialog> firmwareProgress;
@@ -535,7 +535,7 @@ private:
     TrafficRecorder recorder;
     TrafficStats viewStats;
     QElapsedTimer trafficClock; // the statistics' milliseconds
-    QPointer<TrafficStatsDlg> statsDialog;
+    QPointer<TrafficStatsDialog> statsDialog;
     QMenu *monitorContextMenu = nullptr;
     QAction *timestampsAction = nullptr;
     QAction *recordAction = nullptr;

@@ -3,7 +3,7 @@
 #include "gui/mainwindow.h"
 
 #include "widgets/dragframe.h"
-#include "widgets/qmpushbutton.h"
+#include "widgets/rightclickbutton.h"
 
 #include <QAction>
 #include <QDialog>

@@ -6,9 +6,9 @@
 #include "widgets/dragframe.h"
 #include "widgets/form.h"
 #include "widgets/palette.h"
-#include "widgets/qmcheckbox.h"
-#include "widgets/qmcombobox.h"
-#include "widgets/qmpushbutton.h"
+#include "widgets/formcheckbox.h"
+#include "widgets/nowheelcombobox.h"
+#include "widgets/rightclickbutton.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -107,11 +107,11 @@ void MainWindow::buildOutputPorts(QWidget *central)
         row.frame = place<QFrame>(frame_output_ports, QStringLiteral("frame_output_ports_%1").arg(k), 0, 4 + 38 * k,
                                   231, 33);
         row.frame->setAutoFillBackground(true);
-        row.button = place<QMPushButton>(row.frame, QStringLiteral("pushButton_output_port_%1").arg(k), 7, 4, 93, 25);
+        row.button = place<RightClickButton>(row.frame, QStringLiteral("pushButton_output_port_%1").arg(k), 7, 4, 93, 25);
         row.button->setFont(pointFont(font(), 8));
         row.button->setFocusPolicy(Qt::NoFocus);
         row.button->setStyleSheet(outputButtonStyle(k));
-        row.speed = place<QMComboBox>(row.frame, QStringLiteral("comboBox_output_port_%1").arg(k), 125, 4, 87, 25);
+        row.speed = place<NoWheelComboBox>(row.frame, QStringLiteral("comboBox_output_port_%1").arg(k), 125, 4, 87, 25);
         row.speed->setFocusPolicy(Qt::NoFocus);
         row.speed->addItems(speeds);
         row.speed->setCurrentIndex(1);
@@ -178,9 +178,9 @@ void MainWindow::buildChannels(QWidget *central)
         row.mainSlot = place<DragFrame>(table, QStringLiteral("frame_channel_%1_main").arg(k), 45, 5 + y, 95, 31);
         row.reserveSlot = place<DragFrame>(table, QStringLiteral("frame_channel_%1_reserve").arg(k), 151, 5 + y, 95, 31);
         if (k == 0) {
-            row.filter = place<QMCheckBox>(table, QStringLiteral("checkBox_channel_0_filter"), 254, y, 53, 20);
-            row.crs = place<QMCheckBox>(table, QStringLiteral("checkBox_channel_0_crs"), 312, y, 49, 20);
-            row.hdr = place<QMCheckBox>(table, QStringLiteral("checkBox_channel_0_hdr"), 372, y, 53, 20);
+            row.filter = place<FormCheckBox>(table, QStringLiteral("checkBox_channel_0_filter"), 254, y, 53, 20);
+            row.crs = place<FormCheckBox>(table, QStringLiteral("checkBox_channel_0_crs"), 312, y, 49, 20);
+            row.hdr = place<FormCheckBox>(table, QStringLiteral("checkBox_channel_0_hdr"), 372, y, 53, 20);
         } else {
             row.filter = place<QCheckBox>(table, QStringLiteral("checkBox_channel_%1_filter").arg(k), 254, y, 53, 20);
             row.crs = place<QCheckBox>(table, QStringLiteral("checkBox_channel_%1_crs").arg(k), 312, y, 49, 20);

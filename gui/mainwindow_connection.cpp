@@ -2,16 +2,16 @@
 // and the teardown that every ending of a connection goes through.
 #include "gui/mainwindow.h"
 
-#include "service/enterpassworddlg.h"
+#include "service/enterpassworddialog.h"
 #include "protocol/krsentences.h"
 #include "protocol/nmeaserialport.h"
 #include "widgets/palette.h"
 #include "protocol/portlist.h"
-#include "widgets/qmcombobox.h"
-#include "widgets/qmpushbutton.h"
-#include "service/servicedlg.h"
-#include "widgets/statuswidget.h"
-#include "dialogs/waitsavedlg.h"
+#include "widgets/nowheelcombobox.h"
+#include "widgets/rightclickbutton.h"
+#include "service/servicedialog.h"
+#include "widgets/statusarea.h"
+#include "dialogs/waitsavedialog.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -6,8 +6,8 @@
 #include "model/configreceiver.h"
 #include "protocol/krsentences.h"
 #include "protocol/nmeaserialport.h"
-#include "widgets/qmcombobox.h"
-#include "widgets/qmpushbutton.h"
+#include "widgets/nowheelcombobox.h"
+#include "widgets/rightclickbutton.h"
 
 #include <QLabel>
 #include <QScopedValueRollback>

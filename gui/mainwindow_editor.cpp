@@ -7,8 +7,8 @@
 #include "model/builders.h"
 #include "widgets/dragframe.h"
 #include "protocol/nmeaserialport.h"
-#include "widgets/qmlineedit.h"
-#include "widgets/qmpushbutton.h"
+#include "widgets/portnameedit.h"
+#include "widgets/rightclickbutton.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -27,7 +27,7 @@ void MainWindow::connectEditor()
         wire(channelRows[k].reserveSlot);
         wire(inputPorts[k].panel);
         connect(outputRows[k].button, &QPushButton::clicked, this, &MainWindow::slotOutputPortButttonClicked);
-        connect(outputRows[k].button, &QMPushButton::signalPushRightMouse, this,
+        connect(outputRows[k].button, &RightClickButton::signalPushRightMouse, this,
                 &MainWindow::slotOutputPortButtonRightClicked);
         connect(channelRows[k].number, &QPushButton::clicked, this, &MainWindow::slotChannelButtonClicked);
     }
@@ -188,14 +188,14 @@ void MainWindow::slotReturnInputPorts()
     queueRules();
 }
 
-QMLineEdit *MainWindow::openNameEditor(QWidget *parent, const QRect &geometry, const QString &name)
+PortNameEdit *MainWindow::openNameEditor(QWidget *parent, const QRect &geometry, const QString &name)
 {
     // One editor at a time; the old one's signals no longer count.
     if (nameEditor) {
         nameEditor->disconnect(this);
         delete nameEditor;
     }
-    auto *editor = new QMLineEdit;
+    auto *editor = new PortNameEdit;
     editor->setMaxLength(Kl9::NameLength);
     editor->setParent(parent);
     editor->setGeometry(geometry);
@@ -216,7 +216,7 @@ void MainWindow::slotInputPortEditName(DragFrame *dframe)
         if (inputPorts[k].placement != code)
             continue;
         editPortIndex = uchar(k);
-        QMLineEdit *editor = openNameEditor(dframe, QRect(QPoint(0, 0), dframe->size()), config.inputs[k].name);
+        PortNameEdit *editor = openNameEditor(dframe, QRect(QPoint(0, 0), dframe->size()), config.inputs[k].name);
         connect(editor, &QLineEdit::returnPressed, this, &MainWindow::slotEditPortNameOk);
         return;
     }
@@ -229,7 +229,7 @@ void MainWindow::slotOutputPortButtonRightClicked()
         if (sender() != button)
             continue;
         editPortIndex = uchar(p);
-        QMLineEdit *editor = openNameEditor(button->parentWidget(), button->geometry(), config.outputs[p].name);
+        PortNameEdit *editor = openNameEditor(button->parentWidget(), button->geometry(), config.outputs[p].name);
         QFont font = editor->font();
         font.setPointSize(8);
         editor->setFont(font);
@@ -264,7 +264,7 @@ void MainWindow::slotEditPortNameFinish()
 {
     // Hiding the editor moves the focus, which finishes the editing once
     // more: that inner call must find the editor already gone.
-    QMLineEdit *editor = nameEditor;
+    PortNameEdit *editor = nameEditor;
     if (!editor)
         return;
     nameEditor = nullptr;

@@ -3,9 +3,9 @@
 #include "gui/mainwindow.h"
 
 #include "widgets/monitordelegate.h"
-#include "widgets/qmstatusbar.h"
+#include "widgets/formstatusbar.h"
 #include "widgets/scaling.h"
-#include "widgets/statuswidget.h"
+#include "widgets/statusarea.h"
 #include "model/trafficlog.h"
 
 #include <QDateTime>

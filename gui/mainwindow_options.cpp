@@ -4,12 +4,12 @@
 #include "gui/mainwindow.h"
 
 #include "model/builders.h"
-#include "dialogs/filterdlg.h"
+#include "dialogs/filterdialog.h"
 #include "dialogs/filterusage.h"
 #include "model/gates.h"
-#include "dialogs/hdreditdlg.h"
+#include "dialogs/headereditdialog.h"
 #include "protocol/nmeaserialport.h"
-#include "dialogs/smartdlg.h"
+#include "dialogs/smartfunctiondialog.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -77,7 +77,7 @@ void MainWindow::slotCrsCheckChanged(bool state)
 bool MainWindow::runHeaderDialog(int channel)
 {
     ChannelRule &rule = config.outputs[currentOutputPort].rules[channel];
-    HdrEditDlg dialog(rule.header, scale, this);
+    HeaderEditDialog dialog(rule.header, scale, this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     rule.header = dialog.text();
@@ -132,7 +132,7 @@ void MainWindow::slotSmartClicked()
     // The AIS function needs firmware newer than 3.4.
     const bool aisAllowed =
         !connected || (versionKnown && Gates::reaches(firmwareMajor, firmwareMinor, Gates::AisFunctions));
-    SmartDlg dialog(rule.smartFunction, aisAllowed, scale, this);
+    SmartFunctionDialog dialog(rule.smartFunction, aisAllowed, scale, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     rule.smartFunction = dialog.code();
@@ -147,9 +147,9 @@ void MainWindow::slotFilterSetClicked()
         return;
     const EditScope edit(this, tr("Filter"));
     const int port = currentOutputPort;
-    FilterDlg dialog(config.table, config.outputs[port].rules[c].filterMask, config.outputs[port].rules[c].blackList,
+    FilterDialog dialog(config.table, config.outputs[port].rules[c].filterMask, config.outputs[port].rules[c].blackList,
                      scale, this);
-    connect(&dialog, &FilterDlg::signal_reqest_list, this, &MainWindow::slotRequestFilterList);
+    connect(&dialog, &FilterDialog::signal_reqest_list, this, &MainWindow::slotRequestFilterList);
     offerSeenSentences(dialog, config.outputs[port].rules[c]);
     filterDialog = &dialog;
     const bool accepted = dialog.exec() == QDialog::Accepted;

@@ -6,8 +6,8 @@
 
 #include "widgets/filechooser.h"
 #include "widgets/monitordelegate.h"
-#include "widgets/statuswidget.h"
-#include "dialogs/trafficstatsdlg.h"
+#include "widgets/statusarea.h"
+#include "dialogs/trafficstatsdialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -169,7 +169,7 @@ void MainWindow::restartViewStatistics()
 void MainWindow::slotShowStatistics()
 {
     if (!statsDialog) {
-        statsDialog = new TrafficStatsDlg(&viewStats, [this] { return trafficClock.elapsed(); }, scale, this);
+        statsDialog = new TrafficStatsDialog(&viewStats, [this] { return trafficClock.elapsed(); }, scale, this);
         statsDialog->setAttribute(Qt::WA_DeleteOnClose);
         statsDialog->setView(viewCode);
     }
@@ -178,7 +178,7 @@ void MainWindow::slotShowStatistics()
     statsDialog->activateWindow();
 }
 
-TrafficStatsDlg *MainWindow::statisticsDialog() const
+TrafficStatsDialog *MainWindow::statisticsDialog() const
 {
     return statsDialog;
 }

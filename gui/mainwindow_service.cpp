@@ -3,21 +3,21 @@
 // password and mode commands it leads to.
 #include "gui/mainwindow.h"
 
-#include "dialogs/aistestdlg.h"
-#include "service/enterpassworddlg.h"
+#include "dialogs/aistestdialog.h"
+#include "service/enterpassworddialog.h"
 #include "model/gates.h"
 #include "widgets/keystate.h"
 #include "protocol/krsentences.h"
 #include "protocol/nmeaserialport.h"
 #include "gui/openwindows.h"
-#include "widgets/qclicklabel.h"
-#include "service/servicedlg.h"
+#include "widgets/clickablelabel.h"
+#include "service/servicedialog.h"
 #include "protocol/servicesentences.h"
-#include "widgets/statuswidget.h"
+#include "widgets/statusarea.h"
 
 #include <QMessageBox>
 
-servicedlg *MainWindow::serviceDialog() const
+ServiceDialog *MainWindow::serviceDialog() const
 {
     return serviceDlg;
 }
@@ -38,7 +38,7 @@ void MainWindow::slotServiceClicked()
     if (!link)
         return;
     if (!serviceDlg) {
-        serviceDlg = new servicedlg(scale, this);
+        serviceDlg = new ServiceDialog(scale, this);
         serviceDlg->setWindowFlags(serviceDlg->windowFlags() & ~Qt::WindowContextHelpButtonHint);
     }
     serviceDlg->setFirmwareImage(&firmwareImage);
@@ -48,13 +48,13 @@ void MainWindow::slotServiceClicked()
     link->sendCommand(KR::line(KR::Sentence::ChipIdentity));
     serviceDlg->startStatusPolling();
 
-    const QPointer<servicedlg> dialog = serviceDlg;
+    const QPointer<ServiceDialog> dialog = serviceDlg;
     const int result = dialog->exec();
     // A lost connection has closed it already.
     if (!dialog || dialog != serviceDlg)
         return;
     closeServiceDialog();
-    if (result == servicedlg::AisTestResult)
+    if (result == ServiceDialog::AisTestResult)
         runAisTest();
 }
 
@@ -65,12 +65,12 @@ void MainWindow::runAisTest()
     if (!connected || !link)
         return;
     link->sendCommand(KR::compose(KR::Sentence::AisTest, KR::Direction::ToRouter, QStringLiteral("ON")));
-    const QPointer<aistestdlg> dialog = new aistestdlg(scale, this);
+    const QPointer<AisTestDialog> dialog = new AisTestDialog(scale, this);
     dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
     aisTestDlg = dialog;
     aisConnections = {
-        connect(link, &NmeaSerialPort::signalKRAISMessage, dialog, &aistestdlg::slotAISMessage),
-        connect(link, &NmeaSerialPort::signalKRAISPosition, dialog, &aistestdlg::slotAISPosition),
+        connect(link, &NmeaSerialPort::signalKRAISMessage, dialog, &AisTestDialog::slotAISMessage),
+        connect(link, &NmeaSerialPort::signalKRAISPosition, dialog, &AisTestDialog::slotAISPosition),
     };
     dialog->exec();
     // A lost connection has closed it already.
@@ -81,7 +81,7 @@ void MainWindow::runAisTest()
         link->sendCommand(KR::compose(KR::Sentence::AisTest, KR::Direction::ToRouter, QStringLiteral("OFF")));
 }
 
-aistestdlg *MainWindow::aisTestDialog() const
+AisTestDialog *MainWindow::aisTestDialog() const
 {
     return aisTestDlg;
 }
@@ -94,24 +94,24 @@ void MainWindow::closeAisTest()
 
 void MainWindow::wireServiceDialog()
 {
-    servicedlg *d = serviceDlg;
+    ServiceDialog *d = serviceDlg;
     serviceConnections = {
-        connect(d, &servicedlg::startFirmwareUpdate, this, &MainWindow::slotStartFirmwareUpdate),
-        connect(d, &servicedlg::signalRequestStatusErrors, this, &MainWindow::slotRequestStatusErrors),
-        connect(d, &servicedlg::signalClearStatusErrors, this, &MainWindow::slotClearStatusErrors),
-        connect(link, &NmeaSerialPort::signalKRStatusErrors, d, &servicedlg::slotStatusErrors),
-        connect(link, &NmeaSerialPort::signalKRSerial, d, &servicedlg::slotKRSerial),
-        connect(d, &servicedlg::signalSendLockPassword, this, &MainWindow::slotSendLockPassword),
-        connect(d, &servicedlg::signalSendUnlockPassword, this, &MainWindow::slotSendUnlockPassword),
+        connect(d, &ServiceDialog::startFirmwareUpdate, this, &MainWindow::slotStartFirmwareUpdate),
+        connect(d, &ServiceDialog::signalRequestStatusErrors, this, &MainWindow::slotRequestStatusErrors),
+        connect(d, &ServiceDialog::signalClearStatusErrors, this, &MainWindow::slotClearStatusErrors),
+        connect(link, &NmeaSerialPort::signalKRStatusErrors, d, &ServiceDialog::slotStatusErrors),
+        connect(link, &NmeaSerialPort::signalKRSerial, d, &ServiceDialog::slotKRSerial),
+        connect(d, &ServiceDialog::signalSendLockPassword, this, &MainWindow::slotSendLockPassword),
+        connect(d, &ServiceDialog::signalSendUnlockPassword, this, &MainWindow::slotSendUnlockPassword),
         // Queued: these answers open a message box, a nested loop the link
         // must not be inside of.
-        connect(link, &NmeaSerialPort::signalKRSetPasswordAnswer, d, &servicedlg::slotKRSetPasswordAnswer,
+        connect(link, &NmeaSerialPort::signalKRSetPasswordAnswer, d, &ServiceDialog::slotKRSetPasswordAnswer,
                 Qt::QueuedConnection),
-        connect(d, &servicedlg::signalSendRemovePassword, this, &MainWindow::slotSendRemovePassword),
-        connect(d, &servicedlg::signalSendViewPassword, this, &MainWindow::slotKRViewPassword),
-        connect(link, &NmeaSerialPort::signalKRSendPassword, d, &servicedlg::slotKRLookPassword,
+        connect(d, &ServiceDialog::signalSendRemovePassword, this, &MainWindow::slotSendRemovePassword),
+        connect(d, &ServiceDialog::signalSendViewPassword, this, &MainWindow::slotKRViewPassword),
+        connect(link, &NmeaSerialPort::signalKRSendPassword, d, &ServiceDialog::slotKRLookPassword,
                 Qt::QueuedConnection),
-        connect(d, &servicedlg::signalSendMode, this, &MainWindow::slotSendMode),
+        connect(d, &ServiceDialog::signalSendMode, this, &MainWindow::slotSendMode),
     };
 }
 
@@ -175,7 +175,7 @@ void MainWindow::slotLockClicked()
         link->sendCommand(KR::line(KR::Sentence::LogOut));
         return;
     }
-    const QPointer<EnterPasswordDlg> dialog = new EnterPasswordDlg(scale, this);
+    const QPointer<EnterPasswordDialog> dialog = new EnterPasswordDialog(scale, this);
     unlockDialog = dialog;
     const int result = dialog->exec();
     // A lost connection deletes it.

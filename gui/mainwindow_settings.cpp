@@ -3,8 +3,8 @@
 #include "gui/mainwindow.h"
 
 #include "widgets/filechooser.h"
-#include "widgets/qmcombobox.h"
-#include "widgets/statuswidget.h"
+#include "widgets/nowheelcombobox.h"
+#include "widgets/statusarea.h"
 
 #include <QGuiApplication>
 #include <QScreen>

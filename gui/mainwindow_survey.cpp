@@ -4,13 +4,13 @@
 // with every edit, and the seen sentences the filter dialog offers.
 #include "gui/mainwindow.h"
 
-#include "dialogs/filterdlg.h"
+#include "dialogs/filterdialog.h"
 #include "widgets/loadmark.h"
 #include "protocol/nmeaserialport.h"
 #include "model/outputload.h"
-#include "widgets/qmpushbutton.h"
+#include "widgets/rightclickbutton.h"
 #include "widgets/scaling.h"
-#include "dialogs/surveydlg.h"
+#include "dialogs/surveydialog.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -35,7 +35,7 @@ void MainWindow::setUpSurvey()
     }
 }
 
-SurveyDlg *MainWindow::surveyDialog() const
+SurveyDialog *MainWindow::surveyDialog() const
 {
     return surveyDlg;
 }
@@ -45,14 +45,14 @@ void MainWindow::slotSurveyInputs()
     if (!connected || !link)
         return;
     if (!surveyDlg) {
-        surveyDlg = new SurveyDlg(scale, this);
+        surveyDlg = new SurveyDialog(scale, this);
         surveyDlg->setWindowModality(Qt::WindowModal);
         if (lastSurvey) {
             surveyDlg->setMsPerPort(lastSurvey->msPerPort);
             surveyDlg->showResult(*lastSurvey, config);
         }
-        connect(surveyDlg, &SurveyDlg::startRequested, this, &MainWindow::startSurvey);
-        connect(surveyDlg, &SurveyDlg::cancelRequested, this, [this] {
+        connect(surveyDlg, &SurveyDialog::startRequested, this, &MainWindow::startSurvey);
+        connect(surveyDlg, &SurveyDialog::cancelRequested, this, [this] {
             if (survey)
                 survey->cancel();
         });
@@ -126,7 +126,7 @@ void MainWindow::updateLoadMarks()
     }
 }
 
-void MainWindow::offerSeenSentences(FilterDlg &dialog, const ChannelRule &rule) const
+void MainWindow::offerSeenSentences(FilterDialog &dialog, const ChannelRule &rule) const
 {
     if (!lastSurvey || !Kl9::isPort(rule.mainInput))
         return;

@@ -3,10 +3,10 @@
 #include "gui/mainwindow.h"
 
 #include "widgets/dragframe.h"
-#include "widgets/qclicklabel.h"
-#include "widgets/qmcombobox.h"
-#include "widgets/qmpushbutton.h"
-#include "widgets/statuswidget.h"
+#include "widgets/clickablelabel.h"
+#include "widgets/nowheelcombobox.h"
+#include "widgets/rightclickbutton.h"
+#include "widgets/statusarea.h"
 
 #include <QCheckBox>
 #include <QLabel>

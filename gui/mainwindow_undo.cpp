@@ -8,8 +8,8 @@
 
 #include "model/configchange.h"
 #include "protocol/nmeaserialport.h"
-#include "widgets/qmcombobox.h"
-#include "widgets/statuswidget.h"
+#include "widgets/nowheelcombobox.h"
+#include "widgets/statusarea.h"
 
 #include <QAction>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "model/builders.h"
 #include "protocol/krsentences.h"
 #include "protocol/nmeaserialport.h"
-#include "dialogs/waitsavedlg.h"
+#include "dialogs/waitsavedialog.h"
 
 #include <QMessageBox>
 
@@ -81,7 +81,7 @@ void MainWindow::slotSaveToEeprom()
     storingRules = config;
 
     delete waitSaveDialog;
-    waitSaveDialog = new WaitSaveDlg(scale, this);
+    waitSaveDialog = new WaitSaveDialog(scale, this);
     waitSaveDialog->setModal(true);
     waitSaveDialog->show();
 }

@@ -8,7 +8,7 @@
 #include "gui/mainwindow.h"
 #include "modalboxes.h"
 #include "sim/simrouter.h"
-#include "dialogs/surveydlg.h"
+#include "dialogs/surveydialog.h"
 #include "windowdriver.h"
 
 #include <QApplication>
@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
     QWidget *shown = &window;
     if (survey || load) {
         window.slotSurveyInputs();
-        SurveyDlg *dialog = window.surveyDialog();
+        SurveyDialog *dialog = window.surveyDialog();
         dialog->setMsPerPort(1000);
         namedChild<QPushButton>(dialog, QStringLiteral("pushButton_survey_start"))->click();
         auto *start = namedChild<QPushButton>(dialog, QStringLiteral("pushButton_survey_start"));

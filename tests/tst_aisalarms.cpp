@@ -1,9 +1,9 @@
 // The alarms of a port's AIS device, fed as "$KRAIA," sentences, and the
 // alarm list as a real widget on the offscreen platform.
-#include "dialogs/aisalarmlistdlg.h"
+#include "dialogs/aisalarmlistdialog.h"
 #include "ais/aissentences.h"
 #include "protocol/checksum.h"
-#include "ais/qais.h"
+#include "ais/aisstore.h"
 #include "textfit.h"
 
 #include <QHeaderView>
@@ -23,7 +23,7 @@ QString alarmLine(uint id, const char *time, char condition, char acknowledged, 
 }
 
 // As the AIS test dialog hands a line to the port's store.
-void feed(QAis &store, const QString &line)
+void feed(AisStore &store, const QString &line)
 {
     const auto alarm = KRAis::parseAlarm(line);
     QVERIFY(alarm);
@@ -39,7 +39,7 @@ struct Wired {
     {
         store.setPort(3);
         dialog.setStore(&store);
-        QObject::connect(&store, &QAis::signalUpdateAlarm, &dialog,
+        QObject::connect(&store, &AisStore::signalUpdateAlarm, &dialog,
                          [this](uint, uchar id) { dialog.updateRow(id); });
     }
 
@@ -61,8 +61,8 @@ struct Wired {
         return texts;
     }
 
-    QAis store;
-    AisAlarmListDlg dialog;
+    AisStore store;
+    AisAlarmListDialog dialog;
 };
 
 } // namespace
@@ -110,14 +110,14 @@ void tst_AisAlarms::reports_data()
 void tst_AisAlarms::reports()
 {
     QFETCH(QStringList, lines);
-    QAis store;
+    AisStore store;
     store.setPort(3);
-    QSignalSpy announced(&store, &QAis::signalUpdateAlarm);
+    QSignalSpy announced(&store, &AisStore::signalUpdateAlarm);
     for (const QString &line : lines)
         feed(store, line);
     QTEST(int(announced.size()), "announced");
     QTEST(store.alarmCount(), "records");
-    const QAisAlarm *last = store.alarmAt(store.alarmCount() - 1);
+    const AisAlarm *last = store.alarmAt(store.alarmCount() - 1);
     QTEST(QStringLiteral("%1 %2 %3 %4 %5")
               .arg(last->alarmId)
               .arg(QTime(last->hour, last->minute, last->second).toString(QStringLiteral("hh:mm:ss")))
@@ -135,8 +135,8 @@ void tst_AisAlarms::reports()
 // record's first report, which counts.
 void tst_AisAlarms::firstReportAnnounced()
 {
-    QAis store;
-    QSignalSpy announced(&store, &QAis::signalUpdateAlarm);
+    AisStore store;
+    QSignalSpy announced(&store, &AisStore::signalUpdateAlarm);
     store.updateAlarm(0, 0, 0, 0, 0, 0, QString());
     QCOMPARE(announced.size(), 1);
     QVERIFY(store.findAlarm(0)->reported);
@@ -163,7 +163,7 @@ void tst_AisAlarms::form()
 {
     QFETCH(double, factor);
     const DesktopFont font(factor);
-    AisAlarmListDlg dialog(factor);
+    AisAlarmListDialog dialog(factor);
     QCOMPARE(dialog.objectName(), QStringLiteral("AisAlarmListDlg"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Ais Alarms Info"));
     QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
@@ -187,7 +187,7 @@ void tst_AisAlarms::form()
     QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(table->selectionMode(), QAbstractItemView::NoSelection);
 
-    QAis store;
+    AisStore store;
     store.setPort(11);
     dialog.setStore(&store);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Ais Alarm list - input port 11"));
@@ -215,7 +215,7 @@ void tst_AisAlarms::headingsFit()
     QFETCH(int, column);
     QFETCH(QString, text);
     const DesktopFont font(factor);
-    AisAlarmListDlg dialog(factor);
+    AisAlarmListDialog dialog(factor);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QHeaderView *header = dialog.findChild<QTableWidget *>()->horizontalHeader();
@@ -239,7 +239,7 @@ void tst_AisAlarms::resizing_data()
 void tst_AisAlarms::resizing()
 {
     QFETCH(QSize, size);
-    AisAlarmListDlg dialog(1.0);
+    AisAlarmListDialog dialog(1.0);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.resize(size);
@@ -298,13 +298,13 @@ void tst_AisAlarms::refillOrder()
 
 void tst_AisAlarms::nothingToShow()
 {
-    AisAlarmListDlg dialog(1.0);
+    AisAlarmListDialog dialog(1.0);
     auto *table = dialog.findChild<QTableWidget *>();
     dialog.updateRow(7);
     dialog.refill();
     QCOMPARE(table->rowCount(), 0);
 
-    QAis store;
+    AisStore store;
     dialog.setStore(&store);
     dialog.updateRow(7);
     QCOMPARE(table->rowCount(), 0);

@@ -8,7 +8,7 @@
 #include "ais/aisfragmentassembler.h"
 #include "ais/aissentences.h"
 #include "protocol/checksum.h"
-#include "ais/qbitstream.h"
+#include "ais/sixbitstream.h"
 
 #include <QtTest>
 
@@ -106,7 +106,7 @@ void tst_AisBits::armouring()
     QFETCH(uint, fill);
     QFETCH(QString, bits);
     // A message half read: setPayload must forget both its bits and the position.
-    QBitStream stream;
+    SixBitStream stream;
     stream.setPayload("www", 0);
     stream.readBits(7);
     stream.setPayload(payload, fill);
@@ -117,8 +117,8 @@ void tst_AisBits::armouring()
 // Fitting continuations could otherwise grow a message without end.
 void tst_AisBits::messageSizeIsBounded()
 {
-    const int kept = QBitStream::MaxBits / 6 * 6;
-    QBitStream stream;
+    const int kept = SixBitStream::MaxBits / 6 * 6;
+    SixBitStream stream;
     stream.setPayload(QByteArray(kept / 6, 'w'), 0);
     stream.appendPayload("00", 0);
     QCOMPARE(stream.assembled().size(), kept);
@@ -154,7 +154,7 @@ void tst_AisBits::reading()
     QFETCH(QString, reads);
     QFETCH(QString, values);
     QFETCH(uint, position);
-    QBitStream stream;
+    SixBitStream stream;
     stream.setPayload(payload, 0);
     QStringList read;
     for (const QString &field : reads.split(QLatin1Char(' '))) {
@@ -187,7 +187,7 @@ void tst_AisBits::strings()
     QFETCH(QByteArray, payload);
     QFETCH(int, characters);
     QFETCH(QString, text);
-    QBitStream stream;
+    SixBitStream stream;
     stream.setPayload(payload, 0);
     QCOMPARE(stream.readString(characters), text);
 }
@@ -398,7 +398,7 @@ void tst_AisBits::layouts()
     QFETCH(QByteArray, payload);
     QFETCH(uint, fill);
     QFETCH(QString, record);
-    QBitStream stream;
+    SixBitStream stream;
     stream.setPayload(payload, fill);
     const AisDecoder::Message message = AisDecoder::decode(stream);
     QCOMPARE(recordText(message), record);

@@ -40,7 +40,7 @@ AisDecoder::Message position(uint mmsi, uchar status, qint8 rateOfTurn, double s
     report.fields.rateOfTurn = rateOfTurn;
     report.fields.speedOverGround = speed;
     report.fields.positionAccuracy = accuracy;
-    report.fields.position = QGpsKrd{latitude, longitude};
+    report.fields.position = GeoPosition{latitude, longitude};
     report.fields.courseOverGround = course;
     report.fields.trueHeading = heading;
     return report;
@@ -243,7 +243,7 @@ void tst_AisDecode::messagesCutShort()
     data.set(S::toBow, 100).set(S::toStern, 20).set(S::toPort, 5).set(S::toStarboard, 6).set(S::positionFixType, 1);
     data.set(S::etaMonth, 12).set(S::etaDay, 24).set(S::etaHour, 8).set(S::etaMinute, 5).set(S::draught, 123);
     data.set(S::destination, QStringLiteral("HAMBURG")).set(S::dte, 1);
-    QBitStream stream;
+    SixBitStream stream;
     stream.setPayload(armour(data.bits()).characters.left(70), 0);
     const auto staticData = std::get<AisStaticReport>(AisDecoder::decode(stream));
     QCOMPARE(staticData.fields.shipName, QStringLiteral("SEA STAR"));
@@ -272,7 +272,7 @@ void tst_AisDecode::positionReportsCutShort()
     QBitArray report = positionReport(type, 211234560, 0, 0, 123, 1, 6000000, 32400000, 2345, 234).bits();
     report.resize(bits);
     const AisPayload payload = armour(report);
-    QBitStream stream;
+    SixBitStream stream;
     stream.setPayload(payload.characters, payload.fillBits);
     QCOMPARE(stream.assembled().size(), bits);
     QCOMPARE(std::holds_alternative<AisPositionReport>(AisDecoder::decode(stream)), decoded);
@@ -286,10 +286,10 @@ void tst_AisDecode::recordKeepsWhatTheOtherKindWrote()
     data.fields.toBow = 100;
     AisPositionReport report;
     report.mmsi = 211234560; // an own-vessel record takes any MMSI
-    report.fields.position = QGpsKrd{-3596.1234, 1815.25};
+    report.fields.position = GeoPosition{-3596.1234, 1815.25};
     report.fields.trueHeading = 511;
 
-    QAisTarget target;
+    AisTarget target;
     QVERIFY(target.lastUpdate.isNull());
     target.storeStaticReport(data, QTime(10, 0, 0));
     QVERIFY(target.staticValid);

@@ -1,11 +1,11 @@
 // The AIS test dialog, its target list and plot beside the simulator's
 // fleet of 1000 vessels over the pseudo-terminal at a saturated line: after
 // seconds of traffic every store, its row and its list agree.
-#include "dialogs/aisplotdlg.h"
-#include "dialogs/aistargetlistdlg.h"
-#include "dialogs/aistestdlg.h"
+#include "dialogs/aisplotdialog.h"
+#include "dialogs/aistargetlistdialog.h"
+#include "dialogs/aistestdialog.h"
 #include "sim/fleet.h"
-#include "dialogs/qaisplot.h"
+#include "dialogs/aisplotwidget.h"
 #include "simlinkrig.h"
 
 #include <QPushButton>
@@ -38,13 +38,13 @@ void tst_AisFleet::storesAndListsAgree()
     rig.sim.setTrafficRate(SimRouter::FullLine);
     rig.sim.setAisTargets(Sim::Fleet::MaxVessels);
     QVERIFY(rig.connectTool());
-    aistestdlg dialog(1.0);
-    connect(&rig.link, &NmeaSerialPort::signalKRAISMessage, &dialog, &aistestdlg::slotAISMessage);
-    connect(&rig.link, &NmeaSerialPort::signalKRAISPosition, &dialog, &aistestdlg::slotAISPosition);
+    AisTestDialog dialog(1.0);
+    connect(&rig.link, &NmeaSerialPort::signalKRAISMessage, &dialog, &AisTestDialog::slotAISMessage);
+    connect(&rig.link, &NmeaSerialPort::signalKRAISPosition, &dialog, &AisTestDialog::slotAISPosition);
     rig.link.sendCommand(QStringLiteral("$KRATM,ON\r\n"));
 
-    QAis *store = nullptr;
-    for (QAis *each : dialog.findChildren<QAis *>()) {
+    AisStore *store = nullptr;
+    for (AisStore *each : dialog.findChildren<AisStore *>()) {
         if (each->port() == aisInput)
             store = each;
     }
@@ -53,7 +53,7 @@ void tst_AisFleet::storesAndListsAgree()
     auto *table = dialog.findChild<QTableWidget *>(QStringLiteral("ais_table"));
     QCOMPARE(table->rowCount(), 1);
     table->cellWidget(0, ListColumn)->findChild<QPushButton *>()->click();
-    auto *list = dialog.findChild<AisTargetListDlg *>();
+    auto *list = dialog.findChild<AisTargetListDialog *>();
     QVERIFY(list);
     list->showPlot();
     // More traffic with both open: additions, updates, names and ranges.
@@ -63,7 +63,7 @@ void tst_AisFleet::storesAndListsAgree()
     QVERIFY(QTest::qWaitFor([&] { return !rig.sim.isAisTestOn(); }, 3000));
     dialog.slotDlgTimer();
 
-    for (QAis *each : dialog.findChildren<QAis *>()) {
+    for (AisStore *each : dialog.findChildren<AisStore *>()) {
         const bool heardHere = each->port() == aisInput;
         QCOMPARE(each->targetCount() > 0, heardHere);
     }
@@ -78,12 +78,12 @@ void tst_AisFleet::storesAndListsAgree()
     int ranged = 0;
     for (int row = 0; row < rows->rowCount(); ++row) {
         const uint mmsi = rows->item(row, 0)->text().toUInt();
-        const QAisTarget *target = store->findTarget(mmsi);
+        const AisTarget *target = store->findTarget(mmsi);
         QVERIFY2(target, qPrintable(rows->item(row, 0)->text()));
         listed << mmsi;
         QCOMPARE(rows->item(row, 1)->text(), target->staticValid ? target->shipName : QString());
         QCOMPARE(rows->item(row, 2)->text(),
-                 target->rangeValid ? AisTargetListDlg::rangeText(target->range) : QString());
+                 target->rangeValid ? AisTargetListDialog::rangeText(target->range) : QString());
         named += target->staticValid ? 1 : 0;
         ranged += target->rangeValid ? 1 : 0;
     }
@@ -94,7 +94,7 @@ void tst_AisFleet::storesAndListsAgree()
     QVERIFY(std::is_sorted(ranges.begin(), ranges.end()));
     QVERIFY(named > 0);
     // The plot shows every vessel with a range: on auto, the scale holds them all.
-    const QAisPlot *plot = list->plotDialog()->plot();
+    const AisPlotWidget *plot = list->plotDialog()->plot();
     QVERIFY(ranged > 0);
     QCOMPARE(AisPlot::marks(*store, plot->plotGeometry()).size(), ranged);
 }

@@ -3,7 +3,7 @@
 #include "aisfeed.h"
 #include "ais/aisplotgeometry.h"
 #include "ais/aissentences.h"
-#include "ais/qais.h"
+#include "ais/aisstore.h"
 
 #include <QtTest>
 
@@ -16,8 +16,8 @@ const double margin = 16;
 // A store with its own position at 0 N 0 E and the targets given as
 // latitude and longitude in minutes.
 struct Store {
-    QAis store;
-    Store() { store.setOwnPosition(QAis::RouterPositionSource, QGpsKrd{0, 0}); }
+    AisStore store;
+    Store() { store.setOwnPosition(AisStore::RouterPositionSource, GeoPosition{0, 0}); }
     void target(uint mmsi, double latitude, double longitude, int heading = 511, int course = 3600)
     {
         const AisPayload payload = armour(
@@ -93,7 +93,7 @@ void tst_AisPlot::targetLands()
 
 void tst_AisPlot::onlyWithOwnPositionAndWithinScale()
 {
-    QAis without;
+    AisStore without;
     Store s;
     s.target(211000001, 1, 0, 45);     // heading 045
     s.target(211000002, 0, 1, 511, 900); // no heading: course 090

@@ -4,22 +4,22 @@
 #include "ais/aisports.h"
 #include "ais/aissentences.h"
 #include "protocol/checksum.h"
-#include "ais/qais.h"
+#include "ais/aisstore.h"
 
 #include <QPointer>
 #include <QtTest>
 
 #include <utility>
 
-Q_DECLARE_METATYPE(QGpsKrd)
+Q_DECLARE_METATYPE(GeoPosition)
 
 namespace {
 
-constexpr uint RouterSource = QAis::RouterPositionSource;
+constexpr uint RouterSource = AisStore::RouterPositionSource;
 
 // Hands the lines to the store as the AIS test dialog does. True when the
 // last one completed a message.
-bool feed(QAis &store, const QStringList &lines)
+bool feed(AisStore &store, const QStringList &lines)
 {
     bool complete = false;
     for (const QString &line : lines) {
@@ -31,12 +31,12 @@ bool feed(QAis &store, const QStringList &lines)
     return complete;
 }
 
-bool send(QAis &store, const AisEncoder &message, const char *prefix = "$KRAIM")
+bool send(AisStore &store, const AisEncoder &message, const char *prefix = "$KRAIM")
 {
     return feed(store, routerSentences(message, prefix, store.port(), 1));
 }
 
-AisEncoder reportAt(uint mmsi, const QGpsKrd &at)
+AisEncoder reportAt(uint mmsi, const GeoPosition &at)
 {
     return positionReport(1, mmsi, 0, 0, 0, 1, qRound(at.longitude * 10000), qRound(at.latitude * 10000), 0, 511);
 }
@@ -59,28 +59,28 @@ bool near(double value, double expected)
 class SignalLog : public QObject
 {
 public:
-    explicit SignalLog(QAis &store)
+    explicit SignalLog(AisStore &store)
     {
-        connect(&store, &QAis::signalAddTarget, this, [this](uint port, uint mmsi) {
+        connect(&store, &AisStore::signalAddTarget, this, [this](uint port, uint mmsi) {
             lines << QStringLiteral("add %1 %2").arg(port).arg(mmsi);
         });
-        connect(&store, &QAis::signalUpdateTarget, this, [this](uint port, uint mmsi) {
+        connect(&store, &AisStore::signalUpdateTarget, this, [this](uint port, uint mmsi) {
             lines << QStringLiteral("update %1 %2").arg(port).arg(mmsi);
         });
-        connect(&store, &QAis::signalDeleteTarget, this, [this, &store](uint port, uint mmsi) {
+        connect(&store, &AisStore::signalDeleteTarget, this, [this, &store](uint port, uint mmsi) {
             lines << QStringLiteral("delete %1 %2 of %3%4")
                          .arg(port)
                          .arg(mmsi)
                          .arg(store.targetCount())
                          .arg(store.findTarget(mmsi) ? QString() : QStringLiteral(", gone"));
         });
-        connect(&store, &QAis::signalUpdateOwnTarget, this,
+        connect(&store, &AisStore::signalUpdateOwnTarget, this,
                 [this](uint port) { lines << QStringLiteral("own %1").arg(port); });
-        connect(&store, &QAis::signalNewOwnPosition, this, [this, &store](uint port, QGpsKrd *pos) {
+        connect(&store, &AisStore::signalNewOwnPosition, this, [this, &store](uint port, GeoPosition *pos) {
             lines << QStringLiteral("position %1%2").arg(port).arg(
                          pos == &store.ownTarget()->position ? QString() : QStringLiteral(", elsewhere"));
         });
-        connect(&store, &QAis::signalLostPosition, this,
+        connect(&store, &AisStore::signalLostPosition, this,
                 [this](uint port) { lines << QStringLiteral("lost %1").arg(port); });
     }
 
@@ -114,37 +114,37 @@ private slots:
 
 void tst_AisStore::ranges_data()
 {
-    QTest::addColumn<QGpsKrd>("own");
-    QTest::addColumn<QGpsKrd>("target");
+    QTest::addColumn<GeoPosition>("own");
+    QTest::addColumn<GeoPosition>("target");
     QTest::addColumn<bool>("rangeValid");
     QTest::addColumn<double>("range");
-    QTest::newRow("a minute of latitude") << QGpsKrd{0, 0} << QGpsKrd{60, 0} << true << 60.0;
-    QTest::newRow("a degree of longitude at 60 north") << QGpsKrd{3600, 0} << QGpsKrd{3600, 60} << true << 29.9997;
+    QTest::newRow("a minute of latitude") << GeoPosition{0, 0} << GeoPosition{60, 0} << true << 60.0;
+    QTest::newRow("a degree of longitude at 60 north") << GeoPosition{3600, 0} << GeoPosition{3600, 60} << true << 29.9997;
     QTest::newRow("at the own position, rounding puts c above 1")
-        << QGpsKrd{0.9, 1815.25} << QGpsKrd{0.9, 1815.25} << true << 0.0;
-    QTest::newRow("equator to pole, the limits included") << QGpsKrd{0, 0} << QGpsKrd{5400, 10800} << true << 5400.0;
-    QTest::newRow("latitude not available") << QGpsKrd{0, 0} << QGpsKrd{5460, 0} << false << 0.0;
-    QTest::newRow("longitude not available") << QGpsKrd{0, 0} << QGpsKrd{0, 10860} << false << 0.0;
+        << GeoPosition{0.9, 1815.25} << GeoPosition{0.9, 1815.25} << true << 0.0;
+    QTest::newRow("equator to pole, the limits included") << GeoPosition{0, 0} << GeoPosition{5400, 10800} << true << 5400.0;
+    QTest::newRow("latitude not available") << GeoPosition{0, 0} << GeoPosition{5460, 0} << false << 0.0;
+    QTest::newRow("longitude not available") << GeoPosition{0, 0} << GeoPosition{0, 10860} << false << 0.0;
 }
 
 // The same range whether the own position came before the target or after.
 void tst_AisStore::ranges()
 {
-    QFETCH(QGpsKrd, own);
-    QFETCH(QGpsKrd, target);
+    QFETCH(GeoPosition, own);
+    QFETCH(GeoPosition, target);
     QFETCH(bool, rangeValid);
     QFETCH(double, range);
-    QAis ownFirst;
+    AisStore ownFirst;
     ownFirst.setOwnPosition(RouterSource, own);
     QVERIFY(send(ownFirst, reportAt(211000001, target)));
-    QAis targetFirst;
+    AisStore targetFirst;
     QVERIFY(send(targetFirst, reportAt(211000001, target)));
     QVERIFY(!targetFirst.targetAt(0)->rangeValid);
     QCOMPARE(targetFirst.maxRange(), -1.0);
     targetFirst.setOwnPosition(RouterSource, own);
 
-    for (const QAis *store : {&ownFirst, &targetFirst}) {
-        const QAisTarget *record = store->targetAt(0);
+    for (const AisStore *store : {&ownFirst, &targetFirst}) {
+        const AisTarget *record = store->targetAt(0);
         QCOMPARE(record->rangeValid, rangeValid);
         if (rangeValid) {
             QVERIFY2(near(record->range, range), qPrintable(QString::number(record->range, 'g', 17)));
@@ -157,20 +157,20 @@ void tst_AisStore::ranges()
 
 void tst_AisStore::targetSignals()
 {
-    QAis store;
+    AisStore store;
     store.setPort(2);
-    store.setOwnPosition(RouterSource, QGpsKrd{0, 0});
+    store.setOwnPosition(RouterSource, GeoPosition{0, 0});
     SignalLog log(store);
 
-    QVERIFY(send(store, reportAt(1001, QGpsKrd{60, 0})));
+    QVERIFY(send(store, reportAt(1001, GeoPosition{60, 0})));
     QCOMPARE(log.take(), QStringList{"add 2 1001"});
-    QVERIFY(send(store, reportAt(1001, QGpsKrd{120, 0})));
+    QVERIFY(send(store, reportAt(1001, GeoPosition{120, 0})));
     QCOMPARE(log.take(), QStringList{"update 2 1001"});
     QVERIFY(near(store.findTarget(1001)->range, 120.0));
 
     QVERIFY(send(store, staticData(1002, QStringLiteral("SEA STAR"))));
     QCOMPARE(log.take(), (QStringList{"add 2 1002", "update 2 1002"}));
-    const QAisTarget *onlyStatic = store.findTarget(1002);
+    const AisTarget *onlyStatic = store.findTarget(1002);
     QCOMPARE(onlyStatic->shipName, QStringLiteral("SEA STAR"));
     QVERIFY(onlyStatic->staticValid);
     QVERIFY(!onlyStatic->positionValid);
@@ -192,27 +192,27 @@ void tst_AisStore::targetSignals()
 
 void tst_AisStore::ownVesselReports_data()
 {
-    QTest::addColumn<QGpsKrd>("position");
+    QTest::addColumn<GeoPosition>("position");
     QTest::addColumn<bool>("usable");
-    QTest::newRow("usable") << QGpsKrd{-3596.1234, 1815.25} << true;
-    QTest::newRow("latitude not available") << QGpsKrd{5460, 1815.25} << false;
-    QTest::newRow("the pole is not strictly inside") << QGpsKrd{5400, 0} << false;
-    QTest::newRow("longitude 180 is not strictly inside") << QGpsKrd{0, -10800} << false;
+    QTest::newRow("usable") << GeoPosition{-3596.1234, 1815.25} << true;
+    QTest::newRow("latitude not available") << GeoPosition{5460, 1815.25} << false;
+    QTest::newRow("the pole is not strictly inside") << GeoPosition{5400, 0} << false;
+    QTest::newRow("longitude 180 is not strictly inside") << GeoPosition{0, -10800} << false;
 }
 
 // The store announces its own vessel's position; taking it is the owner's
 // call, through setOwnPosition.
 void tst_AisStore::ownVesselReports()
 {
-    QFETCH(QGpsKrd, position);
+    QFETCH(GeoPosition, position);
     QFETCH(bool, usable);
-    QAis store;
+    AisStore store;
     store.setPort(4);
     SignalLog log(store);
 
     QVERIFY(send(store, reportAt(244000001, position), "$KRAIO"));
     QCOMPARE(log.take(), usable ? (QStringList{"own 4", "position 4"}) : QStringList{"own 4"});
-    const QAisTarget *own = store.ownTarget();
+    const AisTarget *own = store.ownTarget();
     QCOMPARE(own->mmsi, 244000001u);
     QCOMPARE(own->position.latitude, position.latitude);
     QVERIFY(!store.ownPositionValid());
@@ -234,17 +234,17 @@ void tst_AisStore::ownPositionSources()
 {
     qint64 now = 0;
     const auto clock = [&now] { return now; };
-    QAis port3(nullptr, clock);
-    QAis port5(nullptr, clock);
+    AisStore port3(nullptr, clock);
+    AisStore port5(nullptr, clock);
     port3.setPort(3);
     port5.setPort(5);
-    const auto spread = [&](uint source, const QGpsKrd &position) {
-        for (QAis *store : {&port3, &port5})
+    const auto spread = [&](uint source, const GeoPosition &position) {
+        for (AisStore *store : {&port3, &port5})
             store->setOwnPosition(source, position);
     };
-    for (QAis *store : {&port3, &port5})
-        connect(store, &QAis::signalNewOwnPosition, store, [&](uint port, QGpsKrd *pos) { spread(port, *pos); });
-    QVERIFY(send(port5, reportAt(1001, QGpsKrd{0, 0})));
+    for (AisStore *store : {&port3, &port5})
+        connect(store, &AisStore::signalNewOwnPosition, store, [&](uint port, GeoPosition *pos) { spread(port, *pos); });
+    QVERIFY(send(port5, reportAt(1001, GeoPosition{0, 0})));
 
     struct Step {
         qint64 at;
@@ -263,7 +263,7 @@ void tst_AisStore::ownPositionSources()
     };
     for (const Step &step : steps) {
         now = step.at;
-        const QGpsKrd position{step.latitude, 0};
+        const GeoPosition position{step.latitude, 0};
         if (step.source == RouterSource)
             spread(RouterSource, position);
         else
@@ -279,15 +279,15 @@ void tst_AisStore::ownPositionSources()
 void tst_AisStore::ageing()
 {
     qint64 now = 0;
-    QAis store(nullptr, [&now] { return now; });
+    AisStore store(nullptr, [&now] { return now; });
     store.setPort(6);
-    store.setOwnPosition(RouterSource, QGpsKrd{0, 0});
+    store.setOwnPosition(RouterSource, GeoPosition{0, 0});
     for (const uint mmsi : {101u, 102u, 103u})
-        QVERIFY(send(store, reportAt(mmsi, QGpsKrd{double(mmsi), 0})));
-    const QPointer<QAisTarget> first = store.findTarget(101);
+        QVERIFY(send(store, reportAt(mmsi, GeoPosition{double(mmsi), 0})));
+    const QPointer<AisTarget> first = store.findTarget(101);
     SignalLog log(store);
     now = 200000;
-    QVERIFY(send(store, reportAt(103, QGpsKrd{103, 0})));
+    QVERIFY(send(store, reportAt(103, GeoPosition{103, 0})));
     log.take();
 
     now = 299999;
@@ -315,10 +315,10 @@ void tst_AisStore::ageing()
     QCOMPARE(log.take(), QStringList{"delete 6 103 of 1"});
     QCOMPARE(store.targetCount(), 0);
 
-    QVERIFY(send(store, reportAt(101, QGpsKrd{101, 0})));
+    QVERIFY(send(store, reportAt(101, GeoPosition{101, 0})));
     QCOMPARE(log.take(), QStringList{"add 6 101"});
     QVERIFY(!store.targetAt(0)->rangeValid);
-    store.setOwnPosition(RouterSource, QGpsKrd{0, 0});
+    store.setOwnPosition(RouterSource, GeoPosition{0, 0});
     QVERIFY(near(store.maxRange(), 101.0));
 }
 
@@ -327,12 +327,12 @@ void tst_AisStore::ageing()
 void tst_AisStore::ageingKeepsTheOthersInOrder()
 {
     qint64 now = 0;
-    QAis store(nullptr, [&now] { return now; });
+    AisStore store(nullptr, [&now] { return now; });
     for (const uint mmsi : {1u, 2u, 3u, 4u, 5u, 6u})
-        QVERIFY(send(store, reportAt(mmsi, QGpsKrd{0, 0})));
+        QVERIFY(send(store, reportAt(mmsi, GeoPosition{0, 0})));
     now = 1;
     for (const uint mmsi : {6u, 3u})
-        QVERIFY(send(store, reportAt(mmsi, QGpsKrd{0, 0})));
+        QVERIFY(send(store, reportAt(mmsi, GeoPosition{0, 0})));
     const auto listed = [&store] {
         QStringList mmsis;
         for (int index = 0; index < store.targetCount(); ++index)
@@ -340,10 +340,10 @@ void tst_AisStore::ageingKeepsTheOthersInOrder()
         return mmsis.join(QLatin1Char(' '));
     };
     QStringList log;
-    connect(&store, &QAis::signalDeleteTarget, this,
+    connect(&store, &AisStore::signalDeleteTarget, this,
             [&](uint, uint mmsi) { log << QStringLiteral("%1 of %2").arg(mmsi).arg(listed()); });
 
-    now = QAis::MaxAgeMs;
+    now = AisStore::MaxAgeMs;
     store.slotAgeTimer();
     QCOMPARE(log, (QStringList{"5 of 1 2 3 4 5 6", "4 of 1 2 3 4 6", "2 of 1 2 3 6", "1 of 1 3 6"}));
     QCOMPARE(listed(), QStringLiteral("3 6"));
@@ -351,7 +351,7 @@ void tst_AisStore::ageingKeepsTheOthersInOrder()
     QVERIFY(store.findTarget(6));
 
     log.clear();
-    now = QAis::MaxAgeMs + 1;
+    now = AisStore::MaxAgeMs + 1;
     store.slotAgeTimer();
     QCOMPARE(log, (QStringList{"6 of 3 6", "3 of 3"}));
     QCOMPARE(store.targetCount(), 0);
@@ -362,40 +362,40 @@ void tst_AisStore::ageingKeepsTheOthersInOrder()
 void tst_AisStore::fullStoreLetsTheLeastRecentlyHeardGo()
 {
     qint64 now = 0;
-    QAis store(nullptr, [&now] { return now; });
+    AisStore store(nullptr, [&now] { return now; });
     store.setPort(1);
-    for (uint mmsi = 1; mmsi <= uint(QAis::MaxTargets); ++mmsi, ++now)
-        QVERIFY(send(store, reportAt(mmsi, QGpsKrd{0, 0})));
-    QVERIFY(send(store, reportAt(1, QGpsKrd{0, 0})));
-    const QPointer<QAisTarget> second = store.findTarget(2);
+    for (uint mmsi = 1; mmsi <= uint(AisStore::MaxTargets); ++mmsi, ++now)
+        QVERIFY(send(store, reportAt(mmsi, GeoPosition{0, 0})));
+    QVERIFY(send(store, reportAt(1, GeoPosition{0, 0})));
+    const QPointer<AisTarget> second = store.findTarget(2);
     SignalLog log(store);
 
-    QVERIFY(send(store, reportAt(900000001, QGpsKrd{0, 0})));
+    QVERIFY(send(store, reportAt(900000001, GeoPosition{0, 0})));
     QVERIFY(send(store, staticData(900000002, QStringLiteral("SEA STAR"))));
-    const QString full = QString::number(QAis::MaxTargets);
+    const QString full = QString::number(AisStore::MaxTargets);
     QCOMPARE(log.take(), (QStringList{"delete 1 2 of " + full, "add 1 900000001", "delete 1 3 of " + full,
                                       "add 1 900000002", "update 1 900000002"}));
-    QCOMPARE(store.targetCount(), QAis::MaxTargets);
+    QCOMPARE(store.targetCount(), AisStore::MaxTargets);
     QVERIFY(!store.findTarget(2));
     QCOMPARE(store.targetAt(0)->mmsi, 1u);
     QCOMPARE(store.targetAt(1)->mmsi, 4u);
-    QCOMPARE(store.targetAt(QAis::MaxTargets - 1)->mmsi, 900000002u);
+    QCOMPARE(store.targetAt(AisStore::MaxTargets - 1)->mmsi, 900000002u);
     QVERIFY(second);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!second);
 
     // A vessel still kept is heard again without anyone leaving.
-    QVERIFY(send(store, reportAt(4, QGpsKrd{0, 0})));
+    QVERIFY(send(store, reportAt(4, GeoPosition{0, 0})));
     QCOMPARE(log.take(), QStringList{"update 1 4"});
 }
 
 void tst_AisStore::indicesChecked()
 {
-    QAis store;
+    AisStore store;
     store.setPort(11);
     store.setPort(12);
     QCOMPARE(store.port(), 11u);
-    QVERIFY(send(store, reportAt(1001, QGpsKrd{0, 0})));
+    QVERIFY(send(store, reportAt(1001, GeoPosition{0, 0})));
     QVERIFY(!store.targetAt(-1));
     QVERIFY(!store.targetAt(1));
     QVERIFY(!store.findTarget(1002));
@@ -419,7 +419,7 @@ void tst_AisStore::portsTakeTheRoutersLines()
 
     QVERIFY(ports.feed(finishSentence(QStringLiteral("$KRAIP,3000.0000,N,01000.0000,E"))));
     QCOMPARE(offered.size(), 1);
-    QCOMPARE(offered.last().at(0).toUInt(), QAis::RouterPositionSource);
+    QCOMPARE(offered.last().at(0).toUInt(), AisStore::RouterPositionSource);
     for (uint p = 0; p < AisPorts::PortCount; ++p)
         QVERIFY(ports.store(p)->ownPositionValid());
 
@@ -442,9 +442,9 @@ void tst_AisStore::endlessFragmentsStayBounded()
     const QByteArray payload(60, 'w');
     for (uint number = 1; number <= 100000; ++number) {
         QVERIFY(!assembler.addFragment(4294967295u, number, 7, 0, payload));
-        QVERIFY(assembler.stream().assembled().size() <= QBitStream::MaxBits);
+        QVERIFY(assembler.stream().assembled().size() <= SixBitStream::MaxBits);
     }
-    const QStringList vessel = routerSentences(reportAt(211234560, QGpsKrd{0, 0}), "$KRAIM", 0, 1);
+    const QStringList vessel = routerSentences(reportAt(211234560, GeoPosition{0, 0}), "$KRAIM", 0, 1);
     const auto fragment = KRAis::parseFragment(vessel.value(0));
     QVERIFY(fragment && vessel.size() == 1);
     QVERIFY(assembler.addFragment(1, 1, 1, fragment->fillBits, fragment->payload));
@@ -457,9 +457,9 @@ void tst_AisStore::manyVesselsPerPortStayBounded()
 {
     qint64 now = 0;
     AisPorts ports(nullptr, [&now] { return now; });
-    const uint vessels = uint(QAis::MaxTargets) + 1000;
+    const uint vessels = uint(AisStore::MaxTargets) + 1000;
     for (uint mmsi = 1; mmsi <= vessels; ++mmsi, ++now) {
-        const AisEncoder report = reportAt(200000000 + mmsi, QGpsKrd{0, 0});
+        const AisEncoder report = reportAt(200000000 + mmsi, GeoPosition{0, 0});
         for (uint port = 0; port < AisPorts::PortCount; ++port) {
             for (const QString &line : routerSentences(report, "$KRAIM", port, 0))
                 QVERIFY(ports.feed(line));
@@ -467,9 +467,9 @@ void tst_AisStore::manyVesselsPerPortStayBounded()
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (uint port = 0; port < AisPorts::PortCount; ++port) {
-        const QAis *store = ports.store(port);
-        QCOMPARE(store->targetCount(), QAis::MaxTargets);
-        QCOMPARE(int(store->findChildren<QAisTarget *>(QString(), Qt::FindDirectChildrenOnly).size()), QAis::MaxTargets);
+        const AisStore *store = ports.store(port);
+        QCOMPARE(store->targetCount(), AisStore::MaxTargets);
+        QCOMPARE(int(store->findChildren<AisTarget *>(QString(), Qt::FindDirectChildrenOnly).size()), AisStore::MaxTargets);
         QVERIFY(!store->findTarget(200000001));
         QVERIFY(store->findTarget(200000000 + vessels));
     }

@@ -2,14 +2,14 @@
 // platform, fed with the sentences the router forwards, on a clock the
 // tests move so that targets age out without waiting.
 #include "aisfeed.h"
-#include "dialogs/aisplotdlg.h"
-#include "dialogs/aistargetinfodlg.h"
-#include "dialogs/aistargetlistdlg.h"
-#include "dialogs/aistestdlg.h"
+#include "dialogs/aisplotdialog.h"
+#include "dialogs/aistargetinfodialog.h"
+#include "dialogs/aistargetlistdialog.h"
+#include "dialogs/aistestdialog.h"
 #include "protocol/checksum.h"
 #include "widgets/palette.h"
-#include "ais/qais.h"
-#include "dialogs/qaisplot.h"
+#include "ais/aisstore.h"
+#include "dialogs/aisplotwidget.h"
 
 #include <QPushButton>
 #include <QScrollBar>
@@ -46,7 +46,7 @@ QStringList texts(const QTableWidget *table, int column)
 
 struct Test {
     qint64 now = 0;
-    aistestdlg dialog{1.0, nullptr, [this] { return now; }};
+    AisTestDialog dialog{1.0, nullptr, [this] { return now; }};
 
     QTableWidget *table() const { return dialog.findChild<QTableWidget *>(QStringLiteral("ais_table")); }
 
@@ -68,26 +68,26 @@ struct Test {
     void age(uint port, qint64 milliseconds)
     {
         now += milliseconds;
-        const auto stores = dialog.findChildren<QAis *>();
-        for (QAis *store : stores) {
+        const auto stores = dialog.findChildren<AisStore *>();
+        for (AisStore *store : stores) {
             if (store->port() == port)
                 store->slotAgeTimer();
         }
     }
 
-    AisTargetListDlg *openList(uint port)
+    AisTargetListDialog *openList(uint port)
     {
         button(port, ListColumn)->click();
-        return dialog.findChild<AisTargetListDlg *>();
+        return dialog.findChild<AisTargetListDialog *>();
     }
 };
 
-QTableWidget *listTable(const AisTargetListDlg *list)
+QTableWidget *listTable(const AisTargetListDialog *list)
 {
     return list->findChild<QTableWidget *>(QStringLiteral("ais_list"));
 }
 
-void doubleClick(AisTargetListDlg *list, uint mmsi)
+void doubleClick(AisTargetListDialog *list, uint mmsi)
 {
     QTableWidget *table = listTable(list);
     const int row = texts(table, 0).indexOf(QString::number(mmsi));
@@ -192,7 +192,7 @@ void tst_AisTest::lastTargetAgesOut()
 {
     Test test;
     test.target(4, 211000001, 1);
-    test.age(4, QAis::MaxAgeMs);
+    test.age(4, AisStore::MaxAgeMs);
     QCOMPARE(test.table()->rowCount(), 1);
     QCOMPARE(test.cell(4, TargetsColumn), QStringLiteral("0"));
     QVERIFY(!test.button(4, ListColumn)->isEnabled());
@@ -210,7 +210,7 @@ void tst_AisTest::allTimeMaxRangeOnlyGrows()
     QCOMPARE(test.cell(4, RangeColumn), QStringLiteral("12.3"));
     QCOMPARE(test.cell(4, MaxRangeColumn), QStringLiteral("12.3"));
 
-    test.age(4, QAis::MaxAgeMs - 1);
+    test.age(4, AisStore::MaxAgeMs - 1);
     test.dialog.slotAISPosition(routerPosition);
     test.target(4, 211000001, 3.5);
     test.age(4, 1);
@@ -226,10 +226,10 @@ void tst_AisTest::lostPositionWithListOpen()
     Test test;
     test.dialog.slotAISPosition(routerPosition);
     test.target(4, 211000001, 12.3);
-    AisTargetListDlg *list = test.openList(4);
+    AisTargetListDialog *list = test.openList(4);
     QCOMPARE(texts(listTable(list), 2), QStringList{"12.3"});
 
-    test.age(4, QAis::MaxAgeMs - 1);
+    test.age(4, AisStore::MaxAgeMs - 1);
     test.target(4, 211000001, 12.3);
     test.age(4, 1);
     QCOMPARE(texts(listTable(list), 0), QStringList{"211000001"});
@@ -243,13 +243,13 @@ void tst_AisTest::infoDialogReused()
     Test test;
     test.target(4, 211000001, 1);
     test.target(4, 211000002, 2);
-    AisTargetListDlg *list = test.openList(4);
+    AisTargetListDialog *list = test.openList(4);
     QVERIFY(list->isVisible());
     QCOMPARE(list->windowTitle(), QStringLiteral("Ais Target list - input port 4"));
 
     doubleClick(list, 211000001);
     doubleClick(list, 211000002);
-    const auto infos = list->findChildren<AisTargetInfoDlg *>();
+    const auto infos = list->findChildren<AisTargetInfoDialog *>();
     QCOMPARE(infos.size(), 1);
     QVERIFY(infos.first()->isVisible());
     QCOMPARE(infos.first()->target()->mmsi, 211000002u);
@@ -260,11 +260,11 @@ void tst_AisTest::shownTargetAgesOut()
 {
     Test test;
     test.target(4, 211000001, 1);
-    AisTargetListDlg *list = test.openList(4);
-    test.age(4, QAis::MaxAgeMs - 1);
+    AisTargetListDialog *list = test.openList(4);
+    test.age(4, AisStore::MaxAgeMs - 1);
     test.target(4, 211000002, 2);
     doubleClick(list, 211000001);
-    auto *info = list->findChild<AisTargetInfoDlg *>();
+    auto *info = list->findChild<AisTargetInfoDialog *>();
     QVERIFY(info && info->isVisible());
 
     test.age(4, 1);
@@ -286,7 +286,7 @@ void tst_AisTest::rangeText()
 {
     QFETCH(double, range);
     QFETCH(QString, text);
-    QCOMPARE(AisTargetListDlg::rangeText(range), text);
+    QCOMPARE(AisTargetListDialog::rangeText(range), text);
 }
 
 void tst_AisTest::rangesSortAsText()
@@ -295,7 +295,7 @@ void tst_AisTest::rangesSortAsText()
     test.dialog.slotAISPosition(routerPosition);
     test.target(4, 211000001, 99.9);
     test.target(4, 211000002, 3.5);
-    AisTargetListDlg *list = test.openList(4);
+    AisTargetListDialog *list = test.openList(4);
     test.target(4, 211000003, 123.4);
     test.target(4, 211000004, 12.3);
     QCOMPARE(texts(listTable(list), 2), (QStringList{"03.5", "12.3", "123.4", "99.9"}));
@@ -331,7 +331,7 @@ void tst_AisTest::updatesKeepTheOrder()
     test.target(4, 211000001, 1);
     test.target(4, 211000002, 2);
     test.target(4, 211000003, 3);
-    AisTargetListDlg *list = test.openList(4);
+    AisTargetListDialog *list = test.openList(4);
     QTableWidget *table = listTable(list);
     table->selectRow(0);
     test.target(4, 211000001, 2.5);
@@ -377,7 +377,7 @@ void tst_AisTest::movedRowAmongEqualRanges()
 
     QStringList expected = texts(table, 0);
     QStringList rangeTexts = texts(table, 2);
-    rangeTexts[expected.indexOf(QString::number(mmsi))] = AisTargetListDlg::rangeText(miles);
+    rangeTexts[expected.indexOf(QString::number(mmsi))] = AisTargetListDialog::rangeText(miles);
     QVector<int> rows(expected.size());
     std::iota(rows.begin(), rows.end(), 0);
     std::stable_sort(rows.begin(), rows.end(), [&](int first, int second) {
@@ -422,11 +422,11 @@ void tst_AisTest::openingListsLikeAddingOneByOne()
         test.target(4, 211000001 + index, ranges[index]);
     const QTableWidget *opened = listTable(test.openList(4));
 
-    QAis *store = nullptr;
-    for (QAis *each : test.dialog.findChildren<QAis *>())
+    AisStore *store = nullptr;
+    for (AisStore *each : test.dialog.findChildren<AisStore *>())
         store = each->port() == 4 ? each : store;
     QVERIFY(store);
-    AisTargetListDlg oneByOne(1.0);
+    AisTargetListDialog oneByOne(1.0);
     for (int index = 0; index < store->targetCount(); ++index)
         oneByOne.slotAddTarget(store->targetAt(index));
     QCOMPARE(texts(opened, 0), texts(listTable(&oneByOne), 0));
@@ -441,16 +441,16 @@ void tst_AisTest::plotBesideList()
     test.dialog.slotAISPosition(routerPosition);
     test.target(4, 211000001, 2);
     test.send(routerSentences(eastOfOrigin(211000002, 1), "$KRAIM", 4, 1));
-    AisTargetListDlg *list = test.openList(4);
+    AisTargetListDialog *list = test.openList(4);
     list->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(list));
     QTest::keyClick(listTable(list), Qt::Key_P, Qt::ControlModifier);
-    auto *dialog = list->findChild<AisPlotDlg *>();
+    auto *dialog = list->findChild<AisPlotDialog *>();
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Ais Target Plot - input port 4"));
 
     // Auto scale 2 NM; the outer ring 134 pixels around the middle of 300 x 300.
-    QAisPlot *plot = dialog->plot();
+    AisPlotWidget *plot = dialog->plot();
     plot->resize(300, 300);
     const QPoint north(150, 16);
     const QPoint east(150 + 67, 150);
@@ -473,7 +473,7 @@ void tst_AisTest::plotBesideList()
     QCOMPARE(plot->selected(), 211000001u);
 
     QTest::mouseDClick(plot, Qt::LeftButton, {}, east);
-    auto *info = list->findChild<AisTargetInfoDlg *>();
+    auto *info = list->findChild<AisTargetInfoDialog *>();
     QVERIFY(info && info->isVisible());
     QCOMPARE(info->target()->mmsi, 211000002u);
 }
@@ -499,7 +499,7 @@ void tst_AisTest::sentencesReachTheirSlot()
                                            : routerSentences(northOfOrigin(211000001, 1), "$KRAIM", 4, 1);
     for (const QString &line : lines)
         positionSlot ? test.dialog.slotAISPosition(line) : test.dialog.slotAISMessage(line);
-    const auto stores = test.dialog.findChildren<QAis *>();
+    const auto stores = test.dialog.findChildren<AisStore *>();
     const bool taken = positionLine ? stores.first()->ownPositionValid() : test.table()->rowCount() == 1;
     QCOMPARE(taken, positionLine == positionSlot);
 }

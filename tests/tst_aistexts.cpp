@@ -1,6 +1,6 @@
 // What a vessel record reads as in the target information table, and the
 // dialog that shows it.
-#include "dialogs/aistargetinfodlg.h"
+#include "dialogs/aistargetinfodialog.h"
 #include "ais/aistexts.h"
 
 #include <QTableWidget>
@@ -8,9 +8,9 @@
 
 namespace {
 
-QAisTarget *staticOnly()
+AisTarget *staticOnly()
 {
-    auto *t = new QAisTarget;
+    auto *t = new AisTarget;
     t->mmsi = 244123456;
     t->staticValid = true;
     t->imoNumber = 9074729;
@@ -53,7 +53,7 @@ private slots:
 
 void tst_AisTexts::staticRecord()
 {
-    QScopedPointer<QAisTarget> t(staticOnly());
+    QScopedPointer<AisTarget> t(staticOnly());
     const QStringList v = AisText::values(*t);
     QCOMPARE(v.size(), int(AisText::LastUpdateRow));
     QCOMPARE(AisText::labels().size(), int(AisText::RowCount));
@@ -99,7 +99,7 @@ void tst_AisTexts::positionRows()
     QFETCH(double, value);
     QFETCH(QString, text);
 
-    QAisTarget t;
+    AisTarget t;
     t.mmsi = 1;
     t.positionValid = true;
     t.position = {0.0, 1815.25};
@@ -174,14 +174,14 @@ void tst_AisTexts::coordinates()
     QFETCH(double, longitude);
     QFETCH(QString, latitudeText);
     QFETCH(QString, longitudeText);
-    const QGpsKrd position{latitude, longitude};
+    const GeoPosition position{latitude, longitude};
     QCOMPARE(position.latitudeText(), latitudeText);
     QCOMPARE(position.longitudeText(), longitudeText);
 }
 
 void tst_AisTexts::eta()
 {
-    QScopedPointer<QAisTarget> t(staticOnly());
+    QScopedPointer<AisTarget> t(staticOnly());
     t->etaMonth = 0;
     QCOMPARE(AisText::values(*t)[AisText::EtaRow], QStringLiteral("N/A"));
     t->etaMonth = 12;
@@ -198,7 +198,7 @@ void tst_AisTexts::age()
 
 void tst_AisTexts::dialog()
 {
-    AisTargetInfoDlg dlg(1.5);
+    AisTargetInfoDialog dlg(1.5);
     QCOMPARE(dlg.objectName(), QStringLiteral("AisTargetInfoDlg"));
     QCOMPARE(dlg.size(), QSize(580, 880));
     auto *table = dlg.findChild<QTableWidget *>("target_info_table");

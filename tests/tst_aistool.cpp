@@ -93,7 +93,7 @@ QByteArray plainSentence(uint mmsi)
 
 } // namespace
 
-class TestAisTool : public QObject
+class tst_AisTool : public QObject
 {
     Q_OBJECT
 
@@ -231,21 +231,21 @@ private slots:
                                         .trimmed()
                                         .toLatin1();
             decoder.line(line.constData(), int(line.size()));
-            QVERIFY(decoder.assembledBits() <= QBitStream::MaxBits);
+            QVERIFY(decoder.assembledBits() <= SixBitStream::MaxBits);
         }
         QCOMPARE(decoder.counts().incomplete, quint64(Fragments));
 
         AisLogSummary summary;
-        const int vessels = QAis::MaxTargets + 5000;
+        const int vessels = AisStore::MaxTargets + 5000;
         for (int i = 0; i < vessels; ++i) {
             AisPositionReport report;
             report.mmsi = 200000000 + uint(i);
             summary.addMessage({1, 3, KRAis::OtherVessel, report});
         }
-        QCOMPARE(summary.vesselCount(), QAis::MaxTargets);
-        QCOMPARE(summary.text().count('\n'), QAis::MaxTargets);
+        QCOMPARE(summary.vesselCount(), AisStore::MaxTargets);
+        QCOMPARE(summary.text().count('\n'), AisStore::MaxTargets);
     }
 };
 
-QTEST_GUILESS_MAIN(TestAisTool)
+QTEST_GUILESS_MAIN(tst_AisTool)
 #include "tst_aistool.moc"

@@ -109,7 +109,7 @@ QString writeRules(const QTemporaryDir &dir, const RouterConfig &config)
 
 } // namespace
 
-class TstCtl : public QObject
+class tst_Ctl : public QObject
 {
     Q_OBJECT
 
@@ -157,7 +157,7 @@ private slots:
     void commandHelp();
 };
 
-void TstCtl::identity()
+void tst_Ctl::identity()
 {
     SimLinkRig rig(SimLinkRig::options());
     rig.sim.setRouterPort(7);
@@ -187,7 +187,7 @@ void TstCtl::identity()
     QVERIFY(heardDisconnect(rig.sim));
 }
 
-void TstCtl::download()
+void tst_Ctl::download()
 {
     SimLinkRig rig(SimLinkRig::options());
     QVERIFY(rig.start());
@@ -210,7 +210,7 @@ Q_DECLARE_METATYPE(FaultRelay::Fault)
 enum class StoreCase { Open, RightPassword, NoPassword, WrongPassword, SaveFails, BusyOnStore, Unanswered };
 Q_DECLARE_METATYPE(StoreCase)
 
-void TstCtl::uploadStore_data()
+void tst_Ctl::uploadStore_data()
 {
     QTest::addColumn<StoreCase>("fault");
     QTest::addColumn<int>("status");
@@ -226,7 +226,7 @@ void TstCtl::uploadStore_data()
         << "the rules were not stored; the router runs the uploaded rules until it is disconnected or restarted";
 }
 
-void TstCtl::uploadStore()
+void tst_Ctl::uploadStore()
 {
     QFETCH(StoreCase, fault);
     QFETCH(int, status);
@@ -261,7 +261,7 @@ void TstCtl::uploadStore()
         QCOMPARE(encoded(rig.sim.configuration()), encoded(randomConfig(9)));
 }
 
-void TstCtl::connectFails_data()
+void tst_Ctl::connectFails_data()
 {
     QTest::addColumn<qint32>("speed");
     QTest::addColumn<bool>("busy");
@@ -270,7 +270,7 @@ void TstCtl::connectFails_data()
     QTest::newRow("busy with another program") << qint32(4800) << true << int(Exit::Busy);
 }
 
-void TstCtl::connectFails()
+void tst_Ctl::connectFails()
 {
     QFETCH(qint32, speed);
     QFETCH(bool, busy);
@@ -284,7 +284,7 @@ void TstCtl::connectFails()
     QVERIFY(!session.outcome().message.isEmpty());
 }
 
-void TstCtl::interruptDisconnects()
+void tst_Ctl::interruptDisconnects()
 {
     SimLinkRig rig(SimLinkRig::options());
     QVERIFY(rig.start());
@@ -324,7 +324,7 @@ QString heardStart(Moment moment)
 }
 
 // The interrupt as it lands in the session, each way the store can go.
-void TstCtl::interruptUpload_data()
+void tst_Ctl::interruptUpload_data()
 {
     QTest::addColumn<bool>("store");
     QTest::addColumn<Moment>("moment");
@@ -352,7 +352,7 @@ void TstCtl::interruptUpload_data()
         << "whether the rules were stored is not known";
 }
 
-void TstCtl::interruptUpload()
+void tst_Ctl::interruptUpload()
 {
     QFETCH(bool, store);
     QFETCH(Moment, moment);
@@ -391,7 +391,7 @@ void TstCtl::interruptUpload()
 
 // The program itself at the router's periods, under a real signal: Ctrl-C,
 // SIGTERM, or SIGHUP of a dropped ssh session.
-void TstCtl::signalUploadProgram_data()
+void tst_Ctl::signalUploadProgram_data()
 {
     QTest::addColumn<int>("number");
     QTest::addColumn<bool>("nohup"); // started with SIGHUP ignored, so it goes on to the end
@@ -408,7 +408,7 @@ void TstCtl::signalUploadProgram_data()
         << int(SIGHUP) << true << Moment::Upload << QStringLiteral("rules stored in the router");
 }
 
-void TstCtl::signalUploadProgram()
+void tst_Ctl::signalUploadProgram()
 {
     QFETCH(int, number);
     QFETCH(bool, nohup);
@@ -453,7 +453,7 @@ void TstCtl::signalUploadProgram()
 enum class Router { None, Plain, Busy, Locked, Two, BusyOnStore };
 Q_DECLARE_METATYPE(Router)
 
-void TstCtl::program_data()
+void tst_Ctl::program_data()
 {
     QTest::addColumn<Router>("router");
     QTest::addColumn<QStringList>("arguments"); // PORT and FILE stand for the simulator's and a rules file
@@ -502,7 +502,7 @@ void TstCtl::program_data()
         << int(Exit::File) << QStringLiteral("/nonexistent/report.md");
 }
 
-void TstCtl::program()
+void tst_Ctl::program()
 {
     QFETCH(Router, router);
     QFETCH(QStringList, arguments);
@@ -543,7 +543,7 @@ void TstCtl::program()
 
 // The commands on rules files, with the simulator's installation from the
 // golden files: export and import give the same bytes, diff says what differs.
-void TstCtl::fileCommands()
+void tst_Ctl::fileCommands()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -593,7 +593,7 @@ void TstCtl::fileCommands()
 
 // The window's transfer in-process, at short periods and a short watchdog:
 // each way it ends, and the router's firmware after its reboot.
-void TstCtl::firmware_data()
+void tst_Ctl::firmware_data()
 {
     QTest::addColumn<uint>("routerMajor");
     QTest::addColumn<uint>("routerMinor");
@@ -613,7 +613,7 @@ void TstCtl::firmware_data()
                                              << "Firmware version below 3.0 does not support firmware upgrade";
 }
 
-void TstCtl::firmware()
+void tst_Ctl::firmware()
 {
     QFETCH(uint, routerMajor);
     QFETCH(uint, routerMinor);
@@ -655,7 +655,7 @@ void TstCtl::firmware()
 
 // The program at the router's periods: the file's checks before anything
 // is sent, the question that needs a terminal or --yes, a router's error.
-void TstCtl::firmwareProgram_data()
+void tst_Ctl::firmwareProgram_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("yes");
@@ -673,7 +673,7 @@ void TstCtl::firmwareProgram_data()
     QTest::newRow("no terminal, no --yes") << image << false << 0u << int(Exit::Usage) << QByteArray() << "--yes";
 }
 
-void TstCtl::firmwareProgram()
+void tst_Ctl::firmwareProgram()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, yes);
@@ -711,7 +711,7 @@ void TstCtl::firmwareProgram()
 // upload --store to a locked router with neither --password-file nor
 // KL9_PASSWORD: the password typed on the terminal that stdin is, a
 // pseudo-terminal here, which must not echo it.
-void TstCtl::passwordPrompt_data()
+void tst_Ctl::passwordPrompt_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("status");
@@ -719,7 +719,7 @@ void TstCtl::passwordPrompt_data()
     QTest::newRow("wrong password") << QStringLiteral("WRONG9") << int(Exit::Locked);
 }
 
-void TstCtl::passwordPrompt()
+void tst_Ctl::passwordPrompt()
 {
     QFETCH(QString, typed);
     QFETCH(int, status);
@@ -768,7 +768,7 @@ void TstCtl::passwordPrompt()
 
 // A download that cannot finish writes nothing: the file there stays as it
 // was and no other appears beside it.
-void TstCtl::downloadFails_data()
+void tst_Ctl::downloadFails_data()
 {
     QTest::addColumn<bool>("busy");
     QTest::addColumn<int>("status");
@@ -776,7 +776,7 @@ void TstCtl::downloadFails_data()
     QTest::newRow("router silent once connected") << false << int(Exit::NoRouter);
 }
 
-void TstCtl::downloadFails()
+void tst_Ctl::downloadFails()
 {
     QFETCH(bool, busy);
     QFETCH(int, status);
@@ -798,7 +798,7 @@ void TstCtl::downloadFails()
 
 // A download with a line lost or spoiled on the way is asked for again; one
 // that stays incomplete is nobody's rules: nothing is written, status 6.
-void TstCtl::holedDownload_data()
+void tst_Ctl::holedDownload_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("pattern");
@@ -829,7 +829,7 @@ void TstCtl::holedDownload_data()
         << "diff" << "^\\$KRHDC,1," << drop << 0 << int(Exit::Refused) << 3 << "$KRHDC (output port 1)";
 }
 
-void TstCtl::holedDownload()
+void tst_Ctl::holedDownload()
 {
     QFETCH(QString, command);
     QFETCH(QString, pattern);
@@ -876,7 +876,7 @@ void TstCtl::holedDownload()
 }
 
 // router:PORT where a rules file would stand: the router's rules, downloaded.
-void TstCtl::routerAsRules_data()
+void tst_Ctl::routerAsRules_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("sameFile"); // the file holds the router's rules
@@ -886,7 +886,7 @@ void TstCtl::routerAsRules_data()
     QTest::newRow("diff, another") << "diff" << false << int(Exit::Differ);
 }
 
-void TstCtl::routerAsRules()
+void tst_Ctl::routerAsRules()
 {
     QFETCH(QString, command);
     QFETCH(bool, sameFile);
@@ -917,7 +917,7 @@ Q_DECLARE_METATYPE(End)
 // The view's traffic, every line a sentence of the device it comes from
 // (the ship installation's), through the channel's filter; the router views
 // nothing afterwards, however the monitor ended.
-void TstCtl::monitor_data()
+void tst_Ctl::monitor_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("code"); // the view code asked for
@@ -939,7 +939,7 @@ void TstCtl::monitor_data()
         << End::CtrlC << gps;
 }
 
-void TstCtl::monitor()
+void tst_Ctl::monitor()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, code);
@@ -989,7 +989,7 @@ void TstCtl::monitor()
 }
 
 // The twelve ports' counters, asked as the service dialog asks them.
-void TstCtl::counters_data()
+void tst_Ctl::counters_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("tables"); // printed before the test ends it, 1 without --watch
@@ -999,7 +999,7 @@ void TstCtl::counters_data()
     QTest::newRow("--watch --json, Ctrl-C") << QStringList{QStringLiteral("--watch"), QStringLiteral("--json")} << 2;
 }
 
-void TstCtl::counters()
+void tst_Ctl::counters()
 {
     QFETCH(QStringList, options);
     QFETCH(int, tables);
@@ -1063,14 +1063,14 @@ void TstCtl::counters()
 
 // The report holds what info, counters and show print, and the sentence
 // types of every input port that carries traffic.
-void TstCtl::report_data()
+void tst_Ctl::report_data()
 {
     QTest::addColumn<bool>("text");
     QTest::newRow("Markdown") << false;
     QTest::newRow("--text") << true;
 }
 
-void TstCtl::report()
+void tst_Ctl::report()
 {
     QFETCH(bool, text);
     SimLinkRig rig(SimLinkRig::options());
@@ -1122,7 +1122,7 @@ void TstCtl::report()
 
 // While one kl9ctl monitors the router, a second on another name of the
 // same device is told which program holds it and leaves the first alone.
-void TstCtl::portInUse_data()
+void tst_Ctl::portInUse_data()
 {
     QTest::addColumn<bool>("firstByLink");
 
@@ -1130,7 +1130,7 @@ void TstCtl::portInUse_data()
     QTest::newRow("first by the device, second by the link") << false;
 }
 
-void TstCtl::portInUse()
+void tst_Ctl::portInUse()
 {
     QFETCH(bool, firstByLink);
     SimLinkRig rig(SimLinkRig::options());
@@ -1178,7 +1178,7 @@ void TstCtl::portInUse()
 }
 
 // A device the user may not open still asks for the group that owns it.
-void TstCtl::portRefusedForPermission()
+void tst_Ctl::portRefusedForPermission()
 {
     if (::geteuid() == 0)
         QSKIP("root opens a device whatever its mode; the test command runs this as an ordinary user too");
@@ -1195,7 +1195,7 @@ void TstCtl::portRefusedForPermission()
 
 // The password of --password-file: its first line without the line end,
 // which may be missing; a line longer than any password refused.
-void TstCtl::passwordFile_data()
+void tst_Ctl::passwordFile_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("expected");
@@ -1210,7 +1210,7 @@ void TstCtl::passwordFile_data()
     QTest::newRow("a long line without end: refused") << QByteArray(100000, 'A') << QString() << int(Exit::File);
 }
 
-void TstCtl::passwordFile()
+void tst_Ctl::passwordFile()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, expected);
@@ -1231,7 +1231,7 @@ void TstCtl::passwordFile()
 
 // Help asked for, wherever on the line: the help on stdout, and not a byte
 // to the router.
-void TstCtl::helpDoesNothing_data()
+void tst_Ctl::helpDoesNothing_data()
 {
     QTest::addColumn<QStringList>("arguments"); // PORT and FILE as in program()
     QTest::addColumn<QString>("usage");         // the help's first line
@@ -1249,7 +1249,7 @@ void TstCtl::helpDoesNothing_data()
         << "Usage: kl9ctl [-p PORT] info [OPTIONS]";
 }
 
-void TstCtl::helpDoesNothing()
+void tst_Ctl::helpDoesNothing()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, usage);
@@ -1276,7 +1276,7 @@ void TstCtl::helpDoesNothing()
 
 // Each command's help: -p PORT in the usage where the command takes it,
 // and its arguments' names whole.
-void TstCtl::commandHelp_data()
+void tst_Ctl::commandHelp_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("arguments");
@@ -1284,7 +1284,7 @@ void TstCtl::commandHelp_data()
         QTest::newRow(qPrintable(command.name)) << command.name << command.arguments;
 }
 
-void TstCtl::commandHelp()
+void tst_Ctl::commandHelp()
 {
     QFETCH(QString, name);
     QFETCH(QString, arguments);
@@ -1306,5 +1306,5 @@ void TstCtl::commandHelp()
     }
 }
 
-QTEST_GUILESS_MAIN(TstCtl)
+QTEST_GUILESS_MAIN(tst_Ctl)
 #include "tst_ctl.moc"

@@ -1,14 +1,14 @@
 // The channel option dialogs and the save-wait window as real widgets on the
 // offscreen platform, and the list of filters that select a sentence.
-#include "dialogs/delsentencedlg.h"
-#include "dialogs/filterdlg.h"
+#include "dialogs/deletesentencedialog.h"
+#include "dialogs/filterdialog.h"
 #include "dialogs/filterusage.h"
-#include "dialogs/hdreditdlg.h"
+#include "dialogs/headereditdialog.h"
 #include "modalboxes.h"
 #include "widgets/palette.h"
-#include "dialogs/smartdlg.h"
-#include "dialogs/sntdlg.h"
-#include "dialogs/waitsavedlg.h"
+#include "dialogs/smartfunctiondialog.h"
+#include "dialogs/sentencenamedialog.h"
+#include "dialogs/waitsavedialog.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -97,14 +97,14 @@ void setChecked(QTableWidget *table, const QString &name, bool on)
 std::unique_ptr<QDialog> makeDialog(const QString &kind, double f)
 {
     if (kind == QLatin1String("FilterDlg"))
-        return std::make_unique<FilterDlg>(SentenceTable::defaults(), 0, true, f);
+        return std::make_unique<FilterDialog>(SentenceTable::defaults(), 0, true, f);
     if (kind == QLatin1String("SntDlg"))
-        return std::make_unique<SntDlg>(f);
+        return std::make_unique<SentenceNameDialog>(f);
     if (kind == QLatin1String("HdrEditDlg"))
-        return std::make_unique<HdrEditDlg>(QString(), f);
+        return std::make_unique<HeaderEditDialog>(QString(), f);
     if (kind == QLatin1String("DelSentenceDlg"))
-        return std::make_unique<DelSentenceDlg>(QStringLiteral("VTG"), QStringList(), f);
-    return std::make_unique<SmartDlg>(0, true, f);
+        return std::make_unique<DeleteSentenceDialog>(QStringLiteral("VTG"), QStringList(), f);
+    return std::make_unique<SmartFunctionDialog>(0, true, f);
 }
 
 // The VTG bit (entry 4 of the default table).
@@ -189,7 +189,7 @@ void tst_Dialogs::headerValidation()
     QFETCH(bool, accepted);
     QFETCH(QString, box);
     ModalBoxes boxes;
-    HdrEditDlg dialog(QStringLiteral("AB"), 1.0);
+    HeaderEditDialog dialog(QStringLiteral("AB"), 1.0);
     dialog.show();
     QCOMPARE(dialog.findChild<QLineEdit *>()->text(), QString("AB"));
 
@@ -226,7 +226,7 @@ void tst_Dialogs::sentenceValidation()
     QFETCH(bool, accepted);
     QFETCH(QString, box);
     ModalBoxes boxes;
-    SntDlg dialog(1.0);
+    SentenceNameDialog dialog(1.0);
     dialog.show();
 
     typeAndPressOk(&dialog, typed);
@@ -243,7 +243,7 @@ void tst_Dialogs::sentenceValidation()
 
 void tst_Dialogs::filterShowsTable()
 {
-    FilterDlg dialog(SentenceTable::defaults(), Vtg | 1u << 11, true, 1.5);
+    FilterDialog dialog(SentenceTable::defaults(), Vtg | 1u << 11, true, 1.5);
     dialog.show();
     const auto *table = dialog.findChild<QTableWidget *>();
     QStringList sorted = {"RMC", "GGA", "GLL", "ZDA", "VTG", "HDT", "HDM", "HDG", "TTM", "VDO", "VDM", "DBT"};
@@ -299,7 +299,7 @@ void tst_Dialogs::filterResult()
     SentenceTable table = SentenceTable::defaults();
     // Left over from an earlier table: not in use, so never a row's entry.
     table.entries[20] = QStringLiteral("VTG");
-    FilterDlg dialog(table, mask, blackList, 1.0);
+    FilterDialog dialog(table, mask, blackList, 1.0);
     dialog.show();
 
     auto *rows = dialog.findChild<QTableWidget *>();
@@ -337,12 +337,12 @@ void tst_Dialogs::filterAdd()
     QFETCH(QString, box);
     SentenceTable table = SentenceTable::defaults();
     table.setEntry(freed, QString());
-    FilterDlg dialog(table, 0, true, 1.0);
+    FilterDialog dialog(table, 0, true, 1.0);
     const auto *rows = dialog.findChild<QTableWidget *>();
     const int rowCount = rows->rowCount();
 
     ModalBoxes boxes;
-    DialogAnswer<SntDlg> name([typed](SntDlg *ask) {
+    DialogAnswer<SentenceNameDialog> name([typed](SentenceNameDialog *ask) {
         if (typed.isEmpty())
             press(ask, "pushButton_cancel");
         else
@@ -378,10 +378,10 @@ void tst_Dialogs::filterAddToFullTable()
     SentenceTable table;
     for (int i = 0; i < Kl9::TableSize; ++i)
         table.setEntry(i, QString("Q%1%2").arg(QChar('A' + i / 26)).arg(QChar('A' + i % 26)));
-    FilterDlg dialog(table, 0, true, 1.0);
+    FilterDialog dialog(table, 0, true, 1.0);
 
     ModalBoxes boxes;
-    DialogAnswer<SntDlg> name([](SntDlg *ask) { press(ask, "pushButton_cancel"); });
+    DialogAnswer<SentenceNameDialog> name([](SentenceNameDialog *ask) { press(ask, "pushButton_cancel"); });
     dialog.slotButAddClicked();
 
     QVERIFY(!name.seen);
@@ -396,14 +396,14 @@ void tst_Dialogs::filterAddToFullTable()
 // same refusal when the table is full; without a survey nothing is offered.
 void tst_Dialogs::filterSeenToFullTable()
 {
-    FilterDlg unseen(SentenceTable::defaults(), 0, true, 1.0);
+    FilterDialog unseen(SentenceTable::defaults(), 0, true, 1.0);
     unseen.offerSeen("input port 0", {});
     QCOMPARE(unseen.findChild<QTableWidget *>()->contextMenuPolicy(), Qt::DefaultContextMenu);
 
     SentenceTable table;
     for (int i = 0; i < Kl9::TableSize; ++i)
         table.setEntry(i, QString("Q%1%2").arg(QChar('A' + i / 26)).arg(QChar('A' + i % 26)));
-    FilterDlg dialog(table, 0, true, 1.0);
+    FilterDialog dialog(table, 0, true, 1.0);
     dialog.offerSeen("input port 6 AUTOPLT", {{"RSA", 2.0}});
     QCOMPARE(dialog.findChild<QTableWidget *>()->contextMenuPolicy(), Qt::CustomContextMenu);
     QMenu *menu = dialog.seenMenu();
@@ -441,7 +441,7 @@ void tst_Dialogs::filterDelete()
     QFETCH(QStringList, usage);
     QFETCH(bool, answerOk);
     QFETCH(bool, deleted);
-    FilterDlg dialog(SentenceTable::defaults(), 0, true, 1.0);
+    FilterDialog dialog(SentenceTable::defaults(), 0, true, 1.0);
     auto *rows = dialog.findChild<QTableWidget *>();
     if (current.isEmpty())
         rows->setCurrentCell(-1, -1);
@@ -449,14 +449,14 @@ void tst_Dialogs::filterDelete()
         rows->setCurrentItem(rows->findItems(current, Qt::MatchExactly).value(0));
 
     QList<uint> asked;
-    connect(&dialog, &FilterDlg::signal_reqest_list, this, [&](uint mask) {
+    connect(&dialog, &FilterDialog::signal_reqest_list, this, [&](uint mask) {
         asked << mask;
         dialog.setUsageList(usage);
     });
     ModalBoxes boxes(answerOk ? QMessageBox::Ok : QMessageBox::Cancel);
     QString question;
     QString listed;
-    DialogAnswer<DelSentenceDlg> ask([&](DelSentenceDlg *d) {
+    DialogAnswer<DeleteSentenceDialog> ask([&](DeleteSentenceDialog *d) {
         question = d->findChild<QLabel *>("label_question")->text();
         listed = d->findChild<QPlainTextEdit *>()->toPlainText();
         press(d, answerOk ? "pushButton_ok" : "pushButton_cancel");
@@ -514,7 +514,7 @@ void tst_Dialogs::smart()
     QFETCH(int, chosen);
     QFETCH(uchar, code);
     QFETCH(bool, aisAllowed);
-    SmartDlg dialog(code, aisAllowed, 1.0);
+    SmartFunctionDialog dialog(code, aisAllowed, 1.0);
     dialog.show();
 
     QStringList texts;
@@ -547,7 +547,7 @@ void tst_Dialogs::waitSave_data()
 void tst_Dialogs::waitSave()
 {
     QFETCH(double, factor);
-    WaitSaveDlg dialog(factor);
+    WaitSaveDialog dialog(factor);
     dialog.show();
 
     QCOMPARE(dialog.objectName(), QString("WaitSaveDlg"));

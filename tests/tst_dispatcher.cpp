@@ -69,7 +69,7 @@ const QStringList crsError{QStringLiteral("crs error")};
 
 } // namespace
 
-class TstDispatcher : public QObject
+class tst_Dispatcher : public QObject
 {
     Q_OBJECT
 
@@ -78,7 +78,7 @@ private slots:
     void dispatch();
 };
 
-void TstDispatcher::dispatch_data()
+void tst_Dispatcher::dispatch_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("events");
@@ -236,7 +236,7 @@ void TstDispatcher::dispatch_data()
                + entries(24, {"", "", "", "", "", "", "", ""}) + QStringList{"download complete"};
 }
 
-void TstDispatcher::dispatch()
+void tst_Dispatcher::dispatch()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, events);
@@ -247,5 +247,5 @@ void TstDispatcher::dispatch()
     QCOMPARE(log.events, events);
 }
 
-QTEST_GUILESS_MAIN(TstDispatcher)
+QTEST_GUILESS_MAIN(tst_Dispatcher)
 #include "tst_dispatcher.moc"

@@ -3,7 +3,7 @@
 // output port choice, the return button and in-place renaming.
 #include "widgets/dragframe.h"
 #include "gui/mainwindow.h"
-#include "widgets/qmlineedit.h"
+#include "widgets/portnameedit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -89,9 +89,9 @@ private:
 
 // The editor with the keyboard focus, as a user's click gives it: finishing
 // then moves the focus away, which finishes the editing a second time.
-static bool focusedEditor(MainWindow *window, QMLineEdit **editor)
+static bool focusedEditor(MainWindow *window, PortNameEdit **editor)
 {
-    *editor = window->findChild<QMLineEdit *>();
+    *editor = window->findChild<PortNameEdit *>();
     return *editor && QTest::qWaitForWindowActive(window) && QTest::qWaitFor([&] { return (*editor)->hasFocus(); });
 }
 
@@ -210,13 +210,13 @@ void tst_Editor::renameInputPort()
     WarningLog warnings;
     window->activateWindow();
     window->slotInputPortEditName(frame(0x11));
-    QMLineEdit *editor = nullptr;
+    PortNameEdit *editor = nullptr;
     QVERIFY(focusedEditor(window, &editor));
     QCOMPARE(editor->text(), QString("OLD"));
     editor->clear();
     QTest::keyClicks(editor, typed);
     QTest::keyClick(editor, returnPressed ? Qt::Key_Return : Qt::Key_Escape);
-    QTRY_VERIFY(!window->findChild<QMLineEdit *>());
+    QTRY_VERIFY(!window->findChild<PortNameEdit *>());
     QCOMPARE(warnings.lines().filter("null receiver"), QStringList());
     QCOMPARE(window->configuration().inputs[3].name, name);
     const QString text = name.isEmpty() ? QString("PORT 3") : QString("3. %1").arg(name);
@@ -230,12 +230,12 @@ void tst_Editor::renameOutputPort()
     window->activateWindow();
     auto *button = window->findChild<QPushButton *>("pushButton_output_port_10");
     QTest::mousePress(button, Qt::RightButton);
-    QMLineEdit *editor = nullptr;
+    PortNameEdit *editor = nullptr;
     QVERIFY(focusedEditor(window, &editor));
     QCOMPARE(editor->geometry(), button->geometry());
     QTest::keyClicks(editor, "VDR");
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(!window->findChild<QMLineEdit *>());
+    QTRY_VERIFY(!window->findChild<PortNameEdit *>());
     QCOMPARE(warnings.lines().filter("null receiver"), QStringList());
     QCOMPARE(window->configuration().outputs[10].name, QString("VDR"));
     QCOMPARE(button->text(), QString("10. VDR"));
@@ -260,7 +260,7 @@ void tst_Editor::framePresses()
     QCOMPARE(emptyPress.count(), 0);
 
     QTest::mousePress(home, Qt::RightButton, {}, onLabel);
-    QVERIFY(window->findChild<QMLineEdit *>());
+    QVERIFY(window->findChild<PortNameEdit *>());
 }
 
 QTEST_MAIN(tst_Editor)

@@ -85,7 +85,7 @@ QByteArray wire(const QString &text)
 
 } // namespace
 
-class TstLink : public QObject
+class tst_Link : public QObject
 {
     Q_OBJECT
 
@@ -114,13 +114,13 @@ private slots:
     void deviceNotOpenableRefusedForPermission();
 };
 
-void TstLink::cleanup()
+void tst_Link::cleanup()
 {
     // Ports and timers of closed engines go with deferred deletion.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void TstLink::routerFound_data()
+void tst_Link::routerFound_data()
 {
     QTest::addColumn<qint32>("speed");
     QTest::addColumn<int>("routerPort");
@@ -140,7 +140,7 @@ void TstLink::routerFound_data()
     QTest::newRow("38400 with line noise") << 38400 << 2 << true << QList<int>{15, 30, 45, 100} << shortTiming;
 }
 
-void TstLink::routerFound()
+void tst_Link::routerFound()
 {
     QFETCH(qint32, speed);
     QFETCH(int, routerPort);
@@ -169,7 +169,7 @@ void TstLink::routerFound()
     QTRY_VERIFY_WITH_TIMEOUT(rig.sim.receivedLines().contains(edit), 1000);
 }
 
-void TstLink::scanEndsWithoutRouter_data()
+void tst_Link::scanEndsWithoutRouter_data()
 {
     QTest::addColumn<qint32>("speed");
     QTest::addColumn<int>("routerPort");
@@ -195,7 +195,7 @@ void TstLink::scanEndsWithoutRouter_data()
         << shortTiming;
 }
 
-void TstLink::scanEndsWithoutRouter()
+void tst_Link::scanEndsWithoutRouter()
 {
     QFETCH(qint32, speed);
     QFETCH(int, routerPort);
@@ -219,7 +219,7 @@ void TstLink::scanEndsWithoutRouter()
     QVERIFY(!rig.link.sendCommand(QStringLiteral("$KRCNT\r\n")));
 }
 
-void TstLink::busyRouter_data()
+void tst_Link::busyRouter_data()
 {
     QTest::addColumn<qint32>("speed");
     QTest::addColumn<bool>("busyWhileEstablished");
@@ -232,7 +232,7 @@ void TstLink::busyRouter_data()
         << QStringList{QStringLiteral("progress 100"), QStringLiteral("connect 0"), QStringLiteral("busy")};
 }
 
-void TstLink::busyRouter()
+void tst_Link::busyRouter()
 {
     QFETCH(qint32, speed);
     QFETCH(bool, busyWhileEstablished);
@@ -256,7 +256,7 @@ void TstLink::busyRouter()
     QVERIFY2(cpuMs < 300, qPrintable(QStringLiteral("%1 ms of processor time in 600 ms").arg(cpuMs)));
 }
 
-void TstLink::keepAlive_data()
+void tst_Link::keepAlive_data()
 {
     QTest::addColumn<QByteArray>("filler");
     QTest::addColumn<int>("fillersPerPeriod");
@@ -279,7 +279,7 @@ void TstLink::keepAlive_data()
         << QByteArray() << 0 << true << true << false << false << shortTiming;
 }
 
-void TstLink::keepAlive()
+void tst_Link::keepAlive()
 {
     QFETCH(QByteArray, filler);
     QFETCH(int, fillersPerPeriod);
@@ -330,7 +330,7 @@ void TstLink::keepAlive()
     }
 }
 
-void TstLink::connectAnswerWhileEstablished()
+void tst_Link::connectAnswerWhileEstablished()
 {
     Rig rig(simOptions(4800, 2));
     QVERIFY(rig.openAndConnect());
@@ -349,7 +349,7 @@ void TstLink::connectAnswerWhileEstablished()
     QTRY_COMPARE_WITH_TIMEOUT(rig.sim.receivedLines(), QStringList{edit}, 1000);
 }
 
-void TstLink::disconnectAfterQueuedLines()
+void tst_Link::disconnectAfterQueuedLines()
 {
     Rig rig(simOptions(4800));
     QVERIFY(rig.openAndConnect());
@@ -382,7 +382,7 @@ void TstLink::disconnectAfterQueuedLines()
     QCOMPARE(rig.log.events.count(QStringLiteral("disconnect sent")), 1);
 }
 
-void TstLink::queuedSentencesGoOutATickApart()
+void tst_Link::queuedSentencesGoOutATickApart()
 {
     // The router's periods, but a short scan to 115200.
     NmeaSerialPort::Timing timing = realTiming;
@@ -407,7 +407,7 @@ void TstLink::queuedSentencesGoOutATickApart()
 
 // What callers queued goes; the keep-alive check and the disconnect, which
 // the link and whoever waits for the disconnect rely on, stay and go out.
-void TstLink::dropUnsentKeepsTheLinksOwn()
+void tst_Link::dropUnsentKeepsTheLinksOwn()
 {
     Rig rig(simOptions(4800));
     QVERIFY(rig.openAndConnect());
@@ -426,7 +426,7 @@ void TstLink::dropUnsentKeepsTheLinksOwn()
     QCOMPARE(rig.sim.receivedLines(), (QStringList{connectCheck, disconnectLine}));
 }
 
-void TstLink::unplugged_data()
+void tst_Link::unplugged_data()
 {
     QTest::addColumn<qint32>("speed");
     QTest::addColumn<bool>("establish");
@@ -440,7 +440,7 @@ void TstLink::unplugged_data()
         << 4800 << true << true << QStringList{QStringLiteral("time-out")};
 }
 
-void TstLink::unplugged()
+void tst_Link::unplugged()
 {
     QFETCH(qint32, speed);
     QFETCH(bool, establish);
@@ -482,7 +482,7 @@ void TstLink::unplugged()
     QVERIFY(again.link.isEstablished());
 }
 
-void TstLink::closedEngineTakesNoCommands()
+void tst_Link::closedEngineTakesNoCommands()
 {
     NmeaSerialPort neverOpened;
     QVERIFY(!neverOpened.sendCommand(QStringLiteral("$KRVER\r\n")));
@@ -500,7 +500,7 @@ void TstLink::closedEngineTakesNoCommands()
     QCOMPARE(rig.log.events.size(), eventsAtConnect);
 }
 
-void TstLink::openFailure()
+void tst_Link::openFailure()
 {
     NmeaSerialPort link;
     EngineLog log(&link, EngineLog::Connection);
@@ -514,7 +514,7 @@ void TstLink::openFailure()
 
 // One device by two names, as a by-id link and its ttyUSB are: the port the
 // first engine holds is refused to the second, which leaves the first alone.
-void TstLink::secondEngineOnTheDeviceRefused_data()
+void tst_Link::secondEngineOnTheDeviceRefused_data()
 {
     QTest::addColumn<bool>("firstByLink");
     QTest::addColumn<bool>("secondByLink");
@@ -524,7 +524,7 @@ void TstLink::secondEngineOnTheDeviceRefused_data()
     QTest::newRow("both by the link") << true << true;
 }
 
-void TstLink::secondEngineOnTheDeviceRefused()
+void tst_Link::secondEngineOnTheDeviceRefused()
 {
     QFETCH(bool, firstByLink);
     QFETCH(bool, secondByLink);
@@ -558,7 +558,7 @@ void TstLink::secondEngineOnTheDeviceRefused()
 
 // A device the user may not open is a matter of rights, not of another
 // program: the system's reason, and the permission flag for the group hint.
-void TstLink::deviceNotOpenableRefusedForPermission_data()
+void tst_Link::deviceNotOpenableRefusedForPermission_data()
 {
     QTest::addColumn<bool>("byLink");
 
@@ -566,7 +566,7 @@ void TstLink::deviceNotOpenableRefusedForPermission_data()
     QTest::newRow("by the device") << false;
 }
 
-void TstLink::deviceNotOpenableRefusedForPermission()
+void tst_Link::deviceNotOpenableRefusedForPermission()
 {
     QFETCH(bool, byLink);
     if (::geteuid() == 0)
@@ -582,5 +582,5 @@ void TstLink::deviceNotOpenableRefusedForPermission()
     QCOMPARE(rig.link.openErrorString(), QString::fromLocal8Bit(std::strerror(EACCES)));
 }
 
-QTEST_GUILESS_MAIN(TstLink)
+QTEST_GUILESS_MAIN(tst_Link)
 #include "tst_link.moc"

@@ -5,7 +5,7 @@
 #include "widgets/dragframe.h"
 #include "widgets/filechooser.h"
 #include "gui/mainwindow.h"
-#include "dialogs/trafficstatsdlg.h"
+#include "dialogs/trafficstatsdialog.h"
 #include "windowdriver.h"
 
 #include <QApplication>
@@ -106,7 +106,7 @@ void tst_MonitorTools::statistics()
     sim->setTrafficRate(rate);
     sim->setBadChecksumShare(badPercent);
     QTest::keyClick(window, Qt::Key_I, Qt::ControlModifier);
-    TrafficStatsDlg *dialog = window->statisticsDialog();
+    TrafficStatsDialog *dialog = window->statisticsDialog();
     QVERIFY(dialog && dialog->isVisible());
     viewInputPort0();
     QCOMPARE(dialog->windowTitle(), QString("Traffic Statistics - INPUT PORT 0"));

@@ -1,13 +1,13 @@
 // The options of a channel on the board: filter, CRS, HDR and smart function
 // with their dialogs, and the single edits queued to a connected router.
-#include "dialogs/delsentencedlg.h"
-#include "dialogs/filterdlg.h"
-#include "dialogs/hdreditdlg.h"
+#include "dialogs/deletesentencedialog.h"
+#include "dialogs/filterdialog.h"
+#include "dialogs/headereditdialog.h"
 #include "gui/mainwindow.h"
 #include "modalboxes.h"
 #include "widgets/palette.h"
 #include "sim/simrouter.h"
-#include "dialogs/sntdlg.h"
+#include "dialogs/sentencenamedialog.h"
 #include "windowdriver.h"
 
 #include <QCheckBox>
@@ -98,7 +98,7 @@ void tst_Options::headerDialog()
     QFETCH(QString, refusal);
     QFETCH(QString, header);
     ModalBoxes boxes;
-    onNextDialog<HdrEditDlg>([&](HdrEditDlg *dialog) {
+    onNextDialog<HeaderEditDialog>([&](HeaderEditDialog *dialog) {
         dialog->findChild<QLineEdit *>()->setText(typed);
         dialog->findChild<QPushButton *>("pushButton_ok")->click();
         // A refused header leaves the dialog open; Cancel then.
@@ -152,13 +152,13 @@ void tst_Options::deletedSentenceLeavesEveryFilter()
     sim.clearReceived();
 
     QStringList usage;
-    onNextDialog<FilterDlg>([&](FilterDlg *dialog) {
+    onNextDialog<FilterDialog>([&](FilterDialog *dialog) {
         auto *table = dialog->findChild<QTableWidget *>();
         for (int row = 0; row < table->rowCount(); ++row) {
             if (table->item(row, 1)->text() == "VTG")
                 table->setCurrentCell(row, 1);
         }
-        onNextDialog<DelSentenceDlg>([&](DelSentenceDlg *ask) {
+        onNextDialog<DeleteSentenceDialog>([&](DeleteSentenceDialog *ask) {
             usage << ask->findChild<QPlainTextEdit *>()->toPlainText();
             ask->accept();
         });
@@ -210,15 +210,15 @@ void tst_Options::deletedEntryTakenAgainLeavesOtherFilters()
     window->slotKRNewFilterStr(4, "VTG");
     window->refreshBoard();
 
-    onNextDialog<FilterDlg>([&](FilterDlg *dialog) {
+    onNextDialog<FilterDialog>([&](FilterDialog *dialog) {
         auto *table = dialog->findChild<QTableWidget *>();
         for (int row = 0; row < table->rowCount(); ++row) {
             if (table->item(row, 1)->text() == "VTG")
                 table->setCurrentCell(row, 1);
         }
-        onNextDialog<DelSentenceDlg>([](DelSentenceDlg *ask) { ask->accept(); });
+        onNextDialog<DeleteSentenceDialog>([](DeleteSentenceDialog *ask) { ask->accept(); });
         dialog->findChild<QPushButton *>("pushButton_delete")->click();
-        onNextDialog<SntDlg>([](SntDlg *ask) {
+        onNextDialog<SentenceNameDialog>([](SentenceNameDialog *ask) {
             ask->findChild<QLineEdit *>("lineEdit_sentence")->setText("XDR");
             ask->findChild<QPushButton *>("pushButton_ok")->click();
         });

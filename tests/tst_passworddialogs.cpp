@@ -1,9 +1,9 @@
 // The unlock, lock password and mode dialogs as real widgets on the
 // offscreen platform.
-#include "service/enterpassworddlg.h"
+#include "service/enterpassworddialog.h"
 #include "modalboxes.h"
-#include "service/modedlg.h"
-#include "service/passworddlg.h"
+#include "service/modedialog.h"
+#include "service/passworddialog.h"
 #include "textfit.h"
 
 #include <QLabel>
@@ -25,19 +25,19 @@ const QString ModeError = QStringLiteral("Mode error");
 std::unique_ptr<QDialog> makeDialog(const QString &kind, double f)
 {
     if (kind == QLatin1String("EnterPasswordDlg"))
-        return std::make_unique<EnterPasswordDlg>(f);
+        return std::make_unique<EnterPasswordDialog>(f);
     if (kind == QLatin1String("passwordDlg"))
-        return std::make_unique<passwordDlg>(f);
-    return std::make_unique<modeDlg>(f);
+        return std::make_unique<PasswordDialog>(f);
+    return std::make_unique<ModeDialog>(f);
 }
 
 QString acceptedText(const QDialog *dialog)
 {
-    if (const auto *unlock = qobject_cast<const EnterPasswordDlg *>(dialog))
+    if (const auto *unlock = qobject_cast<const EnterPasswordDialog *>(dialog))
         return unlock->password();
-    if (const auto *lock = qobject_cast<const passwordDlg *>(dialog))
+    if (const auto *lock = qobject_cast<const PasswordDialog *>(dialog))
         return lock->password();
-    return qobject_cast<const modeDlg *>(dialog)->mode();
+    return qobject_cast<const ModeDialog *>(dialog)->mode();
 }
 
 // The lock password dialog takes the confirmation in its second line edit.
@@ -161,7 +161,7 @@ void tst_PasswordDialogs::lockLabelsFit()
     QFETCH(QString, text);
     QFETCH(QString, entry);
     const DesktopFont font(factor);
-    passwordDlg dialog(factor);
+    PasswordDialog dialog(factor);
     const auto *shown = dialog.findChild<QLabel *>(label);
     QCOMPARE(shown->text(), text);
 
@@ -277,7 +277,7 @@ void tst_PasswordDialogs::errorBoxReused()
         shown.append(box);
         box->button(QMessageBox::Ok)->click();
     };
-    auto dialog = std::make_unique<modeDlg>(1.0);
+    auto dialog = std::make_unique<ModeDialog>(1.0);
     dialog->show();
 
     for (const QString &typed : {QStringLiteral("NAV-1"), QStringLiteral("Nav4Mode1")}) {

@@ -33,7 +33,7 @@ QStringList names(const QList<PortList::Port> &ports)
 
 } // namespace
 
-class TstPortList : public QObject
+class tst_PortList : public QObject
 {
     Q_OBJECT
 
@@ -47,7 +47,7 @@ private slots:
     void stableNames();
 };
 
-void TstPortList::initTestCase()
+void tst_PortList::initTestCase()
 {
     const QString dir = PortList::virtualPortsDir();
     QDir(dir).removeRecursively();
@@ -58,7 +58,7 @@ void TstPortList::initTestCase()
     QVERIFY(QFile::link(QStringLiteral("/nonexistent/kl9-device"), dir + QStringLiteral("/gone")));
 }
 
-void TstPortList::names_data()
+void tst_PortList::names_data()
 {
     QTest::addColumn<QString>("name");     // as listed
     QTest::addColumn<QString>("location"); // what is opened for it
@@ -69,7 +69,7 @@ void TstPortList::names_data()
     QTest::newRow("device without a link opens by name") << "ttyUSB0" << "ttyUSB0";
 }
 
-void TstPortList::names()
+void tst_PortList::names()
 {
     QFETCH(QString, name);
     QFETCH(QString, location);
@@ -79,7 +79,7 @@ void TstPortList::names()
 }
 
 // What the port is locked and opened by: the device at the end of the links.
-void TstPortList::devicePath_data()
+void tst_PortList::devicePath_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("device");
@@ -93,7 +93,7 @@ void TstPortList::devicePath_data()
     QTest::newRow("dangling link stays the link, for the open to refuse") << "gone" << "@gone";
 }
 
-void TstPortList::devicePath()
+void tst_PortList::devicePath()
 {
     QFETCH(QString, name);
     QFETCH(QString, device);
@@ -104,7 +104,7 @@ void TstPortList::devicePath()
 // A by-id folder of links as udev makes them ("../../ttyUSB1"), and a
 // dangling one; "#" stands for the folder. The adapter that came back as
 // ttyUSB1 keeps its by-id name, so its place in the list.
-void TstPortList::stableNames_data()
+void tst_PortList::stableNames_data()
 {
     QTest::addColumn<QString>("device");
     QTest::addColumn<QStringList>("facts");
@@ -128,7 +128,7 @@ void TstPortList::stableNames_data()
         << "#/usb-Gone_Adapter-if00-port0  ttyUSB9";
 }
 
-void TstPortList::stableNames()
+void tst_PortList::stableNames()
 {
     QFETCH(QString, device);
     QFETCH(QStringList, facts);
@@ -155,5 +155,5 @@ void TstPortList::stableNames()
                            [](const PortList::Port &a, const PortList::Port &b) { return a.name < b.name; }));
 }
 
-QTEST_GUILESS_MAIN(TstPortList)
+QTEST_GUILESS_MAIN(tst_PortList)
 #include "tst_portlist.moc"

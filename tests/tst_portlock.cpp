@@ -35,7 +35,7 @@ const QString leftBehind = QStringLiteral(
 
 } // namespace
 
-class TstPortLock : public QObject
+class tst_PortLock : public QObject
 {
     Q_OBJECT
 
@@ -46,7 +46,7 @@ private slots:
     void inUseText();
 };
 
-void TstPortLock::lockFileName_data()
+void tst_PortLock::lockFileName_data()
 {
     QTest::addColumn<QString>("device");
     QTest::addColumn<QString>("lockFile");
@@ -56,7 +56,7 @@ void TstPortLock::lockFileName_data()
     QTest::newRow("path elsewhere, slashes as underscores") << "/tmp/kl9-ports/kl9-sim" << "LCK.._tmp_kl9-ports_kl9-sim";
 }
 
-void TstPortLock::lockFileName()
+void tst_PortLock::lockFileName()
 {
     QFETCH(QString, device);
     QFETCH(QString, lockFile);
@@ -64,7 +64,7 @@ void TstPortLock::lockFileName()
 }
 
 // Two lock folders; "%pid" in a file stands for this process, which runs.
-void TstPortLock::inUseText_data()
+void tst_PortLock::inUseText_data()
 {
     QTest::addColumn<QByteArray>("first");  // LCK..pts_5 in the first folder; none when null
     QTest::addColumn<QByteArray>("second"); // and in the second
@@ -90,7 +90,7 @@ void TstPortLock::inUseText_data()
     QTest::newRow("number past any process id") << QByteArray("99999999999\n") << QByteArray() << inUseByWhom;
 }
 
-void TstPortLock::inUseText()
+void tst_PortLock::inUseText()
 {
     QFETCH(QByteArray, first);
     QFETCH(QByteArray, second);
@@ -118,5 +118,5 @@ void TstPortLock::inUseText()
     QCOMPARE(PortLock::inUseText(device, folders), text);
 }
 
-QTEST_GUILESS_MAIN(TstPortLock)
+QTEST_GUILESS_MAIN(tst_PortLock)
 #include "tst_portlock.moc"

@@ -2,12 +2,12 @@
 // gates, the lock status it shows and the flows of its lock, password and
 // mode buttons; and the firmware file checks.
 #include "service/chipid.h"
-#include "service/enterpassworddlg.h"
+#include "service/enterpassworddialog.h"
 #include "model/firmwarefile.h"
 #include "modalboxes.h"
-#include "service/modedlg.h"
-#include "service/passworddlg.h"
-#include "service/servicedlg.h"
+#include "service/modedialog.h"
+#include "service/passworddialog.h"
+#include "service/servicedialog.h"
 #include "textfit.h"
 
 #include <QLabel>
@@ -92,12 +92,12 @@ private:
     }
     bool shown(const char *name) const { return !child<QWidget>(name)->isHidden(); }
 
-    servicedlg *dialog = nullptr;
+    ServiceDialog *dialog = nullptr;
 };
 
 void tst_Service::init()
 {
-    dialog = new servicedlg(1.0);
+    dialog = new ServiceDialog(1.0);
     dialog->setVersion(4, 1);
 }
 
@@ -109,7 +109,7 @@ void tst_Service::cleanup()
 
 void tst_Service::form()
 {
-    servicedlg scaled(1.5);
+    ServiceDialog scaled(1.5);
     QCOMPARE(scaled.windowTitle(), QStringLiteral("KL-9 Service"));
     QCOMPARE(scaled.size(), QSize(577, 634));
     QCOMPARE(scaled.findChild<QPushButton *>("pushButton_Exit")->geometry(), QRect(435, 540, 136, 55));
@@ -125,7 +125,7 @@ void tst_Service::form()
 // One walk of the ports per tick: each answer asks for the next port.
 void tst_Service::statusChain()
 {
-    QSignalSpy requests(dialog, &servicedlg::signalRequestStatusErrors);
+    QSignalSpy requests(dialog, &ServiceDialog::signalRequestStatusErrors);
     dialog->startStatusPolling();
     dialog->slotStatusErrors(5, 1, 22, 333, 4444, 55555);
     dialog->slotStatusErrors(11, 0, 0, 0, 0, 7);
@@ -141,7 +141,7 @@ void tst_Service::statusChain()
     QCOMPARE(table->item(11, 4)->text(), QStringLiteral("7"));
 
     // Clear restarts at port 0 at once.
-    QSignalSpy cleared(dialog, &servicedlg::signalClearStatusErrors);
+    QSignalSpy cleared(dialog, &ServiceDialog::signalClearStatusErrors);
     child<QPushButton>("pushButton_Clear")->click();
     QCOMPARE(cleared.size(), 1);
     QCOMPARE(requests.last().at(0).toInt(), 0);
@@ -215,7 +215,7 @@ void tst_Service::chipIdentityFits()
     QFETCH(bool, hex);
     QFETCH(QString, shown);
     const DesktopFont font(factor);
-    servicedlg scaled(factor);
+    ServiceDialog scaled(factor);
     scaled.slotKRSerial(&record);
     if (hex)
         scaled.findChild<QPushButton *>("pushButton_ChipID")->click();
@@ -256,7 +256,7 @@ void tst_Service::versionGates()
     QFETCH(QString, aisMessage);
     QFETCH(QString, firmwareMessage);
 
-    servicedlg fresh(1.0);
+    ServiceDialog fresh(1.0);
     if (major >= 0)
         fresh.setVersion(uint(major), uint(minor));
     for (const char *name : {"pushButton_Clear", "label_ChipID", "tableWidget", "pushButton_ChipID", "pushButton_Lock"})
@@ -268,7 +268,7 @@ void tst_Service::versionGates()
     QCOMPARE(boxes.lastText(), aisMessage);
     QCOMPARE(fresh.isVisible(), !aisMessage.isEmpty());
     if (aisMessage.isEmpty())
-        QCOMPARE(fresh.result(), servicedlg::AisTestResult);
+        QCOMPARE(fresh.result(), ServiceDialog::AisTestResult);
 
     if (!firmwareMessage.isEmpty()) {
         boxes.seen.clear();
@@ -363,8 +363,8 @@ void tst_Service::lockButtonSetsPassword()
 {
     ModalBoxes boxes;
     dialog->setLockStatus(false, 0, true);
-    QSignalSpy sent(dialog, &servicedlg::signalSendLockPassword);
-    typeIntoNext<passwordDlg>(QStringLiteral("Harbour42"));
+    QSignalSpy sent(dialog, &ServiceDialog::signalSendLockPassword);
+    typeIntoNext<PasswordDialog>(QStringLiteral("Harbour42"));
     child<QPushButton>("pushButton_Lock")->click();
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.at(0).at(0).toString(), QStringLiteral("Harbour42"));
@@ -380,9 +380,9 @@ void tst_Service::unlockThenNothingToDelete()
 {
     ModalBoxes boxes;
     dialog->setLockStatus(true, 0, true);
-    QSignalSpy unlock(dialog, &servicedlg::signalSendUnlockPassword);
-    QSignalSpy remove(dialog, &servicedlg::signalSendRemovePassword);
-    typeIntoNext<EnterPasswordDlg>(QStringLiteral("Harbour42"));
+    QSignalSpy unlock(dialog, &ServiceDialog::signalSendUnlockPassword);
+    QSignalSpy remove(dialog, &ServiceDialog::signalSendRemovePassword);
+    typeIntoNext<EnterPasswordDialog>(QStringLiteral("Harbour42"));
     child<QPushButton>("pushButton_Lock")->click();
     QCOMPARE(unlock.size(), 1);
     QCOMPARE(unlock.at(0).at(0).toString(), QStringLiteral("Harbour42"));
@@ -405,7 +405,7 @@ void tst_Service::deletePasswordAsksFirst()
 
     ModalBoxes boxes{QMessageBox::StandardButton(answer)};
     dialog->setLockStatus(true, 3, true);
-    QSignalSpy remove(dialog, &servicedlg::signalSendRemovePassword);
+    QSignalSpy remove(dialog, &ServiceDialog::signalSendRemovePassword);
     child<QPushButton>("pushButton_Lock")->click();
     QCOMPARE(boxes.lastText(), QStringLiteral("Are you sure want to delete the password?"));
     QCOMPARE(remove.size(), removes);
@@ -437,9 +437,9 @@ void tst_Service::modeChange()
     ModalBoxes boxes;
     dialog->setVersion(uint(major), uint(minor));
     dialog->setLockStatus(true, uchar(code), true);
-    QSignalSpy modes(dialog, &servicedlg::signalSendMode);
+    QSignalSpy modes(dialog, &ServiceDialog::signalSendMode);
     if (!sent.isEmpty())
-        typeIntoNext<modeDlg>(sent);
+        typeIntoNext<ModeDialog>(sent);
     dialog->slotModeClicked();
     QCOMPARE(boxes.lastText(), message);
     QCOMPARE(modes.size(), sent.isEmpty() ? 0 : 1);
@@ -534,7 +534,7 @@ void tst_Service::firmwareFileChecks()
     }
     QByteArray image("left over");
     dialog->setFirmwareImage(&image);
-    QSignalSpy start(dialog, &servicedlg::startFirmwareUpdate);
+    QSignalSpy start(dialog, &ServiceDialog::startFirmwareUpdate);
     // No: the question leaves the image for a later Yes and starts nothing.
     ModalBoxes boxes(QMessageBox::No);
     dialog->show();

@@ -34,7 +34,7 @@ const QStringList crsError{QStringLiteral("crs error")};
 
 } // namespace
 
-class TstServiceSentences : public QObject
+class tst_ServiceSentences : public QObject
 {
     Q_OBJECT
 
@@ -43,7 +43,7 @@ private slots:
     void dispatch();
 };
 
-void TstServiceSentences::dispatch_data()
+void tst_ServiceSentences::dispatch_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     // After the signals: "identity after [hex]" when an identity was handed
@@ -154,7 +154,7 @@ void TstServiceSentences::dispatch_data()
     QTest::newRow("AIX is no AIS sentence") << sent("$KRAIX,1,1,,3,13aEOK,0") << nothing;
 }
 
-void TstServiceSentences::dispatch()
+void tst_ServiceSentences::dispatch()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, events);
@@ -167,5 +167,5 @@ void TstServiceSentences::dispatch()
     QCOMPARE(log.events, events);
 }
 
-QTEST_GUILESS_MAIN(TstServiceSentences)
+QTEST_GUILESS_MAIN(tst_ServiceSentences)
 #include "tst_servicesentences.moc"

@@ -1,10 +1,10 @@
 // The service functions end to end: the window beside the simulated router,
 // the service dialog opened with Control held on the logo, the lock
 // indicator, the password, mode and firmware flows over the line.
-#include "dialogs/aistestdlg.h"
-#include "service/enterpassworddlg.h"
-#include "service/modedlg.h"
-#include "service/servicedlg.h"
+#include "dialogs/aistestdialog.h"
+#include "service/enterpassworddialog.h"
+#include "service/modedialog.h"
+#include "service/servicedialog.h"
 #include "windowdriver.h"
 
 #include <QLabel>
@@ -84,7 +84,7 @@ private:
     }
     // Control-clicks the logo; inside runs in the dialog's modal loop, after
     // which the dialog is closed if it is still up.
-    bool runService(const std::function<void(servicedlg *)> &inside);
+    bool runService(const std::function<void(ServiceDialog *)> &inside);
     template<typename W>
     W *child(const char *name) const
     {
@@ -109,14 +109,14 @@ void tst_ServiceWindow::cleanup()
     rig.reset();
 }
 
-bool tst_ServiceWindow::runService(const std::function<void(servicedlg *)> &inside)
+bool tst_ServiceWindow::runService(const std::function<void(ServiceDialog *)> &inside)
 {
     bool opened = false;
     // Polls for the dialog only while the click runs.
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        const QPointer<servicedlg> dialog = rig->window.serviceDialog();
+        const QPointer<ServiceDialog> dialog = rig->window.serviceDialog();
         if (!dialog || !dialog->isVisible())
             return;
         poll.stop();
@@ -153,7 +153,7 @@ void tst_ServiceWindow::oldFirmwareRefused()
     rig->sim.setFirmware({2, 9});
     QVERIFY(connectRouter());
     QCOMPARE(child<QLabel>("label_firmware_version")->text(), QStringLiteral("fw: v.2.9"));
-    QVERIFY(!runService([](servicedlg *) {}));
+    QVERIFY(!runService([](ServiceDialog *) {}));
     QCOMPARE(rig->boxes.lastText(), QStringLiteral("Service functions support Router firmware version 3.0 or higher."));
 }
 
@@ -164,7 +164,7 @@ void tst_ServiceWindow::dialogPollsAndShowsChip()
     QVERIFY(connectRouter());
     waitUntilQuiet(rig->sim);
     rig->sim.clearReceived();
-    QVERIFY(runService([&](servicedlg *dialog) {
+    QVERIFY(runService([&](ServiceDialog *dialog) {
         auto *table = dialog->findChild<QTableWidget *>("tableWidget");
         QTRY_VERIFY(!table->item(11, 4)->text().isEmpty());
         // 0x89 and 0x01 have no glyph.
@@ -189,12 +189,12 @@ void tst_ServiceWindow::lockIndicator()
     QCOMPARE(indicator->text(), QStringLiteral("LOCK"));
 
     const auto clickIndicator = [indicator] { QTest::mouseClick(indicator, Qt::LeftButton); };
-    typeIntoNext<EnterPasswordDlg>(QStringLiteral("harbour42"));
+    typeIntoNext<EnterPasswordDialog>(QStringLiteral("harbour42"));
     clickIndicator();
     QTRY_COMPARE(rig->boxes.lastText(), QStringLiteral("Wrong Unlock Password"));
     QCOMPARE(indicator->text(), QStringLiteral("LOCK"));
 
-    typeIntoNext<EnterPasswordDlg>(QStringLiteral("Harbour42"));
+    typeIntoNext<EnterPasswordDialog>(QStringLiteral("Harbour42"));
     clickIndicator();
     QTRY_COMPARE(indicator->text(), QStringLiteral("UNLOCK"));
 
@@ -209,16 +209,16 @@ void tst_ServiceWindow::unlockInDialogThenMode()
     QVERIFY(rig->sim.setAccessCode(4));
     QVERIFY(connectRouter());
     QTRY_VERIFY(!child<QLabel>("label_lock")->isHidden());
-    QVERIFY(runService([&](servicedlg *dialog) {
+    QVERIFY(runService([&](ServiceDialog *dialog) {
         auto *lock = dialog->findChild<QPushButton *>("pushButton_Lock");
         QCOMPARE(lock->text(), QStringLiteral("UNLOCK"));
-        typeIntoNext<EnterPasswordDlg>(QStringLiteral("Harbour42"));
+        typeIntoNext<EnterPasswordDialog>(QStringLiteral("Harbour42"));
         lock->click();
         QTRY_COMPARE(rig->boxes.lastText(),
                      QStringLiteral("   Welcome TESSMAR MAN !!!\r\nRouter KL-9 unlocked successfully"));
         QVERIFY(!dialog->findChild<QPushButton *>("pushButton_Change_Mode")->isHidden());
 
-        typeIntoNext<modeDlg>(QStringLiteral("SEA2"));
+        typeIntoNext<ModeDialog>(QStringLiteral("SEA2"));
         dialog->findChild<QPushButton *>("pushButton_Change_Mode")->click();
         QTRY_COMPARE(child<QLabel>("label_firmware_mode")->text(), QStringLiteral("mode: SEA2"));
     }));
@@ -233,7 +233,7 @@ void tst_ServiceWindow::firmwareUpdate()
     QVERIFY(!path.isEmpty());
 
     rig->boxes.setAnswer(QMessageBox::Yes);
-    QVERIFY(runService([&](servicedlg *dialog) { dialog->loadFirmwareFile(path); }));
+    QVERIFY(runService([&](ServiceDialog *dialog) { dialog->loadFirmwareFile(path); }));
     QCOMPARE(rig->boxes.seen.last().text, QStringLiteral("Are you sure want to install the firmware version 4.2 mode N ?"));
 
     QTRY_VERIFY_WITH_TIMEOUT(rig->sim.hasRebooted(), 5000);
@@ -284,7 +284,7 @@ void tst_ServiceWindow::firmwareFaults()
     QVERIFY(!path.isEmpty());
 
     rig->boxes.setAnswer(QMessageBox::Yes);
-    QVERIFY(runService([&](servicedlg *dialog) { dialog->loadFirmwareFile(path); }));
+    QVERIFY(runService([&](ServiceDialog *dialog) { dialog->loadFirmwareFile(path); }));
     QTRY_COMPARE_WITH_TIMEOUT(rig->boxes.lastText(), message, 8000);
     QCOMPARE(rig->boxes.seen.last().icon, QMessageBox::Critical);
     QVERIFY(!rig->window.firmwareProgressDialog());
@@ -308,7 +308,7 @@ void tst_ServiceWindow::firmwareCancel()
     QVERIFY(!path.isEmpty());
 
     rig->boxes.setAnswer(QMessageBox::Yes);
-    QVERIFY(runService([&](servicedlg *dialog) { dialog->loadFirmwareFile(path); }));
+    QVERIFY(runService([&](ServiceDialog *dialog) { dialog->loadFirmwareFile(path); }));
     QTRY_COMPARE(heard("$KRFWP,").size(), 3);
     QProgressDialog *progress = rig->window.firmwareProgressDialog();
     QVERIFY(progress && progress->isVisible());
@@ -324,7 +324,7 @@ void tst_ServiceWindow::firmwareCancel()
 void tst_ServiceWindow::connectionLostWhileOpen()
 {
     QVERIFY(connectRouter());
-    QVERIFY(runService([&](servicedlg *) {
+    QVERIFY(runService([&](ServiceDialog *) {
         rig->sim.stop();
         QTRY_VERIFY_WITH_TIMEOUT(!rig->window.serviceDialog(), 5000);
     }));
@@ -342,7 +342,7 @@ void tst_ServiceWindow::aisTest()
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        const QPointer<aistestdlg> dialog = rig->window.aisTestDialog();
+        const QPointer<AisTestDialog> dialog = rig->window.aisTestDialog();
         if (!dialog || !dialog->isVisible())
             return;
         poll.stop();
@@ -353,7 +353,7 @@ void tst_ServiceWindow::aisTest()
             dialog->done(0);
     });
     poll.start();
-    QVERIFY(runService([](servicedlg *dialog) {
+    QVERIFY(runService([](ServiceDialog *dialog) {
         dialog->findChild<QPushButton *>("pushButton_AisTest")->click();
     }));
     QVERIFY(switchedOn);

@@ -7,8 +7,8 @@
 #include "protocol/portlist.h"
 
 #include "widgets/dragframe.h"
-#include "widgets/qclicklabel.h"
-#include "dialogs/trafficstatsdlg.h"
+#include "widgets/clickablelabel.h"
+#include "dialogs/trafficstatsdialog.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -185,7 +185,7 @@ void tst_Shortcuts::monitorKeys()
     QCOMPARE(list->selectedItems().size(), effect == "selected" ? 2 : 0);
     QCOMPARE(list->count(), effect == "cleared" ? 0 : 2);
     QCOMPARE(timestamps->isChecked(), effect == "timestamps");
-    auto *statistics = window->findChild<TrafficStatsDlg *>();
+    auto *statistics = window->findChild<TrafficStatsDialog *>();
     QCOMPARE(statistics && statistics->isVisible(), effect == "statistics");
 }
 
@@ -207,7 +207,7 @@ void tst_Shortcuts::everyControlHasAToolTip()
     QStringList bare;
     for (QWidget *w : window->findChildren<QWidget *>()) {
         const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w)
-            || qobject_cast<QLineEdit *>(w) || qobject_cast<DragFrame *>(w) || qobject_cast<QClickLabel *>(w)
+            || qobject_cast<QLineEdit *>(w) || qobject_cast<DragFrame *>(w) || qobject_cast<ClickableLabel *>(w)
             || qobject_cast<QListWidget *>(w);
         // A combo box's own line edit and list belong to the combo box.
         if (control && !qobject_cast<QComboBox *>(w->parentWidget()) && w->toolTip().isEmpty())

@@ -229,7 +229,7 @@ QStringList sorted(QStringList lines)
 
 } // namespace
 
-class TstSim : public QObject
+class tst_Sim : public QObject
 {
     Q_OBJECT
 
@@ -261,12 +261,12 @@ private slots:
     void shipInstallationKeepsInvariants();
 };
 
-void TstSim::cleanup()
+void tst_Sim::cleanup()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void TstSim::download_data()
+void tst_Sim::download_data()
 {
     QTest::addColumn<RouterConfig>("served");
     QTest::addColumn<bool>("setWhileRunning");
@@ -291,7 +291,7 @@ void TstSim::download_data()
         << badSpeed << false << badSpeedHeard << downloadLines - 1 << "$KRSPD (output port 2)";
 }
 
-void TstSim::download()
+void tst_Sim::download()
 {
     QFETCH(RouterConfig, served);
     QFETCH(bool, setWhileRunning);
@@ -321,7 +321,7 @@ void TstSim::download()
     }
 }
 
-void TstSim::downloadOrderVaries()
+void tst_Sim::downloadOrderVaries()
 {
     Rig rig(simOptions());
     QVERIFY(rig.connectTool());
@@ -339,7 +339,7 @@ void TstSim::downloadOrderVaries()
     QCOMPARE(rig.tool.config, shipInstallation());
 }
 
-void TstSim::downloadOverFaultyLine_data()
+void tst_Sim::downloadOverFaultyLine_data()
 {
     QTest::addColumn<bool>("wrongChecksums");
     QTest::addColumn<bool>("noise");
@@ -352,7 +352,7 @@ void TstSim::downloadOverFaultyLine_data()
         << false << true << 0 << shipInstallation();
 }
 
-void TstSim::downloadOverFaultyLine()
+void tst_Sim::downloadOverFaultyLine()
 {
     QFETCH(bool, wrongChecksums);
     QFETCH(bool, noise);
@@ -371,7 +371,7 @@ void TstSim::downloadOverFaultyLine()
     QCOMPARE(rig.tool.config, expected);
 }
 
-void TstSim::reportsAndVersion_data()
+void tst_Sim::reportsAndVersion_data()
 {
     QTest::addColumn<uint>("major");
     QTest::addColumn<uint>("minor");
@@ -401,7 +401,7 @@ void TstSim::reportsAndVersion_data()
         << 4u << 1u << QString() << 0u << 0u << true << QString() << QStringList();
 }
 
-void TstSim::reportsAndVersion()
+void tst_Sim::reportsAndVersion()
 {
     QFETCH(uint, major);
     QFETCH(uint, minor);
@@ -450,7 +450,7 @@ void TstSim::reportsAndVersion()
     }
 }
 
-void TstSim::unconnectedRouterAnswersNothing_data()
+void tst_Sim::unconnectedRouterAnswersNothing_data()
 {
     QTest::addColumn<QStringList>("handshake");
     QTest::addColumn<QString>("request");
@@ -466,7 +466,7 @@ void TstSim::unconnectedRouterAnswersNothing_data()
     QTest::newRow("store while switching to 115200") << QStringList{connect} << storeRequest;
 }
 
-void TstSim::unconnectedRouterAnswersNothing()
+void tst_Sim::unconnectedRouterAnswersNothing()
 {
     QFETCH(QStringList, handshake);
     QFETCH(QString, request);
@@ -478,7 +478,7 @@ void TstSim::unconnectedRouterAnswersNothing()
     QCOMPARE(router.hear(request), QStringList());
 }
 
-void TstSim::edit_data()
+void tst_Sim::edit_data()
 {
     QTest::addColumn<QStringList>("sentences");
     QTest::addColumn<RouterConfig>("expected");
@@ -539,7 +539,7 @@ void TstSim::edit_data()
     QTest::newRow("WBL: the end of an upload group changes nothing") << QStringList{downloadEnd} << ship;
 }
 
-void TstSim::edit()
+void tst_Sim::edit()
 {
     QFETCH(QStringList, sentences);
     QFETCH(RouterConfig, expected);
@@ -557,7 +557,7 @@ void TstSim::edit()
     QCOMPARE(rig.tool.config, expected);
 }
 
-void TstSim::malformedEditChangesNothing_data()
+void tst_Sim::malformedEditChangesNothing_data()
 {
     QTest::addColumn<bool>("connected");
     QTest::addColumn<QString>("sentence");
@@ -596,7 +596,7 @@ void TstSim::malformedEditChangesNothing_data()
     QTest::newRow("names: five") << true << sentence("$KRPNM,O,0,A,B,C,D,E") << false;
 }
 
-void TstSim::malformedEditChangesNothing()
+void tst_Sim::malformedEditChangesNothing()
 {
     QFETCH(bool, connected);
     QFETCH(QString, sentence);
@@ -614,7 +614,7 @@ void TstSim::malformedEditChangesNothing()
     QCOMPARE(router.configuration(), expected);
 }
 
-void TstSim::upload()
+void tst_Sim::upload()
 {
     const RouterConfig config = randomConfig(0x4B4C39);
     const QStringList sentences = buildUploadSentences(config);
@@ -633,7 +633,7 @@ void TstSim::upload()
     QCOMPARE(rig.tool.config, config);
 }
 
-void TstSim::storeAndDisconnect_data()
+void tst_Sim::storeAndDisconnect_data()
 {
     QTest::addColumn<bool>("saveFails");
     QTest::addColumn<bool>("store");
@@ -654,7 +654,7 @@ void TstSim::storeAndDisconnect_data()
         << false << false << true << QString() << ship << edited;
 }
 
-void TstSim::storeAndDisconnect()
+void tst_Sim::storeAndDisconnect()
 {
     QFETCH(bool, saveFails);
     QFETCH(bool, store);
@@ -686,7 +686,7 @@ void TstSim::storeAndDisconnect()
     QCOMPARE(rig.sim.configuration(), afterReconnect);
 }
 
-void TstSim::rulesFileAtStart_data()
+void tst_Sim::rulesFileAtStart_data()
 {
     QTest::addColumn<QByteArray>("file"); // null: none there
     QTest::addColumn<bool>("readOnly");
@@ -712,7 +712,7 @@ void TstSim::rulesFileAtStart_data()
     QTest::newRow("cut short: refused") << cut << false << false << given << cut;
 }
 
-void TstSim::rulesFileAtStart()
+void tst_Sim::rulesFileAtStart()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, readOnly);
@@ -740,7 +740,7 @@ void TstSim::rulesFileAtStart()
     QCOMPARE(fileBytes(path), fileAfter);
 }
 
-void TstSim::rulesFileStore_data()
+void tst_Sim::rulesFileStore_data()
 {
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<bool>("writable");
@@ -756,7 +756,7 @@ void TstSim::rulesFileStore_data()
     QTest::newRow("the file cannot be written: not stored") << false << false << notStoredAnswer << ship << ship;
 }
 
-void TstSim::rulesFileStore()
+void tst_Sim::rulesFileStore()
 {
     QFETCH(bool, readOnly);
     QFETCH(bool, writable);
@@ -804,7 +804,7 @@ void TstSim::rulesFileStore()
     QCOMPARE(next.tool.config, inFile);
 }
 
-void TstSim::burstWaitsForRoom()
+void tst_Sim::burstWaitsForRoom()
 {
     // Far more than a pseudo-terminal holds, to a tool that is not reading yet.
     QByteArray burst(300 * 1024, '\0');
@@ -835,7 +835,7 @@ void TstSim::burstWaitsForRoom()
 }
 
 // A simulator that runs for days must not keep every line it heard.
-void TstSim::heardLinesAreBounded()
+void tst_Sim::heardLinesAreBounded()
 {
     SimRouter sim(simOptions());
     QVERIFY(sim.start());
@@ -868,7 +868,7 @@ void TstSim::heardLinesAreBounded()
     QCOMPARE(heard.first(), QStringLiteral("$XYZZY,5\r\n"));
 }
 
-void TstSim::shipInstallationKeepsInvariants()
+void tst_Sim::shipInstallationKeepsInvariants()
 {
     const RouterConfig ship = shipInstallation();
     int routes = 0;
@@ -913,5 +913,5 @@ void TstSim::shipInstallationKeepsInvariants()
     }
 }
 
-QTEST_MAIN(TstSim)
+QTEST_MAIN(tst_Sim)
 #include "tst_sim.moc"

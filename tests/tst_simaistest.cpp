@@ -54,9 +54,9 @@ bool isFragment(const QString &line)
     return line.startsWith(QLatin1String("$KRAIM,")) || line.startsWith(QLatin1String("$KRAIO,"));
 }
 
-QGpsKrd inMinutes(const Sim::Position &position)
+GeoPosition inMinutes(const Sim::Position &position)
 {
-    return QGpsKrd{position.latitude * 60, position.longitude * 60};
+    return GeoPosition{position.latitude * 60, position.longitude * 60};
 }
 
 // What the tool's AIS library makes of the lines, in the order heard.
@@ -67,7 +67,7 @@ struct TakenApart {
     QSet<uint> own;     // of the own vessel
     QSet<QString> names;
     std::map<uint, int> reports; // position reports of each other vessel
-    QList<QGpsKrd> fixes;
+    QList<GeoPosition> fixes;
     int alarms = 0;
 };
 
@@ -80,7 +80,7 @@ TakenApart takeApart(const QStringList &lines)
     for (const QString &line : lines) {
         const std::optional<KRAis::AisFragment> fragment = KRAis::parseFragment(line);
         const std::optional<KRAis::AisAlarmReport> alarm = KRAis::parseAlarm(line);
-        const std::optional<QGpsKrd> fix = KRAis::parsePosition(line);
+        const std::optional<GeoPosition> fix = KRAis::parsePosition(line);
         if (!wellFormed(line) || !(fragment || alarm || fix)) {
             heard.errors << QStringLiteral("not read: ") + line;
             continue;
@@ -170,7 +170,7 @@ QStringList alarmsOf(const QStringList &lines)
 
 } // namespace
 
-class TstSimAisTest : public QObject
+class tst_SimAisTest : public QObject
 {
     Q_OBJECT
 
@@ -190,12 +190,12 @@ private slots:
     void fleet();
 };
 
-void TstSimAisTest::cleanup()
+void tst_SimAisTest::cleanup()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void TstSimAisTest::overTheLine_data()
+void tst_SimAisTest::overTheLine_data()
 {
     QTest::addColumn<int>("view"); // 255: none
 
@@ -203,7 +203,7 @@ void TstSimAisTest::overTheLine_data()
     QTest::newRow("besides the view of input 0 GPS1") << 0xF0;
 }
 
-void TstSimAisTest::overTheLine()
+void tst_SimAisTest::overTheLine()
 {
     QFETCH(int, view);
 
@@ -228,7 +228,7 @@ void TstSimAisTest::overTheLine()
     QCOMPARE(heard.targets, vessels);
     QCOMPARE(heard.names, names);
     QCOMPARE(heard.own, QSet<uint>{scene.ownShip().mmsi});
-    for (const QGpsKrd &fix : heard.fixes)
+    for (const GeoPosition &fix : heard.fixes)
         QVERIFY(fix.distanceTo(inMinutes(scene.ownShip().position)) < 1);
     if (view == 255) {
         QCOMPARE(rig.viewed, QStringList());
@@ -239,7 +239,7 @@ void TstSimAisTest::overTheLine()
     }
 }
 
-void TstSimAisTest::stops_data()
+void tst_SimAisTest::stops_data()
 {
     QTest::addColumn<QString>("line");
 
@@ -248,7 +248,7 @@ void TstSimAisTest::stops_data()
     QTest::newRow("a new connection") << connectRequest;
 }
 
-void TstSimAisTest::stops()
+void tst_SimAisTest::stops()
 {
     QFETCH(QString, line);
 
@@ -265,7 +265,7 @@ void TstSimAisTest::stops()
     QCOMPARE(rig.ais, QStringList());
 }
 
-void TstSimAisTest::switchedOff_data()
+void tst_SimAisTest::switchedOff_data()
 {
     QTest::addColumn<QStringList>("lines"); // after the test is switched on
     QTest::addColumn<bool>("pulled");       // then the line goes away
@@ -283,7 +283,7 @@ void TstSimAisTest::switchedOff_data()
     QTest::newRow("a router gone quiet does not take it") << QStringList() << false << true << false;
 }
 
-void TstSimAisTest::switchedOff()
+void tst_SimAisTest::switchedOff()
 {
     QFETCH(QStringList, lines);
     QFETCH(bool, pulled);
@@ -301,7 +301,7 @@ void TstSimAisTest::switchedOff()
     QCOMPARE(router.isAisTestOn(), on);
 }
 
-void TstSimAisTest::inputs_data()
+void tst_SimAisTest::inputs_data()
 {
     QTest::addColumn<QStringList>("renamed"); // "port=name"
     QTest::addColumn<QString>("ports");       // the AIS inputs, as the sentences give them
@@ -314,7 +314,7 @@ void TstSimAisTest::inputs_data()
     QTest::newRow("no AIS input: positions only") << QStringList{"4="} << "" << true;
 }
 
-void TstSimAisTest::inputs()
+void tst_SimAisTest::inputs()
 {
     QFETCH(QStringList, renamed);
     QFETCH(QString, ports);
@@ -342,7 +342,7 @@ void TstSimAisTest::inputs()
     QCOMPARE(heard.fixes.size(), positions ? int(seconds) + 1 : 0);
 }
 
-void TstSimAisTest::alarmsOverTime()
+void tst_SimAisTest::alarmsOverTime()
 {
     const QStringList lines = alarmsOf(forwarded(shipInstallation(), 1200));
     // Now and then: every 4 to 20 seconds.
@@ -401,7 +401,7 @@ void TstSimAisTest::alarmsOverTime()
                             .arg(repeats)));
 }
 
-void TstSimAisTest::sameFromRunToRun()
+void tst_SimAisTest::sameFromRunToRun()
 {
     // The alarms without their times, which follow the clock, nor the checksums over them.
     const auto alarms = [](quint32 seed) {
@@ -417,7 +417,7 @@ void TstSimAisTest::sameFromRunToRun()
 // --ais-targets 1000 over seven minutes of the scene, at what a saturated
 // line carries: every vessel near the own ship, reporting its position
 // every few seconds and its static data, under a name of its own.
-void TstSimAisTest::fleet()
+void tst_SimAisTest::fleet()
 {
     const int vessels = Sim::Fleet::MaxVessels;
     const double seconds = 420;
@@ -449,5 +449,5 @@ void TstSimAisTest::fleet()
     QVERIFY2(fewest->second >= seconds / 30, qPrintable(QString::number(fewest->second)));
 }
 
-QTEST_MAIN(TstSimAisTest)
+QTEST_MAIN(tst_SimAisTest)
 #include "tst_simaistest.moc"

@@ -89,7 +89,7 @@ QString gonePseudoTerminal()
 
 } // namespace
 
-class TstSimLink : public QObject
+class tst_SimLink : public QObject
 {
     Q_OBJECT
 
@@ -107,12 +107,12 @@ private:
     void replaceStaleLink(const QString &leadsTo, bool *takenMeanwhile);
 };
 
-void TstSimLink::cleanup()
+void tst_SimLink::cleanup()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void TstSimLink::secondSimulatorRefused_data()
+void tst_SimLink::secondSimulatorRefused_data()
 {
     QTest::addColumn<bool>("toolHoldsLine");
 
@@ -120,7 +120,7 @@ void TstSimLink::secondSimulatorRefused_data()
     QTest::newRow("the first's line held exclusively by a tool") << true;
 }
 
-void TstSimLink::secondSimulatorRefused()
+void tst_SimLink::secondSimulatorRefused()
 {
     QFETCH(bool, toolHoldsLine);
 
@@ -164,7 +164,7 @@ void TstSimLink::secondSimulatorRefused()
     QCOMPARE(target(third.linkPath()), third.devicePath());
 }
 
-void TstSimLink::staleLinkReplaced_data()
+void tst_SimLink::staleLinkReplaced_data()
 {
     // "pty": a pseudo-terminal of the test's own; "freed": one closed again,
     // whose number the simulator's own is then likely to get.
@@ -177,7 +177,7 @@ void TstSimLink::staleLinkReplaced_data()
     QTest::newRow("nothing at all") << QStringLiteral("missing");
 }
 
-void TstSimLink::staleLinkReplaced()
+void tst_SimLink::staleLinkReplaced()
 {
     QFETCH(QString, leadsTo);
 
@@ -192,7 +192,7 @@ void TstSimLink::staleLinkReplaced()
     QFAIL("every freed pseudo-terminal went to another simulator");
 }
 
-void TstSimLink::replaceStaleLink(const QString &leadsTo, bool *takenMeanwhile)
+void tst_SimLink::replaceStaleLink(const QString &leadsTo, bool *takenMeanwhile)
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -237,7 +237,7 @@ void TstSimLink::replaceStaleLink(const QString &leadsTo, bool *takenMeanwhile)
         ::close(pty);
 }
 
-void TstSimLink::stopLeavesAnotherLink()
+void tst_SimLink::stopLeavesAnotherLink()
 {
     const QString name = freshName();
     SimRouter sim(simOptions(name));
@@ -253,5 +253,5 @@ void TstSimLink::stopLeavesAnotherLink()
     QVERIFY(QFile::remove(linkPath(name)));
 }
 
-QTEST_MAIN(TstSimLink)
+QTEST_MAIN(tst_SimLink)
 #include "tst_simlink.moc"

@@ -82,7 +82,7 @@ std::variant<SimSettings, SimAnswer, SimOptionsError> parse(const QStringList &o
 
 } // namespace
 
-class TstSimOptions : public QObject
+class tst_SimOptions : public QObject
 {
     Q_OBJECT
 
@@ -93,7 +93,7 @@ private slots:
     void refused();
 };
 
-void TstSimOptions::accepted_data()
+void tst_SimOptions::accepted_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("changed"); // field=value, the rest as in defaults
@@ -158,7 +158,7 @@ void TstSimOptions::accepted_data()
         << QStringList{"image=test.efw", "image version=4.2", "image mode=", "image size=4096"};
 }
 
-void TstSimOptions::accepted()
+void tst_SimOptions::accepted()
 {
     QFETCH(QStringList, options);
     QFETCH(QStringList, changed);
@@ -175,7 +175,7 @@ void TstSimOptions::accepted()
     QCOMPARE(lines(fields(*settings)), lines(expected));
 }
 
-void TstSimOptions::refused_data()
+void tst_SimOptions::refused_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("message");
@@ -276,7 +276,7 @@ void TstSimOptions::refused_data()
         << QStringList{"--rate", "0", "--speed", "0"} << "--speed wants a baud rate, not \"0\"";
 }
 
-void TstSimOptions::refused()
+void tst_SimOptions::refused()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, message);
@@ -287,5 +287,5 @@ void TstSimOptions::refused()
     QCOMPARE(error->message, message);
 }
 
-QTEST_MAIN(TstSimOptions)
+QTEST_MAIN(tst_SimOptions)
 #include "tst_simoptions.moc"

@@ -46,7 +46,7 @@ Run runSim(const QStringList &arguments)
 
 } // namespace
 
-class TstSimProgram : public QObject
+class tst_SimProgram : public QObject
 {
     Q_OBJECT
 
@@ -62,7 +62,7 @@ private slots:
     void makeFirmwareRefused();
 };
 
-void TstSimProgram::streams_data()
+void tst_SimProgram::streams_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("status");
@@ -86,7 +86,7 @@ void TstSimProgram::streams_data()
         << "kl9-sim: cannot open /etc/passwd/rules.krr: Not a directory; choose a folder you may write in\n";
 }
 
-void TstSimProgram::streams()
+void tst_SimProgram::streams()
 {
     QFETCH(QStringList, options);
     QFETCH(int, status);
@@ -100,7 +100,7 @@ void TstSimProgram::streams()
     QCOMPARE(run.exitCode, status);
 }
 
-void TstSimProgram::nameInUse()
+void tst_SimProgram::nameInUse()
 {
     SimRouter::Options options;
     options.linkName = QStringLiteral("tst-simprogram-%1").arg(getpid());
@@ -118,7 +118,7 @@ void TstSimProgram::nameInUse()
 
 // Ctrl-C, SIGTERM, or SIGHUP of a closed terminal or ssh session: the
 // simulator stops with 0 and leaves no link behind.
-void TstSimProgram::stopsOnSignal_data()
+void tst_SimProgram::stopsOnSignal_data()
 {
     QTest::addColumn<int>("number");
     QTest::newRow("SIGINT") << int(SIGINT);
@@ -126,7 +126,7 @@ void TstSimProgram::stopsOnSignal_data()
     QTest::newRow("SIGHUP") << int(SIGHUP);
 }
 
-void TstSimProgram::stopsOnSignal()
+void tst_SimProgram::stopsOnSignal()
 {
     QFETCH(int, number);
     const QString name = QStringLiteral("tst-simprogram-signal-%1").arg(getpid());
@@ -154,7 +154,7 @@ void TstSimProgram::stopsOnSignal()
     QVERIFY(!QFileInfo(link).isSymLink());
 }
 
-void TstSimProgram::makeFirmware_data()
+void tst_SimProgram::makeFirmware_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("major");
@@ -176,7 +176,7 @@ void TstSimProgram::makeFirmware_data()
                                                      << "Are you sure want to install the firmware version 5.0 ?";
 }
 
-void TstSimProgram::makeFirmware()
+void tst_SimProgram::makeFirmware()
 {
     QFETCH(QStringList, options);
     QFETCH(int, major);
@@ -203,7 +203,7 @@ void TstSimProgram::makeFirmware()
     QVERIFY(image == FirmwareImage::make(quint8(major), quint8(minor), mode.toLatin1(), size));
 }
 
-void TstSimProgram::makeFirmwareRefused_data()
+void tst_SimProgram::makeFirmwareRefused_data()
 {
     QTest::addColumn<QStringList>("options"); // %1: a file in a fresh folder
     QTest::addColumn<QString>("message");
@@ -232,7 +232,7 @@ void TstSimProgram::makeFirmwareRefused_data()
                                                     << "kl9-sim: --size goes with --make-firmware\n";
 }
 
-void TstSimProgram::makeFirmwareRefused()
+void tst_SimProgram::makeFirmwareRefused()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, message);
@@ -247,5 +247,5 @@ void TstSimProgram::makeFirmwareRefused()
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
-QTEST_MAIN(TstSimProgram)
+QTEST_MAIN(tst_SimProgram)
 #include "tst_simprogram.moc"

@@ -105,7 +105,7 @@ QStringList hearAll(Sim::Router &router, const QStringList &lines)
 
 } // namespace
 
-class TstSimService : public QObject
+class tst_SimService : public QObject
 {
     Q_OBJECT
 
@@ -130,12 +130,12 @@ private slots:
     void overTheLine();
 };
 
-void TstSimService::cleanup()
+void tst_SimService::cleanup()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void TstSimService::statusAnswer_data()
+void tst_SimService::statusAnswer_data()
 {
     QTest::addColumn<QString>("request");
     QTest::addColumn<int>("port"); // -1: no answer
@@ -151,7 +151,7 @@ void TstSimService::statusAnswer_data()
     QTest::newRow("no checksum") << QStringLiteral("$KRSTA,3\r\n") << -1;
 }
 
-void TstSimService::statusAnswer()
+void tst_SimService::statusAnswer()
 {
     QFETCH(QString, request);
     QFETCH(int, port);
@@ -172,7 +172,7 @@ void TstSimService::statusAnswer()
     QCOMPARE(heard->port, uint(port));
 }
 
-void TstSimService::countersLiveAndClear()
+void tst_SimService::countersLiveAndClear()
 {
     const RouterConfig ship = shipInstallation();
     Sim::Router router(Sim::Router::FinalSpeed, 0, ship);
@@ -221,7 +221,7 @@ void TstSimService::countersLiveAndClear()
     QVERIFY(counters(router, 0)->print > 0);
 }
 
-void TstSimService::chipIdentity_data()
+void tst_SimService::chipIdentity_data()
 {
     QTest::addColumn<QByteArray>("set"); // null: left as it is
     QTest::addColumn<bool>("taken");
@@ -234,7 +234,7 @@ void TstSimService::chipIdentity_data()
     QTest::newRow("17 bytes refused") << counting + '\x10' << false << defaultChipId;
 }
 
-void TstSimService::chipIdentity()
+void tst_SimService::chipIdentity()
 {
     QFETCH(QByteArray, set);
     QFETCH(bool, taken);
@@ -250,7 +250,7 @@ void TstSimService::chipIdentity()
     QCOMPARE(KRService::parseChipIdentity(answers.at(0)).value_or(QByteArray()), reported);
 }
 
-void TstSimService::lockAndMode_data()
+void tst_SimService::lockAndMode_data()
 {
     QTest::addColumn<QString>("lockPassword"); // the router's to start with
     QTest::addColumn<int>("grants");
@@ -354,7 +354,7 @@ void TstSimService::lockAndMode_data()
         << connectReports(QStringLiteral("SERV")) << none;
 }
 
-void TstSimService::lockAndMode()
+void tst_SimService::lockAndMode()
 {
     QFETCH(QString, lockPassword);
     QFETCH(int, grants);
@@ -374,7 +374,7 @@ void TstSimService::lockAndMode()
     QCOMPARE(router.password(), passwordAfter);
 }
 
-void TstSimService::unheard_data()
+void tst_SimService::unheard_data()
 {
     QTest::addColumn<bool>("connected");
     QTest::addColumn<QString>("line");
@@ -399,7 +399,7 @@ void TstSimService::unheard_data()
     QTest::newRow("mode without checksum") << true << QStringLiteral("$KRMOD,SERV\r\n");
 }
 
-void TstSimService::unheard()
+void tst_SimService::unheard()
 {
     QFETCH(bool, connected);
     QFETCH(QString, line);
@@ -425,7 +425,7 @@ void TstSimService::unheard()
     }
 }
 
-void TstSimService::aisTestSwitch_data()
+void tst_SimService::aisTestSwitch_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<bool>("on");
@@ -439,7 +439,7 @@ void TstSimService::aisTestSwitch_data()
     QTest::newRow("a new connection ends it") << QStringList{aisOn, connectRequest} << false;
 }
 
-void TstSimService::aisTestSwitch()
+void tst_SimService::aisTestSwitch()
 {
     QFETCH(QStringList, lines);
     QFETCH(bool, on);
@@ -454,7 +454,7 @@ void TstSimService::aisTestSwitch()
     QCOMPARE(router.isAisTestOn(), on);
 }
 
-void TstSimService::firmwareRun_data()
+void tst_SimService::firmwareRun_data()
 {
     QTest::addColumn<QByteArray>("image");
     QTest::addColumn<QList<int>>("packetSizes");
@@ -475,7 +475,7 @@ void TstSimService::firmwareRun_data()
         << FirmwareImage::make(4, 2, "N", 100) << QList<int>{32, 32, 32, 4} << "4.2" << "N";
 }
 
-void TstSimService::firmwareRun()
+void tst_SimService::firmwareRun()
 {
     QFETCH(QByteArray, image);
     QFETCH(QList<int>, packetSizes);
@@ -508,7 +508,7 @@ void TstSimService::firmwareRun()
     QCOMPARE(router.hear(QStringLiteral("$KRVER\r\n")), QStringList{sentence(QLatin1String("$KRVER,") + version)});
 }
 
-void TstSimService::firmwareFaults_data()
+void tst_SimService::firmwareFaults_data()
 {
     QTest::addColumn<Sim::FirmwareFaults>("faults");
     QTest::addColumn<QStringList>("sentences");
@@ -574,7 +574,7 @@ void TstSimService::firmwareFaults_data()
                                                        << QStringList{packetAnswer(0)} << 32;
 }
 
-void TstSimService::firmwareFaults()
+void tst_SimService::firmwareFaults()
 {
     QFETCH(Sim::FirmwareFaults, faults);
     QFETCH(QStringList, sentences);
@@ -591,7 +591,7 @@ void TstSimService::firmwareFaults()
     QVERIFY(router.isConnected());
 }
 
-void TstSimService::overTheLine()
+void tst_SimService::overTheLine()
 {
     static int count = 0;
     SimRouter::Options options;
@@ -635,5 +635,5 @@ void TstSimService::overTheLine()
     QCOMPARE(sim.firmwareImage(), image);
 }
 
-QTEST_MAIN(TstSimService)
+QTEST_MAIN(tst_SimService)
 #include "tst_simservice.moc"

@@ -174,7 +174,7 @@ AisFragment aisFragment(const QString &line, QString *error)
 
 } // namespace
 
-class TstSimTraffic : public QObject
+class tst_SimTraffic : public QObject
 {
     Q_OBJECT
 
@@ -196,12 +196,12 @@ private slots:
     void sceneMoves();
 };
 
-void TstSimTraffic::cleanup()
+void tst_SimTraffic::cleanup()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void TstSimTraffic::viewAnswers_data()
+void tst_SimTraffic::viewAnswers_data()
 {
     QTest::addColumn<bool>("connected");
     QTest::addColumn<QStringList>("lines");
@@ -230,7 +230,7 @@ void TstSimTraffic::viewAnswers_data()
         << true << QStringList{viewCommand(0xF2), connectRequest} << QStringList{finishSentence("$KRCNU,0")} << 255;
 }
 
-void TstSimTraffic::viewAnswers()
+void tst_SimTraffic::viewAnswers()
 {
     QFETCH(bool, connected);
     QFETCH(QStringList, lines);
@@ -247,7 +247,7 @@ void TstSimTraffic::viewAnswers()
     QCOMPARE(int(router.view()), view);
 }
 
-void TstSimTraffic::viewedTraffic_data()
+void tst_SimTraffic::viewedTraffic_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QStringList>("addresses"); // every one seen, nothing else; none: nothing forwarded
@@ -284,7 +284,7 @@ void TstSimTraffic::viewedTraffic_data()
     QTest::newRow("whole spare port") << 0x9F << QStringList{"$IIHDT", "$IIHDG", "$IIROT"} + echo;
 }
 
-void TstSimTraffic::viewedTraffic()
+void tst_SimTraffic::viewedTraffic()
 {
     QFETCH(int, code);
     QFETCH(QStringList, addresses);
@@ -311,7 +311,7 @@ void TstSimTraffic::viewedTraffic()
     QCOMPARE(rig.crsErrors, 0);
 }
 
-void TstSimTraffic::viewChange_data()
+void tst_SimTraffic::viewChange_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("answer");
@@ -322,7 +322,7 @@ void TstSimTraffic::viewChange_data()
     QTest::newRow("input 2: the gyro only") << 0xF2 << 0xF2 << QStringList{"$HEHDT", "$HEHDG", "$HEROT"};
 }
 
-void TstSimTraffic::viewChange()
+void tst_SimTraffic::viewChange()
 {
     QFETCH(int, code);
     QFETCH(int, answer);
@@ -343,7 +343,7 @@ void TstSimTraffic::viewChange()
         QVERIFY2(addresses.contains(addressOf(line)), qPrintable(line));
 }
 
-void TstSimTraffic::aisSentences_data()
+void tst_SimTraffic::aisSentences_data()
 {
     QTest::addColumn<QString>("types");  // first payload characters of the row's messages
     QTest::addColumn<int>("bits");
@@ -354,7 +354,7 @@ void TstSimTraffic::aisSentences_data()
     QTest::newRow("static data, type 5: 424 bits in two, 2 fill bits") << "5" << 424 << 2 << 3;
 }
 
-void TstSimTraffic::aisSentences()
+void tst_SimTraffic::aisSentences()
 {
     QFETCH(QString, types);
     QFETCH(int, bits);
@@ -395,7 +395,7 @@ void TstSimTraffic::aisSentences()
     QVERIFY2(seen >= wanted, qPrintable(QStringLiteral("%1 of %2").arg(seen).arg(wanted)));
 }
 
-void TstSimTraffic::badChecksums_data()
+void tst_SimTraffic::badChecksums_data()
 {
     QTest::addColumn<int>("percent");
     QTest::addColumn<int>("code");
@@ -410,7 +410,7 @@ void TstSimTraffic::badChecksums_data()
         << 100 << 0x90 << 100 << 100;
 }
 
-void TstSimTraffic::badChecksums()
+void tst_SimTraffic::badChecksums()
 {
     QFETCH(int, percent);
     QFETCH(int, code);
@@ -433,7 +433,7 @@ void TstSimTraffic::badChecksums()
     QVERIFY(rig.crsErrors >= wrong);
 }
 
-void TstSimTraffic::reports_data()
+void tst_SimTraffic::reports_data()
 {
     QTest::addColumn<bool>("lock");
     QTest::addColumn<bool>("locked");
@@ -450,7 +450,7 @@ void TstSimTraffic::reports_data()
     QTest::newRow("flash bank 3, as given") << false << false << 3 << "$KRFBK,3*49\r\n";
 }
 
-void TstSimTraffic::reports()
+void tst_SimTraffic::reports()
 {
     QFETCH(bool, lock);
     QFETCH(bool, locked);
@@ -468,7 +468,7 @@ void TstSimTraffic::reports()
     QCOMPARE(rig.crsErrors, 0);
 }
 
-void TstSimTraffic::sceneMoves()
+void tst_SimTraffic::sceneMoves()
 {
     Sim::Scene scene;
     const Sim::Position start = scene.ownShip().position;
@@ -494,5 +494,5 @@ void TstSimTraffic::sceneMoves()
              qPrintable(QStringLiteral("%1 to %2 m").arg(shallowest).arg(deepest)));
 }
 
-QTEST_MAIN(TstSimTraffic)
+QTEST_MAIN(tst_SimTraffic)
 #include "tst_simtraffic.moc"

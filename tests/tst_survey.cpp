@@ -4,12 +4,12 @@
 // overloads, gone with the edit's undo; the seen sentences the filter dialog
 // offers; and a connection that ends while the survey runs.
 #include "widgets/dragframe.h"
-#include "dialogs/filterdlg.h"
+#include "dialogs/filterdialog.h"
 #include "linktiming.h"
 #include "gui/mainwindow.h"
 #include "modalboxes.h"
 #include "sim/simrouter.h"
-#include "dialogs/surveydlg.h"
+#include "dialogs/surveydialog.h"
 #include "testfiles.h"
 #include "windowdriver.h"
 
@@ -63,7 +63,7 @@ private:
     void showOutputPort(int port);
     // A shortcut pressed on the window, made active first: a closed dialog leaves none active.
     void press(Qt::Key key);
-    SurveyDlg *openSurvey();
+    SurveyDialog *openSurvey();
 
     SimWindow *rig = nullptr;
     MainWindow *window = nullptr;
@@ -81,7 +81,7 @@ void tst_Survey::initTestCase()
     child<QPushButton>("pushButton_channel_0")->click();
     QTRY_COMPARE_WITH_TIMEOUT(window->viewedCode(), uchar(0x00), 3000);
 
-    SurveyDlg *dialog = openSurvey();
+    SurveyDialog *dialog = openSurvey();
     QVERIFY(dialog);
     QVERIFY(!window->lastSurveyResult());
     dialog->setMsPerPort(msPerPort);
@@ -104,10 +104,10 @@ void tst_Survey::press(Qt::Key key)
     QTest::keyClick(window, key, Qt::ControlModifier);
 }
 
-SurveyDlg *tst_Survey::openSurvey()
+SurveyDialog *tst_Survey::openSurvey()
 {
     press(Qt::Key_U);
-    SurveyDlg *dialog = window->surveyDialog();
+    SurveyDialog *dialog = window->surveyDialog();
     return dialog && dialog->isVisible() ? dialog : nullptr;
 }
 
@@ -163,7 +163,7 @@ void tst_Survey::surveyOfTheInstallation()
 
 void tst_Survey::resultsAsText()
 {
-    SurveyDlg *dialog = window->surveyDialog();
+    SurveyDialog *dialog = window->surveyDialog();
     const QString text = dialog->text();
     QVERIFY(text.startsWith("Input survey, 0.5 s per port\n"));
     QVERIFY(text.contains(QRegularExpression("\n9 +4800 +0 +0 % +0  silent\n")));
@@ -261,7 +261,7 @@ void tst_Survey::filterOffersSeenSentences()
     QStringList shown;
     QStringList checked;
     bool changed = false;
-    onNextDialog<FilterDlg>([&](FilterDlg *dialog) {
+    onNextDialog<FilterDialog>([&](FilterDialog *dialog) {
         QMenu *menu = dialog->seenMenu();
         QAction *picked = nullptr;
         for (QAction *action : menu->actions()) {
@@ -293,7 +293,7 @@ void tst_Survey::filterOffersSeenSentences()
 void tst_Survey::connectionEndsMidSurvey()
 {
     window->linkEngine()->setTiming(shortLinkTiming());
-    SurveyDlg *dialog = openSurvey();
+    SurveyDialog *dialog = openSurvey();
     QVERIFY(dialog);
     dialog->setMsPerPort(300);
     namedChild<QPushButton>(dialog, "pushButton_survey_start")->click();

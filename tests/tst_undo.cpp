@@ -5,7 +5,7 @@
 #include "widgets/dragframe.h"
 #include "gui/mainwindow.h"
 #include "modalboxes.h"
-#include "widgets/qmlineedit.h"
+#include "widgets/portnameedit.h"
 #include "sim/simrouter.h"
 #include "windowdriver.h"
 
@@ -144,7 +144,7 @@ void tst_Undo::undoAndRedo_data()
     }) << true;
     QTest::newRow("rename") << UserEdit([](MainWindow &w, const Board &) {
         QTest::mousePress(child<QPushButton>(w, "pushButton_output_port_10"), Qt::RightButton);
-        auto *editor = w.findChild<QMLineEdit *>();
+        auto *editor = w.findChild<PortNameEdit *>();
         editor->setText("UNDONE");
         QTest::keyClick(editor, Qt::Key_Return);
     }) << false;

@@ -2,12 +2,12 @@
 
 #include "widgets/kl9resources.h"
 #include "widgets/palette.h"
-#include "widgets/qclicklabel.h"
-#include "widgets/qmcombobox.h"
-#include "widgets/qmlineedit.h"
-#include "widgets/qmpushbutton.h"
+#include "widgets/clickablelabel.h"
+#include "widgets/nowheelcombobox.h"
+#include "widgets/portnameedit.h"
+#include "widgets/rightclickbutton.h"
 #include "widgets/scaling.h"
-#include "widgets/statuswidget.h"
+#include "widgets/statusarea.h"
 
 #include <QDesktopServices>
 #include <QFontMetrics>
@@ -59,7 +59,7 @@ void click(QWidget *w, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
 // A name editor as the board makes one: parented, sized, shown, focused.
 struct NameEditor {
     std::unique_ptr<QWidget> host{new QWidget};
-    QMLineEdit *edit = new QMLineEdit;
+    PortNameEdit *edit = new PortNameEdit;
     QPushButton *neighbour = new QPushButton(host.get());
 
     NameEditor()
@@ -76,7 +76,7 @@ struct NameEditor {
 
 // The main window's scaling pass over the status bar; then the widget takes
 // its size hint.
-void scaleLikeMainWindow(statusWidget &w, double f)
+void scaleLikeMainWindow(StatusArea &w, double f)
 {
     Scaling::scaleChildren(&w, f);
     w.adjustSize();
@@ -85,10 +85,10 @@ void scaleLikeMainWindow(statusWidget &w, double f)
 // A status widget as the main window holds it: a child, scaled, shown.
 struct Status {
     QWidget host;
-    statusWidget *w;
+    StatusArea *w;
 
     explicit Status(double scale)
-        : w(new statusWidget(scale, &host))
+        : w(new StatusArea(scale, &host))
     {
         scaleLikeMainWindow(*w, scale);
         host.resize(1500, 400);
@@ -107,7 +107,7 @@ public slots:
 
 } // namespace
 
-class TestWidgets : public QObject
+class tst_Widgets : public QObject
 {
     Q_OBJECT
 
@@ -151,7 +151,7 @@ private slots:
     void icons();
 };
 
-void TestWidgets::lineEditTyping_data()
+void tst_Widgets::lineEditTyping_data()
 {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("keys");
@@ -164,7 +164,7 @@ void TestWidgets::lineEditTyping_data()
     QTest::newRow("brace rejected") << "NAV" << "{" << "NAV";
 }
 
-void TestWidgets::lineEditTyping()
+void tst_Widgets::lineEditTyping()
 {
     QFETCH(QString, start);
     QFETCH(QString, keys);
@@ -176,7 +176,7 @@ void TestWidgets::lineEditTyping()
     QCOMPARE(e.edit->text(), text);
 }
 
-void TestWidgets::lineEditFinishKeys_data()
+void tst_Widgets::lineEditFinishKeys_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("returnPressed");
@@ -186,7 +186,7 @@ void TestWidgets::lineEditFinishKeys_data()
     QTest::newRow("Return takes the name over") << int(Qt::Key_Return) << 1 << 1;
 }
 
-void TestWidgets::lineEditFinishKeys()
+void tst_Widgets::lineEditFinishKeys()
 {
     QFETCH(int, key);
     QFETCH(int, returnPressed);
@@ -202,7 +202,7 @@ void TestWidgets::lineEditFinishKeys()
     QCOMPARE(e.edit->text(), QStringLiteral("GPS"));
 }
 
-void TestWidgets::lineEditPressPosition_data()
+void tst_Widgets::lineEditPressPosition_data()
 {
     QTest::addColumn<QPoint>("pos");
     QTest::addColumn<bool>("outside");
@@ -217,7 +217,7 @@ void TestWidgets::lineEditPressPosition_data()
     QTest::newRow("below it") << QPoint(40, 32) << true;
 }
 
-void TestWidgets::lineEditPressPosition()
+void tst_Widgets::lineEditPressPosition()
 {
     QFETCH(QPoint, pos);
     QFETCH(bool, outside);
@@ -229,7 +229,7 @@ void TestWidgets::lineEditPressPosition()
     QCOMPARE(accepted, !outside);
 }
 
-void TestWidgets::lineEditPressElsewhereOnWindow()
+void tst_Widgets::lineEditPressElsewhereOnWindow()
 {
     NameEditor e;
     QVERIFY(QTest::qWaitForWindowExposed(e.host.get()));
@@ -242,15 +242,15 @@ void TestWidgets::lineEditPressElsewhereOnWindow()
     QCOMPARE(neighbourSpy.count(), 0);
 }
 
-void TestWidgets::lineEditReleasesMouseWhenDeleted()
+void tst_Widgets::lineEditReleasesMouseWhenDeleted()
 {
-    auto *edit = new QMLineEdit;
+    auto *edit = new PortNameEdit;
     QCOMPARE(QWidget::mouseGrabber(), edit);
     delete edit;
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
 }
 
-void TestWidgets::pushButtonButtons_data()
+void tst_Widgets::pushButtonButtons_data()
 {
     QTest::addColumn<int>("button");
     QTest::addColumn<int>("clicked");
@@ -261,22 +261,22 @@ void TestWidgets::pushButtonButtons_data()
     QTest::newRow("middle") << int(Qt::MiddleButton) << 0 << 0;
 }
 
-void TestWidgets::pushButtonButtons()
+void tst_Widgets::pushButtonButtons()
 {
     QFETCH(int, button);
     QFETCH(int, clicked);
     QFETCH(int, rightPressed);
 
-    QMPushButton b;
+    RightClickButton b;
     b.resize(93, 25);
     QSignalSpy clickedSpy(&b, &QPushButton::clicked);
-    QSignalSpy rightSpy(&b, &QMPushButton::signalPushRightMouse);
+    QSignalSpy rightSpy(&b, &RightClickButton::signalPushRightMouse);
     click(&b, QPoint(40, 12), Qt::MouseButton(button));
     QCOMPARE(clickedSpy.count(), clicked);
     QCOMPARE(rightSpy.count(), rightPressed);
 }
 
-void TestWidgets::comboBoxWheelIgnored_data()
+void tst_Widgets::comboBoxWheelIgnored_data()
 {
     QTest::addColumn<QPoint>("angleDelta");
 
@@ -286,12 +286,12 @@ void TestWidgets::comboBoxWheelIgnored_data()
     QTest::newRow("sideways") << QPoint(120, 0);
 }
 
-void TestWidgets::comboBoxWheelIgnored()
+void tst_Widgets::comboBoxWheelIgnored()
 {
     QFETCH(QPoint, angleDelta);
 
     QWidget panel;
-    auto *combo = new QMComboBox(&panel);
+    auto *combo = new NoWheelComboBox(&panel);
     combo->addItems({"2400", "4800", "9600", "19200", "38400", "57600", "115200"});
     combo->setCurrentIndex(1);
     combo->setGeometry(125, 4, 87, 25);
@@ -306,7 +306,7 @@ void TestWidgets::comboBoxWheelIgnored()
     QVERIFY(!wheel.isAccepted()); // so Qt hands it on to the panel around
 }
 
-void TestWidgets::clickLabelAnyButton_data()
+void tst_Widgets::clickLabelAnyButton_data()
 {
     QTest::addColumn<int>("button");
 
@@ -315,19 +315,19 @@ void TestWidgets::clickLabelAnyButton_data()
     QTest::newRow("middle") << int(Qt::MiddleButton);
 }
 
-void TestWidgets::clickLabelAnyButton()
+void tst_Widgets::clickLabelAnyButton()
 {
     QFETCH(int, button);
 
     QWidget host;
-    auto *label = new QClickLabel(&host);
+    auto *label = new ClickableLabel(&host);
     label->setGeometry(0, 0, 56, 20);
-    QSignalSpy spy(label, &QClickLabel::clicked);
+    QSignalSpy spy(label, &ClickableLabel::clicked);
     QVERIFY(press(label, QPoint(10, 10), Qt::MouseButton(button)));
     QCOMPARE(spy.count(), 1);
 }
 
-void TestWidgets::statusChildren_data()
+void tst_Widgets::statusChildren_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("className");
@@ -347,12 +347,12 @@ void TestWidgets::statusChildren_data()
     QTest::newRow("RS-422") << "label_rs422" << "QLabel" << "RS-422" << true;
     QTest::newRow("RS-232") << "label_rs232" << "QLabel" << "RS-232" << true;
     QTest::newRow("VIEW") << "label_view" << "QLabel" << "VIEW" << true;
-    QTest::newRow("lock hidden at start-up") << "label_lock" << "QClickLabel" << "UNLOCK" << false;
+    QTest::newRow("lock hidden at start-up") << "label_lock" << "ClickableLabel" << "UNLOCK" << false;
     QTest::newRow("web link") << "label_vestrel" << "QLabel" << "" << true;
     QTest::newRow("big hidden in the big view") << "pushButton_view_big" << "QPushButton" << "" << false;
 }
 
-void TestWidgets::statusChildren()
+void tst_Widgets::statusChildren()
 {
     QFETCH(QString, name);
     QFETCH(QString, className);
@@ -360,7 +360,7 @@ void TestWidgets::statusChildren()
     QFETCH(bool, shown);
 
     Status status(1.0);
-    statusWidget &w = *status.w;
+    StatusArea &w = *status.w;
     auto *child = w.findChild<QWidget *>(name);
     QVERIFY(child);
     QCOMPARE(QString::fromLatin1(child->metaObject()->className()), className);
@@ -369,7 +369,7 @@ void TestWidgets::statusChildren()
     QCOMPARE(child->isVisible(), shown);
 }
 
-void TestWidgets::statusLockView_data()
+void tst_Widgets::statusLockView_data()
 {
     QTest::addColumn<bool>("visible");
     QTest::addColumn<bool>("locked");
@@ -381,7 +381,7 @@ void TestWidgets::statusLockView_data()
     QTest::newRow("hidden, blue") << false << false << "UNLOCK" << Palette::UnlockBlue;
 }
 
-void TestWidgets::statusLockView()
+void tst_Widgets::statusLockView()
 {
     QFETCH(bool, visible);
     QFETCH(bool, locked);
@@ -389,7 +389,7 @@ void TestWidgets::statusLockView()
     QFETCH(QColor, background);
 
     Status status(1.0);
-    statusWidget &w = *status.w;
+    StatusArea &w = *status.w;
     w.setLockView(true, !locked); // the opposite first, so that every row changes something
     w.setLockView(visible, locked);
     QCOMPARE(w.lockLabel()->isVisible(), visible);
@@ -399,7 +399,7 @@ void TestWidgets::statusLockView()
     QCOMPARE(QColor(image.pixel(3, 3)), background);
 }
 
-void TestWidgets::statusSmallAndBig_data()
+void tst_Widgets::statusSmallAndBig_data()
 {
     QTest::addColumn<double>("scale");
 
@@ -409,12 +409,12 @@ void TestWidgets::statusSmallAndBig_data()
     QTest::newRow("144 dpi") << 1.5;
 }
 
-void TestWidgets::statusSmallAndBig()
+void tst_Widgets::statusSmallAndBig()
 {
     QFETCH(double, scale);
 
     Status status(scale);
-    statusWidget &w = *status.w;
+    StatusArea &w = *status.w;
     const QList<QWidget *> monitor = {w.playButton(), w.findChild<QWidget *>("label"), w.receivePortLabel(),
                                       w.monitorList(), w.viewSmallButton()};
     const QList<QWidget *> bottom = {w.findChild<QWidget *>("label_rs422"), w.findChild<QWidget *>("label_rs232"),
@@ -452,17 +452,17 @@ void TestWidgets::statusSmallAndBig()
         QCOMPARE(c->y(), int(172 * scale));
 }
 
-void TestWidgets::statusRelayoutAfterGrowth_data()
+void tst_Widgets::statusRelayoutAfterGrowth_data()
 {
     statusSmallAndBig_data();
 }
 
-void TestWidgets::statusRelayoutAfterGrowth()
+void tst_Widgets::statusRelayoutAfterGrowth()
 {
     QFETCH(double, scale);
 
     Status status(scale);
-    statusWidget &w = *status.w;
+    StatusArea &w = *status.w;
     w.setFixedHeight(w.height() + 40);
     QCOMPARE(w.findChild<QWidget *>("frame_nmea_output")->height(), w.height());
     QCOMPARE(w.monitorList()->height(), int(141 * scale) + 40);
@@ -484,10 +484,10 @@ void TestWidgets::statusRelayoutAfterGrowth()
     QVERIFY(w.monitorList()->geometry().bottom() < w.vestrelLabel()->y());
 }
 
-void TestWidgets::statusWiden()
+void tst_Widgets::statusWiden()
 {
     Status status(1.5);
-    statusWidget &w = *status.w;
+    StatusArea &w = *status.w;
     const QList<QWidget *> widened = {&w, w.findChild<QWidget *>("frame_nmea_output"),
                                       w.findChild<QWidget *>("line"), w.monitorList()};
     const QList<int> before = {1353, 1353, 1275, 1264};
@@ -511,7 +511,7 @@ void TestWidgets::statusWiden()
     QCOMPARE(w.width(), before[0]);
 }
 
-void TestWidgets::statusTextsFit_data()
+void tst_Widgets::statusTextsFit_data()
 {
     QTest::addColumn<double>("scale");
     QTest::addColumn<QString>("name");
@@ -532,7 +532,7 @@ void TestWidgets::statusTextsFit_data()
         {"UNLOCK", "label_lock", "UNLOCK"},
         {"not stored", "label_not_stored", "Not stored in the router"},
     };
-    const QUrl web(QString::fromLatin1(statusWidget::vestrelUrl));
+    const QUrl web(QString::fromLatin1(StatusArea::vestrelUrl));
     for (double scale : {1.0, 1.5}) {
         const int dpi = int(96 * scale);
         for (const auto &label : labels)
@@ -543,7 +543,7 @@ void TestWidgets::statusTextsFit_data()
 }
 
 // Measured as the screen of that resolution would set the label's font.
-void TestWidgets::statusTextsFit()
+void tst_Widgets::statusTextsFit()
 {
     QFETCH(double, scale);
     QFETCH(QString, name);
@@ -562,19 +562,19 @@ void TestWidgets::statusTextsFit()
              qPrintable(QStringLiteral("%1 px in %2").arg(advance).arg(label->contentsRect().width())));
 }
 
-void TestWidgets::statusVestrelOpensBrowser()
+void tst_Widgets::statusVestrelOpensBrowser()
 {
     UrlRecorder browser;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
     Status status(1.0);
-    statusWidget &w = *status.w;
+    StatusArea &w = *status.w;
     QVERIFY(QTest::qWaitForWindowExposed(&status.host));
     click(w.vestrelLabel(), w.vestrelLabel()->rect().center());
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QCOMPARE(browser.opened, QList<QUrl>{QUrl(QString::fromLatin1(statusWidget::vestrelUrl))});
+    QCOMPARE(browser.opened, QList<QUrl>{QUrl(QString::fromLatin1(StatusArea::vestrelUrl))});
 }
 
-void TestWidgets::statusMonitorPaintsPlainText()
+void tst_Widgets::statusMonitorPaintsPlainText()
 {
     Status status(1.0);
     QListWidget *list = status.w->monitorList();
@@ -600,7 +600,7 @@ void TestWidgets::statusMonitorPaintsPlainText()
     QVERIFY(counts.second > 100);
 }
 
-void TestWidgets::icons_data()
+void tst_Widgets::icons_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
@@ -610,7 +610,7 @@ void TestWidgets::icons_data()
         QTest::newRow(name) << QStringLiteral(":/icons/%1.png").arg(QLatin1String(name)) << QSize(24, 24);
 }
 
-void TestWidgets::icons()
+void tst_Widgets::icons()
 {
     QFETCH(QString, name);
     QFETCH(QSize, size);
@@ -622,5 +622,5 @@ void TestWidgets::icons()
     QCOMPARE(qAlpha(image.pixel(0, 0)), 0); // drawn on a transparent ground
 }
 
-QTEST_MAIN(TestWidgets)
+QTEST_MAIN(tst_Widgets)
 #include "tst_widgets.moc"

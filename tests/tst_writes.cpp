@@ -76,7 +76,7 @@ enum class Target { NamedPipe, CharacterDevice, FullFileSystem, FileSizeLimit };
 Q_DECLARE_METATYPE(Sink)
 Q_DECLARE_METATYPE(Target)
 
-class TstWrites : public QObject
+class tst_Writes : public QObject
 {
     Q_OBJECT
 
@@ -89,7 +89,7 @@ private slots:
     void monitorBytes();
 };
 
-void TstWrites::standardOutput_data()
+void tst_Writes::standardOutput_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
@@ -151,7 +151,7 @@ void TstWrites::standardOutput_data()
 
 // Told on stderr with the reason and what to do, and the status of a
 // failure; a router command disconnects first.
-void TstWrites::standardOutput()
+void tst_Writes::standardOutput()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
@@ -208,7 +208,7 @@ void TstWrites::standardOutput()
 }
 
 // A reader that goes away ends the monitor as before: told, and done.
-void TstWrites::readerGone()
+void tst_Writes::readerGone()
 {
     SimLinkRig rig(SimLinkRig::options());
     rig.sim.setTrafficRate(50);
@@ -224,7 +224,7 @@ void TstWrites::readerGone()
     QVERIFY(!run.err.contains(QStringLiteral("cannot write")));
 }
 
-void TstWrites::fileTargets_data()
+void tst_Writes::fileTargets_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
@@ -260,7 +260,7 @@ void TstWrites::fileTargets_data()
 
 // Refused with the reason and what to do: a pipe or device keeps its place
 // (a rename would have put a regular file there), a former file its bytes.
-void TstWrites::fileTargets()
+void tst_Writes::fileTargets()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
@@ -324,7 +324,7 @@ void TstWrites::fileTargets()
 
 // The monitor writes a line's bytes as they came, as the window's
 // recording does: UTF-8 stays UTF-8.
-void TstWrites::monitorBytes()
+void tst_Writes::monitorBytes()
 {
     SimLinkRig rig(SimLinkRig::options());
     QVERIFY(rig.start());
@@ -340,5 +340,5 @@ void TstWrites::monitorBytes()
     QVERIFY2(run.out.contains("\n" + text + "\n") || run.out.startsWith(text + "\n"), run.out.constData());
 }
 
-QTEST_GUILESS_MAIN(TstWrites)
+QTEST_GUILESS_MAIN(tst_Writes)
 #include "tst_writes.moc"

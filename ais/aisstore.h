@@ -1,0 +1,147 @@
+// The AIS store of one router input port: reassembles the port's forwarded
+// fragments, decodes the messages into vessel records, measures their
+// ranges from an own position, keeps the alarms of the port's AIS device
+// and ages out what falls silent. It tells its owner about every change
+// through signals, which are delivered synchronously; receivers may call the
+// accessors meanwhile.
+//
+//   processFragment -> decode -> recordFor -> store, count, calcRange -> signal
+//
+// The owner offers own positions from every port's own-vessel reports and
+// from the router's position sentence (source 100) to every store through
+// setOwnPosition. A store prefers its own port's reports, keeps any other
+// source it has taken and changes to another one only after the current one
+// has been silent for 10 seconds.
+#pragma once
+
+#include "ais/aisfragmentassembler.h"
+#include "ais/aisalarm.h"
+#include "ais/aistarget.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <list>
+#include <set>
+
+class AisStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Milliseconds since any fixed start, never going back.
+    using Clock = std::function<qint64()>;
+
+    static constexpr int AgeTickMs = 1000;
+    static constexpr qint64 MaxAgeMs = 300000;      // targets and the own position
+    static constexpr qint64 SourceSwitchMs = 10000; // silence before another source is taken
+    static constexpr uint RouterPositionSource = 100;
+    // Vessels kept, far more than one receiver hears within MaxAgeMs; a flood
+    // of made-up MMSIs cannot grow the store and its lists without bound.
+    // When full, the least recently heard vessel leaves for a new one.
+    static constexpr int MaxTargets = 10000;
+
+    struct Record {
+        AisTarget *target;
+        bool created;
+    };
+
+    // Without a clock the store measures ages on a monotonic timer of its own.
+    explicit AisStore(QObject *parent = nullptr, Clock clock = Clock());
+
+    // 0 to 11; anything else is refused.
+    void setPort(uint port);
+    uint port() const { return portNumber; }
+
+    // Kind 1 for "$KRAIM,", 2 for "$KRAIO,". True when the fragment completed
+    // a message, which has been decoded.
+    bool processFragment(int kind, uint count, uint number, uint id, uint fillBits, const QByteArray &payload);
+
+    // Kind 2: the own-vessel record. Otherwise the target with the MMSI, or
+    // a new one appended to the targets, after the least recently heard one
+    // has left (signalDeleteTarget) when there are MaxTargets. Either way the
+    // vessel counts as heard now.
+    Record recordFor(int kind, uint mmsi);
+
+    void setOwnPosition(uint source, const GeoPosition &position);
+    void calcRange(AisTarget *record);
+    void calcAllRanges();
+    // The largest valid range, -1.0 when there is none or no own position.
+    double maxRange() const;
+
+    bool ownPositionValid() const { return ownValid; }
+    uint ownPositionSource() const { return ownSource; }
+    GeoPosition ownPosition() const { return ownFix; }
+
+    int targetCount() const { return byMmsi.size(); }
+    AisTarget *targetAt(int index) const;
+    AisTarget *findTarget(uint mmsi) const;
+    uint messageCount() const { return messages; }
+    uint ownMessageCount() const { return ownMessages; }
+    AisTarget *ownTarget() { return &own; }
+
+    void updateAlarm(uchar id, uchar hour, uchar minute, uchar second, uchar condition, uchar acknowledged,
+                     const QString &description);
+    int alarmCount() const { return alarms.size(); }
+    AisAlarm *alarmAt(int index) const;
+    AisAlarm *findAlarm(uchar id) const;
+
+signals:
+    void signalAddTarget(uint port, uint mmsi);
+    // The target leaves, for age or for a new one when the store is full. It
+    // is still counted while this is delivered; its record is released with
+    // deferred deletion afterwards.
+    void signalDeleteTarget(uint port, uint mmsi);
+    void signalUpdateTarget(uint port, uint mmsi);
+    void signalUpdateOwnTarget(uint port);
+    // Pos points at the own-vessel record's position.
+    void signalNewOwnPosition(uint port, GeoPosition *Pos);
+    void signalLostPosition(uint port);
+    void signalUpdateAlarm(uint port, uchar alarm_id);
+
+public slots:
+    // Once a second: drops the own position and the targets silent for
+    // MaxAgeMs.
+    void slotAgeTimer();
+
+private:
+    struct Known {
+        AisTarget *target = nullptr;
+        std::list<AisTarget *>::iterator heard; // its place in heardOrder
+    };
+
+    void decodeMessage(int kind);
+    void storePositionReport(int kind, const AisPositionReport &report);
+    void storeStaticReport(int kind, const AisStaticReport &report);
+    // Announces that the target leaves, then takes it out of the index and
+    // the heard order; the caller takes it out of targets.
+    void release(AisTarget *target);
+    void forgetRange(double range);
+
+    Clock clock;
+    QElapsedTimer uptime;
+    bool ownValid = false;
+    uint ownSource = 0;
+    qint64 ownTime = 0; // on the clock
+    GeoPosition ownFix;
+    AisTarget own;
+    std::deque<AisTarget *> targets; // children of the store, in order of first appearance
+    QList<AisAlarm *> alarms;        // likewise, never removed
+    QHash<uint, Known> byMmsi;
+    std::list<AisTarget *> heardOrder; // least recently heard first
+    std::multiset<double> validRanges;  // of the targets whose range is valid
+    // While the ageing pass closes up targets, the gap entries from gapAt on
+    // hold ones that have left; targetAt steps over them.
+    int gapAt = 0;
+    int gap = 0;
+    AisFragmentAssembler assembler;
+    uint portNumber = 0;
+    uint messages = 0;
+    uint ownMessages = 0;
+    QTimer ageTimer;
+};

@@ -1,0 +1,97 @@
+#include "ais/sixbitstream.h"
+
+SixBitStream::SixBitStream(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void SixBitStream::setPayload(const QByteArray &payload, uint fillBits)
+{
+    readPosition = 0;
+    bitCount = 0;
+    appendPayload(payload, fillBits);
+}
+
+void SixBitStream::appendPayload(const QByteArray &payload, uint fillBits)
+{
+    const int start = bitCount;
+    const int characters = qMin(payload.size(), (MaxBits - start) / 6);
+    for (int i = 0; i < characters; ++i) {
+        const uchar c = uchar(payload.at(i));
+        uchar value = uchar(c - 48);
+        if (value >= 41)
+            value = uchar(c - 56);
+        putSix(value & 0x3F);
+    }
+    // More fill bits than this fragment brought would eat into earlier ones.
+    bitCount -= int(qMin(fillBits, uint(bitCount - start)));
+}
+
+void SixBitStream::putSix(uint value)
+{
+    // The six bits in the byte at bitCount and, when they cross into it, the
+    // next one; whatever lay there before (cut off by fill bits) is
+    // overwritten.
+    const uint byte = uint(bitCount) >> 3;
+    const uint shift = 10 - (uint(bitCount) & 7);
+    const bool crosses = shift < 8;
+    uint window = uint(bits[byte]) << 8 | (crosses ? bits[byte + 1] : 0);
+    window = (window & ~(0x3Fu << shift)) | value << shift;
+    bits[byte] = uchar(window >> 8);
+    if (crosses)
+        bits[byte + 1] = uchar(window);
+    bitCount += 6;
+}
+
+QBitArray SixBitStream::assembled() const
+{
+    QBitArray array(bitCount);
+    for (int i = 0; i < bitCount; ++i)
+        array.setBit(i, (bits[i >> 3] << (i & 7)) & 0x80);
+    return array;
+}
+
+uint SixBitStream::readBits(int count)
+{
+    if (count < 1 || count > 32)
+        return 0;
+    const uint size = uint(bitCount);
+    uint value = 0;
+    if (readPosition <= size && uint(count) <= size - readPosition) {
+        // Within the message: the bytes the field touches, at most five.
+        const uint first = readPosition >> 3;
+        const uint last = (readPosition + uint(count) - 1) >> 3;
+        quint64 window = 0;
+        for (uint i = first; i <= last; ++i)
+            window = window << 8 | bits[i];
+        const uint shift = (last + 1) * 8 - readPosition - uint(count);
+        value = uint((window >> shift) & (~quint64(0) >> (64 - count)));
+        readPosition += uint(count);
+        return value;
+    }
+    for (int i = 0; i < count; ++i, ++readPosition)
+        value = (value << 1) | uint(readPosition < size && ((bits[readPosition >> 3] << (readPosition & 7)) & 0x80));
+    return value;
+}
+
+int SixBitStream::readSignedBits(int count)
+{
+    uint value = readBits(count);
+    if (count > 0 && count < 32 && ((value >> (count - 1)) & 1))
+        value |= ~0u << count;
+    return int(value);
+}
+
+QString SixBitStream::readString(int characters)
+{
+    QString text;
+    for (int i = 0; i < characters; ++i) {
+        const uint value = readBits(6);
+        text += QLatin1Char(char(value < 32 ? value + 64 : value));
+    }
+    int end = text.size();
+    while (end > 0 && (text.at(end - 1) == QLatin1Char('@') || text.at(end - 1) == QLatin1Char(' ')))
+        --end;
+    text.truncate(end);
+    return text;
+}

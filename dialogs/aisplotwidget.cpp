@@ -1,0 +1,200 @@
+#include "dialogs/aisplotwidget.h"
+
+#include "widgets/palette.h"
+#include "ais/aisstore.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cstdlib>
+
+namespace {
+
+// Repaints wait this long for more changes to come.
+const int repaintMs = 250;
+const double margin = 16;
+const double markRadius = 3;
+const double directionLength = 12;
+const double hitTolerance = 6;
+
+// Writes the plain marks' pixels straight into the frame: through QPainter a
+// thousand small squares and lines cost several times all the rest.
+class MarkPixels
+{
+public:
+    MarkPixels(QImage &frame, const QColor &colour)
+        : bits(reinterpret_cast<QRgb *>(frame.bits()))
+        , stride(frame.bytesPerLine() / int(sizeof(QRgb)))
+        , width(frame.width())
+        , height(frame.height())
+        , colour(colour.rgb())
+    {
+    }
+
+    // The square 2 half pixels wide around centre.
+    void square(QPoint centre, int half)
+    {
+        const int left = qMax(0, centre.x() - half);
+        const int right = qMin(width, centre.x() + half);
+        for (int y = qMax(0, centre.y() - half); y < qMin(height, centre.y() + half); ++y) {
+            for (int x = left; x < right; ++x)
+                bits[y * stride + x] = colour;
+        }
+    }
+
+    // Bresenham's line, both ends drawn.
+    void line(QPoint from, QPoint to)
+    {
+        const int dx = std::abs(to.x() - from.x());
+        const int dy = -std::abs(to.y() - from.y());
+        const int stepX = from.x() < to.x() ? 1 : -1;
+        const int stepY = from.y() < to.y() ? 1 : -1;
+        int error = dx + dy;
+        for (QPoint at = from;;) {
+            put(at);
+            if (at == to)
+                return;
+            const int twice = 2 * error;
+            if (twice >= dy) {
+                error += dy;
+                at.rx() += stepX;
+            }
+            if (twice <= dx) {
+                error += dx;
+                at.ry() += stepY;
+            }
+        }
+    }
+
+private:
+    void put(QPoint at)
+    {
+        if (at.x() >= 0 && at.x() < width && at.y() >= 0 && at.y() < height)
+            bits[at.y() * stride + at.x()] = colour;
+    }
+
+    QRgb *bits;
+    int stride;
+    int width;
+    int height;
+    QRgb colour;
+};
+
+} // namespace
+
+AisPlotWidget::AisPlotWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ais_plot"));
+    repaintTimer.setSingleShot(true);
+    repaintTimer.setInterval(repaintMs);
+    connect(&repaintTimer, &QTimer::timeout, this, [this] { update(); });
+}
+
+QString AisPlotWidget::scaleText(double miles)
+{
+    return tr("%1 NM").arg(miles);
+}
+
+void AisPlotWidget::setStore(AisStore *newStore)
+{
+    store = newStore;
+    update();
+}
+
+void AisPlotWidget::setScale(double scale)
+{
+    chosenScale = scale;
+    update();
+}
+
+void AisPlotWidget::setSelected(uint mmsi)
+{
+    if (mmsi == selectedMmsi)
+        return;
+    selectedMmsi = mmsi;
+    update();
+}
+
+void AisPlotWidget::storeChanged()
+{
+    if (isVisible() && !repaintTimer.isActive())
+        repaintTimer.start();
+}
+
+AisPlot::Geometry AisPlotWidget::plotGeometry() const
+{
+    const double scale = chosenScale != AutoScale ? chosenScale : AisPlot::scaleFor(store ? store->maxRange() : -1.0);
+    return AisPlot::Geometry(rect(), scale, margin);
+}
+
+void AisPlotWidget::paintEvent(QPaintEvent *)
+{
+    // A change that comes with another repaint needs no repaint of its own.
+    repaintTimer.stop();
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (frame.size() != pixels) {
+        frame = QImage(pixels, QImage::Format_RGB32);
+        frame.setDevicePixelRatio(ratio);
+    }
+    frame.fill(Palette::PlotSea);
+    const AisPlot::Geometry plot = plotGeometry();
+    {
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Palette::PlotRing);
+        for (int ring = 1; ring <= AisPlot::RingCount; ++ring)
+            painter.drawEllipse(plot.centre(), plot.ringRadius(ring), plot.ringRadius(ring));
+        const QPointF north = plot.toPixel(0, plot.scale());
+        painter.drawLine(plot.centre(), north);
+        painter.drawText(north + QPointF(4, 12), QStringLiteral("N"));
+        painter.drawText(plot.toPixel(45, plot.scale()) + QPointF(2, 0), scaleText(plot.scale()));
+        painter.setPen(Qt::black);
+        painter.drawLine(plot.centre() - QPointF(markRadius, 0), plot.centre() + QPointF(markRadius, 0));
+        painter.drawLine(plot.centre() - QPointF(0, markRadius), plot.centre() + QPointF(0, markRadius));
+    }
+    const AisPlot::Mark *chosen = nullptr;
+    const QVector<AisPlot::Mark> marks = store ? AisPlot::marks(*store, plot) : QVector<AisPlot::Mark>();
+    MarkPixels targets(frame, Palette::PlotTarget);
+    const auto device = [ratio](const QPointF &at) { return (at * ratio).toPoint(); };
+    for (const AisPlot::Mark &mark : marks) {
+        if (mark.mmsi == selectedMmsi) {
+            chosen = &mark;
+            continue;
+        }
+        targets.square(device(mark.at), qRound(markRadius * ratio));
+        if (mark.direction >= 0)
+            targets.line(device(mark.at), device(AisPlot::Geometry::towards(mark.at, mark.direction, directionLength)));
+    }
+    // The selected one last, larger, over the others.
+    if (chosen) {
+        QPainter painter(&frame);
+        const double half = 2 * markRadius;
+        painter.fillRect(QRectF(chosen->at - QPointF(half, half), QSizeF(2, 2) * half), Palette::PlotSelected);
+        painter.setPen(QPen(Palette::PlotSelected, 2));
+        if (chosen->direction >= 0)
+            painter.drawLine(chosen->at, AisPlot::Geometry::towards(chosen->at, chosen->direction, directionLength));
+    }
+    QPainter(this).drawImage(QPoint(0, 0), frame);
+}
+
+uint AisPlotWidget::targetAt(const QPointF &point) const
+{
+    return store ? AisPlot::hit(AisPlot::marks(*store, plotGeometry()), point, hitTolerance) : 0;
+}
+
+void AisPlotWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (const uint mmsi = targetAt(event->pos()))
+        emit targetClicked(mmsi);
+    QWidget::mousePressEvent(event);
+}
+
+void AisPlotWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (const uint mmsi = targetAt(event->pos()))
+        emit targetActivated(mmsi);
+    QWidget::mouseDoubleClickEvent(event);
+}

@@ -1,0 +1,59 @@
+// One port's targets painted around the own position, north up, with range
+// rings, each target with a short line along its heading or course. It
+// repaints on the store's changes, at most a few times a second, and only
+// while shown; a click selects a target, a double-click opens it.
+#pragma once
+
+#include "ais/aisplotgeometry.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class AisStore;
+
+class AisPlotWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Auto: the smallest scale that fits the farthest target.
+    static constexpr double AutoScale = 0.0;
+
+    explicit AisPlotWidget(QWidget *parent = nullptr);
+
+    // "4 NM".
+    static QString scaleText(double miles);
+
+    void setStore(AisStore *store);
+    // A scale of AisPlot::Scales, or AutoScale.
+    void setScale(double scale);
+    void setSelected(uint mmsi);
+    uint selected() const { return selectedMmsi; }
+    // The geometry the next repaint uses.
+    AisPlot::Geometry plotGeometry() const;
+
+public slots:
+    // The store changed: a repaint follows soon, once for many changes.
+    void storeChanged();
+
+signals:
+    void targetClicked(uint mmsi);
+    void targetActivated(uint mmsi);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    uint targetAt(const QPointF &point) const;
+
+    QPointer<AisStore> store;
+    double chosenScale = AutoScale;
+    uint selectedMmsi = 0;
+    QTimer repaintTimer;
+    // Painted anew each time, then shown: kept only to spare the allocation.
+    QImage frame;
+};

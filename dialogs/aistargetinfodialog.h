@@ -1,0 +1,36 @@
+// Everything known about one vessel, the own vessel of a port or a target
+// of its list, as a table of labelled rows. The opener keeps it and refills
+// it when the record changes; the age row follows the clock on its own.
+#pragma once
+
+#include "ais/aistarget.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+
+class QTableWidget;
+
+class AisTargetInfoDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit AisTargetInfoDialog(double factor, QWidget *parent = nullptr);
+
+    // Which record is shown; the dialog never changes or owns it, and a
+    // record the store has released reads as none.
+    void setTarget(AisTarget *record);
+    AisTarget *target() const { return shown; }
+    void refill();
+
+public slots:
+    void updateLastUpdate();
+
+private:
+    void setValue(int row, const QString &text);
+
+    QPointer<AisTarget> shown;
+    QTableWidget *table;
+    QTimer updateTimer;
+};

@@ -1,0 +1,77 @@
+// The AIS test: per router input port, the AIS traffic the router forwards
+// while the test runs. Owns a store per port, feeds it the forwarded
+// sentences and shows its counts and largest range in a row of its own; the
+// row's buttons open the port's own-vessel data, target list and alarms.
+#pragma once
+
+#include "ais/aisports.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <array>
+
+class AisAlarmListDialog;
+class AisTargetInfoDialog;
+class AisTargetListDialog;
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
+struct GeoPosition;
+
+class AisTestDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The stores measure ages on clock; without one, on their own timers.
+    explicit AisTestDialog(double factor, QWidget *parent = nullptr, const AisStore::Clock &clock = AisStore::Clock());
+
+public slots:
+    void slotAddTarget(uint port_number, uint mmsi);
+    void slotDeleteTarget(uint port_number, uint mmsi);
+    void slotUpdateTarget(uint port_number, uint mmsi);
+    void slotUpdateOwnTarget(uint port_number);
+    void slotNewOwnPosition(uint port, GeoPosition *Pos);
+    void slotLostPosition(uint port);
+    void slotUpdateAlarm(uint port_number, uchar id);
+
+    void slotAISMessage(QString message);
+    void slotAISPosition(QString message);
+    void slotDlgTimer();
+    void slotOwnClick();
+    void slotTargetClick();
+    void slotAlarmClick();
+
+private:
+    static constexpr uint PortCount = AisPorts::PortCount;
+    template<typename T>
+    using PerPort = std::array<T, PortCount>;
+
+    void addRow(uint p);
+    // False for no port. Else p's row exists and its button in buttons is
+    // enabled.
+    bool showRow(uint p, const PerPort<QPushButton *> &buttons);
+    void updateMaxRange(uint p);
+    void setCell(uint p, int column, const QString &text);
+    QPushButton *viewButton(int row, int column, void (AisTestDialog::*onClick)());
+    // The port whose button in buttons sent the click, or PortCount.
+    uint clickedPort(const PerPort<QPushButton *> &buttons) const;
+    // The clicked port's dialog among dialogs, created and set up on first
+    // use; null when no port's button sent the click.
+    template<typename D, typename Setup>
+    D *portDialog(const PerPort<QPushButton *> &buttons, PerPort<D *> &dialogs, Setup setup);
+
+    double factor;
+    AisPorts *ports;
+    PerPort<QTableWidgetItem *> rowItem{};
+    PerPort<AisTargetListDialog *> targetListDlg{};
+    PerPort<AisTargetInfoDialog *> ownInfoDlg{};
+    PerPort<AisAlarmListDialog *> alarmListDlg{};
+    PerPort<QPushButton *> ownButton{};
+    PerPort<QPushButton *> targetsButton{};
+    PerPort<QPushButton *> alarmButton{};
+    PerPort<double> allTimeMaxRange;
+    QTimer dialogTimer;
+    QTableWidget *table;
+};

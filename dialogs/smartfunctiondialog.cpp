@@ -1,0 +1,40 @@
+#include "dialogs/smartfunctiondialog.h"
+
+#include "widgets/form.h"
+#include "model/routerconfig.h"
+#include "model/rulestext.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+SmartFunctionDialog::SmartFunctionDialog(uchar code, bool aisAllowed, double factor, QWidget *parent)
+    : QDialog(parent)
+    , functions(new QButtonGroup(this))
+    , chosen(Kl9::smartOrOff(code))
+{
+    setWindowTitle(tr("SMART"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint); // a channel dialog's; Qt 6 adds none
+    auto *group = Form::place(new QGroupBox(tr("Smart Function"), this), "groupBox_smart", 10, 8, 122, 184);
+    for (int id = 0; id < Kl9::SmartFunctionCount; ++id) {
+        const QByteArray name = "radioButton_smart_" + QByteArray::number(id);
+        auto *button = Form::place(new QRadioButton(Kl9::smartFunctionName(uchar(id)), group), name.constData(), 15,
+                                   22 + 26 * id, 95, 20);
+        functions->addButton(button, id);
+    }
+    functions->button(chosen)->setChecked(true);
+    functions->button(Kl9::SmartFunctionCount - 1)->setEnabled(aisAllowed);
+
+    auto *ok = Form::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 10, 202, 56, 25);
+    auto *cancel = Form::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 76, 202, 56, 25);
+    connect(ok, &QPushButton::clicked, this, &SmartFunctionDialog::slotButOk);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Form::scale(this, 142, 235, factor);
+}
+
+void SmartFunctionDialog::slotButOk()
+{
+    chosen = uchar(qMax(functions->checkedId(), 0));
+}

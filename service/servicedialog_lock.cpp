@@ -1,0 +1,150 @@
+// The lock password functions and the mode change of the service dialog.
+// The router decides every access code; the dialog only shows what it
+// reports and sends what the technician types.
+#include "service/servicedialog.h"
+
+#include "service/enterpassworddialog.h"
+#include "model/gates.h"
+#include "service/modedialog.h"
+#include "service/passworddialog.h"
+
+#include <QPushButton>
+
+template<typename Dlg>
+QString ServiceDialog::ask(QString (Dlg::*accepted)() const)
+{
+    const QPointer<Dlg> dlg = new Dlg(factor, this);
+    const int result = dlg->exec();
+    // Gone with us when the connection ended meanwhile.
+    if (!dlg)
+        return QString();
+    const QString text = result == QDialog::Accepted ? (dlg->*accepted)() : QString();
+    delete dlg;
+    return text;
+}
+
+void ServiceDialog::setLockStatus(bool isLocked, uchar accessCode, bool initial)
+{
+    if (initial)
+        lockJustSet = false;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    using namespace Gates;
+    pushButton_Lock->setVisible(!isLocked || accessCode != Unlocked);
+    pushButton_Change_Password->setVisible(isLocked && accessCode >= ManagesPassword);
+    pushButton_Change_Mode->setVisible(isLocked && accessCode >= ChangesMode);
+    pushButton_View_Password->setVisible(isLocked && accessCode == ViewsPassword);
+    if (!isLocked) {
+        pushButton_Lock->setText(tr("LOCK"));
+        if (!initial && locked) {
+            icon = QMessageBox::Warning;
+            title = tr("Delete lock password");
+            text = tr("Lock password deleted successfully");
+        }
+    } else if (accessCode == NoAccess) {
+        pushButton_Lock->setText(tr("UNLOCK"));
+        if (!initial && code == NoAccess) {
+            icon = QMessageBox::Warning;
+            title = tr("Unlock KL-9");
+            text = tr("Wrong Unlock Password");
+        }
+    } else {
+        if (accessCode >= ManagesPassword)
+            pushButton_Lock->setText(tr("Delete\nPassword"));
+        if (!initial && code == NoAccess && !lockJustSet) {
+            icon = QMessageBox::Information;
+            title = tr("Unlock KL-9");
+            if (accessCode == ChangesMode)
+                text = QStringLiteral("   Welcome TESSMAR MAN !!!\r\n");
+            else if (accessCode == ViewsPassword)
+                text = QStringLiteral("    I salute you My CREATOR !!!\r\n");
+            text += tr("Router KL-9 unlocked successfully");
+        }
+    }
+    lockJustSet = false;
+    locked = isLocked;
+    code = accessCode;
+    if (!text.isEmpty())
+        showMessage(icon, title, text);
+}
+
+void ServiceDialog::slotLockRouter()
+{
+    if (!locked) {
+        const QString password = ask(&PasswordDialog::password);
+        if (password.isEmpty())
+            return;
+        lockJustSet = true;
+        emit signalSendLockPassword(password);
+        return;
+    }
+    const QPointer<ServiceDialog> self(this);
+    if (code == Gates::NoAccess) {
+        const QString password = ask(&EnterPasswordDialog::password);
+        if (!self)
+            return;
+        if (!password.isEmpty()) {
+            lockJustSet = false;
+            emit signalSendUnlockPassword(password);
+        }
+    }
+    if (!self || code < Gates::ManagesPassword)
+        return;
+    const QMessageBox::StandardButton answer =
+        showMessage(QMessageBox::Warning, tr("Delete password"), tr("Are you sure want to delete the password?"),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    if (self && answer == QMessageBox::Ok) {
+        lockJustSet = false;
+        emit signalSendRemovePassword();
+    }
+}
+
+void ServiceDialog::slotChangePassword()
+{
+    if (code < Gates::ManagesPassword)
+        return;
+    const QString password = ask(&PasswordDialog::password);
+    if (password.isEmpty())
+        return;
+    lockJustSet = false;
+    emit signalSendLockPassword(password);
+}
+
+void ServiceDialog::slotViewPassword()
+{
+    emit signalSendViewPassword();
+}
+
+void ServiceDialog::slotKRLookPassword(QString sPassword)
+{
+    showMessage(QMessageBox::Information, tr("Lock password"), tr("Current Lock Password: ") + sPassword);
+}
+
+void ServiceDialog::slotKRSetPasswordAnswer(bool result)
+{
+    if (result)
+        showMessage(QMessageBox::Information, tr("Set lock password"), tr("Lock password set successfully"));
+    else
+        showMessage(QMessageBox::Warning, tr("Set lock password"), tr("Password setting error"));
+}
+
+void ServiceDialog::slotModeClicked()
+{
+    if (code < Gates::ChangesMode)
+        return;
+    if (!versionKnown) {
+        showMessage(QMessageBox::Warning, tr("Mode error"),
+                    tr("The router has an unknown firmware version\r\nChange mode not possible"));
+        return;
+    }
+    if (!Gates::reaches(firmwareMajor, firmwareMinor, Gates::ModeChange)) {
+        showMessage(QMessageBox::Warning, tr("Mode error"), tr("Firmware version below 4.0 does not support change mode"));
+        return;
+    }
+    const QString mode = ask(&ModeDialog::mode);
+    if (mode.isEmpty())
+        return;
+    lockJustSet = false;
+    emit signalSendMode(mode);
+}

@@ -1,0 +1,6 @@
+#include "widgets/formcheckbox.h"
+
+FormCheckBox::FormCheckBox(QWidget *parent)
+    : QCheckBox(parent)
+{
+}

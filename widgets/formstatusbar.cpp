@@ -1,0 +1,6 @@
+#include "widgets/formstatusbar.h"
+
+FormStatusBar::FormStatusBar(QWidget *parent)
+    : QStatusBar(parent)
+{
+}

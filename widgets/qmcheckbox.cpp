@@ -1,6 +1,0 @@
-#include "widgets/qmcheckbox.h"
-
-QMCheckBox::QMCheckBox(QWidget *parent)
-    : QCheckBox(parent)
-{
-}

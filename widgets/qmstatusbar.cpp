@@ -1,6 +1,0 @@
-#include "widgets/qmstatusbar.h"
-
-QMStatusBar::QMStatusBar(QWidget *parent)
-    : QStatusBar(parent)
-{
-}
