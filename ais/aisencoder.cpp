@@ -52,7 +52,7 @@ AisPayload armour(const QBitArray &bits)
 }
 
 AisEncoder::AisEncoder(int bits)
-    : message(bits)
+    : m_message(bits)
 {
 }
 
@@ -80,21 +80,21 @@ void AisEncoder::putText(int offset, int characters, const QString &text)
 
 void AisEncoder::put(int offset, int width, quint64 value)
 {
-    if (message.size() < offset + width)
-        message.resize(offset + width);
+    if (m_message.size() < offset + width)
+        m_message.resize(offset + width);
     for (int bit = 0; bit < width; ++bit)
-        message.setBit(offset + bit, (value >> (width - 1 - bit)) & 1);
+        m_message.setBit(offset + bit, (value >> (width - 1 - bit)) & 1);
 }
 
 int AisEncoder::sentenceCount() const
 {
-    const int characters = (message.size() + 5) / 6;
+    const int characters = (m_message.size() + 5) / 6;
     return (characters + CharactersPerSentence - 1) / CharactersPerSentence;
 }
 
 QStringList AisEncoder::sentences(const char *address, const QString &sequenceId, const QString &channel) const
 {
-    const AisPayload payload = armour(message);
+    const AisPayload payload = armour(m_message);
     const QString characters = QString::fromLatin1(payload.characters);
     const int count = sentenceCount();
     QStringList lines;

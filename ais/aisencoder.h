@@ -62,7 +62,7 @@ public:
         return *this;
     }
 
-    const QBitArray &bits() const { return message; }
+    const QBitArray &bits() const { return m_message; }
     // How many sentences carry the message.
     int sentenceCount() const;
 
@@ -74,5 +74,5 @@ private:
     void put(int offset, int width, quint64 value);
     void putText(int offset, int characters, const QString &text);
 
-    QBitArray message;
+    QBitArray m_message;
 };

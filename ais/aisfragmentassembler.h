@@ -21,13 +21,13 @@ public:
     // fragments are awaited.
     bool addFragment(uint count, uint number, uint id, uint fillBits, const QByteArray &payload);
 
-    SixBitStream &stream() { return bitStream; }
-    const SixBitStream &stream() const { return bitStream; }
+    SixBitStream &stream() { return m_bitStream; }
+    const SixBitStream &stream() const { return m_bitStream; }
 
 private:
     // Of the last accepted fragment.
-    uint fragmentCount = 0;
-    uint lastFragment = 0;
-    uint sequenceId = 0;
-    SixBitStream bitStream;
+    uint m_fragmentCount = 0;
+    uint m_lastFragment = 0;
+    uint m_sequenceId = 0;
+    SixBitStream m_bitStream;
 };

@@ -15,8 +15,8 @@ class Writer
 {
 public:
     explicit Writer(QByteArray &out)
-        : out(out)
-        , used(int(out.size()))
+        : m_out(out)
+        , m_used(int(out.size()))
     {
     }
 
@@ -25,8 +25,8 @@ public:
         char *at = room(2);
         at[0] = '}';
         at[1] = '\n';
-        used += 2;
-        out.resize(used);
+        m_used += 2;
+        m_out.resize(m_used);
     }
 
     template <int N, typename T>
@@ -34,14 +34,14 @@ public:
     {
         // ,"key":
         char *at = room(N + 3);
-        *at++ = first ? '{' : ',';
+        *at++ = m_first ? '{' : ',';
         *at++ = '"';
         memcpy(at, key, N - 1);
         at += N - 1;
         *at++ = '"';
         *at++ = ':';
-        used += N + 3;
-        first = false;
+        m_used += N + 3;
+        m_first = false;
         if constexpr (std::is_same_v<T, QString>)
             text(value);
         else if constexpr (std::is_floating_point_v<T>)
@@ -55,9 +55,9 @@ private:
     // Where the next n bytes go.
     char *room(int n)
     {
-        if (used + n > out.size())
-            out.resize(qMax(used + n, int(out.size()) * 2 + 256));
-        return out.data() + used;
+        if (m_used + n > m_out.size())
+            m_out.resize(qMax(m_used + n, int(m_out.size()) * 2 + 256));
+        return m_out.data() + m_used;
     }
 
     // The shortest text that reads back as the same value. The records'
@@ -68,7 +68,7 @@ private:
     {
         constexpr int Most = 32;
         char *at = room(Most);
-        used += int(std::to_chars(at, at + Most, value, format...).ptr - at);
+        m_used += int(std::to_chars(at, at + Most, value, format...).ptr - at);
     }
 
     void text(const QString &value)
@@ -92,12 +92,12 @@ private:
             }
         }
         *at++ = '"';
-        used += int(at - start);
+        m_used += int(at - start);
     }
 
-    QByteArray &out;
-    int used;
-    bool first = true;
+    QByteArray &m_out;
+    int m_used;
+    bool m_first = true;
 };
 
 void positionFields(Writer &json, const AisPositionFields &fields)

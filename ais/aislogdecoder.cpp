@@ -30,18 +30,18 @@ bool isBlank(char c)
 } // namespace
 
 AisLogDecoder::AisLogDecoder(uint plainPort, MessageSink onMessage, AlarmSink onAlarm)
-    : plainPort(plainPort)
-    , onMessage(std::move(onMessage))
-    , onAlarm(std::move(onAlarm))
+    : m_plainPort(plainPort)
+    , m_onMessage(std::move(onMessage))
+    , m_onAlarm(std::move(onAlarm))
 {
 }
 
 void AisLogDecoder::line(const char *data, int size)
 {
-    ++tally.lines;
+    ++m_tally.lines;
     const int start = sentenceStart(data, size);
     if (start < 0) {
-        ++tally.notSentence;
+        ++m_tally.notSentence;
         return;
     }
     int end = size;
@@ -49,59 +49,59 @@ void AisLogDecoder::line(const char *data, int size)
         --end;
     const QString sentence = QString::fromLatin1(data + start, end - start);
     if (!checkCrs(sentence)) {
-        ++tally.badChecksum;
+        ++m_tally.badChecksum;
         return;
     }
-    const auto parsed = sentence.startsWith(QLatin1Char('!')) ? KRAis::parseReceiverFragment(sentence, plainPort)
+    const auto parsed = sentence.startsWith(QLatin1Char('!')) ? KRAis::parseReceiverFragment(sentence, m_plainPort)
                                                               : KRAis::parseFragment(sentence);
     if (parsed) {
         fragment(*parsed);
     } else if (const auto alarm = KRAis::parseAlarm(sentence)) {
-        ++tally.decoded;
-        ++tally.alarms;
-        onAlarm(*alarm);
+        ++m_tally.decoded;
+        ++m_tally.alarms;
+        m_onAlarm(*alarm);
     } else {
-        ++tally.otherSentence;
+        ++m_tally.otherSentence;
     }
 }
 
 void AisLogDecoder::fragment(const KRAis::AisFragment &fragment)
 {
-    ++fragments;
-    AisFragmentAssembler &assembler = assemblers[fragment.port];
+    ++m_fragments;
+    AisFragmentAssembler &assembler = m_assemblers[fragment.port];
     if (!assembler.addFragment(fragment.fragmentCount, fragment.fragmentNumber, fragment.sequenceId,
                                fragment.fillBits, fragment.payload))
         return;
     // A complete message is its fragments 1 to count, one line each.
     const quint64 lines = fragment.fragmentCount;
-    consumed += lines;
+    m_consumed += lines;
     SixBitStream &stream = assembler.stream();
     AisLogMessage message{0, fragment.port, fragment.kind, AisDecoder::decode(stream)};
     stream.seek(uint(AisLayouts::messageType.offset));
     message.type = stream.readBits(AisLayouts::messageType.width);
     if (std::holds_alternative<std::monostate>(message.message)) {
         if (message.type >= 1 && message.type <= 3)
-            tally.incomplete += lines;
+            m_tally.incomplete += lines;
         else
-            tally.unsupportedType += lines;
+            m_tally.unsupportedType += lines;
         return;
     }
-    tally.decoded += lines;
-    ++tally.messages;
-    onMessage(message);
+    m_tally.decoded += lines;
+    ++m_tally.messages;
+    m_onMessage(message);
 }
 
 AisLogCounts AisLogDecoder::counts() const
 {
-    AisLogCounts counts = tally;
-    counts.incomplete += fragments - consumed;
+    AisLogCounts counts = m_tally;
+    counts.incomplete += m_fragments - m_consumed;
     return counts;
 }
 
 int AisLogDecoder::assembledBits() const
 {
     int bits = 0;
-    for (const AisFragmentAssembler &assembler : assemblers)
+    for (const AisFragmentAssembler &assembler : m_assemblers)
         bits += assembler.stream().size();
     return bits;
 }

@@ -57,7 +57,7 @@ public:
 
     // One line of the log, without its line end.
     void line(const char *data, int size);
-    void tooLongLine() { ++tally.lines, ++tally.tooLong; }
+    void tooLongLine() { ++m_tally.lines, ++m_tally.tooLong; }
 
     // The counts so far; the fragments still waiting for the rest of their
     // message count as incomplete.
@@ -69,11 +69,11 @@ public:
 private:
     void fragment(const KRAis::AisFragment &fragment);
 
-    uint plainPort;
-    MessageSink onMessage;
-    AlarmSink onAlarm;
-    std::array<AisFragmentAssembler, KRAis::AisPortCount> assemblers;
-    AisLogCounts tally;
-    quint64 fragments = 0; // lines taken as fragments
-    quint64 consumed = 0;  // of those, the lines of complete messages
+    uint m_plainPort;
+    MessageSink m_onMessage;
+    AlarmSink m_onAlarm;
+    std::array<AisFragmentAssembler, KRAis::AisPortCount> m_assemblers;
+    AisLogCounts m_tally;
+    quint64 m_fragments = 0; // lines taken as fragments
+    quint64 m_consumed = 0;  // of those, the lines of complete messages
 };

@@ -49,10 +49,10 @@ private:
         for (int i = 0; i < size; ++i) {
             if (data[i] != '\n' && data[i] != '\r')
                 continue;
-            if (carry.isEmpty() && !tooLong)
+            if (m_carry.isEmpty() && !m_tooLong)
                 deliver(data + start, i - start, sink);
             else if (take(data + start, i - start))
-                deliver(carry.constData(), int(carry.size()), sink);
+                deliver(m_carry.constData(), int(m_carry.size()), sink);
             endLine(sink);
             start = i + 1;
         }
@@ -62,8 +62,8 @@ private:
     template <typename Sink>
     void finish(Sink &sink)
     {
-        if (!carry.isEmpty())
-            deliver(carry.constData(), int(carry.size()), sink);
+        if (!m_carry.isEmpty())
+            deliver(m_carry.constData(), int(m_carry.size()), sink);
         endLine(sink);
     }
 
@@ -71,33 +71,33 @@ private:
     void deliver(const char *data, int size, Sink &sink)
     {
         if (size > MaxLine)
-            tooLong = true;
-        else if (size > 0 && !tooLong)
+            m_tooLong = true;
+        else if (size > 0 && !m_tooLong)
             sink.line(data, size);
     }
 
     template <typename Sink>
     void endLine(Sink &sink)
     {
-        if (tooLong)
+        if (m_tooLong)
             sink.tooLongLine();
-        tooLong = false;
-        carry.clear();
+        m_tooLong = false;
+        m_carry.clear();
     }
 
     // Holds the bytes over for the line's next part; false once the line
     // has grown too long.
     bool take(const char *data, int size)
     {
-        if (tooLong || carry.size() + size > MaxLine) {
-            tooLong = true;
-            carry.clear();
+        if (m_tooLong || m_carry.size() + size > MaxLine) {
+            m_tooLong = true;
+            m_carry.clear();
             return false;
         }
-        carry.append(data, size);
+        m_carry.append(data, size);
         return true;
     }
 
-    QByteArray carry;
-    bool tooLong = false;
+    QByteArray m_carry;
+    bool m_tooLong = false;
 };

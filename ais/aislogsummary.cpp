@@ -6,40 +6,40 @@
 #include <QTime>
 
 AisLogSummary::AisLogSummary()
-    : ports(nullptr, [] { return qint64(0); })
+    : m_ports(nullptr, [] { return qint64(0); })
 {
     for (uint port = 0; port < AisPorts::PortCount; ++port) {
-        AisStore *store = ports.store(port);
+        AisStore *store = m_ports.store(port);
         QObject::connect(store, &AisStore::signalDeleteTarget, store, [this, store](uint, uint mmsi) {
-            messageCounts.remove(store->findTarget(mmsi));
-            released = true;
+            m_messageCounts.remove(store->findTarget(mmsi));
+            m_released = true;
         });
     }
 }
 
 void AisLogSummary::addMessage(const AisLogMessage &message)
 {
-    AisStore *store = ports.store(message.port);
+    AisStore *store = m_ports.store(message.port);
     if (const auto *report = std::get_if<AisPositionReport>(&message.message)) {
         AisTarget *vessel = store->recordFor(message.kind, report->mmsi).target;
         vessel->storePositionReport(*report, QTime());
-        ++messageCounts[vessel];
+        ++m_messageCounts[vessel];
     } else if (const auto *data = std::get_if<AisStaticReport>(&message.message)) {
         AisTarget *vessel = store->recordFor(message.kind, data->mmsi).target;
         vessel->storeStaticReport(*data, QTime());
-        ++messageCounts[vessel];
+        ++m_messageCounts[vessel];
     }
     // A store releases the vessel that leaves for a new one with deferred
     // deletion; there is no event loop to do it.
-    if (released) {
+    if (m_released) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        released = false;
+        m_released = false;
     }
 }
 
 void AisLogSummary::addAlarm(const KRAis::AisAlarmReport &alarm)
 {
-    ports.store(alarm.port)
+    m_ports.store(alarm.port)
         ->updateAlarm(alarm.id, alarm.hour, alarm.minute, alarm.second, alarm.condition, alarm.acknowledged,
                       alarm.description);
 }
@@ -48,16 +48,16 @@ QByteArray AisLogSummary::text() const
 {
     QByteArray out;
     for (uint port = 0; port < AisPorts::PortCount; ++port) {
-        AisStore *store = ports.store(port);
-        if (const quint64 own = messageCounts.value(store->ownTarget()))
+        AisStore *store = m_ports.store(port);
+        if (const quint64 own = m_messageCounts.value(store->ownTarget()))
             AisJson::appendVessel(out, port, KRAis::OwnVessel, *store->ownTarget(), own);
         for (int i = 0; i < store->targetCount(); ++i) {
             const AisTarget *vessel = store->targetAt(i);
-            AisJson::appendVessel(out, port, KRAis::OtherVessel, *vessel, messageCounts.value(vessel));
+            AisJson::appendVessel(out, port, KRAis::OtherVessel, *vessel, m_messageCounts.value(vessel));
         }
     }
     for (uint port = 0; port < AisPorts::PortCount; ++port) {
-        AisStore *store = ports.store(port);
+        AisStore *store = m_ports.store(port);
         for (int i = 0; i < store->alarmCount(); ++i)
             AisJson::appendAlarm(out, port, *store->alarmAt(i));
     }

@@ -26,10 +26,10 @@ public:
     QByteArray text() const;
 
     // The vessel records held, own vessels heard included.
-    int vesselCount() const { return int(messageCounts.size()); }
+    int vesselCount() const { return int(m_messageCounts.size()); }
 
 private:
-    AisPorts ports;
-    QHash<const AisTarget *, quint64> messageCounts; // of the vessels heard
-    bool released = false;
+    AisPorts m_ports;
+    QHash<const AisTarget *, quint64> m_messageCounts; // of the vessels heard
+    bool m_released = false;
 };

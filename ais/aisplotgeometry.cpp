@@ -31,15 +31,15 @@ double scaleFor(double farthest)
 }
 
 Geometry::Geometry(const QRectF &area, double scale, double margin)
-    : miles(scale)
-    , middle(area.center())
-    , pixels(std::max(1.0, std::min(area.width(), area.height()) / 2 - margin))
+    : m_miles(scale)
+    , m_middle(area.center())
+    , m_pixels(std::max(1.0, std::min(area.width(), area.height()) / 2 - margin))
 {
 }
 
 QPointF Geometry::toPixel(double bearing, double range) const
 {
-    return towards(middle, bearing, range / miles * pixels);
+    return towards(m_middle, bearing, range / m_miles * m_pixels);
 }
 
 QPointF Geometry::towards(const QPointF &at, double direction, double length)

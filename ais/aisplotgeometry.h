@@ -31,10 +31,10 @@ public:
     // The outer ring touches the shorter side of area, less margin pixels.
     Geometry(const QRectF &area, double scale, double margin);
 
-    double scale() const { return miles; }
-    QPointF centre() const { return middle; }
-    double radius() const { return pixels; }
-    double ringRadius(int ring) const { return pixels * ring / RingCount; }
+    double scale() const { return m_miles; }
+    QPointF centre() const { return m_middle; }
+    double radius() const { return m_pixels; }
+    double ringRadius(int ring) const { return m_pixels * ring / RingCount; }
     // The point range nautical miles away from the centre towards bearing
     // (degrees true).
     QPointF toPixel(double bearing, double range) const;
@@ -42,9 +42,9 @@ public:
     static QPointF towards(const QPointF &at, double direction, double length);
 
 private:
-    double miles;
-    QPointF middle;
-    double pixels;
+    double m_miles;
+    QPointF m_middle;
+    double m_pixels;
 };
 
 // A target as plotted: its MMSI, where it lands, and the direction of its

@@ -4,9 +4,9 @@ AisPorts::AisPorts(QObject *parent, const AisStore::Clock &clock)
     : QObject(parent)
 {
     for (uint p = 0; p < PortCount; ++p) {
-        stores[p] = new AisStore(this, clock);
-        stores[p]->setPort(p);
-        connect(stores[p], &AisStore::signalNewOwnPosition, this, [this](uint port, GeoPosition *position) {
+        m_stores[p] = new AisStore(this, clock);
+        m_stores[p]->setPort(p);
+        connect(m_stores[p], &AisStore::signalNewOwnPosition, this, [this](uint port, GeoPosition *position) {
             if (position)
                 offerOwnPosition(port, *position);
         });
@@ -16,12 +16,12 @@ AisPorts::AisPorts(QObject *parent, const AisStore::Clock &clock)
 bool AisPorts::feed(const QString &line)
 {
     if (const auto alarm = KRAis::parseAlarm(line)) {
-        stores[alarm->port]->updateAlarm(alarm->id, alarm->hour, alarm->minute, alarm->second, alarm->condition,
+        m_stores[alarm->port]->updateAlarm(alarm->id, alarm->hour, alarm->minute, alarm->second, alarm->condition,
                                          alarm->acknowledged, alarm->description);
         return true;
     }
     if (const auto fragment = KRAis::parseFragment(line)) {
-        stores[fragment->port]->processFragment(fragment->kind, fragment->fragmentCount, fragment->fragmentNumber,
+        m_stores[fragment->port]->processFragment(fragment->kind, fragment->fragmentCount, fragment->fragmentNumber,
                                                 fragment->sequenceId, fragment->fillBits, fragment->payload);
         return true;
     }
@@ -34,7 +34,7 @@ bool AisPorts::feed(const QString &line)
 
 void AisPorts::offerOwnPosition(uint source, const GeoPosition &position)
 {
-    for (AisStore *store : stores)
+    for (AisStore *store : m_stores)
         store->setOwnPosition(source, position);
     emit ownPositionOffered(source);
 }

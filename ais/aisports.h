@@ -28,7 +28,7 @@ public:
     explicit AisPorts(QObject *parent = nullptr, const AisStore::Clock &clock = AisStore::Clock());
 
     // Null for no port.
-    AisStore *store(uint port) const { return port < PortCount ? stores[port] : nullptr; }
+    AisStore *store(uint port) const { return port < PortCount ? m_stores[port] : nullptr; }
 
     // False for a line that is none of the four, or that they refuse.
     bool feed(const QString &line);
@@ -41,5 +41,5 @@ signals:
     void ownPositionOffered(uint source);
 
 private:
-    std::array<AisStore *, PortCount> stores;
+    std::array<AisStore *, PortCount> m_stores;
 };

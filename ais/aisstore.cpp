@@ -30,25 +30,25 @@ T *firstWith(const QList<T *> &list, Key T::*field, Key key)
 
 AisStore::AisStore(QObject *parent, Clock clock)
     : QObject(parent)
-    , clock(std::move(clock))
+    , m_clock(std::move(clock))
 {
-    if (!this->clock) {
-        uptime.start();
-        this->clock = [this] { return uptime.elapsed(); };
+    if (!this->m_clock) {
+        m_uptime.start();
+        this->m_clock = [this] { return m_uptime.elapsed(); };
     }
-    connect(&ageTimer, &QTimer::timeout, this, &AisStore::slotAgeTimer);
-    ageTimer.start(AgeTickMs);
+    connect(&m_ageTimer, &QTimer::timeout, this, &AisStore::slotAgeTimer);
+    m_ageTimer.start(AgeTickMs);
 }
 
 void AisStore::setPort(uint port)
 {
     if (port < KRAis::AisPortCount)
-        portNumber = port;
+        m_portNumber = port;
 }
 
 bool AisStore::processFragment(int kind, uint count, uint number, uint id, uint fillBits, const QByteArray &payload)
 {
-    if (!assembler.addFragment(count, number, id, fillBits, payload))
+    if (!m_assembler.addFragment(count, number, id, fillBits, payload))
         return false;
     decodeMessage(kind);
     return true;
@@ -56,7 +56,7 @@ bool AisStore::processFragment(int kind, uint count, uint number, uint id, uint 
 
 void AisStore::decodeMessage(int kind)
 {
-    const AisDecoder::Message message = AisDecoder::decode(assembler.stream());
+    const AisDecoder::Message message = AisDecoder::decode(m_assembler.stream());
     if (const auto *report = std::get_if<AisPositionReport>(&message))
         storePositionReport(kind, *report);
     else if (const auto *data = std::get_if<AisStaticReport>(&message))
@@ -65,25 +65,25 @@ void AisStore::decodeMessage(int kind)
 
 AisStore::Record AisStore::recordFor(int kind, uint mmsi)
 {
-    const qint64 now = clock();
+    const qint64 now = m_clock();
     if (kind == KRAis::OwnVessel) {
-        own.heardAt = now;
-        return {&own, false};
+        m_own.heardAt = now;
+        return {&m_own, false};
     }
-    auto known = byMmsi.find(mmsi);
-    const bool created = known == byMmsi.end();
+    auto known = m_byMmsi.find(mmsi);
+    const bool created = known == m_byMmsi.end();
     if (created) {
-        if (byMmsi.size() >= MaxTargets) {
-            AisTarget *oldest = heardOrder.front();
+        if (m_byMmsi.size() >= MaxTargets) {
+            AisTarget *oldest = m_heardOrder.front();
             release(oldest);
-            targets.erase(std::find(targets.begin(), targets.end(), oldest));
+            m_targets.erase(std::find(m_targets.begin(), m_targets.end(), oldest));
         }
         auto *target = new AisTarget(this);
         target->mmsi = mmsi;
-        targets.push_back(target);
-        known = byMmsi.insert(mmsi, {target, heardOrder.insert(heardOrder.end(), target)});
+        m_targets.push_back(target);
+        known = m_byMmsi.insert(mmsi, {target, m_heardOrder.insert(m_heardOrder.end(), target)});
     } else {
-        heardOrder.splice(heardOrder.end(), heardOrder, known->heard);
+        m_heardOrder.splice(m_heardOrder.end(), m_heardOrder, known->heard);
     }
     known->target->heardAt = now;
     return {known->target, created};
@@ -91,12 +91,12 @@ AisStore::Record AisStore::recordFor(int kind, uint mmsi)
 
 void AisStore::release(AisTarget *target)
 {
-    emit signalDeleteTarget(portNumber, target->mmsi);
+    emit signalDeleteTarget(m_portNumber, target->mmsi);
     if (target->rangeValid)
         forgetRange(target->range);
-    const auto known = byMmsi.find(target->mmsi);
-    heardOrder.erase(known->heard);
-    byMmsi.erase(known);
+    const auto known = m_byMmsi.find(target->mmsi);
+    m_heardOrder.erase(known->heard);
+    m_byMmsi.erase(known);
     // Deferred: whoever still holds the pointer from the signal may compare
     // it until control returns to the event loop.
     target->deleteLater();
@@ -107,19 +107,19 @@ void AisStore::storePositionReport(int kind, const AisPositionReport &report)
     const Record record = recordFor(kind, report.mmsi);
     record.target->storePositionReport(report, QTime::currentTime());
     if (kind == KRAis::OwnVessel) {
-        emit signalUpdateOwnTarget(portNumber);
-        const GeoPosition &position = own.position;
+        emit signalUpdateOwnTarget(m_portNumber);
+        const GeoPosition &position = m_own.position;
         if (qAbs(position.latitude) < 5400.0 && qAbs(position.longitude) < 10800.0)
-            emit signalNewOwnPosition(portNumber, &own.position);
-        ++ownMessages;
+            emit signalNewOwnPosition(m_portNumber, &m_own.position);
+        ++m_ownMessages;
         return;
     }
-    ++messages;
+    ++m_messages;
     calcRange(record.target);
     if (record.created)
-        emit signalAddTarget(portNumber, report.mmsi);
+        emit signalAddTarget(m_portNumber, report.mmsi);
     else
-        emit signalUpdateTarget(portNumber, report.mmsi);
+        emit signalUpdateTarget(m_portNumber, report.mmsi);
 }
 
 void AisStore::storeStaticReport(int kind, const AisStaticReport &report)
@@ -127,24 +127,24 @@ void AisStore::storeStaticReport(int kind, const AisStaticReport &report)
     const Record record = recordFor(kind, report.mmsi);
     record.target->storeStaticReport(report, QTime::currentTime());
     if (kind == KRAis::OwnVessel) {
-        emit signalUpdateOwnTarget(portNumber);
-        ++ownMessages;
+        emit signalUpdateOwnTarget(m_portNumber);
+        ++m_ownMessages;
         return;
     }
-    ++messages;
+    ++m_messages;
     if (record.created)
-        emit signalAddTarget(portNumber, report.mmsi);
-    emit signalUpdateTarget(portNumber, report.mmsi);
+        emit signalAddTarget(m_portNumber, report.mmsi);
+    emit signalUpdateTarget(m_portNumber, report.mmsi);
 }
 
 void AisStore::setOwnPosition(uint source, const GeoPosition &position)
 {
-    const qint64 now = clock();
-    if (source == portNumber || !ownValid || source == ownSource || now - ownTime >= SourceSwitchMs) {
-        ownFix = position;
-        ownValid = true;
-        ownSource = source;
-        ownTime = now;
+    const qint64 now = m_clock();
+    if (source == m_portNumber || !m_ownValid || source == m_ownSource || now - m_ownTime >= SourceSwitchMs) {
+        m_ownFix = position;
+        m_ownValid = true;
+        m_ownSource = source;
+        m_ownTime = now;
     }
     calcAllRanges();
 }
@@ -154,47 +154,47 @@ void AisStore::calcRange(AisTarget *record)
     if (!record)
         return;
     // Only the store's own targets count towards maxRange.
-    const bool counted = byMmsi.value(record->mmsi).target == record;
+    const bool counted = m_byMmsi.value(record->mmsi).target == record;
     if (counted && record->rangeValid)
         forgetRange(record->range);
-    record->rangeValid = ownValid && record->positionValid && record->position.isValid();
+    record->rangeValid = m_ownValid && record->positionValid && record->position.isValid();
     if (record->rangeValid)
-        record->range = ownFix.distanceTo(record->position);
+        record->range = m_ownFix.distanceTo(record->position);
     if (counted && record->rangeValid)
-        validRanges.insert(record->range);
+        m_validRanges.insert(record->range);
 }
 
 void AisStore::forgetRange(double range)
 {
     // Fields written from outside the store may not be in the set.
-    const auto entry = validRanges.find(range);
-    if (entry != validRanges.end())
-        validRanges.erase(entry);
+    const auto entry = m_validRanges.find(range);
+    if (entry != m_validRanges.end())
+        m_validRanges.erase(entry);
 }
 
 void AisStore::calcAllRanges()
 {
-    for (const Known &known : qAsConst(byMmsi))
+    for (const Known &known : qAsConst(m_byMmsi))
         calcRange(known.target);
 }
 
 double AisStore::maxRange() const
 {
-    if (!ownValid || validRanges.empty())
+    if (!m_ownValid || m_validRanges.empty())
         return -1.0;
-    return qMax(-1.0, *validRanges.rbegin());
+    return qMax(-1.0, *m_validRanges.rbegin());
 }
 
 AisTarget *AisStore::targetAt(int index) const
 {
     if (index < 0 || index >= targetCount())
         return nullptr;
-    return targets[size_t(index < gapAt ? index : index + gap)];
+    return m_targets[size_t(index < m_gapAt ? index : index + m_gap)];
 }
 
 AisTarget *AisStore::findTarget(uint mmsi) const
 {
-    return byMmsi.value(mmsi).target;
+    return m_byMmsi.value(mmsi).target;
 }
 
 void AisStore::updateAlarm(uchar id, uchar hour, uchar minute, uchar second, uchar condition, uchar acknowledged,
@@ -203,48 +203,48 @@ void AisStore::updateAlarm(uchar id, uchar hour, uchar minute, uchar second, uch
     AisAlarm *alarm = findAlarm(id);
     if (!alarm) {
         alarm = new AisAlarm(this);
-        alarms.append(alarm);
+        m_alarms.append(alarm);
     }
     if (alarm->applyReport(id, hour, minute, second, condition, acknowledged, description))
-        emit signalUpdateAlarm(portNumber, id);
+        emit signalUpdateAlarm(m_portNumber, id);
 }
 
 AisAlarm *AisStore::alarmAt(int index) const
 {
-    return entryAt(alarms, index);
+    return entryAt(m_alarms, index);
 }
 
 AisAlarm *AisStore::findAlarm(uchar id) const
 {
-    return firstWith(alarms, &AisAlarm::alarmId, id);
+    return firstWith(m_alarms, &AisAlarm::alarmId, id);
 }
 
 void AisStore::slotAgeTimer()
 {
-    const qint64 now = clock();
-    if (ownValid && now - ownTime >= MaxAgeMs) {
-        ownValid = false;
-        emit signalLostPosition(portNumber);
+    const qint64 now = m_clock();
+    if (m_ownValid && now - m_ownTime >= MaxAgeMs) {
+        m_ownValid = false;
+        emit signalLostPosition(m_portNumber);
     }
     const auto silent = [now](const AisTarget *target) { return now - target->heardAt >= MaxAgeMs; };
     // The least recently heard falls silent first.
-    if (heardOrder.empty() || !silent(heardOrder.front()))
+    if (m_heardOrder.empty() || !silent(m_heardOrder.front()))
         return;
     // One pass from the last target to the first; those that stay move up
     // behind the gap the leaving ones open.
-    const int size = int(targets.size());
+    const int size = int(m_targets.size());
     int kept = size; // those staying fill [kept, size)
     for (int i = size - 1; i >= 0; --i) {
-        AisTarget *target = targets[size_t(i)];
+        AisTarget *target = m_targets[size_t(i)];
         if (!silent(target)) {
-            targets[size_t(--kept)] = target;
+            m_targets[size_t(--kept)] = target;
             continue;
         }
-        gapAt = i + 1;
-        gap = kept - gapAt;
+        m_gapAt = i + 1;
+        m_gap = kept - m_gapAt;
         release(target);
     }
-    targets.erase(targets.begin(), targets.begin() + kept);
-    gapAt = 0;
-    gap = 0;
+    m_targets.erase(m_targets.begin(), m_targets.begin() + kept);
+    m_gapAt = 0;
+    m_gap = 0;
 }

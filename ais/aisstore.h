@@ -56,7 +56,7 @@ public:
 
     // 0 to 11; anything else is refused.
     void setPort(uint port);
-    uint port() const { return portNumber; }
+    uint port() const { return m_portNumber; }
 
     // Kind 1 for "$KRAIM,", 2 for "$KRAIO,". True when the fragment completed
     // a message, which has been decoded.
@@ -74,20 +74,20 @@ public:
     // The largest valid range, -1.0 when there is none or no own position.
     double maxRange() const;
 
-    bool ownPositionValid() const { return ownValid; }
-    uint ownPositionSource() const { return ownSource; }
-    GeoPosition ownPosition() const { return ownFix; }
+    bool ownPositionValid() const { return m_ownValid; }
+    uint ownPositionSource() const { return m_ownSource; }
+    GeoPosition ownPosition() const { return m_ownFix; }
 
-    int targetCount() const { return byMmsi.size(); }
+    int targetCount() const { return m_byMmsi.size(); }
     AisTarget *targetAt(int index) const;
     AisTarget *findTarget(uint mmsi) const;
-    uint messageCount() const { return messages; }
-    uint ownMessageCount() const { return ownMessages; }
-    AisTarget *ownTarget() { return &own; }
+    uint messageCount() const { return m_messages; }
+    uint ownMessageCount() const { return m_ownMessages; }
+    AisTarget *ownTarget() { return &m_own; }
 
     void updateAlarm(uchar id, uchar hour, uchar minute, uchar second, uchar condition, uchar acknowledged,
                      const QString &description);
-    int alarmCount() const { return alarms.size(); }
+    int alarmCount() const { return m_alarms.size(); }
     AisAlarm *alarmAt(int index) const;
     AisAlarm *findAlarm(uchar id) const;
 
@@ -123,25 +123,25 @@ private:
     void release(AisTarget *target);
     void forgetRange(double range);
 
-    Clock clock;
-    QElapsedTimer uptime;
-    bool ownValid = false;
-    uint ownSource = 0;
-    qint64 ownTime = 0; // on the clock
-    GeoPosition ownFix;
-    AisTarget own;
-    std::deque<AisTarget *> targets; // children of the store, in order of first appearance
-    QList<AisAlarm *> alarms;        // likewise, never removed
-    QHash<uint, Known> byMmsi;
-    std::list<AisTarget *> heardOrder; // least recently heard first
-    std::multiset<double> validRanges;  // of the targets whose range is valid
+    Clock m_clock;
+    QElapsedTimer m_uptime;
+    bool m_ownValid = false;
+    uint m_ownSource = 0;
+    qint64 m_ownTime = 0; // on the clock
+    GeoPosition m_ownFix;
+    AisTarget m_own;
+    std::deque<AisTarget *> m_targets; // children of the store, in order of first appearance
+    QList<AisAlarm *> m_alarms;        // likewise, never removed
+    QHash<uint, Known> m_byMmsi;
+    std::list<AisTarget *> m_heardOrder; // least recently heard first
+    std::multiset<double> m_validRanges;  // of the targets whose range is valid
     // While the ageing pass closes up targets, the gap entries from gapAt on
     // hold ones that have left; targetAt steps over them.
-    int gapAt = 0;
-    int gap = 0;
-    AisFragmentAssembler assembler;
-    uint portNumber = 0;
-    uint messages = 0;
-    uint ownMessages = 0;
-    QTimer ageTimer;
+    int m_gapAt = 0;
+    int m_gap = 0;
+    AisFragmentAssembler m_assembler;
+    uint m_portNumber = 0;
+    uint m_messages = 0;
+    uint m_ownMessages = 0;
+    QTimer m_ageTimer;
 };

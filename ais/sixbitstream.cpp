@@ -7,14 +7,14 @@ SixBitStream::SixBitStream(QObject *parent)
 
 void SixBitStream::setPayload(const QByteArray &payload, uint fillBits)
 {
-    readPosition = 0;
-    bitCount = 0;
+    m_readPosition = 0;
+    m_bitCount = 0;
     appendPayload(payload, fillBits);
 }
 
 void SixBitStream::appendPayload(const QByteArray &payload, uint fillBits)
 {
-    const int start = bitCount;
+    const int start = m_bitCount;
     const int characters = qMin(payload.size(), (MaxBits - start) / 6);
     for (int i = 0; i < characters; ++i) {
         const uchar c = uchar(payload.at(i));
@@ -24,7 +24,7 @@ void SixBitStream::appendPayload(const QByteArray &payload, uint fillBits)
         putSix(value & 0x3F);
     }
     // More fill bits than this fragment brought would eat into earlier ones.
-    bitCount -= int(qMin(fillBits, uint(bitCount - start)));
+    m_bitCount -= int(qMin(fillBits, uint(m_bitCount - start)));
 }
 
 void SixBitStream::putSix(uint value)
@@ -32,22 +32,22 @@ void SixBitStream::putSix(uint value)
     // The six bits in the byte at bitCount and, when they cross into it, the
     // next one; whatever lay there before (cut off by fill bits) is
     // overwritten.
-    const uint byte = uint(bitCount) >> 3;
-    const uint shift = 10 - (uint(bitCount) & 7);
+    const uint byte = uint(m_bitCount) >> 3;
+    const uint shift = 10 - (uint(m_bitCount) & 7);
     const bool crosses = shift < 8;
-    uint window = uint(bits[byte]) << 8 | (crosses ? bits[byte + 1] : 0);
+    uint window = uint(m_bits[byte]) << 8 | (crosses ? m_bits[byte + 1] : 0);
     window = (window & ~(0x3Fu << shift)) | value << shift;
-    bits[byte] = uchar(window >> 8);
+    m_bits[byte] = uchar(window >> 8);
     if (crosses)
-        bits[byte + 1] = uchar(window);
-    bitCount += 6;
+        m_bits[byte + 1] = uchar(window);
+    m_bitCount += 6;
 }
 
 QBitArray SixBitStream::assembled() const
 {
-    QBitArray array(bitCount);
-    for (int i = 0; i < bitCount; ++i)
-        array.setBit(i, (bits[i >> 3] << (i & 7)) & 0x80);
+    QBitArray array(m_bitCount);
+    for (int i = 0; i < m_bitCount; ++i)
+        array.setBit(i, (m_bits[i >> 3] << (i & 7)) & 0x80);
     return array;
 }
 
@@ -55,22 +55,22 @@ uint SixBitStream::readBits(int count)
 {
     if (count < 1 || count > 32)
         return 0;
-    const uint size = uint(bitCount);
+    const uint size = uint(m_bitCount);
     uint value = 0;
-    if (readPosition <= size && uint(count) <= size - readPosition) {
+    if (m_readPosition <= size && uint(count) <= size - m_readPosition) {
         // Within the message: the bytes the field touches, at most five.
-        const uint first = readPosition >> 3;
-        const uint last = (readPosition + uint(count) - 1) >> 3;
+        const uint first = m_readPosition >> 3;
+        const uint last = (m_readPosition + uint(count) - 1) >> 3;
         quint64 window = 0;
         for (uint i = first; i <= last; ++i)
-            window = window << 8 | bits[i];
-        const uint shift = (last + 1) * 8 - readPosition - uint(count);
+            window = window << 8 | m_bits[i];
+        const uint shift = (last + 1) * 8 - m_readPosition - uint(count);
         value = uint((window >> shift) & (~quint64(0) >> (64 - count)));
-        readPosition += uint(count);
+        m_readPosition += uint(count);
         return value;
     }
-    for (int i = 0; i < count; ++i, ++readPosition)
-        value = (value << 1) | uint(readPosition < size && ((bits[readPosition >> 3] << (readPosition & 7)) & 0x80));
+    for (int i = 0; i < count; ++i, ++m_readPosition)
+        value = (value << 1) | uint(m_readPosition < size && ((m_bits[m_readPosition >> 3] << (m_readPosition & 7)) & 0x80));
     return value;
 }
 

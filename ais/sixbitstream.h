@@ -42,20 +42,20 @@ public:
     QString readString(int characters);
 
     // Reading goes on from that bit, 0 being the first.
-    void seek(uint bit) { readPosition = bit; }
+    void seek(uint bit) { m_readPosition = bit; }
 
-    uint position() const { return readPosition; }
+    uint position() const { return m_readPosition; }
     // The message's bits: how many, and a copy of them.
-    int size() const { return bitCount; }
+    int size() const { return m_bitCount; }
     QBitArray assembled() const;
 
 private:
     // Appends six bits, the first the most significant of value.
     void putSix(uint value);
 
-    uint readPosition = 0;
-    int bitCount = 0;
+    uint m_readPosition = 0;
+    int m_bitCount = 0;
     // The bits packed, the first one the most significant of byte 0. Fixed:
     // a message is assembled and read without allocating.
-    uchar bits[MaxBits / 8] = {};
+    uchar m_bits[MaxBits / 8] = {};
 };

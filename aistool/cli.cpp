@@ -85,22 +85,22 @@ public:
     Output()
     {
         // Kept through every flush: a piece and the record that ends it.
-        pending.reserve(2 * OutputPiece);
+        m_pending.reserve(2 * OutputPiece);
     }
 
-    QByteArray &buffer() { return pending; }
+    QByteArray &buffer() { return m_pending; }
 
     // Writes what is pending once there is a piece of it, or all with force.
     void flush(bool force = false)
     {
-        if (pending.size() < (force ? 1 : OutputPiece))
+        if (m_pending.size() < (force ? 1 : OutputPiece))
             return;
-        StandardOutput::write(pending);
-        pending.resize(0);
+        StandardOutput::write(m_pending);
+        m_pending.resize(0);
     }
 
 private:
-    QByteArray pending;
+    QByteArray m_pending;
 };
 
 int decode(const QStringList &arguments)

@@ -45,20 +45,20 @@ class Soak
 {
 public:
     explicit Soak(const QString &linkName)
-        : linkName(linkName)
-        , simArguments{QStringLiteral("--name"), linkName, QStringLiteral("--speed"), QStringLiteral("4800"),
+        : m_linkName(linkName)
+        , m_simArguments{QStringLiteral("--name"), linkName, QStringLiteral("--speed"), QStringLiteral("4800"),
                        QStringLiteral("--rate"), QStringLiteral("max")}
-        , window(nullptr, 1.0)
+        , m_window(nullptr, 1.0)
     {
-        window.show();
-        clock.start();
+        m_window.show();
+        m_clock.start();
     }
 
-    bool startSim() { return startSimulator(sim, simArguments); }
+    bool startSim() { return startSimulator(m_sim, m_simArguments); }
     void stopSim()
     {
-        sim.terminate();
-        sim.waitForFinished(3000);
+        m_sim.terminate();
+        m_sim.waitForFinished(3000);
     }
 
     // One cycle; an empty text when it went through, else what failed. The
@@ -72,43 +72,43 @@ public:
 private:
     void note(const QString &step)
     {
-        trace << QStringLiteral("%1 s  %2").arg(clock.elapsed() / 1000.0, 0, 'f', 3).arg(step);
+        trace << QStringLiteral("%1 s  %2").arg(m_clock.elapsed() / 1000.0, 0, 'f', 3).arg(step);
     }
     // A box from index from on whose text (or informative text) holds part.
     bool boxSince(int from, const QString &part) const
     {
-        for (int i = from; i < boxes.seen.size(); ++i) {
-            if (boxes.seen[i].text.contains(part) || boxes.seen[i].informativeText.contains(part))
+        for (int i = from; i < m_boxes.seen.size(); ++i) {
+            if (m_boxes.seen[i].text.contains(part) || m_boxes.seen[i].informativeText.contains(part))
                 return true;
         }
         return false;
     }
     void noteBoxes(int from)
     {
-        for (int i = from; i < boxes.seen.size(); ++i)
-            note(QStringLiteral("box [%1] %2 %3").arg(boxes.seen[i].title, boxes.seen[i].text,
-                                                       boxes.seen[i].informativeText).simplified());
+        for (int i = from; i < m_boxes.seen.size(); ++i)
+            note(QStringLiteral("box [%1] %2 %3").arg(m_boxes.seen[i].title, m_boxes.seen[i].text,
+                                                       m_boxes.seen[i].informativeText).simplified());
     }
     template<typename W>
-    W *child(const char *name) const { return namedChild<W>(&window, QLatin1String(name)); }
+    W *child(const char *name) const { return namedChild<W>(&m_window, QLatin1String(name)); }
 
-    const QString linkName;
-    const QStringList simArguments;
-    QProcess sim;
-    MainWindow window;
-    ModalBoxes boxes;
-    QElapsedTimer clock;
+    const QString m_linkName;
+    const QStringList m_simArguments;
+    QProcess m_sim;
+    MainWindow m_window;
+    ModalBoxes m_boxes;
+    QElapsedTimer m_clock;
 };
 
 QString Soak::cycle(int number)
 {
     // The answered boxes of this cycle only: the record must not grow the memory measured.
     trace.clear();
-    boxes.seen.clear();
+    m_boxes.seen.clear();
     int from = 0;
     note(QStringLiteral("cycle %1: connect").arg(number));
-    pressConnectTo(&window, linkName);
-    const bool downloaded = runUntil([&] { return window.isConnected() && boxSince(from, QStringLiteral("Download rules complete")); }, 15000);
+    pressConnectTo(&m_window, m_linkName);
+    const bool downloaded = runUntil([&] { return m_window.isConnected() && boxSince(from, QStringLiteral("Download rules complete")); }, 15000);
     noteBoxes(from);
     if (!downloaded)
         return QStringLiteral("no connection and download");
@@ -130,22 +130,22 @@ QString Soak::cycle(int number)
     speed->setCurrentText(oldSpeed == QLatin1String("57600") ? QStringLiteral("38400") : QStringLiteral("57600"));
     runFor(200);
 
-    from = int(boxes.seen.size());
+    from = int(m_boxes.seen.size());
     note(QStringLiteral("upload and store"));
     child<QPushButton>("pushButton_SaveEEPROM")->click();
     const bool stored = runUntil([&] {
         return boxSince(from, QStringLiteral("Saving rules in the Router is completed"))
-            && !window.findChild<QDialog *>(QStringLiteral("WaitSaveDlg"));
+            && !m_window.findChild<QDialog *>(QStringLiteral("WaitSaveDlg"));
     }, 15000);
     noteBoxes(from);
     if (!stored)
         return QStringLiteral("the store did not complete");
 
-    from = int(boxes.seen.size());
+    from = int(m_boxes.seen.size());
     if (number % pullEvery == pullEvery - 1) {
         note(QStringLiteral("pull the device: the simulator ended"));
         stopSim();
-        const bool gone = runUntil([&] { return !window.isConnected() && boxSince(from, QStringLiteral("disappeared")); }, 10000);
+        const bool gone = runUntil([&] { return !m_window.isConnected() && boxSince(from, QStringLiteral("disappeared")); }, 10000);
         noteBoxes(from);
         if (!gone)
             return QStringLiteral("the pulled device went unnoticed");
@@ -155,7 +155,7 @@ QString Soak::cycle(int number)
     } else {
         note(QStringLiteral("disconnect"));
         child<QPushButton>("pushButton_connect")->click();
-        const bool idle = runUntil([&] { return !window.isConnected(); }, 5000);
+        const bool idle = runUntil([&] { return !m_window.isConnected(); }, 5000);
         noteBoxes(from);
         if (!idle)
             return QStringLiteral("no disconnect");
@@ -165,11 +165,11 @@ QString Soak::cycle(int number)
 
 void Soak::recover()
 {
-    if (window.isConnected()) {
+    if (m_window.isConnected()) {
         child<QPushButton>("pushButton_connect")->click();
-        runUntil([&] { return !window.isConnected(); }, 5000);
+        runUntil([&] { return !m_window.isConnected(); }, 5000);
     }
-    if (sim.state() != QProcess::Running) {
+    if (m_sim.state() != QProcess::Running) {
         startSim();
     }
     runFor(500);

@@ -44,33 +44,33 @@ class ProgressBar
 public:
     void show(int percent)
     {
-        if (percent == shown)
+        if (percent == m_shown)
             return;
-        if (terminal) {
+        if (m_terminal) {
             const int filled = percent * width / 100;
-            err << "\rkl9ctl: firmware [" << QString(filled, QLatin1Char('#'))
+            m_err << "\rkl9ctl: firmware [" << QString(filled, QLatin1Char('#'))
                 << QString(width - filled, QLatin1Char('.')) << "] "
                 << QString::number(percent).rightJustified(3) << " %" << Qt::flush;
-            drawn = true;
-        } else if (percent / 10 != shown / 10) {
-            err << "kl9ctl: firmware " << percent / 10 * 10 << " % sent" << Qt::endl;
+            m_drawn = true;
+        } else if (percent / 10 != m_shown / 10) {
+            m_err << "kl9ctl: firmware " << percent / 10 * 10 << " % sent" << Qt::endl;
         }
-        shown = percent;
+        m_shown = percent;
     }
     // Ends the redrawn line before anything else is written.
     void end()
     {
-        if (drawn)
-            err << Qt::endl;
-        drawn = false;
+        if (m_drawn)
+            m_err << Qt::endl;
+        m_drawn = false;
     }
 
 private:
     static constexpr int width = 40;
-    const bool terminal = isatty(STDERR_FILENO);
-    QTextStream err{stderr};
-    int shown = 0;
-    bool drawn = false;
+    const bool m_terminal = isatty(STDERR_FILENO);
+    QTextStream m_err{stderr};
+    int m_shown = 0;
+    bool m_drawn = false;
 };
 
 } // namespace

@@ -27,35 +27,35 @@ constexpr int DefaultSampleMs = 3000;
 class Document
 {
 public:
-    explicit Document(bool plain) : plain(plain) {}
+    explicit Document(bool plain) : m_plain(plain) {}
 
     void heading(int level, const QString &title)
     {
-        if (plain)
-            text += title + QLatin1Char('\n')
+        if (m_plain)
+            m_text += title + QLatin1Char('\n')
                 + (level < 3 ? QString(title.size(), QLatin1Char(level == 1 ? '=' : '-')) + QLatin1Char('\n') : QString());
         else
-            text += QString(level, QLatin1Char('#')) + QLatin1Char(' ') + title + QLatin1Char('\n');
-        text += QLatin1Char('\n');
+            m_text += QString(level, QLatin1Char('#')) + QLatin1Char(' ') + title + QLatin1Char('\n');
+        m_text += QLatin1Char('\n');
     }
-    void paragraph(const QString &line) { text += line + QStringLiteral("\n\n"); }
+    void paragraph(const QString &line) { m_text += line + QStringLiteral("\n\n"); }
     void facts(const QList<Fact> &list)
     {
         for (const Fact &fact : list)
-            text += (plain ? QString() : QStringLiteral("- ")) + fact.label + QStringLiteral(": ") + factText(fact.value)
+            m_text += (m_plain ? QString() : QStringLiteral("- ")) + fact.label + QStringLiteral(": ") + factText(fact.value)
                 + QLatin1Char('\n');
-        text += QLatin1Char('\n');
+        m_text += QLatin1Char('\n');
     }
-    void table(const TextTable &table) { text += (plain ? table.plain() : table.markdown()) + QLatin1Char('\n'); }
+    void table(const TextTable &table) { m_text += (m_plain ? table.plain() : table.markdown()) + QLatin1Char('\n'); }
     void verbatim(const QString &lines)
     {
-        text += plain ? lines + QLatin1Char('\n') : QStringLiteral("```text\n%1```\n\n").arg(lines);
+        m_text += m_plain ? lines + QLatin1Char('\n') : QStringLiteral("```text\n%1```\n\n").arg(lines);
     }
-    const QString &content() const { return text; }
+    const QString &content() const { return m_text; }
 
 private:
-    bool plain;
-    QString text;
+    bool m_plain;
+    QString m_text;
 };
 
 TextTable trafficTable(const TrafficStats &stats, qint64 endMs)

@@ -33,11 +33,11 @@ signals:
 private:
     void read();
 
-    QSocketNotifier *notifier = nullptr;
-    termios saved{};
-    bool echoOff = false;
-    bool answered = false;
-    QByteArray typed;
+    QSocketNotifier *m_notifier = nullptr;
+    termios m_saved{};
+    bool m_echoOff = false;
+    bool m_answered = false;
+    QByteArray m_typed;
 };
 
 } // namespace Ctl

@@ -11,32 +11,32 @@
 namespace Ctl {
 
 Session::Session(const NmeaSerialPort::Timing &timing)
-    : periods(timing)
+    : m_periods(timing)
 {
-    engine.setTiming(periods);
+    m_engine.setTiming(m_periods);
     // Every way the link ends; each ends a wait.
-    connect(&engine, &NmeaSerialPort::signalErrorOpenPort, this, &Session::failOpen);
-    connect(&engine, &NmeaSerialPort::signalErrorWritePort, this,
-            [this] { fail(Exit::Port, tr("writing to %1 failed").arg(portName)); });
-    connect(&engine, &NmeaSerialPort::signalKRBusy, this,
+    connect(&m_engine, &NmeaSerialPort::signalErrorOpenPort, this, &Session::failOpen);
+    connect(&m_engine, &NmeaSerialPort::signalErrorWritePort, this,
+            [this] { fail(Exit::Port, tr("writing to %1 failed").arg(m_portName)); });
+    connect(&m_engine, &NmeaSerialPort::signalKRBusy, this,
             [this] { fail(Exit::Busy, tr("the router is busy with another control program")); });
-    connect(&engine, &NmeaSerialPort::signalKRTimeOutConnect, this,
-            [this] { fail(Exit::NoRouter, NmeaSerialPort::timeoutReasonText(engine.timeoutReason())); });
+    connect(&m_engine, &NmeaSerialPort::signalKRTimeOutConnect, this,
+            [this] { fail(Exit::NoRouter, NmeaSerialPort::timeoutReasonText(m_engine.timeoutReason())); });
 
     // The identity, whenever the router tells it.
-    connect(&engine, &NmeaSerialPort::signalKRConnect, this, [this](uchar port) { router.port = port; });
-    connect(&engine, &NmeaSerialPort::signalKRVersion, this,
-            [this](uint major, uint minor) { router.firmware = {major, minor}; });
-    connect(&engine, &NmeaSerialPort::signalKRMode, this, [this](const QString &mode) { router.mode = mode; });
-    connect(&engine, &NmeaSerialPort::signalKRErrorsCode, this, [this](uint code, uint fault) {
-        router.errorCode = code;
-        router.fault = fault;
+    connect(&m_engine, &NmeaSerialPort::signalKRConnect, this, [this](uchar port) { m_router.port = port; });
+    connect(&m_engine, &NmeaSerialPort::signalKRVersion, this,
+            [this](uint major, uint minor) { m_router.firmware = {major, minor}; });
+    connect(&m_engine, &NmeaSerialPort::signalKRMode, this, [this](const QString &mode) { m_router.mode = mode; });
+    connect(&m_engine, &NmeaSerialPort::signalKRErrorsCode, this, [this](uint code, uint fault) {
+        m_router.errorCode = code;
+        m_router.fault = fault;
     });
-    connect(&engine, &NmeaSerialPort::signalKRLockStatus, this, [this](bool locked, uchar code) {
-        router.locked = locked;
-        router.accessCode = code;
+    connect(&m_engine, &NmeaSerialPort::signalKRLockStatus, this, [this](bool locked, uchar code) {
+        m_router.locked = locked;
+        m_router.accessCode = code;
     });
-    connect(&engine, &NmeaSerialPort::signalKRUsedFlashBank, this, [this](uint bank) { router.flashBank = bank; });
+    connect(&m_engine, &NmeaSerialPort::signalKRUsedFlashBank, this, [this](uint bank) { m_router.flashBank = bank; });
 }
 
 Session::~Session()
@@ -49,13 +49,13 @@ Session::~Session()
 
 bool Session::open(const QString &name)
 {
-    portName = name;
+    m_portName = name;
     emit progress(tr("connecting on %1").arg(name));
-    engine.openPort(name);
+    m_engine.openPort(name);
     // The scan bounds the wait: it ends in a connect answer or a time-out.
-    if (await(&engine, 0, &NmeaSerialPort::signalKRConnect) < 0)
+    if (await(&m_engine, 0, &NmeaSerialPort::signalKRConnect) < 0)
         return false;
-    emit progress(tr("connected to router port %1").arg(router.port));
+    emit progress(tr("connected to router port %1").arg(m_router.port));
     // The router tells its mode, error code and lock status right after the
     // handshake, so they are in before the version answer.
     return exchange(KR::line(KR::Sentence::Version), &NmeaSerialPort::signalKRVersion) >= 0;
@@ -65,27 +65,27 @@ bool Session::hold(int ms)
 {
     const int none = -1;
     wait(none, ms);
-    return result.ok();
+    return m_result.ok();
 }
 
 void Session::close()
 {
-    if (engine.isEstablished()) {
-        disconnecting = true;
-        engine.sendCommand(KR::line(KR::Sentence::Disconnect));
+    if (m_engine.isEstablished()) {
+        m_disconnecting = true;
+        m_engine.sendCommand(KR::line(KR::Sentence::Disconnect));
         // The engine says so once the line is out; closing before that would
         // garble it.
-        const int out = await(&engine, answerTimeoutMs(), &NmeaSerialPort::signalKRSendDisconnect);
-        disconnecting = false;
+        const int out = await(&m_engine, answerTimeoutMs(), &NmeaSerialPort::signalKRSendDisconnect);
+        m_disconnecting = false;
         emit progress(out < 0 ? tr("disconnect not confirmed") : tr("disconnected"));
     }
-    engine.closePort();
+    m_engine.closePort();
 }
 
 Outcome Session::closeWith(const Outcome &steps)
 {
     close();
-    return result.ok() || steps.status == result.status ? steps : result;
+    return m_result.ok() || steps.status == m_result.status ? steps : m_result;
 }
 
 void Session::release()
@@ -94,41 +94,41 @@ void Session::release()
     QElapsedTimer waited;
     waited.start();
     int never = -1;
-    while (engine.queuedCommands() > 0 && result.ok() && waited.elapsed() < limitMs)
-        wait(never, periods.sendMs);
+    while (m_engine.queuedCommands() > 0 && m_result.ok() && waited.elapsed() < limitMs)
+        wait(never, m_periods.sendMs);
     // Closing restores the port's former settings at once, under bytes still
     // on their way; and the router takes a while before it listens again.
-    wait(never, periods.confirmMs);
-    engine.closePort();
+    wait(never, m_periods.confirmMs);
+    m_engine.closePort();
 }
 
 bool Session::reconnect()
 {
-    router = RouterIdentity();
-    return open(portName);
+    m_router = RouterIdentity();
+    return open(m_portName);
 }
 
 void Session::interrupt(int signalNumber)
 {
-    if (result.ok())
-        result = {InterruptedBase + signalNumber, tr("interrupted")};
+    if (m_result.ok())
+        m_result = {InterruptedBase + signalNumber, tr("interrupted")};
     // The router goes back to its stored rules at the disconnect, not after
     // an upload and a store still queued ahead of it.
-    dropped += engine.dropUnsent();
-    if (disconnecting)
+    m_dropped += m_engine.dropUnsent();
+    if (m_disconnecting)
         return;
-    if (!awaitedAnswer.isEmpty() && !dropped.contains(awaitedAnswer)) {
-        emit progress(tr("interrupted; waiting for the answer to %1").arg(awaitedAnswer.trimmed()));
+    if (!m_awaitedAnswer.isEmpty() && !m_dropped.contains(m_awaitedAnswer)) {
+        emit progress(tr("interrupted; waiting for the answer to %1").arg(m_awaitedAnswer.trimmed()));
         return;
     }
-    if (waiting)
-        waiting->quit();
+    if (m_waiting)
+        m_waiting->quit();
 }
 
 void Session::wait(const int &which, int timeoutMs)
 {
     // Once failed, only the disconnect is still waited for.
-    if (which >= 0 || (!result.ok() && !disconnecting))
+    if (which >= 0 || (!m_result.ok() && !m_disconnecting))
         return;
     QEventLoop loop;
     QTimer timeout;
@@ -136,37 +136,37 @@ void Session::wait(const int &which, int timeoutMs)
     connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
     if (timeoutMs > 0)
         timeout.start(timeoutMs);
-    QEventLoop *outer = waiting;
-    waiting = &loop;
+    QEventLoop *outer = m_waiting;
+    m_waiting = &loop;
     loop.exec();
-    waiting = outer;
+    m_waiting = outer;
 }
 
 void Session::answered()
 {
-    if (waiting)
-        waiting->quit();
+    if (m_waiting)
+        m_waiting->quit();
 }
 
 void Session::fail(Exit status, const QString &message)
 {
-    if (result.ok())
-        result = Outcome::failure(status, message);
-    if (waiting)
-        waiting->quit();
+    if (m_result.ok())
+        m_result = Outcome::failure(status, message);
+    if (m_waiting)
+        m_waiting->quit();
 }
 
 void Session::failOpen()
 {
-    QString reason = tr("cannot open %1: %2").arg(portName, engine.openErrorString());
-    if (engine.openErrorIsPermission())
-        reason += QLatin1Char('\n') + PortList::permissionHint(portName);
+    QString reason = tr("cannot open %1: %2").arg(m_portName, m_engine.openErrorString());
+    if (m_engine.openErrorIsPermission())
+        reason += QLatin1Char('\n') + PortList::permissionHint(m_portName);
     fail(Exit::Port, reason);
 }
 
 int Session::answerTimeoutMs() const
 {
-    return (engine.queuedCommands() + 1) * periods.sendMs + 2 * periods.confirmMs;
+    return (m_engine.queuedCommands() + 1) * m_periods.sendMs + 2 * m_periods.confirmMs;
 }
 
 } // namespace Ctl

@@ -93,12 +93,12 @@ public:
     bool reconnect();
 
     // The first failure, or Done.
-    const Outcome &outcome() const { return result; }
-    bool interrupted() const { return result.status > InterruptedBase; }
+    const Outcome &outcome() const { return m_result; }
+    bool interrupted() const { return m_result.status > InterruptedBase; }
     // What interrupts kept from going out, in order.
-    const QStringList &unsent() const { return dropped; }
-    const RouterIdentity &identity() const { return router; }
-    NmeaSerialPort &link() { return engine; }
+    const QStringList &unsent() const { return m_dropped; }
+    const RouterIdentity &identity() const { return m_router; }
+    NmeaSerialPort &link() { return m_engine; }
 
 signals:
     // What the technician may like to follow, for stderr.
@@ -120,31 +120,31 @@ private:
     // Long enough for the queue ahead to go out and the router to answer.
     int answerTimeoutMs() const;
 
-    NmeaSerialPort engine;
-    NmeaSerialPort::Timing periods;
-    QString portName;
-    RouterIdentity router;
-    Outcome result;
-    QEventLoop *waiting = nullptr;
-    bool disconnecting = false;
-    QString awaitedAnswer; // the sentence of an exchangeToAnswer() under way
-    QStringList dropped;
+    NmeaSerialPort m_engine;
+    NmeaSerialPort::Timing m_periods;
+    QString m_portName;
+    RouterIdentity m_router;
+    Outcome m_result;
+    QEventLoop *m_waiting = nullptr;
+    bool m_disconnecting = false;
+    QString m_awaitedAnswer; // the sentence of an exchangeToAnswer() under way
+    QStringList m_dropped;
 };
 
 template <typename... Answers>
 int Session::ask(const QString &sentence, Answers... answers)
 {
-    if (!result.ok())
+    if (!m_result.ok())
         return -1;
-    engine.sendCommand(sentence);
-    return await(&engine, answerTimeoutMs(), answers...);
+    m_engine.sendCommand(sentence);
+    return await(&m_engine, answerTimeoutMs(), answers...);
 }
 
 template <typename... Answers>
 int Session::exchange(const QString &sentence, Answers... answers)
 {
     const int which = ask(sentence, answers...);
-    if (which < 0 && result.ok())
+    if (which < 0 && m_result.ok())
         fail(Exit::NoRouter, tr("the router did not answer %1").arg(sentence.trimmed()));
     return which;
 }
@@ -152,9 +152,9 @@ int Session::exchange(const QString &sentence, Answers... answers)
 template <typename... Answers>
 int Session::exchangeToAnswer(const QString &sentence, Answers... answers)
 {
-    awaitedAnswer = sentence;
+    m_awaitedAnswer = sentence;
     const int which = exchange(sentence, answers...);
-    awaitedAnswer.clear();
+    m_awaitedAnswer.clear();
     return which;
 }
 

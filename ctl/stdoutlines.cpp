@@ -9,13 +9,13 @@ StdoutLines::StdoutLines()
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGPIPE, &ignore, &previous);
+    ::sigaction(SIGPIPE, &ignore, &m_previous);
 }
 
 StdoutLines::~StdoutLines()
 {
     StandardOutput::flush();
-    ::sigaction(SIGPIPE, &previous, nullptr);
+    ::sigaction(SIGPIPE, &m_previous, nullptr);
 }
 
 bool StdoutLines::write(const QString &text)

@@ -25,7 +25,7 @@ public:
     bool write(const QString &text);
 
 private:
-    struct sigaction previous = {};
+    struct sigaction m_previous = {};
 };
 
 } // namespace Ctl

@@ -32,6 +32,6 @@ private:
     // A row of empty cells but the key, placed in the current sort order.
     QTableWidgetItem *appendRow(const QString &key);
 
-    QPointer<AisStore> store;
-    QTableWidget *table;
+    QPointer<AisStore> m_store;
+    QTableWidget *m_table;
 };

@@ -16,12 +16,12 @@ public:
     explicit AisPlotDialog(double factor, QWidget *parent = nullptr);
 
     void setStore(AisStore *store);
-    AisPlotWidget *plot() const { return view; }
+    AisPlotWidget *plot() const { return m_view; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QComboBox *scaleBox;
-    AisPlotWidget *view;
+    QComboBox *m_scaleBox;
+    AisPlotWidget *m_view;
 };

@@ -24,11 +24,11 @@ class MarkPixels
 {
 public:
     MarkPixels(QImage &frame, const QColor &colour)
-        : bits(reinterpret_cast<QRgb *>(frame.bits()))
-        , stride(frame.bytesPerLine() / int(sizeof(QRgb)))
-        , width(frame.width())
-        , height(frame.height())
-        , colour(colour.rgb())
+        : m_bits(reinterpret_cast<QRgb *>(frame.bits()))
+        , m_stride(frame.bytesPerLine() / int(sizeof(QRgb)))
+        , m_width(frame.width())
+        , m_height(frame.height())
+        , m_colour(colour.rgb())
     {
     }
 
@@ -36,10 +36,10 @@ public:
     void square(QPoint centre, int half)
     {
         const int left = qMax(0, centre.x() - half);
-        const int right = qMin(width, centre.x() + half);
-        for (int y = qMax(0, centre.y() - half); y < qMin(height, centre.y() + half); ++y) {
+        const int right = qMin(m_width, centre.x() + half);
+        for (int y = qMax(0, centre.y() - half); y < qMin(m_height, centre.y() + half); ++y) {
             for (int x = left; x < right; ++x)
-                bits[y * stride + x] = colour;
+                m_bits[y * m_stride + x] = m_colour;
         }
     }
 
@@ -70,15 +70,15 @@ public:
 private:
     void put(QPoint at)
     {
-        if (at.x() >= 0 && at.x() < width && at.y() >= 0 && at.y() < height)
-            bits[at.y() * stride + at.x()] = colour;
+        if (at.x() >= 0 && at.x() < m_width && at.y() >= 0 && at.y() < m_height)
+            m_bits[at.y() * m_stride + at.x()] = m_colour;
     }
 
-    QRgb *bits;
-    int stride;
-    int width;
-    int height;
-    QRgb colour;
+    QRgb *m_bits;
+    int m_stride;
+    int m_width;
+    int m_height;
+    QRgb m_colour;
 };
 
 } // namespace
@@ -87,9 +87,9 @@ AisPlotWidget::AisPlotWidget(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("ais_plot"));
-    repaintTimer.setSingleShot(true);
-    repaintTimer.setInterval(repaintMs);
-    connect(&repaintTimer, &QTimer::timeout, this, [this] { update(); });
+    m_repaintTimer.setSingleShot(true);
+    m_repaintTimer.setInterval(repaintMs);
+    connect(&m_repaintTimer, &QTimer::timeout, this, [this] { update(); });
 }
 
 QString AisPlotWidget::scaleText(double miles)
@@ -99,50 +99,50 @@ QString AisPlotWidget::scaleText(double miles)
 
 void AisPlotWidget::setStore(AisStore *newStore)
 {
-    store = newStore;
+    m_store = newStore;
     update();
 }
 
 void AisPlotWidget::setScale(double scale)
 {
-    chosenScale = scale;
+    m_chosenScale = scale;
     update();
 }
 
 void AisPlotWidget::setSelected(uint mmsi)
 {
-    if (mmsi == selectedMmsi)
+    if (mmsi == m_selectedMmsi)
         return;
-    selectedMmsi = mmsi;
+    m_selectedMmsi = mmsi;
     update();
 }
 
 void AisPlotWidget::storeChanged()
 {
-    if (isVisible() && !repaintTimer.isActive())
-        repaintTimer.start();
+    if (isVisible() && !m_repaintTimer.isActive())
+        m_repaintTimer.start();
 }
 
 AisPlot::Geometry AisPlotWidget::plotGeometry() const
 {
-    const double scale = chosenScale != AutoScale ? chosenScale : AisPlot::scaleFor(store ? store->maxRange() : -1.0);
+    const double scale = m_chosenScale != AutoScale ? m_chosenScale : AisPlot::scaleFor(m_store ? m_store->maxRange() : -1.0);
     return AisPlot::Geometry(rect(), scale, margin);
 }
 
 void AisPlotWidget::paintEvent(QPaintEvent *)
 {
     // A change that comes with another repaint needs no repaint of its own.
-    repaintTimer.stop();
+    m_repaintTimer.stop();
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (frame.size() != pixels) {
-        frame = QImage(pixels, QImage::Format_RGB32);
-        frame.setDevicePixelRatio(ratio);
+    if (m_frame.size() != pixels) {
+        m_frame = QImage(pixels, QImage::Format_RGB32);
+        m_frame.setDevicePixelRatio(ratio);
     }
-    frame.fill(Palette::PlotSea);
+    m_frame.fill(Palette::PlotSea);
     const AisPlot::Geometry plot = plotGeometry();
     {
-        QPainter painter(&frame);
+        QPainter painter(&m_frame);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Palette::PlotRing);
         for (int ring = 1; ring <= AisPlot::RingCount; ++ring)
@@ -156,11 +156,11 @@ void AisPlotWidget::paintEvent(QPaintEvent *)
         painter.drawLine(plot.centre() - QPointF(0, markRadius), plot.centre() + QPointF(0, markRadius));
     }
     const AisPlot::Mark *chosen = nullptr;
-    const QVector<AisPlot::Mark> marks = store ? AisPlot::marks(*store, plot) : QVector<AisPlot::Mark>();
-    MarkPixels targets(frame, Palette::PlotTarget);
+    const QVector<AisPlot::Mark> marks = m_store ? AisPlot::marks(*m_store, plot) : QVector<AisPlot::Mark>();
+    MarkPixels targets(m_frame, Palette::PlotTarget);
     const auto device = [ratio](const QPointF &at) { return (at * ratio).toPoint(); };
     for (const AisPlot::Mark &mark : marks) {
-        if (mark.mmsi == selectedMmsi) {
+        if (mark.mmsi == m_selectedMmsi) {
             chosen = &mark;
             continue;
         }
@@ -170,19 +170,19 @@ void AisPlotWidget::paintEvent(QPaintEvent *)
     }
     // The selected one last, larger, over the others.
     if (chosen) {
-        QPainter painter(&frame);
+        QPainter painter(&m_frame);
         const double half = 2 * markRadius;
         painter.fillRect(QRectF(chosen->at - QPointF(half, half), QSizeF(2, 2) * half), Palette::PlotSelected);
         painter.setPen(QPen(Palette::PlotSelected, 2));
         if (chosen->direction >= 0)
             painter.drawLine(chosen->at, AisPlot::Geometry::towards(chosen->at, chosen->direction, directionLength));
     }
-    QPainter(this).drawImage(QPoint(0, 0), frame);
+    QPainter(this).drawImage(QPoint(0, 0), m_frame);
 }
 
 uint AisPlotWidget::targetAt(const QPointF &point) const
 {
-    return store ? AisPlot::hit(AisPlot::marks(*store, plotGeometry()), point, hitTolerance) : 0;
+    return m_store ? AisPlot::hit(AisPlot::marks(*m_store, plotGeometry()), point, hitTolerance) : 0;
 }
 
 void AisPlotWidget::mousePressEvent(QMouseEvent *event)

@@ -30,7 +30,7 @@ public:
     // A scale of AisPlot::Scales, or AutoScale.
     void setScale(double scale);
     void setSelected(uint mmsi);
-    uint selected() const { return selectedMmsi; }
+    uint selected() const { return m_selectedMmsi; }
     // The geometry the next repaint uses.
     AisPlot::Geometry plotGeometry() const;
 
@@ -50,10 +50,10 @@ protected:
 private:
     uint targetAt(const QPointF &point) const;
 
-    QPointer<AisStore> store;
-    double chosenScale = AutoScale;
-    uint selectedMmsi = 0;
-    QTimer repaintTimer;
+    QPointer<AisStore> m_store;
+    double m_chosenScale = AutoScale;
+    uint m_selectedMmsi = 0;
+    QTimer m_repaintTimer;
     // Painted anew each time, then shown: kept only to spare the allocation.
-    QImage frame;
+    QImage m_frame;
 };

@@ -19,53 +19,53 @@ AisTargetInfoDialog::AisTargetInfoDialog(double factor, QWidget *parent)
     setObjectName(QStringLiteral("AisTargetInfoDlg"));
     setWindowTitle(tr("Dialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    table = Form::place(new QTableWidget(0, 2, this), "target_info_table", 3, 3, 383, 583);
-    Form::viewOnly(table);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->horizontalHeader()->hide();
-    table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
+    m_table = Form::place(new QTableWidget(0, 2, this), "target_info_table", 3, 3, 383, 583);
+    Form::viewOnly(m_table);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->horizontalHeader()->hide();
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
     Form::scale(this, 387, 587, factor);
 
     const QStringList labels = AisText::labels();
-    table->setRowCount(labels.size());
+    m_table->setRowCount(labels.size());
     for (int row = 0; row < labels.size(); ++row) {
-        table->setItem(row, 0, new QTableWidgetItem(labels.at(row)));
-        table->setItem(row, 1, new QTableWidgetItem);
+        m_table->setItem(row, 0, new QTableWidgetItem(labels.at(row)));
+        m_table->setItem(row, 1, new QTableWidgetItem);
     }
-    table->setColumnWidth(0, table->width() / 100 * 50);
+    m_table->setColumnWidth(0, m_table->width() / 100 * 50);
 
-    connect(&updateTimer, &QTimer::timeout, this, &AisTargetInfoDialog::updateLastUpdate);
-    updateTimer.start(1000);
+    connect(&m_updateTimer, &QTimer::timeout, this, &AisTargetInfoDialog::updateLastUpdate);
+    m_updateTimer.start(1000);
 }
 
 void AisTargetInfoDialog::setTarget(AisTarget *record)
 {
-    shown = record;
+    m_shown = record;
 }
 
 void AisTargetInfoDialog::setValue(int row, const QString &text)
 {
-    QTableWidgetItem *cell = table->item(row, 1);
+    QTableWidgetItem *cell = m_table->item(row, 1);
     if (cell->text() != text)
         cell->setText(text);
 }
 
 void AisTargetInfoDialog::refill()
 {
-    if (!shown || shown->mmsi == 0)
+    if (!m_shown || m_shown->mmsi == 0)
         return;
-    const QStringList values = AisText::values(*shown);
+    const QStringList values = AisText::values(*m_shown);
     for (int row = 0; row < values.size(); ++row)
         setValue(row, values.at(row));
 }
 
 void AisTargetInfoDialog::updateLastUpdate()
 {
-    if (!shown)
+    if (!m_shown)
         return;
     // Wall-clock times: a message heard before midnight is not in the future.
-    int age = shown->lastUpdate.msecsTo(QTime::currentTime());
+    int age = m_shown->lastUpdate.msecsTo(QTime::currentTime());
     if (age < 0)
         age += dayMs;
     setValue(AisText::LastUpdateRow, AisText::age(age));

@@ -21,7 +21,7 @@ public:
     // Which record is shown; the dialog never changes or owns it, and a
     // record the store has released reads as none.
     void setTarget(AisTarget *record);
-    AisTarget *target() const { return shown; }
+    AisTarget *target() const { return m_shown; }
     void refill();
 
 public slots:
@@ -30,7 +30,7 @@ public slots:
 private:
     void setValue(int row, const QString &text);
 
-    QPointer<AisTarget> shown;
-    QTableWidget *table;
-    QTimer updateTimer;
+    QPointer<AisTarget> m_shown;
+    QTableWidget *m_table;
+    QTimer m_updateTimer;
 };

@@ -31,7 +31,7 @@ public:
     // The plot of the same targets beside the list (Ctrl+P, or the table's
     // context menu), made on first use and kept like the list.
     void showPlot();
-    AisPlotDialog *plotDialog() const { return plotDlg; }
+    AisPlotDialog *plotDialog() const { return m_plotDlg; }
     // The range column anew from the records, while the own position holds.
     void refreshRanges();
 
@@ -70,12 +70,12 @@ private:
     // The plot follows the store's changes the list is told of.
     void plotChanged();
 
-    double factor;
-    QPointer<AisStore> store;
-    AisTargetInfoDialog *infoDlg = nullptr;
-    AisPlotDialog *plotDlg = nullptr;
-    int sortColumn = 0;
-    Qt::SortOrder sortOrder = Qt::AscendingOrder;
-    QTableWidget *table;
-    QHash<uint, QTableWidgetItem *> keys; // the MMSI cell of each row
+    double m_factor;
+    QPointer<AisStore> m_store;
+    AisTargetInfoDialog *m_infoDlg = nullptr;
+    AisPlotDialog *m_plotDlg = nullptr;
+    int m_sortColumn = 0;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QTableWidget *m_table;
+    QHash<uint, QTableWidgetItem *> m_keys; // the MMSI cell of each row
 };

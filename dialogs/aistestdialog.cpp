@@ -35,36 +35,36 @@ void enable(QPushButton *button)
 
 AisTestDialog::AisTestDialog(double factor, QWidget *parent, const AisStore::Clock &clock)
     : QDialog(parent)
-    , factor(factor)
+    , m_factor(factor)
 {
-    allTimeMaxRange.fill(-1.0);
-    ports = new AisPorts(this, clock);
+    m_allTimeMaxRange.fill(-1.0);
+    m_ports = new AisPorts(this, clock);
     setObjectName(QStringLiteral("aistestdlg"));
     setWindowTitle(tr("AIS info"));
-    table = Form::place(new QTableWidget(0, ColumnCount, this), "ais_table", 2, 2, 602, 193);
-    table->setFrameShape(QFrame::Box);
-    table->setFrameShadow(QFrame::Raised);
-    table->setMidLineWidth(1);
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Form::viewOnly(table);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setTextElideMode(Qt::ElideNone);
-    table->setSortingEnabled(false);
-    table->setWordWrap(false);
-    table->setCornerButtonEnabled(false);
-    table->verticalHeader()->hide();
-    table->setHorizontalHeaderLabels({tr("Input\nPort"), tr("Own\nData"), tr("Message\nCount"), tr("Targets\nCount"),
+    m_table = Form::place(new QTableWidget(0, ColumnCount, this), "ais_table", 2, 2, 602, 193);
+    m_table->setFrameShape(QFrame::Box);
+    m_table->setFrameShadow(QFrame::Raised);
+    m_table->setMidLineWidth(1);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Form::viewOnly(m_table);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setTextElideMode(Qt::ElideNone);
+    m_table->setSortingEnabled(false);
+    m_table->setWordWrap(false);
+    m_table->setCornerButtonEnabled(false);
+    m_table->verticalHeader()->hide();
+    m_table->setHorizontalHeaderLabels({tr("Input\nPort"), tr("Own\nData"), tr("Message\nCount"), tr("Targets\nCount"),
                                       tr("AIS\nTargets"), tr("Current\nMax Range"), tr("All Time\nMax Range"),
                                       tr("Alarms")});
     // The headers keep their two lines; the unit is in their tool tips.
-    table->horizontalHeaderItem(5)->setToolTip(tr("The farthest vessel now, in nautical miles"));
-    table->horizontalHeaderItem(6)->setToolTip(tr("The farthest vessel since the test began, in nautical miles"));
+    m_table->horizontalHeaderItem(5)->setToolTip(tr("The farthest vessel now, in nautical miles"));
+    m_table->horizontalHeaderItem(6)->setToolTip(tr("The farthest vessel since the test began, in nautical miles"));
     Form::scale(this, 606, 197, factor);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
     for (uint p = 0; p < PortCount; ++p) {
-        const AisStore *store = ports->store(p);
+        const AisStore *store = m_ports->store(p);
         connect(store, &AisStore::signalAddTarget, this, &AisTestDialog::slotAddTarget);
         connect(store, &AisStore::signalDeleteTarget, this, &AisTestDialog::slotDeleteTarget);
         connect(store, &AisStore::signalUpdateTarget, this, &AisTestDialog::slotUpdateTarget);
@@ -73,14 +73,14 @@ AisTestDialog::AisTestDialog(double factor, QWidget *parent, const AisStore::Clo
         connect(store, &AisStore::signalUpdateAlarm, this, &AisTestDialog::slotUpdateAlarm);
     }
     // Every store has taken the position: the open lists show the new ranges.
-    connect(ports, &AisPorts::ownPositionOffered, this, [this] {
-        for (AisTargetListDialog *list : targetListDlg) {
+    connect(m_ports, &AisPorts::ownPositionOffered, this, [this] {
+        for (AisTargetListDialog *list : m_targetListDlg) {
             if (list)
                 list->refreshRanges();
         }
     });
-    connect(&dialogTimer, &QTimer::timeout, this, &AisTestDialog::slotDlgTimer);
-    dialogTimer.start(1000);
+    connect(&m_dialogTimer, &QTimer::timeout, this, &AisTestDialog::slotDlgTimer);
+    m_dialogTimer.start(1000);
 }
 
 QPushButton *AisTestDialog::viewButton(int row, int column, void (AisTestDialog::*onClick)())
@@ -92,40 +92,40 @@ QPushButton *AisTestDialog::viewButton(int row, int column, void (AisTestDialog:
     button->setEnabled(false);
     layout->addWidget(button, 0, Qt::AlignCenter);
     connect(button, &QPushButton::clicked, this, onClick);
-    table->setCellWidget(row, column, holder);
+    m_table->setCellWidget(row, column, holder);
     return button;
 }
 
 void AisTestDialog::addRow(uint p)
 {
-    const int row = table->rowCount();
-    table->insertRow(row);
-    rowItem[p] = centredCell(QString::number(p));
-    table->setItem(row, PortColumn, rowItem[p]);
-    ownButton[p] = viewButton(row, OwnColumn, &AisTestDialog::slotOwnClick);
-    targetsButton[p] = viewButton(row, ListColumn, &AisTestDialog::slotTargetClick);
-    alarmButton[p] = viewButton(row, AlarmsColumn, &AisTestDialog::slotAlarmClick);
+    const int row = m_table->rowCount();
+    m_table->insertRow(row);
+    m_rowItem[p] = centredCell(QString::number(p));
+    m_table->setItem(row, PortColumn, m_rowItem[p]);
+    m_ownButton[p] = viewButton(row, OwnColumn, &AisTestDialog::slotOwnClick);
+    m_targetsButton[p] = viewButton(row, ListColumn, &AisTestDialog::slotTargetClick);
+    m_alarmButton[p] = viewButton(row, AlarmsColumn, &AisTestDialog::slotAlarmClick);
     for (const int column : {MessagesColumn, RangeColumn, MaxRangeColumn})
-        table->setItem(row, column, centredCell());
-    table->setItem(row, TargetsColumn, centredCell(QString::number(ports->store(p)->targetCount())));
+        m_table->setItem(row, column, centredCell());
+    m_table->setItem(row, TargetsColumn, centredCell(QString::number(m_ports->store(p)->targetCount())));
 }
 
 void AisTestDialog::setCell(uint p, int column, const QString &text)
 {
-    QTableWidgetItem *cell = table->item(rowItem[p]->row(), column);
+    QTableWidgetItem *cell = m_table->item(m_rowItem[p]->row(), column);
     if (cell->text() != text)
         cell->setText(text);
 }
 
 void AisTestDialog::updateMaxRange(uint p)
 {
-    if (!rowItem[p])
+    if (!m_rowItem[p])
         return;
-    const double range = ports->store(p)->maxRange();
+    const double range = m_ports->store(p)->maxRange();
     const QString text = range < 0.0 ? QString() : AisTargetListDialog::rangeText(range);
     setCell(p, RangeColumn, text);
-    if (range > allTimeMaxRange[p]) {
-        allTimeMaxRange[p] = range;
+    if (range > m_allTimeMaxRange[p]) {
+        m_allTimeMaxRange[p] = range;
         setCell(p, MaxRangeColumn, text);
     }
 }
@@ -134,7 +134,7 @@ bool AisTestDialog::showRow(uint p, const PerPort<QPushButton *> &buttons)
 {
     if (p >= PortCount)
         return false;
-    if (!rowItem[p])
+    if (!m_rowItem[p])
         addRow(p);
     enable(buttons[p]);
     return true;
@@ -143,13 +143,13 @@ bool AisTestDialog::showRow(uint p, const PerPort<QPushButton *> &buttons)
 void AisTestDialog::slotAddTarget(uint port_number, uint mmsi)
 {
     const uint p = port_number;
-    if (!showRow(p, targetsButton))
+    if (!showRow(p, m_targetsButton))
         return;
-    setCell(p, TargetsColumn, QString::number(ports->store(p)->targetCount()));
+    setCell(p, TargetsColumn, QString::number(m_ports->store(p)->targetCount()));
     updateMaxRange(p);
-    if (targetListDlg[p]) {
-        if (AisTarget *record = ports->store(p)->findTarget(mmsi))
-            targetListDlg[p]->slotAddTarget(record);
+    if (m_targetListDlg[p]) {
+        if (AisTarget *record = m_ports->store(p)->findTarget(mmsi))
+            m_targetListDlg[p]->slotAddTarget(record);
     }
 }
 
@@ -159,50 +159,50 @@ void AisTestDialog::slotDeleteTarget(uint port_number, uint mmsi)
     if (p >= PortCount)
         return;
     // The leaving record is still counted while the signal is delivered.
-    const int remaining = ports->store(p)->targetCount() - 1;
-    if (rowItem[p]) {
+    const int remaining = m_ports->store(p)->targetCount() - 1;
+    if (m_rowItem[p]) {
         setCell(p, TargetsColumn, QString::number(remaining));
         updateMaxRange(p);
     }
-    if (remaining <= 0 && targetsButton[p])
-        targetsButton[p]->setEnabled(false);
-    if (targetListDlg[p])
-        targetListDlg[p]->slotDeleteTarget(mmsi);
+    if (remaining <= 0 && m_targetsButton[p])
+        m_targetsButton[p]->setEnabled(false);
+    if (m_targetListDlg[p])
+        m_targetListDlg[p]->slotDeleteTarget(mmsi);
 }
 
 void AisTestDialog::slotUpdateTarget(uint port_number, uint mmsi)
 {
     const uint p = port_number;
-    if (p >= PortCount || !targetListDlg[p])
+    if (p >= PortCount || !m_targetListDlg[p])
         return;
-    targetListDlg[p]->slotUpdateTarget(mmsi);
+    m_targetListDlg[p]->slotUpdateTarget(mmsi);
     updateMaxRange(p);
 }
 
 void AisTestDialog::slotUpdateOwnTarget(uint port_number)
 {
-    if (showRow(port_number, ownButton) && ownInfoDlg[port_number])
-        ownInfoDlg[port_number]->refill();
+    if (showRow(port_number, m_ownButton) && m_ownInfoDlg[port_number])
+        m_ownInfoDlg[port_number]->refill();
 }
 
 void AisTestDialog::slotUpdateAlarm(uint port_number, uchar id)
 {
-    if (showRow(port_number, alarmButton) && alarmListDlg[port_number])
-        alarmListDlg[port_number]->updateRow(id);
+    if (showRow(port_number, m_alarmButton) && m_alarmListDlg[port_number])
+        m_alarmListDlg[port_number]->updateRow(id);
 }
 
 void AisTestDialog::slotLostPosition(uint port)
 {
-    if (port >= PortCount || !targetListDlg[port])
+    if (port >= PortCount || !m_targetListDlg[port])
         return;
-    targetListDlg[port]->slotLostPosition();
+    m_targetListDlg[port]->slotLostPosition();
     updateMaxRange(port);
 }
 
 void AisTestDialog::slotNewOwnPosition(uint port, GeoPosition *Pos)
 {
     if (Pos)
-        ports->offerOwnPosition(port, *Pos);
+        m_ports->offerOwnPosition(port, *Pos);
 }
 
 // The link hands the position sentence to slotAISPosition and the other
@@ -210,20 +210,20 @@ void AisTestDialog::slotNewOwnPosition(uint port, GeoPosition *Pos)
 void AisTestDialog::slotAISMessage(QString message)
 {
     if (!KR::hasFieldStart(message, KR::Sentence::AisPosition))
-        ports->feed(message);
+        m_ports->feed(message);
 }
 
 void AisTestDialog::slotAISPosition(QString message)
 {
     if (KR::hasFieldStart(message, KR::Sentence::AisPosition))
-        ports->feed(message);
+        m_ports->feed(message);
 }
 
 void AisTestDialog::slotDlgTimer()
 {
     for (uint p = 0; p < PortCount; ++p) {
-        if (rowItem[p])
-            setCell(p, MessagesColumn, QString::number(ports->store(p)->messageCount()));
+        if (m_rowItem[p])
+            setCell(p, MessagesColumn, QString::number(m_ports->store(p)->messageCount()));
     }
 }
 
@@ -242,7 +242,7 @@ D *AisTestDialog::portDialog(const PerPort<QPushButton *> &buttons, PerPort<D *>
     if (p >= PortCount)
         return nullptr;
     if (!dialogs[p]) {
-        dialogs[p] = new D(factor, this);
+        dialogs[p] = new D(m_factor, this);
         setup(dialogs[p], p);
     }
     return dialogs[p];
@@ -251,9 +251,9 @@ D *AisTestDialog::portDialog(const PerPort<QPushButton *> &buttons, PerPort<D *>
 void AisTestDialog::slotOwnClick()
 {
     // The own-vessel record lives as long as its store.
-    auto *dialog = portDialog(ownButton, ownInfoDlg, [this](AisTargetInfoDialog *created, uint p) {
+    auto *dialog = portDialog(m_ownButton, m_ownInfoDlg, [this](AisTargetInfoDialog *created, uint p) {
         created->setWindowTitle(tr("AIS Own Info - input port %1").arg(p));
-        created->setTarget(ports->store(p)->ownTarget());
+        created->setTarget(m_ports->store(p)->ownTarget());
     });
     if (dialog) {
         dialog->refill();
@@ -264,8 +264,8 @@ void AisTestDialog::slotOwnClick()
 void AisTestDialog::slotTargetClick()
 {
     // A list kept while hidden is up to date: it is shown as it is.
-    auto *dialog = portDialog(targetsButton, targetListDlg, [this](AisTargetListDialog *created, uint p) {
-        created->setStore(ports->store(p));
+    auto *dialog = portDialog(m_targetsButton, m_targetListDlg, [this](AisTargetListDialog *created, uint p) {
+        created->setStore(m_ports->store(p));
         created->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     });
     if (dialog)
@@ -274,8 +274,8 @@ void AisTestDialog::slotTargetClick()
 
 void AisTestDialog::slotAlarmClick()
 {
-    auto *dialog = portDialog(alarmButton, alarmListDlg,
-                              [this](AisAlarmListDialog *created, uint p) { created->setStore(ports->store(p)); });
+    auto *dialog = portDialog(m_alarmButton, m_alarmListDlg,
+                              [this](AisAlarmListDialog *created, uint p) { created->setStore(m_ports->store(p)); });
     if (dialog) {
         dialog->refill();
         dialog->show();

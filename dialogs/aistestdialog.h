@@ -62,16 +62,16 @@ private:
     template<typename D, typename Setup>
     D *portDialog(const PerPort<QPushButton *> &buttons, PerPort<D *> &dialogs, Setup setup);
 
-    double factor;
-    AisPorts *ports;
-    PerPort<QTableWidgetItem *> rowItem{};
-    PerPort<AisTargetListDialog *> targetListDlg{};
-    PerPort<AisTargetInfoDialog *> ownInfoDlg{};
-    PerPort<AisAlarmListDialog *> alarmListDlg{};
-    PerPort<QPushButton *> ownButton{};
-    PerPort<QPushButton *> targetsButton{};
-    PerPort<QPushButton *> alarmButton{};
-    PerPort<double> allTimeMaxRange;
-    QTimer dialogTimer;
-    QTableWidget *table;
+    double m_factor;
+    AisPorts *m_ports;
+    PerPort<QTableWidgetItem *> m_rowItem{};
+    PerPort<AisTargetListDialog *> m_targetListDlg{};
+    PerPort<AisTargetInfoDialog *> m_ownInfoDlg{};
+    PerPort<AisAlarmListDialog *> m_alarmListDlg{};
+    PerPort<QPushButton *> m_ownButton{};
+    PerPort<QPushButton *> m_targetsButton{};
+    PerPort<QPushButton *> m_alarmButton{};
+    PerPort<double> m_allTimeMaxRange;
+    QTimer m_dialogTimer;
+    QTableWidget *m_table;
 };

@@ -22,33 +22,33 @@ constexpr int NameColumn = 1;
 
 FilterDialog::FilterDialog(const SentenceTable &table, quint32 mask, bool blackList, double f, QWidget *parent)
     : QDialog(parent)
-    , factor(f)
-    , working(table)
-    , editedMask(mask)
-    , black(blackList)
+    , m_factor(f)
+    , m_working(table)
+    , m_editedMask(mask)
+    , m_black(blackList)
 {
     setWindowTitle(tr("NMEA Filter"));
     setWindowFlag(Qt::WindowContextHelpButtonHint); // a channel dialog's; Qt 6 adds none
-    sentences = Form::place(new QTableWidget(0, 2, this), "tableWidget_sentences", 8, 8, 116, 273);
-    sentences->horizontalHeader()->hide();
-    sentences->verticalHeader()->hide();
-    sentences->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sentences->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sentences->setSelectionMode(QAbstractItemView::SingleSelection);
-    sentences->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sentences->verticalHeader()->setMinimumSectionSize(Scaling::scaled(30, f));
-    sentences->verticalHeader()->setDefaultSectionSize(Scaling::scaled(30, f));
+    m_sentences = Form::place(new QTableWidget(0, 2, this), "tableWidget_sentences", 8, 8, 116, 273);
+    m_sentences->horizontalHeader()->hide();
+    m_sentences->verticalHeader()->hide();
+    m_sentences->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_sentences->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_sentences->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_sentences->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_sentences->verticalHeader()->setMinimumSectionSize(Scaling::scaled(30, f));
+    m_sentences->verticalHeader()->setDefaultSectionSize(Scaling::scaled(30, f));
     // The style's minimum would widen the check box column once shown.
-    sentences->horizontalHeader()->setMinimumSectionSize(Scaling::scaled(25, f));
-    sentences->setColumnWidth(CheckColumn, Scaling::scaled(25, f));
-    sentences->setColumnWidth(NameColumn, Scaling::scaled(60, f));
+    m_sentences->horizontalHeader()->setMinimumSectionSize(Scaling::scaled(25, f));
+    m_sentences->setColumnWidth(CheckColumn, Scaling::scaled(25, f));
+    m_sentences->setColumnWidth(NameColumn, Scaling::scaled(60, f));
     for (int i = 0; i < Kl9::TableSize; ++i) {
-        if (working.inUse(i))
-            addRow(working.entries[i], mask >> i & 1u);
+        if (m_working.inUse(i))
+            addRow(m_working.entries[i], mask >> i & 1u);
     }
-    sentences->sortItems(NameColumn, Qt::AscendingOrder);
-    if (sentences->rowCount() > 0)
-        sentences->setCurrentCell(0, NameColumn);
+    m_sentences->sortItems(NameColumn, Qt::AscendingOrder);
+    if (m_sentences->rowCount() > 0)
+        m_sentences->setCurrentCell(0, NameColumn);
 
     auto *ok = Form::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 132, 8, 120, 30);
     auto *cancel = Form::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 132, 46, 120, 30);
@@ -56,10 +56,10 @@ FilterDialog::FilterDialog(const SentenceTable &table, quint32 mask, bool blackL
     auto *del = Form::place(new QPushButton(tr("Delete\nSentence"), this), "pushButton_delete", 132, 142, 120, 40);
 
     auto *type = Form::place(new QGroupBox(tr("Filter type"), this), "groupBox_filter_type", 132, 200, 120, 81);
-    whiteList = Form::place(new QRadioButton(tr("White List"), type), "radioButton_white_list", 8, 24, 106, 20);
+    m_whiteList = Form::place(new QRadioButton(tr("White List"), type), "radioButton_white_list", 8, 24, 106, 20);
     auto *blackButton =
         Form::place(new QRadioButton(tr("Black List"), type), "radioButton_black_list", 8, 50, 106, 20);
-    (blackList ? blackButton : whiteList)->setChecked(true);
+    (blackList ? blackButton : m_whiteList)->setChecked(true);
 
     connect(ok, &QPushButton::clicked, this, &FilterDialog::slotButOkClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -70,14 +70,14 @@ FilterDialog::FilterDialog(const SentenceTable &table, quint32 mask, bool blackL
 
 void FilterDialog::slotButOkClicked()
 {
-    black = !whiteList->isChecked();
-    editedMask = 0;
-    for (int row = 0; row < sentences->rowCount(); ++row) {
-        if (sentences->item(row, CheckColumn)->checkState() != Qt::Checked)
+    m_black = !m_whiteList->isChecked();
+    m_editedMask = 0;
+    for (int row = 0; row < m_sentences->rowCount(); ++row) {
+        if (m_sentences->item(row, CheckColumn)->checkState() != Qt::Checked)
             continue;
-        const int entry = entryIndex(sentences->item(row, NameColumn)->text());
+        const int entry = entryIndex(m_sentences->item(row, NameColumn)->text());
         if (entry >= 0)
-            editedMask |= 1u << entry;
+            m_editedMask |= 1u << entry;
     }
     accept();
 }
@@ -85,7 +85,7 @@ void FilterDialog::slotButOkClicked()
 int FilterDialog::freeEntry()
 {
     int free = 0;
-    while (free < Kl9::TableSize && working.inUse(free))
+    while (free < Kl9::TableSize && m_working.inUse(free))
         ++free;
     if (free < Kl9::TableSize)
         return free;
@@ -95,11 +95,11 @@ int FilterDialog::freeEntry()
 
 void FilterDialog::addEntry(int free, const QString &name)
 {
-    changed = true;
-    working.setEntry(free, name);
+    m_changed = true;
+    m_working.setEntry(free, name);
     const QTableWidgetItem *added = addRow(name, false);
-    sentences->sortItems(NameColumn, Qt::AscendingOrder);
-    sentences->setCurrentCell(added->row(), NameColumn);
+    m_sentences->sortItems(NameColumn, Qt::AscendingOrder);
+    m_sentences->setCurrentCell(added->row(), NameColumn);
 }
 
 void FilterDialog::slotButAddClicked()
@@ -108,7 +108,7 @@ void FilterDialog::slotButAddClicked()
     if (free < 0)
         return;
 
-    SentenceNameDialog ask(factor);
+    SentenceNameDialog ask(m_factor);
     if (ask.exec() != QDialog::Accepted)
         return;
     const QString name = ask.text();
@@ -121,15 +121,15 @@ void FilterDialog::slotButAddClicked()
 
 void FilterDialog::offerSeen(const QString &source, const QList<FormatterRate> &rates)
 {
-    seenSource = source;
-    seen = rates;
-    if (seen.isEmpty())
+    m_seenSource = source;
+    m_seen = rates;
+    if (m_seen.isEmpty())
         return;
-    sentences->setToolTip(tr("Right-click: the sentences the input survey saw on %1").arg(source));
-    sentences->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(sentences, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    m_sentences->setToolTip(tr("Right-click: the sentences the input survey saw on %1").arg(source));
+    m_sentences->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_sentences, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu *menu = seenMenu();
-        menu->exec(sentences->viewport()->mapToGlobal(at));
+        menu->exec(m_sentences->viewport()->mapToGlobal(at));
         menu->deleteLater();
     });
 }
@@ -138,13 +138,13 @@ QMenu *FilterDialog::seenMenu()
 {
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("menu_seen_sentences"));
-    menu->addSection(tr("Seen on %1").arg(seenSource));
-    for (const FormatterRate &rate : seen) {
+    menu->addSection(tr("Seen on %1").arg(m_seenSource));
+    for (const FormatterRate &rate : m_seen) {
         QAction *add = menu->addAction(tr("%1   %2 a second").arg(rate.formatter).arg(rate.linesPerSecond, 0, 'f', 1));
         add->setData(rate.formatter);
         const int row = rowOf(rate.formatter);
         // Already on the list: nothing to add.
-        if (row >= 0 && sentences->item(row, CheckColumn)->checkState() == Qt::Checked) {
+        if (row >= 0 && m_sentences->item(row, CheckColumn)->checkState() == Qt::Checked) {
             add->setCheckable(true);
             add->setChecked(true);
             add->setEnabled(false);
@@ -167,14 +167,14 @@ void FilterDialog::slotAddSeen(const QString &formatter)
         addEntry(free, formatter);
     }
     const int row = rowOf(formatter);
-    sentences->item(row, CheckColumn)->setCheckState(Qt::Checked);
-    sentences->setCurrentCell(row, NameColumn);
+    m_sentences->item(row, CheckColumn)->setCheckState(Qt::Checked);
+    m_sentences->setCurrentCell(row, NameColumn);
 }
 
 int FilterDialog::rowOf(const QString &name) const
 {
-    for (int row = 0; row < sentences->rowCount(); ++row) {
-        if (sentences->item(row, NameColumn)->text() == name)
+    for (int row = 0; row < m_sentences->rowCount(); ++row) {
+        if (m_sentences->item(row, NameColumn)->text() == name)
             return row;
     }
     return -1;
@@ -182,19 +182,19 @@ int FilterDialog::rowOf(const QString &name) const
 
 void FilterDialog::slotButDelClicked()
 {
-    const int row = sentences->currentRow();
+    const int row = m_sentences->currentRow();
     if (row < 0)
         return;
-    const QString name = sentences->item(row, NameColumn)->text();
+    const QString name = m_sentences->item(row, NameColumn)->text();
     const int entry = entryIndex(name);
     if (entry < 0)
         return;
 
     // A list left from an earlier question belongs to another sentence.
-    usage.clear();
+    m_usage.clear();
     emit signal_reqest_list(1u << entry);
-    if (!usage.isEmpty()) {
-        DeleteSentenceDialog ask(name, usage, factor);
+    if (!m_usage.isEmpty()) {
+        DeleteSentenceDialog ask(name, m_usage, m_factor);
         if (ask.exec() == QDialog::Accepted)
             deleteRow(row, entry);
         return;
@@ -208,7 +208,7 @@ void FilterDialog::slotButDelClicked()
 int FilterDialog::entryIndex(const QString &name) const
 {
     for (int i = 0; i < Kl9::TableSize; ++i) {
-        if (working.inUse(i) && working.entries[i] == name)
+        if (m_working.inUse(i) && m_working.entries[i] == name)
             return i;
     }
     return -1;
@@ -216,22 +216,22 @@ int FilterDialog::entryIndex(const QString &name) const
 
 QTableWidgetItem *FilterDialog::addRow(const QString &name, bool checked)
 {
-    const int row = sentences->rowCount();
-    sentences->insertRow(row);
+    const int row = m_sentences->rowCount();
+    m_sentences->insertRow(row);
     auto *check = new QTableWidgetItem;
     check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     check->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    sentences->setItem(row, CheckColumn, check);
+    m_sentences->setItem(row, CheckColumn, check);
     auto *text = new QTableWidgetItem(name);
     text->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    sentences->setItem(row, NameColumn, text);
+    m_sentences->setItem(row, NameColumn, text);
     return text;
 }
 
 void FilterDialog::deleteRow(int row, int entry)
 {
-    changed = true;
-    deleted |= 1u << entry;
-    sentences->removeRow(row);
-    working.setEntry(entry, QString());
+    m_changed = true;
+    m_deleted |= 1u << entry;
+    m_sentences->removeRow(row);
+    m_working.setEntry(entry, QString());
 }

@@ -23,11 +23,11 @@ public:
     FilterDialog(const SentenceTable &table, quint32 mask, bool blackList, double factor, QWidget *parent = nullptr);
 
     // The answer to signal_reqest_list: the filters that select the sentence.
-    void setUsageList(const QStringList &lines) { usage = lines; }
+    void setUsageList(const QStringList &lines) { m_usage = lines; }
 
-    const SentenceTable &table() const { return working; }
-    quint32 mask() const { return editedMask; }
-    bool blackList() const { return black; }
+    const SentenceTable &table() const { return m_working; }
+    quint32 mask() const { return m_editedMask; }
+    bool blackList() const { return m_black; }
     // Offers the formatters an input survey saw on the channel's input, from
     // the sentence table's context menu: one click lists one, adding it to
     // the table first when it is not there.
@@ -36,10 +36,10 @@ public:
     QMenu *seenMenu();
 
     // A sentence was added or deleted.
-    bool tableChanged() const { return changed; }
+    bool tableChanged() const { return m_changed; }
     // The entries whose sentence was deleted, also those a later add took
     // again: every other filter that selected one meant the deleted sentence.
-    quint32 deletedEntries() const { return deleted; }
+    quint32 deletedEntries() const { return m_deleted; }
 
 signals:
     // Asks for the filters that select any sentence of mask, before one is deleted.
@@ -65,15 +65,15 @@ private:
     int rowOf(const QString &name) const;
     void deleteRow(int row, int entry);
 
-    double factor;
-    SentenceTable working;
-    quint32 editedMask;
-    bool black;
-    bool changed = false;
-    quint32 deleted = 0;
-    QStringList usage;
-    QString seenSource;
-    QList<FormatterRate> seen;
-    QTableWidget *sentences;
-    QRadioButton *whiteList;
+    double m_factor;
+    SentenceTable m_working;
+    quint32 m_editedMask;
+    bool m_black;
+    bool m_changed = false;
+    quint32 m_deleted = 0;
+    QStringList m_usage;
+    QString m_seenSource;
+    QList<FormatterRate> m_seen;
+    QTableWidget *m_sentences;
+    QRadioButton *m_whiteList;
 };

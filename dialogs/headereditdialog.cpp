@@ -14,9 +14,9 @@ HeaderEditDialog::HeaderEditDialog(const QString &header, double factor, QWidget
     setWindowTitle(tr("NMEA Header"));
     setWindowFlag(Qt::WindowContextHelpButtonHint); // a channel dialog's; Qt 6 adds none
     Form::place(new QLabel(tr("Enter new NMEA Header:"), this), "label", 8, 12, 155, 18);
-    lineEdit = entry("lineEdit_header", 166, 10, 35, 22);
-    lineEdit->setMaxLength(2);
-    lineEdit->setText(header);
+    m_lineEdit = entry("lineEdit_header", 166, 10, 35, 22);
+    m_lineEdit->setMaxLength(2);
+    m_lineEdit->setText(header);
     auto *ok = Form::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 20, 42, 75, 23);
     auto *cancel = Form::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 112, 42, 75, 23);
     connect(ok, &QPushButton::clicked, this, &HeaderEditDialog::slotButOk);
@@ -31,7 +31,7 @@ void HeaderEditDialog::slotButOk()
 
 std::optional<QString> HeaderEditDialog::validated()
 {
-    const QString typed = lineEdit->text();
+    const QString typed = m_lineEdit->text();
     if (typed.size() != 2) {
         QMessageBox::information(this, tr("NMEA Header"), tr("The NMEA header consist of 2 characters."),
                                  QMessageBox::Ok);

@@ -23,5 +23,5 @@ private:
     // The accepted header is in upper case.
     std::optional<QString> validated() override;
 
-    QLineEdit *lineEdit;
+    QLineEdit *m_lineEdit;
 };

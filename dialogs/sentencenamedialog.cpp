@@ -14,8 +14,8 @@ SentenceNameDialog::SentenceNameDialog(double factor, QWidget *parent)
     setWindowTitle(tr("Sentence"));
     setWindowFlag(Qt::WindowContextHelpButtonHint); // a channel dialog's; Qt 6 adds none
     Form::place(new QLabel(tr("Enter new NMEA sentence:"), this), "label", 8, 12, 165, 18);
-    lineEdit = entry("lineEdit_sentence", 176, 10, 40, 22);
-    lineEdit->setMaxLength(3);
+    m_lineEdit = entry("lineEdit_sentence", 176, 10, 40, 22);
+    m_lineEdit->setMaxLength(3);
     auto *ok = Form::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 30, 44, 75, 23);
     auto *cancel = Form::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 120, 44, 75, 23);
     connect(ok, &QPushButton::clicked, this, &SentenceNameDialog::slotButOk);
@@ -30,7 +30,7 @@ void SentenceNameDialog::slotButOk()
 
 std::optional<QString> SentenceNameDialog::validated()
 {
-    const QString typed = lineEdit->text();
+    const QString typed = m_lineEdit->text();
     if (typed.size() != 3) {
         QMessageBox::information(this, tr("NMEA Sentence"), tr("The NMEA sentence consist of 3 characters."),
                                  QMessageBox::Ok);

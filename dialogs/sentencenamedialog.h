@@ -21,5 +21,5 @@ private:
     // The accepted name is in upper case.
     std::optional<QString> validated() override;
 
-    QLineEdit *lineEdit;
+    QLineEdit *m_lineEdit;
 };

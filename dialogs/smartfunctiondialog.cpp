@@ -11,8 +11,8 @@
 
 SmartFunctionDialog::SmartFunctionDialog(uchar code, bool aisAllowed, double factor, QWidget *parent)
     : QDialog(parent)
-    , functions(new QButtonGroup(this))
-    , chosen(Kl9::smartOrOff(code))
+    , m_functions(new QButtonGroup(this))
+    , m_chosen(Kl9::smartOrOff(code))
 {
     setWindowTitle(tr("SMART"));
     setWindowFlag(Qt::WindowContextHelpButtonHint); // a channel dialog's; Qt 6 adds none
@@ -21,10 +21,10 @@ SmartFunctionDialog::SmartFunctionDialog(uchar code, bool aisAllowed, double fac
         const QByteArray name = "radioButton_smart_" + QByteArray::number(id);
         auto *button = Form::place(new QRadioButton(Kl9::smartFunctionName(uchar(id)), group), name.constData(), 15,
                                    22 + 26 * id, 95, 20);
-        functions->addButton(button, id);
+        m_functions->addButton(button, id);
     }
-    functions->button(chosen)->setChecked(true);
-    functions->button(Kl9::SmartFunctionCount - 1)->setEnabled(aisAllowed);
+    m_functions->button(m_chosen)->setChecked(true);
+    m_functions->button(Kl9::SmartFunctionCount - 1)->setEnabled(aisAllowed);
 
     auto *ok = Form::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 10, 202, 56, 25);
     auto *cancel = Form::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 76, 202, 56, 25);
@@ -36,5 +36,5 @@ SmartFunctionDialog::SmartFunctionDialog(uchar code, bool aisAllowed, double fac
 
 void SmartFunctionDialog::slotButOk()
 {
-    chosen = uchar(qMax(functions->checkedId(), 0));
+    m_chosen = uchar(qMax(m_functions->checkedId(), 0));
 }

@@ -16,12 +16,12 @@ public:
     SmartFunctionDialog(uchar code, bool aisAllowed, double factor, QWidget *parent = nullptr);
 
     // The code chosen on Ok.
-    uchar code() const { return chosen; }
+    uchar code() const { return m_chosen; }
 
 public slots:
     void slotButOk();
 
 private:
-    QButtonGroup *functions;
-    uchar chosen = 0;
+    QButtonGroup *m_functions;
+    uchar m_chosen = 0;
 };

@@ -62,65 +62,65 @@ SurveyDialog::SurveyDialog(double f, QWidget *parent)
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     auto *timeLabel = new QLabel(tr("Time per input port:"), this);
-    seconds = new QDoubleSpinBox(this);
-    seconds->setObjectName(QStringLiteral("spinBox_survey_seconds"));
-    seconds->setRange(0.2, 60.0);
-    seconds->setDecimals(1);
-    seconds->setSingleStep(1.0);
-    seconds->setSuffix(tr(" s"));
-    seconds->setToolTip(tr("How long each input port is watched"));
+    m_seconds = new QDoubleSpinBox(this);
+    m_seconds->setObjectName(QStringLiteral("spinBox_survey_seconds"));
+    m_seconds->setRange(0.2, 60.0);
+    m_seconds->setDecimals(1);
+    m_seconds->setSingleStep(1.0);
+    m_seconds->setSuffix(tr(" s"));
+    m_seconds->setToolTip(tr("How long each input port is watched"));
     setMsPerPort(InputSurvey::DefaultMsPerPort);
-    start = button(tr("Start"), "start", tr("Watch every input port in turn; the view on the board comes back "
+    m_start = button(tr("Start"), "start", tr("Watch every input port in turn; the view on the board comes back "
                                             "at the end"),
                    this);
-    cancel = button(tr("Cancel"), "cancel", tr("Stop the survey; the ports done so far are kept"), this);
+    m_cancel = button(tr("Cancel"), "cancel", tr("Stop the survey; the ports done so far are kept"), this);
 
-    progress = new QProgressBar(this);
-    progress->setObjectName(QStringLiteral("progressBar_survey"));
-    progress->setRange(0, Kl9::PortCount);
-    progress->setValue(0);
-    state = new QLabel(this);
-    state->setObjectName(QStringLiteral("label_survey_state"));
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("progressBar_survey"));
+    m_progress->setRange(0, Kl9::PortCount);
+    m_progress->setValue(0);
+    m_state = new QLabel(this);
+    m_state->setObjectName(QStringLiteral("label_survey_state"));
 
-    inputs = resultTable({tr("Port"), tr("Name"), tr("Speed"), tr("Bytes/s"), tr("Line"), tr("Bad CRS"),
+    m_inputs = resultTable({tr("Port"), tr("Name"), tr("Speed"), tr("Bytes/s"), tr("Line"), tr("Bad CRS"),
                           tr("Sentences per second")},
                          this);
-    inputs->setObjectName(QStringLiteral("tableWidget_survey_inputs"));
-    inputs->setToolTip(tr("What each input port sent: Line is its share of what the line carries at its speed"));
-    outputs = resultTable({tr("Port"), tr("Name"), tr("Speed"), tr("Bytes/s"), tr("Load"), tr("Channels")}, this);
-    outputs->setObjectName(QStringLiteral("tableWidget_survey_outputs"));
-    outputs->setToolTip(tr("What the rules route to each output port from the inputs surveyed; red above 90 % "
+    m_inputs->setObjectName(QStringLiteral("tableWidget_survey_inputs"));
+    m_inputs->setToolTip(tr("What each input port sent: Line is its share of what the line carries at its speed"));
+    m_outputs = resultTable({tr("Port"), tr("Name"), tr("Speed"), tr("Bytes/s"), tr("Load"), tr("Channels")}, this);
+    m_outputs->setObjectName(QStringLiteral("tableWidget_survey_outputs"));
+    m_outputs->setToolTip(tr("What the rules route to each output port from the inputs surveyed; red above 90 % "
                            "of what its line carries"));
     auto *tabs = new QTabWidget(this);
-    tabs->addTab(inputs, tr("Input Ports"));
-    tabs->addTab(outputs, tr("Output Load"));
+    tabs->addTab(m_inputs, tr("Input Ports"));
+    tabs->addTab(m_outputs, tr("Output Load"));
 
-    copy = button(tr("Copy"), "copy", tr("Copy the results as text"), this);
-    save = button(tr("Save..."), "save", tr("Save the results as a text file"), this);
+    m_copy = button(tr("Copy"), "copy", tr("Copy the results as text"), this);
+    m_save = button(tr("Save..."), "save", tr("Save the results as a text file"), this);
     auto *close = button(tr("Close"), "close", QString(), this);
 
     auto *top = new QHBoxLayout;
     top->addWidget(timeLabel);
-    top->addWidget(seconds);
-    top->addWidget(start);
-    top->addWidget(cancel);
+    top->addWidget(m_seconds);
+    top->addWidget(m_start);
+    top->addWidget(m_cancel);
     top->addStretch();
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(copy);
-    bottom->addWidget(save);
+    bottom->addWidget(m_copy);
+    bottom->addWidget(m_save);
     bottom->addStretch();
     bottom->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(progress);
-    layout->addWidget(state);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_state);
     layout->addWidget(tabs);
     layout->addLayout(bottom);
 
-    connect(start, &QPushButton::clicked, this, &SurveyDialog::slotStartClicked);
-    connect(cancel, &QPushButton::clicked, this, &SurveyDialog::cancelRequested);
-    connect(copy, &QPushButton::clicked, this, &SurveyDialog::slotCopyClicked);
-    connect(save, &QPushButton::clicked, this, &SurveyDialog::slotSaveClicked);
+    connect(m_start, &QPushButton::clicked, this, &SurveyDialog::slotStartClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &SurveyDialog::cancelRequested);
+    connect(m_copy, &QPushButton::clicked, this, &SurveyDialog::slotCopyClicked);
+    connect(m_save, &QPushButton::clicked, this, &SurveyDialog::slotSaveClicked);
     connect(close, &QPushButton::clicked, this, &SurveyDialog::reject);
     setRunning(false);
     resize(Scaling::scaled(760, f), Scaling::scaled(460, f));
@@ -128,27 +128,27 @@ SurveyDialog::SurveyDialog(double f, QWidget *parent)
 
 int SurveyDialog::msPerPort() const
 {
-    return qRound(seconds->value() * 1000);
+    return qRound(m_seconds->value() * 1000);
 }
 
 void SurveyDialog::setMsPerPort(int ms)
 {
-    seconds->setValue(ms / 1000.0);
+    m_seconds->setValue(ms / 1000.0);
 }
 
 void SurveyDialog::setRunning(bool on)
 {
-    running = on;
-    seconds->setEnabled(!on);
-    start->setEnabled(!on);
-    cancel->setEnabled(on);
-    copy->setEnabled(!on && !shownText.isEmpty());
-    save->setEnabled(!on && !shownText.isEmpty());
+    m_running = on;
+    m_seconds->setEnabled(!on);
+    m_start->setEnabled(!on);
+    m_cancel->setEnabled(on);
+    m_copy->setEnabled(!on && !m_shownText.isEmpty());
+    m_save->setEnabled(!on && !m_shownText.isEmpty());
 }
 
 void SurveyDialog::slotStartClicked()
 {
-    progress->setValue(0);
+    m_progress->setValue(0);
     setRunning(true);
     emit startRequested(msPerPort());
 }
@@ -156,17 +156,17 @@ void SurveyDialog::slotStartClicked()
 void SurveyDialog::showRunning(int port, const QString &name)
 {
     setRunning(true);
-    progress->setValue(port);
+    m_progress->setValue(port);
     const QString shown = name.isEmpty() ? QString::number(port) : QStringLiteral("%1 %2").arg(port).arg(name);
-    state->setText(tr("Watching input port %1 (%2 of %3)...").arg(shown).arg(port + 1).arg(Kl9::PortCount));
+    m_state->setText(tr("Watching input port %1 (%2 of %3)...").arg(shown).arg(port + 1).arg(Kl9::PortCount));
 }
 
 void SurveyDialog::showResult(const SurveyResult &result, const RouterConfig &config)
 {
-    shownText = surveyText(result) + QLatin1Char('\n') + outputLoadsText(config, result);
-    progress->setValue(result.ports.size());
+    m_shownText = surveyText(result) + QLatin1Char('\n') + outputLoadsText(config, result);
+    m_progress->setValue(result.ports.size());
     const QString end = surveyEndText(result);
-    state->setText(end.isEmpty() ? tr("Done: %1 input ports, %2 s each.")
+    m_state->setText(end.isEmpty() ? tr("Done: %1 input ports, %2 s each.")
                                        .arg(result.ports.size())
                                        .arg(result.msPerPort / 1000.0, 0, 'f', 1)
                                  : end);
@@ -178,24 +178,24 @@ void SurveyDialog::showResult(const SurveyResult &result, const RouterConfig &co
 void SurveyDialog::fillInputs(const SurveyResult &result)
 {
     const QList<SurveyRow> rows = surveyRows(result);
-    inputs->setRowCount(rows.size());
+    m_inputs->setRowCount(rows.size());
     for (int row = 0; row < rows.size(); ++row)
-        setRow(inputs, row, rows[row].cells, rows[row].flagged);
-    inputs->resizeColumnsToContents();
+        setRow(m_inputs, row, rows[row].cells, rows[row].flagged);
+    m_inputs->resizeColumnsToContents();
 }
 
 void SurveyDialog::fillOutputs(const SurveyResult &result, const RouterConfig &config)
 {
     const QList<SurveyRow> rows = outputLoadRows(config, result);
-    outputs->setRowCount(rows.size());
+    m_outputs->setRowCount(rows.size());
     for (int row = 0; row < rows.size(); ++row)
-        setRow(outputs, row, rows[row].cells, rows[row].flagged);
-    outputs->resizeColumnsToContents();
+        setRow(m_outputs, row, rows[row].cells, rows[row].flagged);
+    m_outputs->resizeColumnsToContents();
 }
 
 void SurveyDialog::slotCopyClicked()
 {
-    QApplication::clipboard()->setText(shownText);
+    QApplication::clipboard()->setText(m_shownText);
 }
 
 void SurveyDialog::slotSaveClicked()
@@ -211,7 +211,7 @@ void SurveyDialog::slotSaveClicked()
 
 bool SurveyDialog::saveTo(const QString &path, QString *error) const
 {
-    const FileSave save = saveFile(path, shownText.toUtf8());
+    const FileSave save = saveFile(path, m_shownText.toUtf8());
     if (!save.ok())
         *error = save.explanation();
     return save.ok();
@@ -219,7 +219,7 @@ bool SurveyDialog::saveTo(const QString &path, QString *error) const
 
 void SurveyDialog::reject()
 {
-    if (running)
+    if (m_running)
         emit cancelRequested();
     QDialog::reject();
 }

@@ -31,7 +31,7 @@ public:
     void showResult(const SurveyResult &result, const RouterConfig &config);
 
     // What Copy and Save give: the survey and the output load as text.
-    QString text() const { return shownText; }
+    QString text() const { return m_shownText; }
     // Writes text() to the file; false, with the reason, when it cannot.
     bool saveTo(const QString &path, QString *error) const;
 
@@ -51,15 +51,15 @@ private:
     void fillInputs(const SurveyResult &result);
     void fillOutputs(const SurveyResult &result, const RouterConfig &config);
 
-    bool running = false;
-    QString shownText;
-    QDoubleSpinBox *seconds;
-    QPushButton *start;
-    QPushButton *cancel;
-    QPushButton *copy;
-    QPushButton *save;
-    QProgressBar *progress;
-    QLabel *state;
-    QTableWidget *inputs;
-    QTableWidget *outputs;
+    bool m_running = false;
+    QString m_shownText;
+    QDoubleSpinBox *m_seconds;
+    QPushButton *m_start;
+    QPushButton *m_cancel;
+    QPushButton *m_copy;
+    QPushButton *m_save;
+    QProgressBar *m_progress;
+    QLabel *m_state;
+    QTableWidget *m_inputs;
+    QTableWidget *m_outputs;
 };

@@ -31,9 +31,9 @@ public:
     void refresh();
 
 private:
-    TrafficStats *const stats;
-    const Clock now;
-    QTableWidget *table;
-    QLabel *total;
-    QTimer timer;
+    TrafficStats *const m_stats;
+    const Clock m_now;
+    QTableWidget *m_table;
+    QLabel *m_total;
+    QTimer m_timer;
 };

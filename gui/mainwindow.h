@@ -63,15 +63,15 @@ public:
     explicit MainWindow(QWidget *parent = nullptr, double scaleFactor = 0);
     ~MainWindow() override;
 
-    double displayScaleFactor() const { return scale; }
-    bool isConnected() const { return connected; }
-    uchar viewedCode() const { return viewCode.byte(); }
-    bool isPlaying() const { return playing; }
+    double displayScaleFactor() const { return m_scale; }
+    bool isConnected() const { return m_connected; }
+    uchar viewedCode() const { return m_viewCode.byte(); }
+    bool isPlaying() const { return m_playing; }
     // Monitor lines waiting for the next tick.
-    int pendingMonitorLines() const { return int(pendingLines.size()); }
-    NmeaSerialPort *linkEngine() const { return link; }
-    const RouterConfig &configuration() const { return config; }
-    uchar currentPort() const { return currentOutputPort; }
+    int pendingMonitorLines() const { return int(m_pendingLines.size()); }
+    NmeaSerialPort *linkEngine() const { return m_link; }
+    const RouterConfig &configuration() const { return m_config; }
+    uchar currentPort() const { return m_currentOutputPort; }
     // The name of the port chosen in the port list, as PortList names it.
     QString selectedPort() const;
     // Lists the ports anew and chooses name, or the first when it is gone.
@@ -80,10 +80,10 @@ public:
     // mainwindow_settings.cpp: what the tool keeps between runs
     void applySettings(const ToolSettings &settings);
     ToolSettings settings() const;
-    uchar inputPlacement(int port) const { return Kl9::isPort(port) ? inputPorts[port].placement : 0; }
+    uchar inputPlacement(int port) const { return Kl9::isPort(port) ? m_inputPorts[port].placement : 0; }
     // The window heights with the full monitor and with the collapsed strip.
-    int tallPreset() const { return tallPresetHeight; }
-    int shortPreset() const { return shortPresetHeight; }
+    int tallPreset() const { return m_tallPresetHeight; }
+    int shortPreset() const { return m_shortPresetHeight; }
 
     // Redraws the board from the model: the selected output port, the input
     // labels, the output port names and the twelve channels.
@@ -204,20 +204,20 @@ public:
     ServiceDialog *serviceDialog() const;
     AisTestDialog *aisTestDialog() const;
     QProgressDialog *firmwareProgressDialog() const;
-    int firmwarePacketNumber() const { return firmwareTransfer.packetNumber(); }
+    int firmwarePacketNumber() const { return m_firmwareTransfer.packetNumber(); }
 
     // Record to File... with the name chosen; the recording ends with the
     // connection, on stopRecording() or at the first failed write.
     void recordTo(const QString &fileName);
     void stopRecording();
-    const TrafficRecorder &trafficRecorder() const { return recorder; }
+    const TrafficRecorder &trafficRecorder() const { return m_recorder; }
     TrafficStatsDialog *statisticsDialog() const;
 
     // mainwindow_survey.cpp: the input survey, the output load marks and
     // the sentences the filter dialog offers from the last survey.
     SurveyDialog *surveyDialog() const;
     // Null before the first survey that got through a port.
-    const SurveyResult *lastSurveyResult() const { return lastSurvey ? &*lastSurvey : nullptr; }
+    const SurveyResult *lastSurveyResult() const { return m_lastSurvey ? &*m_lastSurvey : nullptr; }
 public slots:
     void slotSurveyInputs();
 
@@ -229,11 +229,11 @@ private:
     void closeSurvey();
     void updateLoadMarks();
     void offerSeenSentences(FilterDialog &dialog, const ChannelRule &rule) const;
-    QAction *surveyAction = nullptr;
-    QPointer<SurveyDialog> surveyDlg;
-    QPointer<InputSurvey> survey;
-    std::optional<SurveyResult> lastSurvey;
-    std::array<LoadMark *, Kl9::PortCount> loadMarks{};
+    QAction *m_surveyAction = nullptr;
+    QPointer<SurveyDialog> m_surveyDlg;
+    QPointer<InputSurvey> m_survey;
+    std::optional<SurveyResult> m_lastSurvey;
+    std::array<LoadMark *, Kl9::PortCount> m_loadMarks{};
 
 private:
     // mainwindow.cpp: the form and its scaling
@@ -368,31 +368,31 @@ private:
     void restartViewStatistics();
     void showRecording();
 
-    double scale = 1.0;
+    double m_scale = 1.0;
 
     // Tool bar row
-    QFrame *frame = nullptr;
-    QLabel *label_com_port = nullptr;
-    NoWheelComboBox *comboBox_connect_port = nullptr;
-    RightClickButton *pushButton_rescan_ports = nullptr;
-    RightClickButton *pushButton_connect = nullptr;
-    RightClickButton *pushButton_SaveEEPROM = nullptr;
-    RightClickButton *pushButton_SaveFile = nullptr;
-    RightClickButton *pushButton_LoadFile = nullptr;
-    RightClickButton *pushButton_Service = nullptr;
+    QFrame *m_frame = nullptr;
+    QLabel *m_labelComPort = nullptr;
+    NoWheelComboBox *m_comboBoxConnectPort = nullptr;
+    RightClickButton *m_pushButtonRescanPorts = nullptr;
+    RightClickButton *m_pushButtonConnect = nullptr;
+    RightClickButton *m_pushButtonSaveEeprom = nullptr;
+    RightClickButton *m_pushButtonSaveFile = nullptr;
+    RightClickButton *m_pushButtonLoadFile = nullptr;
+    RightClickButton *m_pushButtonService = nullptr;
 
     // Router status labels
-    QFrame *frame_output_ports_12 = nullptr;
-    QLabel *label_3 = nullptr;
-    QLabel *label_kr40_status = nullptr;
-    QLabel *label_kr40_port = nullptr;
-    QLabel *label_firmware_version = nullptr;
-    QLabel *label_firmware_mode = nullptr;
-    QLabel *label_kr40_errors = nullptr;
-    QLabel *label_kr40_flash_page = nullptr;
+    QFrame *m_frameOutputPorts12 = nullptr;
+    QLabel *m_label3 = nullptr;
+    QLabel *m_labelKr40Status = nullptr;
+    QLabel *m_labelKr40Port = nullptr;
+    QLabel *m_labelFirmwareVersion = nullptr;
+    QLabel *m_labelFirmwareMode = nullptr;
+    QLabel *m_labelKr40Errors = nullptr;
+    QLabel *m_labelKr40FlashPage = nullptr;
 
-    FormStatusBar *statusBarWidget = nullptr;
-    StatusArea *status = nullptr;
+    FormStatusBar *m_statusBarWidget = nullptr;
+    StatusArea *m_status = nullptr;
 
     // The routing board
     struct OutputPortRow {
@@ -428,131 +428,131 @@ private:
         QLabel *speedLabel = nullptr;
         uchar placement = 0;
     };
-    std::array<OutputPortRow, Kl9::PortCount> outputRows;
-    std::array<ChannelRow, Kl9::ChannelCount> channelRows;
-    std::array<InputPortView, Kl9::PortCount> inputPorts;
+    std::array<OutputPortRow, Kl9::PortCount> m_outputRows;
+    std::array<ChannelRow, Kl9::ChannelCount> m_channelRows;
+    std::array<InputPortView, Kl9::PortCount> m_inputPorts;
     template<typename W>
     int senderChannel(W *ChannelRow::*control) const;
-    QColor outputFrameColor;
-    QScrollArea *scrollAreaOutputPorts = nullptr;
-    QScrollArea *scrollAreaInputChannels = nullptr;
-    QScrollArea *scrollAreaInputPorts = nullptr;
-    QFrame *frame_output_ports = nullptr;
-    QFrame *frame_input_channels_tabl = nullptr;
-    QFrame *inputPortsContainer = nullptr;
-    QLabel *label_cur_ch_out = nullptr;
-    QPushButton *pushButton_return_input = nullptr;
-    std::array<QRect, 3> scrollAreaStartGeometry;
-    int tallPresetHeight = 0;
-    int shortPresetHeight = 0;
+    QColor m_outputFrameColor;
+    QScrollArea *m_scrollAreaOutputPorts = nullptr;
+    QScrollArea *m_scrollAreaInputChannels = nullptr;
+    QScrollArea *m_scrollAreaInputPorts = nullptr;
+    QFrame *m_frameOutputPorts = nullptr;
+    QFrame *m_frameInputChannelsTabl = nullptr;
+    QFrame *m_inputPortsContainer = nullptr;
+    QLabel *m_labelCurChOut = nullptr;
+    QPushButton *m_pushButtonReturnInput = nullptr;
+    std::array<QRect, 3> m_scrollAreaStartGeometry;
+    int m_tallPresetHeight = 0;
+    int m_shortPresetHeight = 0;
 
     // The model
-    QString baseTitle;
-    RouterConfig config;
-    uchar currentOutputPort = 0;
-    QByteArray firmwareImage;
+    QString m_baseTitle;
+    RouterConfig m_config;
+    uchar m_currentOutputPort = 0;
+    QByteArray m_firmwareImage;
 
     // Routing editor state
-    DragFrame *dragSource = nullptr;
-    uchar editPortIndex = 0;
-    QPointer<PortNameEdit> nameEditor;
-    QPointer<WaitSaveDialog> waitSaveDialog;
-    QPointer<FilterDialog> filterDialog;
+    DragFrame *m_dragSource = nullptr;
+    uchar m_editPortIndex = 0;
+    QPointer<PortNameEdit> m_nameEditor;
+    QPointer<WaitSaveDialog> m_waitSaveDialog;
+    QPointer<FilterDialog> m_filterDialog;
 
     // Edit history and stored rules
-    QUndoStack *undoStack = nullptr;
-    QAction *undoAction = nullptr;
-    QAction *redoAction = nullptr;
-    QAction *loadAction = nullptr;
-    QAction *saveAction = nullptr;
-    QAction *rescanAction = nullptr;
-    QAction *connectAction = nullptr;
-    QAction *helpAction = nullptr;
-    QPointer<QMenu> contextMenu;
-    QPointer<QDialog> helpWindow;
-    bool editsPaused = false;
-    int editGeneration = 0;
-    std::optional<RouterConfig> storedRules;
-    RouterConfig storingRules; // sent with the last store request
+    QUndoStack *m_undoStack = nullptr;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
+    QAction *m_loadAction = nullptr;
+    QAction *m_saveAction = nullptr;
+    QAction *m_rescanAction = nullptr;
+    QAction *m_connectAction = nullptr;
+    QAction *m_helpAction = nullptr;
+    QPointer<QMenu> m_contextMenu;
+    QPointer<QDialog> m_helpWindow;
+    bool m_editsPaused = false;
+    int m_editGeneration = 0;
+    std::optional<RouterConfig> m_storedRules;
+    RouterConfig m_storingRules; // sent with the last store request
 
     // The rules download
-    DownloadTally downloadTally;
-    RouterConfig boardBeforeDownload;
-    int downloadAttempt = 0; // 0: no download under way
-    QTimer downloadTimer;    // a download whose end is lost
-    QString downloadFailure; // told once the disconnect it asked for is out
+    DownloadTally m_downloadTally;
+    RouterConfig m_boardBeforeDownload;
+    int m_downloadAttempt = 0; // 0: no download under way
+    QTimer m_downloadTimer;    // a download whose end is lost
+    QString m_downloadFailure; // told once the disconnect it asked for is out
 
     // An upload cut off: when its last sentence goes out, and when the
     // router was last heard, on linkClock; the port it happened on, until
     // the next connection to it; whether that connection's rules are
     // unsure, the user having kept them.
-    QElapsedTimer linkClock;
-    qint64 uploadOutAtMs = -1;
-    qint64 routerHeardAtMs = -1;
-    QString partialRulesPort;
-    bool rulesUnsure = false;
-    bool reconnectAfterDisconnect = false;
+    QElapsedTimer m_linkClock;
+    qint64 m_uploadOutAtMs = -1;
+    qint64 m_routerHeardAtMs = -1;
+    QString m_partialRulesPort;
+    bool m_rulesUnsure = false;
+    bool m_reconnectAfterDisconnect = false;
 
     // Connection state
-    NmeaSerialPort *link = nullptr;
-    bool connected = false;
-    QPointer<QProgressDialog> connectProgress;
-    QPointer<QMessageBox> messageBox;
-    bool versionKnown = false;
-    uint firmwareMajor = 0;
-    uint firmwareMinor = 0;
-    bool modeKnown = false;
-    QString modeText;
-    bool routerLocked = false;
-    uchar lockCode = 0;
+    NmeaSerialPort *m_link = nullptr;
+    bool m_connected = false;
+    QPointer<QProgressDialog> m_connectProgress;
+    QPointer<QMessageBox> m_messageBox;
+    bool m_versionKnown = false;
+    uint m_firmwareMajor = 0;
+    uint m_firmwareMinor = 0;
+    bool m_modeKnown = false;
+    QString m_modeText;
+    bool m_routerLocked = false;
+    uchar m_lockCode = 0;
 
     // Service functions: the dialog and its wiring while it is open, the
     // unlock dialog of the lock indicator, the firmware transfer.
-    QPointer<ServiceDialog> serviceDlg;
-    QList<QMetaObject::Connection> serviceConnections;
-    QPointer<EnterPasswordDialog> unlockDialog;
-    QPointer<AisTestDialog> aisTestDlg;
-    QList<QMetaObject::Connection> aisConnections;
-    FirmwareTransfer firmwareTransfer;
-    QPointer<QProgressDialog> firmwareProgress;
-    QList<QMetaObject::Connection> firmwareConnections;
+    QPointer<ServiceDialog> m_serviceDlg;
+    QList<QMetaObject::Connection> m_serviceConnections;
+    QPointer<EnterPasswordDialog> m_unlockDialog;
+    QPointer<AisTestDialog> m_aisTestDlg;
+    QList<QMetaObject::Connection> m_aisConnections;
+    FirmwareTransfer m_firmwareTransfer;
+    QPointer<QProgressDialog> m_firmwareProgress;
+    QList<QMetaObject::Connection> m_firmwareConnections;
 
     // Monitor state
-    ViewCode viewCode;
-    bool playing = true;
+    ViewCode m_viewCode;
+    bool m_playing = true;
     // Made once: every new QIcon leaves pixmaps of its own in the pixmap cache.
-    const QIcon playIcon{QStringLiteral(":/icons/player_play.png")};
-    const QIcon pauseIcon{QStringLiteral(":/icons/player_pause.png")};
-    const QIcon narrowIcon{QStringLiteral(":/icons/arrow_left.png")};
-    const QIcon widenIcon{QStringLiteral(":/icons/arrow_right.png")};
-    QTimer monitorTimer;
+    const QIcon m_playIcon{QStringLiteral(":/icons/player_play.png")};
+    const QIcon m_pauseIcon{QStringLiteral(":/icons/player_pause.png")};
+    const QIcon m_narrowIcon{QStringLiteral(":/icons/arrow_left.png")};
+    const QIcon m_widenIcon{QStringLiteral(":/icons/arrow_right.png")};
+    QTimer m_monitorTimer;
     struct MonitorLine {
         QString text;
         qint64 receivedMs; // since the epoch
     };
-    QList<MonitorLine> pendingLines;
-    int crsErrorCount = 0;
-    TrafficRecorder recorder;
-    TrafficStats viewStats;
-    QElapsedTimer trafficClock; // the statistics' milliseconds
-    QPointer<TrafficStatsDialog> statsDialog;
-    QMenu *monitorContextMenu = nullptr;
-    QAction *timestampsAction = nullptr;
-    QAction *recordAction = nullptr;
-    QTimer recordingTimer;
+    QList<MonitorLine> m_pendingLines;
+    int m_crsErrorCount = 0;
+    TrafficRecorder m_recorder;
+    TrafficStats m_viewStats;
+    QElapsedTimer m_trafficClock; // the statistics' milliseconds
+    QPointer<TrafficStatsDialog> m_statsDialog;
+    QMenu *m_monitorContextMenu = nullptr;
+    QAction *m_timestampsAction = nullptr;
+    QAction *m_recordAction = nullptr;
+    QTimer m_recordingTimer;
 
     // Status area sizes: the widget's at start-up and before the last
     // collapse; the widths the speed column widens.
-    QSize statusStartSize;
-    QSize statusSizeBeforeSmall;
-    int heightBeforeSmall = 0; // the window's, 0 when not collapsed
-    int collapsedHeight = 0;
-    bool speedView = false;
-    int windowStartWidth = 0;
+    QSize m_statusStartSize;
+    QSize m_statusSizeBeforeSmall;
+    int m_heightBeforeSmall = 0; // the window's, 0 when not collapsed
+    int m_collapsedHeight = 0;
+    bool m_speedView = false;
+    int m_windowStartWidth = 0;
     struct StartWidth {
         QWidget *widget;
         int width;
     };
-    QList<StartWidth> speedViewWidths;
-    QLabel *label_input_ports = nullptr;
+    QList<StartWidth> m_speedViewWidths;
+    QLabel *m_labelInputPorts = nullptr;
 };

@@ -21,21 +21,21 @@ void MainWindow::setUpActions()
         addAction(a);
         return a;
     };
-    loadAction = action(tr("Load Rules from File..."), QKeySequence::Open, &MainWindow::slotLoadFromFile);
-    saveAction = action(tr("Save Rules to File..."), QKeySequence::Save, &MainWindow::slotSaveToFile);
-    rescanAction = action(tr("Rescan Ports"), QKeySequence(Qt::Key_F5), &MainWindow::slotShortcutRescan);
-    connectAction = action(tr("Connect or Disconnect"), QKeySequence(Qt::CTRL | Qt::Key_Return),
+    m_loadAction = action(tr("Load Rules from File..."), QKeySequence::Open, &MainWindow::slotLoadFromFile);
+    m_saveAction = action(tr("Save Rules to File..."), QKeySequence::Save, &MainWindow::slotSaveToFile);
+    m_rescanAction = action(tr("Rescan Ports"), QKeySequence(Qt::Key_F5), &MainWindow::slotShortcutRescan);
+    m_connectAction = action(tr("Connect or Disconnect"), QKeySequence(Qt::CTRL | Qt::Key_Return),
                            &MainWindow::slotShortcutConnect);
     // Enter on the keypad is the other Return key.
-    connectAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    helpAction = action(tr("Help"), QKeySequence::HelpContents, &MainWindow::slotShowHelp);
+    m_connectAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    m_helpAction = action(tr("Help"), QKeySequence::HelpContents, &MainWindow::slotShowHelp);
 
     // A right press on a port renames it; no menu may open over its editor.
     for (int k = 0; k < Kl9::PortCount; ++k) {
-        outputRows[k].button->setContextMenuPolicy(Qt::PreventContextMenu);
-        channelRows[k].mainSlot->setContextMenuPolicy(Qt::PreventContextMenu);
-        channelRows[k].reserveSlot->setContextMenuPolicy(Qt::PreventContextMenu);
-        inputPorts[k].panel->setContextMenuPolicy(Qt::PreventContextMenu);
+        m_outputRows[k].button->setContextMenuPolicy(Qt::PreventContextMenu);
+        m_channelRows[k].mainSlot->setContextMenuPolicy(Qt::PreventContextMenu);
+        m_channelRows[k].reserveSlot->setContextMenuPolicy(Qt::PreventContextMenu);
+        m_inputPorts[k].panel->setContextMenuPolicy(Qt::PreventContextMenu);
     }
     centralWidget()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(centralWidget(), &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
@@ -45,34 +45,34 @@ void MainWindow::setUpActions()
 
 QMenu *MainWindow::boardMenu()
 {
-    if (!contextMenu) {
-        contextMenu = new QMenu(this);
-        contextMenu->setObjectName(QStringLiteral("menu_board"));
-        QMenu *edit = contextMenu->addMenu(tr("&Edit"));
-        edit->addAction(undoAction);
-        edit->addAction(redoAction);
-        contextMenu->addSeparator();
-        contextMenu->addAction(loadAction);
-        contextMenu->addAction(saveAction);
-        contextMenu->addAction(rescanAction);
-        contextMenu->addAction(surveyAction);
-        contextMenu->addSeparator();
-        contextMenu->addAction(helpAction);
+    if (!m_contextMenu) {
+        m_contextMenu = new QMenu(this);
+        m_contextMenu->setObjectName(QStringLiteral("menu_board"));
+        QMenu *edit = m_contextMenu->addMenu(tr("&Edit"));
+        edit->addAction(m_undoAction);
+        edit->addAction(m_redoAction);
+        m_contextMenu->addSeparator();
+        m_contextMenu->addAction(m_loadAction);
+        m_contextMenu->addAction(m_saveAction);
+        m_contextMenu->addAction(m_rescanAction);
+        m_contextMenu->addAction(m_surveyAction);
+        m_contextMenu->addSeparator();
+        m_contextMenu->addAction(m_helpAction);
     }
-    rescanAction->setEnabled(pushButton_rescan_ports->isEnabled());
-    return contextMenu;
+    m_rescanAction->setEnabled(m_pushButtonRescanPorts->isEnabled());
+    return m_contextMenu;
 }
 
 void MainWindow::slotShortcutRescan()
 {
-    if (pushButton_rescan_ports->isEnabled())
+    if (m_pushButtonRescanPorts->isEnabled())
         slotRescanPorts();
 }
 
 void MainWindow::slotShortcutConnect()
 {
-    if (pushButton_connect->isEnabled())
-        pushButton_connect->click();
+    if (m_pushButtonConnect->isEnabled())
+        m_pushButtonConnect->click();
 }
 
 QString MainWindow::helpText()
@@ -110,21 +110,21 @@ QString MainWindow::helpText()
 
 void MainWindow::slotShowHelp()
 {
-    if (!helpWindow) {
-        helpWindow = new QDialog(this);
-        helpWindow->setObjectName(QStringLiteral("HelpDlg"));
-        helpWindow->setWindowTitle(tr("KL-9 Help"));
-        auto *layout = new QVBoxLayout(helpWindow);
-        auto *text = new QLabel(helpText(), helpWindow);
+    if (!m_helpWindow) {
+        m_helpWindow = new QDialog(this);
+        m_helpWindow->setObjectName(QStringLiteral("HelpDlg"));
+        m_helpWindow->setWindowTitle(tr("KL-9 Help"));
+        auto *layout = new QVBoxLayout(m_helpWindow);
+        auto *text = new QLabel(helpText(), m_helpWindow);
         text->setWordWrap(true);
         text->setTextFormat(Qt::RichText);
         layout->addWidget(text);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, helpWindow);
-        connect(buttons, &QDialogButtonBox::rejected, helpWindow, &QDialog::close);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, m_helpWindow);
+        connect(buttons, &QDialogButtonBox::rejected, m_helpWindow, &QDialog::close);
         layout->addWidget(buttons);
-        helpWindow->resize(helpWindow->sizeHint().expandedTo(QSize(520, 0)));
+        m_helpWindow->resize(m_helpWindow->sizeHint().expandedTo(QSize(520, 0)));
     }
-    helpWindow->show();
-    helpWindow->raise();
-    helpWindow->activateWindow();
+    m_helpWindow->show();
+    m_helpWindow->raise();
+    m_helpWindow->activateWindow();
 }

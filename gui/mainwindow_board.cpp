@@ -92,9 +92,9 @@ void MainWindow::buildOutputPorts(QWidget *central)
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(textColour(blue));
 
-    scrollAreaOutputPorts = scrollArea(central, "scrollAreaOutputPorts", 4, 78, 235, 461);
-    frame_output_ports = place<QFrame>(nullptr, QStringLiteral("frame_output_ports"), 0, 0, 233, 459);
-    scrollAreaOutputPorts->setWidget(frame_output_ports);
+    m_scrollAreaOutputPorts = scrollArea(central, "scrollAreaOutputPorts", 4, 78, 235, 461);
+    m_frameOutputPorts = place<QFrame>(nullptr, QStringLiteral("frame_output_ports"), 0, 0, 233, 459);
+    m_scrollAreaOutputPorts->setWidget(m_frameOutputPorts);
 
     const QStringList speeds = [] {
         QStringList texts;
@@ -103,8 +103,8 @@ void MainWindow::buildOutputPorts(QWidget *central)
         return texts;
     }();
     for (int k = 0; k < Kl9::PortCount; ++k) {
-        OutputPortRow &row = outputRows[k];
-        row.frame = place<QFrame>(frame_output_ports, QStringLiteral("frame_output_ports_%1").arg(k), 0, 4 + 38 * k,
+        OutputPortRow &row = m_outputRows[k];
+        row.frame = place<QFrame>(m_frameOutputPorts, QStringLiteral("frame_output_ports_%1").arg(k), 0, 4 + 38 * k,
                                   231, 33);
         row.frame->setAutoFillBackground(true);
         row.button = place<RightClickButton>(row.frame, QStringLiteral("pushButton_output_port_%1").arg(k), 7, 4, 93, 25);
@@ -118,16 +118,16 @@ void MainWindow::buildOutputPorts(QWidget *central)
         connect(row.speed, &QComboBox::currentTextChanged, this,
                 &MainWindow::slotPortSpeedChanged);
     }
-    outputFrameColor = outputRows[0].frame->palette().color(QPalette::Window);
+    m_outputFrameColor = m_outputRows[0].frame->palette().color(QPalette::Window);
 }
 
 void MainWindow::buildChannels(QWidget *central)
 {
     auto *heading = place<QFrame>(central, QStringLiteral("frame_input_channels_all"), 252, 58, 453, 43);
-    pushButton_return_input = place<QPushButton>(heading, QStringLiteral("pushButton_return_input"), 8, 10, 27, 27);
-    pushButton_return_input->setText(QStringLiteral(">>"));
-    pushButton_return_input->setFont(pointFont(font(), 6));
-    pushButton_return_input->setFocusPolicy(Qt::NoFocus);
+    m_pushButtonReturnInput = place<QPushButton>(heading, QStringLiteral("pushButton_return_input"), 8, 10, 27, 27);
+    m_pushButtonReturnInput->setText(QStringLiteral(">>"));
+    m_pushButtonReturnInput->setFont(pointFont(font(), 6));
+    m_pushButtonReturnInput->setFocusPolicy(Qt::NoFocus);
 
     struct Caption {
         const char *name;
@@ -149,8 +149,8 @@ void MainWindow::buildChannels(QWidget *central)
     }
     heading->findChild<QLabel *>(QStringLiteral("label_input_channels"))
         ->setStyleSheet(textColour(orange));
-    label_cur_ch_out = heading->findChild<QLabel *>(QStringLiteral("label_cur_ch_out"));
-    label_cur_ch_out->setStyleSheet(textColour(blue));
+    m_labelCurChOut = heading->findChild<QLabel *>(QStringLiteral("label_cur_ch_out"));
+    m_labelCurChOut->setStyleSheet(textColour(blue));
 
     const struct {
         const char *name;
@@ -164,13 +164,13 @@ void MainWindow::buildChannels(QWidget *central)
     for (const auto &b : borders)
         setBackground(place<QFrame>(central, QLatin1String(b.name), b.x, b.y, b.w, b.h), Palette::EditViolet);
 
-    scrollAreaInputChannels = scrollArea(central, "scrollAreaInputChannels", 252, 102, 465, 483);
-    frame_input_channels_tabl = place<QFrame>(nullptr, QStringLiteral("frame_input_channels_tabl"), 0, 0, 467, 481);
-    scrollAreaInputChannels->setWidget(frame_input_channels_tabl);
+    m_scrollAreaInputChannels = scrollArea(central, "scrollAreaInputChannels", 252, 102, 465, 483);
+    m_frameInputChannelsTabl = place<QFrame>(nullptr, QStringLiteral("frame_input_channels_tabl"), 0, 0, 467, 481);
+    m_scrollAreaInputChannels->setWidget(m_frameInputChannelsTabl);
 
-    QWidget *table = frame_input_channels_tabl;
+    QWidget *table = m_frameInputChannelsTabl;
     for (int k = 0; k < Kl9::ChannelCount; ++k) {
-        ChannelRow &row = channelRows[k];
+        ChannelRow &row = m_channelRows[k];
         const int y = 40 * k;
         const QString n = QString::number(k);
         row.number = place<QPushButton>(table, QStringLiteral("pushButton_channel_%1").arg(k), 8, 8 + y, 27, 27);
@@ -218,39 +218,39 @@ void MainWindow::buildChannels(QWidget *central)
 void MainWindow::buildInputPorts(QWidget *central)
 {
     auto *caption = place<QLabel>(central, QStringLiteral("label_input_ports"), 735, 51, 115, 35);
-    label_input_ports = caption;
+    m_labelInputPorts = caption;
     caption->setText(tr("   INPUT\n   PORTS"));
     caption->setFont(pointFont(font(), 9, true));
     caption->setFrameShape(QFrame::Panel);
     caption->setFrameShadow(QFrame::Raised);
     caption->setStyleSheet(textColour(orange));
 
-    scrollAreaInputPorts = scrollArea(central, "scrollAreaInputPorts", 735, 90, 115, 477);
-    inputPortsContainer = place<QFrame>(nullptr, QStringLiteral("frame_input_ports"), 0, 0, 113, 475);
-    scrollAreaInputPorts->setWidget(inputPortsContainer);
+    m_scrollAreaInputPorts = scrollArea(central, "scrollAreaInputPorts", 735, 90, 115, 477);
+    m_inputPortsContainer = place<QFrame>(nullptr, QStringLiteral("frame_input_ports"), 0, 0, 113, 475);
+    m_scrollAreaInputPorts->setWidget(m_inputPortsContainer);
 
     auto *hint = place<QLabel>(central, QStringLiteral("label_4"), 735, 567, 99, 31);
     hint->setText(tr("   drag & drop\n   INPUT PORTS"));
     hint->setFont(pointFont(font(), 8, true));
 
     for (int k = 0; k < Kl9::PortCount; ++k) {
-        InputPortView &view = inputPorts[k];
+        InputPortView &view = m_inputPorts[k];
         const int y = 5 + 40 * k;
-        view.panel = place<DragFrame>(inputPortsContainer, QStringLiteral("frame_input_port_%1").arg(k), 2, y - 3, 95, 31);
+        view.panel = place<DragFrame>(m_inputPortsContainer, QStringLiteral("frame_input_port_%1").arg(k), 2, y - 3, 95, 31);
         view.tagLabel = place<QLabel>(view.panel, QStringLiteral("label_input_port_tag_%1").arg(k), 4, 4, 88, 24);
         view.tagLabel->setText(QStringLiteral(" PORT %1").arg(k));
         view.tagLabel->setFont(pointFont(font(), 8));
         view.tagLabel->setEnabled(false);
         // 51 wide: "115200" at 8 points beside the frame and the indent a
         // framed label keeps; the speed view leaves room to its right.
-        view.speedLabel = place<QLabel>(inputPortsContainer, QStringLiteral("label_input_port_speed_%1").arg(k), 98,
+        view.speedLabel = place<QLabel>(m_inputPortsContainer, QStringLiteral("label_input_port_speed_%1").arg(k), 98,
                                         y - 3, 51, 31);
         view.speedLabel->setFrameShape(QFrame::Box);
         view.speedLabel->setFrameShadow(QFrame::Raised);
         view.speedLabel->setMidLineWidth(1);
         view.speedLabel->setFont(pointFont(font(), 8));
         view.speedLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        view.speedLabel->setText(QString::number(config.outputs[k].speed));
+        view.speedLabel->setText(QString::number(m_config.outputs[k].speed));
         view.speedLabel->setEnabled(false);
         view.speedLabel->hide();
     }
@@ -263,11 +263,11 @@ DragFrame *MainWindow::frameOfCode(uchar code) const
         return nullptr;
     switch (setOf(code)) {
     case MainSet:
-        return channelRows[k].mainSlot;
+        return m_channelRows[k].mainSlot;
     case ReserveSet:
-        return channelRows[k].reserveSlot;
+        return m_channelRows[k].reserveSlot;
     case PanelSet:
-        return inputPorts[k].panel;
+        return m_inputPorts[k].panel;
     default:
         return nullptr;
     }
@@ -275,7 +275,7 @@ DragFrame *MainWindow::frameOfCode(uchar code) const
 
 QString MainWindow::inputLabelText(int port) const
 {
-    const QString &name = config.inputs[port].name;
+    const QString &name = m_config.inputs[port].name;
     return name.isEmpty() ? QStringLiteral("PORT %1").arg(port) : QStringLiteral("%1. %2").arg(port).arg(name);
 }
 
@@ -283,7 +283,7 @@ void MainWindow::placeInputLabel(int port, uchar code)
 {
     if (!Kl9::isPort(port))
         return;
-    InputPortView &view = inputPorts[port];
+    InputPortView &view = m_inputPorts[port];
     // A port's home is its own panel frame, whatever number the code holds.
     DragFrame *frame = setOf(code) == PanelSet ? view.panel : frameOfCode(code);
     if (!frame)
@@ -309,7 +309,7 @@ void MainWindow::placeInputLabel(int port, uchar code)
 
 void MainWindow::placeInputLabels()
 {
-    const OutputPort &output = config.outputs[currentOutputPort];
+    const OutputPort &output = m_config.outputs[m_currentOutputPort];
     for (int k = 0; k < Kl9::PortCount; ++k) {
         uchar code = uchar(PanelSet | k);
         for (int c = 0; c < Kl9::ChannelCount; ++c) {
@@ -324,10 +324,10 @@ void MainWindow::placeInputLabels()
 
 void MainWindow::refreshChannel(int channel)
 {
-    if (!Kl9::isChannel(channel) || !Kl9::isPort(currentOutputPort))
+    if (!Kl9::isChannel(channel) || !Kl9::isPort(m_currentOutputPort))
         return;
-    const ChannelRule &rule = config.outputs[currentOutputPort].rules[channel];
-    ChannelRow &row = channelRows[channel];
+    const ChannelRule &rule = m_config.outputs[m_currentOutputPort].rules[channel];
+    ChannelRow &row = m_channelRows[channel];
     if (rule.isEmpty()) {
         for (QWidget *w : std::initializer_list<QWidget *>{row.filter, row.filterSet, row.crs, row.hdr, row.header,
                                                            row.hdrSet, row.smart})
@@ -364,7 +364,7 @@ void MainWindow::refreshAllChannels()
 
 void MainWindow::refreshBoard()
 {
-    highlightOutputPort(currentOutputPort, true);
+    highlightOutputPort(m_currentOutputPort, true);
     placeInputLabels();
     updateOutputPortButtonTexts();
     refreshAllChannels();
@@ -373,35 +373,35 @@ void MainWindow::refreshBoard()
 
 void MainWindow::SetSmartButtonColor(uchar channel, bool b_enable)
 {
-    if (!Kl9::isChannel(channel) || !Kl9::isPort(currentOutputPort))
+    if (!Kl9::isChannel(channel) || !Kl9::isPort(m_currentOutputPort))
         return;
-    const bool on = b_enable && config.outputs[currentOutputPort].rules[channel].smartFunction != 0;
-    channelRows[channel].smart->setStyleSheet(on ? smartOnStyle : smartOffStyle);
+    const bool on = b_enable && m_config.outputs[m_currentOutputPort].rules[channel].smartFunction != 0;
+    m_channelRows[channel].smart->setStyleSheet(on ? smartOnStyle : smartOffStyle);
 }
 
 void MainWindow::highlightOutputPort(int port, bool on)
 {
     if (!Kl9::isPort(port))
         return;
-    QFrame *frame = outputRows[port].frame;
+    QFrame *frame = m_outputRows[port].frame;
     QPalette palette = frame->palette();
-    palette.setColor(QPalette::Window, on ? Palette::EditViolet : outputFrameColor);
+    palette.setColor(QPalette::Window, on ? Palette::EditViolet : m_outputFrameColor);
     frame->setPalette(palette);
     if (on)
-        label_cur_ch_out->setText(tr("< OUTPUT PORT %1 >").arg(port));
+        m_labelCurChOut->setText(tr("< OUTPUT PORT %1 >").arg(port));
 }
 
 void MainWindow::applyViewStyling(ViewCode code)
 {
     const QString viewed = buttonStyle(orange);
     for (int p = 0; p < Kl9::PortCount; ++p)
-        outputRows[p].button->setStyleSheet(code == ViewCode::outputPort(p) ? viewed : outputButtonStyle(p));
+        m_outputRows[p].button->setStyleSheet(code == ViewCode::outputPort(p) ? viewed : outputButtonStyle(p));
     // A channel's button, whichever output port is shown.
     for (int c = 0; c < Kl9::ChannelCount; ++c)
-        channelRows[c].number->setStyleSheet(code.channelNumber() == c ? viewed : channelButtonStyle);
+        m_channelRows[c].number->setStyleSheet(code.channelNumber() == c ? viewed : channelButtonStyle);
     for (int k = 0; k < Kl9::PortCount; ++k) {
-        if (inputPorts[k].nameLabel) {
-            inputPorts[k].nameLabel->setStyleSheet(code == ViewCode::inputPort(k) ? labelStyle(orange, false)
+        if (m_inputPorts[k].nameLabel) {
+            m_inputPorts[k].nameLabel->setStyleSheet(code == ViewCode::inputPort(k) ? labelStyle(orange, false)
                                                                                   : inputLabelStyle(k));
         }
     }
@@ -410,12 +410,12 @@ void MainWindow::applyViewStyling(ViewCode code)
 void MainWindow::updateOutputPortButtonTexts()
 {
     for (int p = 0; p < Kl9::PortCount; ++p) {
-        const QString &name = config.outputs[p].name;
+        const QString &name = m_config.outputs[p].name;
         QString text;
         if (!name.isEmpty())
             text = QStringLiteral("%1. %2").arg(p).arg(name);
         else
             text = (p < 10 ? QStringLiteral("PORT   %1") : QStringLiteral("PORT  %1")).arg(p);
-        outputRows[p].button->setText(text);
+        m_outputRows[p].button->setText(text);
     }
 }

@@ -29,118 +29,118 @@ void MainWindow::slotRescanPorts()
 
 QString MainWindow::selectedPort() const
 {
-    return comboBox_connect_port->currentData().toString();
+    return m_comboBoxConnectPort->currentData().toString();
 }
 
 void MainWindow::selectPort(const QString &name)
 {
-    comboBox_connect_port->clear();
+    m_comboBoxConnectPort->clear();
     const QList<PortList::Port> ports = PortList::availablePorts();
     // The list is wider than the box: a device's facts follow its name.
     for (const PortList::Port &port : ports)
-        comboBox_connect_port->addItem(port.label(), port.name);
-    comboBox_connect_port->view()->setMinimumWidth(qMax(0, comboBox_connect_port->view()->sizeHintForColumn(0)));
-    pushButton_connect->setEnabled(!ports.isEmpty());
-    const int index = comboBox_connect_port->findData(name);
-    comboBox_connect_port->setCurrentIndex(index < 0 ? 0 : index);
+        m_comboBoxConnectPort->addItem(port.label(), port.name);
+    m_comboBoxConnectPort->view()->setMinimumWidth(qMax(0, m_comboBoxConnectPort->view()->sizeHintForColumn(0)));
+    m_pushButtonConnect->setEnabled(!ports.isEmpty());
+    const int index = m_comboBoxConnectPort->findData(name);
+    m_comboBoxConnectPort->setCurrentIndex(index < 0 ? 0 : index);
 }
 
 void MainWindow::slotConnectPort()
 {
-    if (connected) {
+    if (m_connected) {
         const int answer = runMessageBox(QMessageBox::Question, tr("KL-9 Router"),
                                          tr("Are you sure want disconnected from the KL-9 Router? If you will "
                                             "disconnect, router load all rules from the internal memory."),
                                          QMessageBox::Ok | QMessageBox::Cancel, unstoredChangesText());
         // The link may have ended while the question was open.
-        if (answer == QMessageBox::Ok && link)
-            link->sendCommand(KR::line(KR::Sentence::Disconnect));
+        if (answer == QMessageBox::Ok && m_link)
+            m_link->sendCommand(KR::line(KR::Sentence::Disconnect));
         return;
     }
-    if (link)
+    if (m_link)
         return;
 
-    link = new NmeaSerialPort;
-    pushButton_connect->setEnabled(false);
+    m_link = new NmeaSerialPort;
+    m_pushButtonConnect->setEnabled(false);
     connectPortSignals();
 
-    connectProgress = new QProgressDialog(tr("Connecting KL-9...") + QString(7, QLatin1Char(' ')), QString(),
+    m_connectProgress = new QProgressDialog(tr("Connecting KL-9...") + QString(7, QLatin1Char(' ')), QString(),
                                           0, 100, this, Qt::Popup);
-    connectProgress->setCancelButton(nullptr);
-    QPalette palette = connectProgress->palette();
+    m_connectProgress->setCancelButton(nullptr);
+    QPalette palette = m_connectProgress->palette();
     palette.setColor(QPalette::Window, Palette::ConnectCyan);
     palette.setColor(QPalette::Button, Qt::white);
-    connectProgress->setPalette(palette);
-    connectProgress->setAutoFillBackground(true);
-    connectProgress->setValue(0);
-    connectProgress->setMinimumDuration(0);
-    QFont progressFont = connectProgress->font();
+    m_connectProgress->setPalette(palette);
+    m_connectProgress->setAutoFillBackground(true);
+    m_connectProgress->setValue(0);
+    m_connectProgress->setMinimumDuration(0);
+    QFont progressFont = m_connectProgress->font();
     progressFont.setPointSize(8);
-    connectProgress->setFont(progressFont);
-    connect(link, &NmeaSerialPort::signalKRConnectionProgress, this, &MainWindow::slotProgress);
-    connectProgress->setWindowModality(Qt::WindowModal);
-    connectProgress->show();
+    m_connectProgress->setFont(progressFont);
+    connect(m_link, &NmeaSerialPort::signalKRConnectionProgress, this, &MainWindow::slotProgress);
+    m_connectProgress->setWindowModality(Qt::WindowModal);
+    m_connectProgress->show();
 
-    link->openPort(selectedPort());
+    m_link->openPort(selectedPort());
 }
 
 void MainWindow::slotProgress(int value)
 {
-    if (connectProgress)
-        connectProgress->setValue(value);
+    if (m_connectProgress)
+        m_connectProgress->setValue(value);
 }
 
 void MainWindow::connectPortSignals()
 {
-    connect(link, &NmeaSerialPort::signalErrorOpenPort, this, &MainWindow::slotErrorOpenPort, Qt::QueuedConnection);
-    connect(link, &NmeaSerialPort::signalKRTimeOutConnect, this, &MainWindow::slotTimeOutConnectPort,
+    connect(m_link, &NmeaSerialPort::signalErrorOpenPort, this, &MainWindow::slotErrorOpenPort, Qt::QueuedConnection);
+    connect(m_link, &NmeaSerialPort::signalKRTimeOutConnect, this, &MainWindow::slotTimeOutConnectPort,
             Qt::QueuedConnection);
-    connect(link, &NmeaSerialPort::signalKRBusy, this, &MainWindow::slotConnectBusy, Qt::QueuedConnection);
-    connect(link, &NmeaSerialPort::signalKRConnect, this, &MainWindow::slotConnectEstablish, Qt::QueuedConnection);
-    connect(link, &NmeaSerialPort::signalKRNewRule, this, &MainWindow::slotKRNewRule);
-    connect(link, &NmeaSerialPort::signalKRNewFilterMask, this, &MainWindow::slotKRNewFilterMask);
-    connect(link, &NmeaSerialPort::signalKRNewHdr, this, &MainWindow::slotKRNewHdr);
-    connect(link, &NmeaSerialPort::signalKRNewFilterStr, this, &MainWindow::slotKRNewFilterStr);
-    connect(link, &NmeaSerialPort::signalKRNewPortName, this, &MainWindow::slotKRNewPortName);
-    connect(link, &NmeaSerialPort::signalKRNewPortSpeed, this, &MainWindow::slotKRNewPortSpeed);
-    connect(link, &NmeaSerialPort::signalKRUpdateKRData, this, &MainWindow::slotKRUpdateKRData, Qt::QueuedConnection);
-    connect(link, &NmeaSerialPort::signalKRSaveEepromOk, this, &MainWindow::slotKRSaveToEepromOk,
+    connect(m_link, &NmeaSerialPort::signalKRBusy, this, &MainWindow::slotConnectBusy, Qt::QueuedConnection);
+    connect(m_link, &NmeaSerialPort::signalKRConnect, this, &MainWindow::slotConnectEstablish, Qt::QueuedConnection);
+    connect(m_link, &NmeaSerialPort::signalKRNewRule, this, &MainWindow::slotKRNewRule);
+    connect(m_link, &NmeaSerialPort::signalKRNewFilterMask, this, &MainWindow::slotKRNewFilterMask);
+    connect(m_link, &NmeaSerialPort::signalKRNewHdr, this, &MainWindow::slotKRNewHdr);
+    connect(m_link, &NmeaSerialPort::signalKRNewFilterStr, this, &MainWindow::slotKRNewFilterStr);
+    connect(m_link, &NmeaSerialPort::signalKRNewPortName, this, &MainWindow::slotKRNewPortName);
+    connect(m_link, &NmeaSerialPort::signalKRNewPortSpeed, this, &MainWindow::slotKRNewPortSpeed);
+    connect(m_link, &NmeaSerialPort::signalKRUpdateKRData, this, &MainWindow::slotKRUpdateKRData, Qt::QueuedConnection);
+    connect(m_link, &NmeaSerialPort::signalKRSaveEepromOk, this, &MainWindow::slotKRSaveToEepromOk,
             Qt::QueuedConnection);
-    connect(link, &NmeaSerialPort::signalKRSaveEepromError, this, &MainWindow::slotKRSaveToEepromError,
+    connect(m_link, &NmeaSerialPort::signalKRSaveEepromError, this, &MainWindow::slotKRSaveToEepromError,
             Qt::QueuedConnection);
-    connect(link, &NmeaSerialPort::signalKRSendDisconnect, this, &MainWindow::slotKRSendDisconnect);
-    connect(link, &NmeaSerialPort::signalKRVersion, this, &MainWindow::slotKRVersion);
-    connect(link, &NmeaSerialPort::signalKRErrorsCode, this, &MainWindow::slotKRErrorsCode);
-    connect(link, &NmeaSerialPort::signalKRMode, this, &MainWindow::slotKRMode);
-    connect(link, &NmeaSerialPort::signalKRPortView, this, &MainWindow::slotKRPortView);
-    connect(link, &NmeaSerialPort::signalNMEA_receive, this, &MainWindow::slotNMEAReceive);
-    connect(link, &NmeaSerialPort::signalKRLockStatus, this, &MainWindow::slotKRLockStatus, Qt::QueuedConnection);
-    connect(link, &NmeaSerialPort::signalCommandCRSError, this, &MainWindow::slotCRSError);
-    connect(link, &NmeaSerialPort::signalKRUsedFlashBank, this, &MainWindow::slotUsedFlashBank);
-    connect(link, &NmeaSerialPort::signalKRNMEA_receive, this, [this] { routerHeardAtMs = linkClock.elapsed(); });
-    uploadOutAtMs = -1;
+    connect(m_link, &NmeaSerialPort::signalKRSendDisconnect, this, &MainWindow::slotKRSendDisconnect);
+    connect(m_link, &NmeaSerialPort::signalKRVersion, this, &MainWindow::slotKRVersion);
+    connect(m_link, &NmeaSerialPort::signalKRErrorsCode, this, &MainWindow::slotKRErrorsCode);
+    connect(m_link, &NmeaSerialPort::signalKRMode, this, &MainWindow::slotKRMode);
+    connect(m_link, &NmeaSerialPort::signalKRPortView, this, &MainWindow::slotKRPortView);
+    connect(m_link, &NmeaSerialPort::signalNMEA_receive, this, &MainWindow::slotNMEAReceive);
+    connect(m_link, &NmeaSerialPort::signalKRLockStatus, this, &MainWindow::slotKRLockStatus, Qt::QueuedConnection);
+    connect(m_link, &NmeaSerialPort::signalCommandCRSError, this, &MainWindow::slotCRSError);
+    connect(m_link, &NmeaSerialPort::signalKRUsedFlashBank, this, &MainWindow::slotUsedFlashBank);
+    connect(m_link, &NmeaSerialPort::signalKRNMEA_receive, this, [this] { m_routerHeardAtMs = m_linkClock.elapsed(); });
+    m_uploadOutAtMs = -1;
 
-    monitorTimer.start();
-    routerLocked = false;
-    lockCode = 0;
-    status->setLockView(false, false);
+    m_monitorTimer.start();
+    m_routerLocked = false;
+    m_lockCode = 0;
+    m_status->setLockView(false, false);
 }
 
 bool MainWindow::fromCurrentLink() const
 {
     // Queued signals of an engine that has already been torn down are stale.
-    return link && (!sender() || sender() == link);
+    return m_link && (!sender() || sender() == m_link);
 }
 
 void MainWindow::closeProgress()
 {
-    if (link)
-        disconnect(link, &NmeaSerialPort::signalKRConnectionProgress, this, &MainWindow::slotProgress);
-    if (connectProgress) {
-        connectProgress->hide();
-        connectProgress->close();
-        connectProgress->deleteLater();
-        connectProgress = nullptr;
+    if (m_link)
+        disconnect(m_link, &NmeaSerialPort::signalKRConnectionProgress, this, &MainWindow::slotProgress);
+    if (m_connectProgress) {
+        m_connectProgress->hide();
+        m_connectProgress->close();
+        m_connectProgress->deleteLater();
+        m_connectProgress = nullptr;
     }
 }
 
@@ -149,58 +149,58 @@ void MainWindow::slotConnectEstablish(uchar port)
     if (!fromCurrentLink())
         return;
     closeProgress();
-    pushButton_connect->setText(tr("Disconnect"));
-    pushButton_connect->setEnabled(true);
-    viewCode = ViewCode::nothing();
-    connected = true;
-    comboBox_connect_port->setEnabled(false);
-    pushButton_rescan_ports->setEnabled(false);
-    surveyAction->setEnabled(true);
+    m_pushButtonConnect->setText(tr("Disconnect"));
+    m_pushButtonConnect->setEnabled(true);
+    m_viewCode = ViewCode::nothing();
+    m_connected = true;
+    m_comboBoxConnectPort->setEnabled(false);
+    m_pushButtonRescanPorts->setEnabled(false);
+    m_surveyAction->setEnabled(true);
 
-    label_3->setText(tr("KL-9 Router:"));
-    label_kr40_status->setText(tr("Connected"));
-    label_kr40_port->setText(tr("Port:%1").arg(port));
-    if (versionKnown)
-        label_firmware_version->setText(tr("fw: v.%1.%2").arg(firmwareMajor).arg(firmwareMinor));
-    if (modeKnown)
-        label_firmware_mode->setText(tr("mode: %1").arg(modeText));
+    m_label3->setText(tr("KL-9 Router:"));
+    m_labelKr40Status->setText(tr("Connected"));
+    m_labelKr40Port->setText(tr("Port:%1").arg(port));
+    if (m_versionKnown)
+        m_labelFirmwareVersion->setText(tr("fw: v.%1.%2").arg(m_firmwareMajor).arg(m_firmwareMinor));
+    if (m_modeKnown)
+        m_labelFirmwareMode->setText(tr("mode: %1").arg(m_modeText));
 
     startDownload();
-    crsErrorCount = 0;
+    m_crsErrorCount = 0;
     showCrsErrors();
 }
 
 void MainWindow::slotKRVersion(uint msb, uint lsb)
 {
-    versionKnown = true;
-    firmwareMajor = msb;
-    firmwareMinor = lsb;
-    if (connected)
-        label_firmware_version->setText(tr("fw: v.%1.%2").arg(firmwareMajor).arg(firmwareMinor));
+    m_versionKnown = true;
+    m_firmwareMajor = msb;
+    m_firmwareMinor = lsb;
+    if (m_connected)
+        m_labelFirmwareVersion->setText(tr("fw: v.%1.%2").arg(m_firmwareMajor).arg(m_firmwareMinor));
 }
 
 void MainWindow::slotKRMode(QString mode)
 {
-    modeKnown = true;
-    modeText = mode;
-    label_firmware_mode->setText(tr("mode: %1").arg(modeText));
+    m_modeKnown = true;
+    m_modeText = mode;
+    m_labelFirmwareMode->setText(tr("mode: %1").arg(m_modeText));
 }
 
 void MainWindow::slotKRErrorsCode(uint kr_error_code, uint)
 {
-    label_kr40_errors->setText(tr("s:%1").arg(kr_error_code, 4, 16, QLatin1Char('0')));
+    m_labelKr40Errors->setText(tr("s:%1").arg(kr_error_code, 4, 16, QLatin1Char('0')));
 }
 
 void MainWindow::slotKRLockStatus(bool locked, uchar code)
 {
     if (!fromCurrentLink())
         return;
-    const bool wasRefused = routerLocked && lockCode == 0;
-    routerLocked = locked;
-    lockCode = code;
-    status->setLockView(locked, code == 0);
-    if (serviceDlg) {
-        serviceDlg->setLockStatus(locked, code, false);
+    const bool wasRefused = m_routerLocked && m_lockCode == 0;
+    m_routerLocked = locked;
+    m_lockCode = code;
+    m_status->setLockView(locked, code == 0);
+    if (m_serviceDlg) {
+        m_serviceDlg->setLockStatus(locked, code, false);
         return;
     }
     // Still locked after an unlock attempt.
@@ -210,50 +210,50 @@ void MainWindow::slotKRLockStatus(bool locked, uchar code)
 
 void MainWindow::slotCRSError()
 {
-    if (crsErrorCount > 99999)
+    if (m_crsErrorCount > 99999)
         return;
-    ++crsErrorCount;
+    ++m_crsErrorCount;
     showCrsErrors();
 }
 
 void MainWindow::showCrsErrors()
 {
-    QLabel *count = status->crsErrorsCountLabel();
-    count->setText(connected ? QString::number(crsErrorCount) : QString());
-    const bool any = crsErrorCount != 0;
+    QLabel *count = m_status->crsErrorsCountLabel();
+    count->setText(m_connected ? QString::number(m_crsErrorCount) : QString());
+    const bool any = m_crsErrorCount != 0;
     // A flood of bad checksums must not restyle the label for every line.
     const QString style = any ? QStringLiteral("QLabel{color: red}") : QStringLiteral("QLabel{color: default}");
     if (count->styleSheet() != style)
         count->setStyleSheet(style);
     count->setVisible(any);
-    status->crsLabel()->setVisible(any);
+    m_status->crsLabel()->setVisible(any);
 }
 
 void MainWindow::resetConnection()
 {
-    if (link)
-        link->disconnect(this);
-    pushButton_connect->setText(tr("Connect"));
+    if (m_link)
+        m_link->disconnect(this);
+    m_pushButtonConnect->setText(tr("Connect"));
 
-    monitorTimer.stop();
-    downloadTimer.stop();
-    downloadAttempt = 0;
-    pendingLines.clear();
-    status->monitorList()->clear();
+    m_monitorTimer.stop();
+    m_downloadTimer.stop();
+    m_downloadAttempt = 0;
+    m_pendingLines.clear();
+    m_status->monitorList()->clear();
     stopRecording();
 
-    viewCode = ViewCode::nothing();
-    applyViewStyling(viewCode);
+    m_viewCode = ViewCode::nothing();
+    applyViewStyling(m_viewCode);
 
-    status->receivePortLabel()->clear();
-    for (QLabel *label : {label_3, label_kr40_status, label_kr40_port, label_firmware_version, label_firmware_mode,
-                          label_kr40_errors, label_kr40_flash_page})
+    m_status->receivePortLabel()->clear();
+    for (QLabel *label : {m_label3, m_labelKr40Status, m_labelKr40Port, m_labelFirmwareVersion, m_labelFirmwareMode,
+                          m_labelKr40Errors, m_labelKr40FlashPage})
         label->clear();
 
-    versionKnown = false;
-    routerLocked = false;
-    lockCode = 0;
-    status->setLockView(false, false);
+    m_versionKnown = false;
+    m_routerLocked = false;
+    m_lockCode = 0;
+    m_status->setLockView(false, false);
     setStoredRules(std::nullopt);
 }
 
@@ -264,23 +264,23 @@ void MainWindow::resetConnection()
 void MainWindow::endConnection(const QString &reason, const QString &informative)
 {
     QString told = informative;
-    if (!reason.isEmpty() && connected && routerMayRunPartialRules()) {
-        partialRulesPort = selectedPort();
+    if (!reason.isEmpty() && m_connected && routerMayRunPartialRules()) {
+        m_partialRulesPort = selectedPort();
         told += tr("\n\nThe link was lost during an upload: the router may run part of the new rules until it is "
                    "disconnected or restarted. Connect again to restore its stored rules.");
     }
     closeProgress();
-    delete waitSaveDialog;
+    delete m_waitSaveDialog;
     closeServiceDialog();
     closeAisTest();
     closeSurvey();
     stopFirmwareUpdate();
-    delete messageBox;
-    delete unlockDialog;
+    delete m_messageBox;
+    delete m_unlockDialog;
     resetConnection();
-    if (link)
-        link->closePort();
-    pushButton_connect->setEnabled(true);
+    if (m_link)
+        m_link->closePort();
+    m_pushButtonConnect->setEnabled(true);
     if (!reason.isEmpty())
         showComPortWarning(reason, told.trimmed());
     returnToIdle();
@@ -290,18 +290,18 @@ void MainWindow::endConnection(const QString &reason, const QString &informative
 // connect again, and the engine on its way out.
 void MainWindow::returnToIdle()
 {
-    pushButton_connect->setEnabled(true);
-    connected = false;
-    modeKnown = false;
-    if (link) {
-        link->deleteLater();
-        link = nullptr;
+    m_pushButtonConnect->setEnabled(true);
+    m_connected = false;
+    m_modeKnown = false;
+    if (m_link) {
+        m_link->deleteLater();
+        m_link = nullptr;
     }
-    comboBox_connect_port->setEnabled(true);
-    pushButton_rescan_ports->setEnabled(true);
-    pushButton_SaveEEPROM->setEnabled(false);
-    surveyAction->setEnabled(false);
-    crsErrorCount = 0;
+    m_comboBoxConnectPort->setEnabled(true);
+    m_pushButtonRescanPorts->setEnabled(true);
+    m_pushButtonSaveEeprom->setEnabled(false);
+    m_surveyAction->setEnabled(false);
+    m_crsErrorCount = 0;
     showCrsErrors();
 }
 
@@ -316,10 +316,10 @@ void MainWindow::slotErrorOpenPort()
 {
     if (!fromCurrentLink())
         return;
-    link->closePort();
+    m_link->closePort();
 
-    QString reason = link->openErrorString();
-    if (link->openErrorIsPermission())
+    QString reason = m_link->openErrorString();
+    if (m_link->openErrorIsPermission())
         reason += QLatin1Char('\n') + PortList::permissionHint(selectedPort());
     endConnection(tr("Error open COM port"), reason);
 }
@@ -335,16 +335,16 @@ void MainWindow::slotTimeOutConnectPort()
 {
     if (!fromCurrentLink())
         return;
-    endConnection(tr("Connection timeout"), NmeaSerialPort::timeoutReasonText(link->timeoutReason()));
+    endConnection(tr("Connection timeout"), NmeaSerialPort::timeoutReasonText(m_link->timeoutReason()));
 }
 
 void MainWindow::slotKRSendDisconnect()
 {
     if (!fromCurrentLink())
         return;
-    const QString failure = std::exchange(downloadFailure, QString());
+    const QString failure = std::exchange(m_downloadFailure, QString());
     endConnection();
-    if (std::exchange(reconnectAfterDisconnect, false)) {
+    if (std::exchange(m_reconnectAfterDisconnect, false)) {
         // A send tick on: a port opened again at once sets the scan's first
         // speed under the disconnect, which may still be on its way.
         QTimer::singleShot(NmeaSerialPort::SendPeriodMs, this, &MainWindow::slotConnectPort);

@@ -15,32 +15,32 @@
 
 void MainWindow::slotKRNewRule(uchar port, int channel, uchar rules, uchar flags)
 {
-    applyRule(config, port, channel, rules, flags);
-    downloadTally.noteRule(port, channel);
+    applyRule(m_config, port, channel, rules, flags);
+    m_downloadTally.noteRule(port, channel);
 }
 
 void MainWindow::slotKRNewFilterMask(uchar port, int channel, uint filter_mask)
 {
-    applyFilterMask(config, port, channel, filter_mask);
-    downloadTally.noteFilterMask(port, channel);
+    applyFilterMask(m_config, port, channel, filter_mask);
+    m_downloadTally.noteFilterMask(port, channel);
 }
 
 void MainWindow::slotKRNewHdr(uchar port, int channel, QString hdr)
 {
-    applyHeader(config, port, channel, hdr);
-    downloadTally.noteHeader(port, channel);
+    applyHeader(m_config, port, channel, hdr);
+    m_downloadTally.noteHeader(port, channel);
 }
 
 void MainWindow::slotKRNewFilterStr(uchar index, QString flt)
 {
-    applyFilterStr(config, index, flt);
-    downloadTally.noteFilterStr(index);
+    applyFilterStr(m_config, index, flt);
+    m_downloadTally.noteFilterStr(index);
 }
 
 void MainWindow::slotKRNewPortName(bool b_type, uchar port, QString port_name)
 {
-    applyPortName(config, b_type, port, port_name);
-    downloadTally.notePortName(b_type, port);
+    applyPortName(m_config, b_type, port, port_name);
+    m_downloadTally.notePortName(b_type, port);
 }
 
 void MainWindow::slotKRNewPortSpeed(uchar port, uint spd)
@@ -48,20 +48,20 @@ void MainWindow::slotKRNewPortSpeed(uchar port, uint spd)
     const int index = Kl9::speedIndex(spd);
     if (index < 0 || !Kl9::isPort(port))
         return;
-    downloadTally.notePortSpeed(port);
+    m_downloadTally.notePortSpeed(port);
     // Not an edit of the user's, though the handler it runs is.
-    const QScopedValueRollback<bool> quiet(editsPaused, true);
+    const QScopedValueRollback<bool> quiet(m_editsPaused, true);
     // A real change runs the selector's change handler, as a user's choice would.
-    outputRows[port].speed->setCurrentIndex(index);
-    applyPortSpeed(config, port, spd);
-    inputPorts[port].speedLabel->setText(QString::number(spd));
+    m_outputRows[port].speed->setCurrentIndex(index);
+    applyPortSpeed(m_config, port, spd);
+    m_inputPorts[port].speedLabel->setText(QString::number(spd));
 }
 
 void MainWindow::slotPortSpeedChanged(QString str)
 {
     int port = -1;
     for (int k = 0; k < Kl9::PortCount; ++k) {
-        if (sender() == outputRows[k].speed)
+        if (sender() == m_outputRows[k].speed)
             port = k;
     }
     if (port < 0)
@@ -70,28 +70,28 @@ void MainWindow::slotPortSpeedChanged(QString str)
     if (speed == 0)
         return;
     const EditScope edit(this, tr("Speed"));
-    config.outputs[port].speed = speed;
-    inputPorts[port].speedLabel->setText(QString::number(speed));
-    if (connected && link)
-        link->sendCommand(buildSpdSentence(uchar(port), speed));
+    m_config.outputs[port].speed = speed;
+    m_inputPorts[port].speedLabel->setText(QString::number(speed));
+    if (m_connected && m_link)
+        m_link->sendCommand(buildSpdSentence(uchar(port), speed));
 }
 
 void MainWindow::startDownload()
 {
     // The download lands on the board as it comes; an incomplete one must
     // leave the board as it was.
-    boardBeforeDownload = config;
-    downloadAttempt = 1;
+    m_boardBeforeDownload = m_config;
+    m_downloadAttempt = 1;
     requestDownload();
 }
 
 void MainWindow::requestDownload()
 {
-    downloadTally = DownloadTally();
-    link->sendCommand(KR::line(KR::Sentence::RulesDownload));
+    m_downloadTally = DownloadTally();
+    m_link->sendCommand(KR::line(KR::Sentence::RulesDownload));
     // The router sends it all in well under a second; without its end, it
     // is over once the link would give up on any answer.
-    downloadTimer.start(2 * NmeaSerialPort::ConfirmPeriodMs);
+    m_downloadTimer.start(2 * NmeaSerialPort::ConfirmPeriodMs);
 }
 
 void MainWindow::slotKRUpdateKRData()
@@ -103,58 +103,58 @@ void MainWindow::slotKRUpdateKRData()
 
 void MainWindow::finishDownload()
 {
-    downloadTimer.stop();
-    if (downloadAttempt > 0 && !downloadTally.isComplete()) {
-        if (downloadAttempt < DownloadAttempts) {
-            ++downloadAttempt;
+    m_downloadTimer.stop();
+    if (m_downloadAttempt > 0 && !m_downloadTally.isComplete()) {
+        if (m_downloadAttempt < DownloadAttempts) {
+            ++m_downloadAttempt;
             requestDownload();
         } else {
             abandonDownload();
         }
         return;
     }
-    downloadAttempt = 0;
+    m_downloadAttempt = 0;
     refreshBoard();
     clearEditHistory();
-    setStoredRules(config);
-    pushButton_SaveEEPROM->setEnabled(true);
-    if (!versionKnown)
-        link->sendCommand(KR::line(KR::Sentence::Version));
+    setStoredRules(m_config);
+    m_pushButtonSaveEeprom->setEnabled(true);
+    if (!m_versionKnown)
+        m_link->sendCommand(KR::line(KR::Sentence::Version));
 
     runMessageBox(QMessageBox::Information, tr("KL-9 Router"), tr("NMEA Router KL-9 connected\n   Download rules complete"),
                   QMessageBox::Ok);
-    if (link && !partialRulesPort.isEmpty() && partialRulesPort == selectedPort())
+    if (m_link && !m_partialRulesPort.isEmpty() && m_partialRulesPort == selectedPort())
         offerStoredRulesBack();
 }
 
 void MainWindow::abandonDownload()
 {
-    downloadAttempt = 0;
-    downloadFailure = tr("After %1 downloads the router's rules still miss %2. The board shows what it showed "
+    m_downloadAttempt = 0;
+    m_downloadFailure = tr("After %1 downloads the router's rules still miss %2. The board shows what it showed "
                          "before, and the router goes back to its stored rules at the disconnect. Check the cable "
                          "and connect again.")
                           .arg(DownloadAttempts)
-                          .arg(downloadTally.missing());
-    const RouterConfig partial = config;
-    config = boardBeforeDownload;
+                          .arg(m_downloadTally.missing());
+    const RouterConfig partial = m_config;
+    m_config = m_boardBeforeDownload;
     showSpeedsChangedFrom(partial);
     refreshBoard();
-    link->sendCommand(KR::line(KR::Sentence::Disconnect));
+    m_link->sendCommand(KR::line(KR::Sentence::Disconnect));
 }
 
 QString MainWindow::buildRulSentence(int port, bool upload) const
 {
-    return ::buildRulSentence(config, port, upload);
+    return ::buildRulSentence(m_config, port, upload);
 }
 
 QString MainWindow::buildFltSentence(int port, uchar first, bool upload) const
 {
-    return ::buildFltSentence(config, port, first, upload);
+    return ::buildFltSentence(m_config, port, first, upload);
 }
 
 QString MainWindow::buildHdcSentence(int port, bool upload) const
 {
-    return ::buildHdcSentence(config, port, upload);
+    return ::buildHdcSentence(m_config, port, upload);
 }
 
 QString MainWindow::buildSpdSentence(uchar port, uint baud) const
@@ -164,12 +164,12 @@ QString MainWindow::buildSpdSentence(uchar port, uint baud) const
 
 QString MainWindow::buildFlsSentence(uchar first) const
 {
-    return ::buildFlsSentence(config.table, first);
+    return ::buildFlsSentence(m_config.table, first);
 }
 
 QString MainWindow::buildPnmSentence(bool output, uchar first) const
 {
-    return ::buildPnmSentence(config, output, first);
+    return ::buildPnmSentence(m_config, output, first);
 }
 
 QString MainWindow::buildVvwSentence(uchar high, uchar low) const

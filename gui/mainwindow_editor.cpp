@@ -23,15 +23,15 @@ void MainWindow::connectEditor()
         connect(frame, &DragFrame::signalInputPortEditName, this, &MainWindow::slotInputPortEditName);
     };
     for (int k = 0; k < Kl9::PortCount; ++k) {
-        wire(channelRows[k].mainSlot);
-        wire(channelRows[k].reserveSlot);
-        wire(inputPorts[k].panel);
-        connect(outputRows[k].button, &QPushButton::clicked, this, &MainWindow::slotOutputPortButttonClicked);
-        connect(outputRows[k].button, &RightClickButton::signalPushRightMouse, this,
+        wire(m_channelRows[k].mainSlot);
+        wire(m_channelRows[k].reserveSlot);
+        wire(m_inputPorts[k].panel);
+        connect(m_outputRows[k].button, &QPushButton::clicked, this, &MainWindow::slotOutputPortButttonClicked);
+        connect(m_outputRows[k].button, &RightClickButton::signalPushRightMouse, this,
                 &MainWindow::slotOutputPortButtonRightClicked);
-        connect(channelRows[k].number, &QPushButton::clicked, this, &MainWindow::slotChannelButtonClicked);
+        connect(m_channelRows[k].number, &QPushButton::clicked, this, &MainWindow::slotChannelButtonClicked);
     }
-    connect(pushButton_return_input, &QPushButton::clicked, this, &MainWindow::slotReturnInputPorts);
+    connect(m_pushButtonReturnInput, &QPushButton::clicked, this, &MainWindow::slotReturnInputPorts);
 }
 
 uchar MainWindow::frameCode(const DragFrame *frame) const
@@ -39,11 +39,11 @@ uchar MainWindow::frameCode(const DragFrame *frame) const
     if (!frame)
         return 0;
     for (int k = 0; k < Kl9::PortCount; ++k) {
-        if (frame == channelRows[k].mainSlot)
+        if (frame == m_channelRows[k].mainSlot)
             return uchar(MainSet | k);
-        if (frame == channelRows[k].reserveSlot)
+        if (frame == m_channelRows[k].reserveSlot)
             return uchar(ReserveSet | k);
-        if (frame == inputPorts[k].panel)
+        if (frame == m_inputPorts[k].panel)
             return uchar(PanelSet | k);
     }
     return 0;
@@ -52,31 +52,31 @@ uchar MainWindow::frameCode(const DragFrame *frame) const
 // The model field a slot code stands for on the current output port.
 uchar *MainWindow::slotField(uchar code)
 {
-    ChannelRule &rule = config.outputs[currentOutputPort].rules[numberOf(code)];
+    ChannelRule &rule = m_config.outputs[m_currentOutputPort].rules[numberOf(code)];
     return setOf(code) == MainSet ? &rule.mainInput : &rule.reserveInput;
 }
 
 void MainWindow::queueRules()
 {
-    if (connected && link)
-        link->sendCommand(buildRulSentence(currentOutputPort, false));
+    if (m_connected && m_link)
+        m_link->sendCommand(buildRulSentence(m_currentOutputPort, false));
 }
 
 void MainWindow::queueView(ViewCode code)
 {
-    if (connected && link)
-        link->sendCommand(buildVvwSentence(code.high(), code.low()));
+    if (m_connected && m_link)
+        m_link->sendCommand(buildVvwSentence(code.high(), code.low()));
 }
 
 void MainWindow::slotPressEvent(DragFrame *dframe)
 {
-    dragSource = dframe;
+    m_dragSource = dframe;
 }
 
 void MainWindow::slotEnterEvent(DragFrame *dframe)
 {
     const uchar target = frameCode(dframe);
-    const uchar source = frameCode(dragSource);
+    const uchar source = frameCode(m_dragSource);
     bool accept = source != 0 && target != 0;
     // A label from the panel goes only into a slot; its home takes it back.
     if (accept && setOf(source) == PanelSet && setOf(target) == PanelSet)
@@ -93,7 +93,7 @@ void MainWindow::slotDropEvent(DragFrame *dframe)
         return;
     dframe->setAcceptDrop(false);
     uchar target = frameCode(dframe);
-    const uchar source = frameCode(dragSource);
+    const uchar source = frameCode(m_dragSource);
     if (source == 0 || target == 0)
         return;
     if (isSlot(target) && *slotField(target) != Kl9::NoInput)
@@ -118,7 +118,7 @@ void MainWindow::slotDropEvent(DragFrame *dframe)
     placeInputLabel(port, target);
 
     if (isSlot(source)) {
-        ChannelRule &left = config.outputs[currentOutputPort].rules[numberOf(source)];
+        ChannelRule &left = m_config.outputs[m_currentOutputPort].rules[numberOf(source)];
         if (left.isEmpty())
             left.clearOptions();
         refreshChannel(numberOf(source));
@@ -130,7 +130,7 @@ void MainWindow::slotDropEvent(DragFrame *dframe)
 
 void MainWindow::slotReleaseEvent(DragFrame *dframe)
 {
-    if (!connected)
+    if (!m_connected)
         return;
     const uchar code = frameCode(dframe);
     uchar port;
@@ -139,7 +139,7 @@ void MainWindow::slotReleaseEvent(DragFrame *dframe)
     } else if (setOf(code) == PanelSet) {
         port = uchar(numberOf(code));
         // A port in use shows its traffic from its slot, not from its home.
-        for (const ChannelRule &rule : config.outputs[currentOutputPort].rules) {
+        for (const ChannelRule &rule : m_config.outputs[m_currentOutputPort].rules) {
             if (rule.mainInput == port || rule.reserveInput == port)
                 return;
         }
@@ -148,7 +148,7 @@ void MainWindow::slotReleaseEvent(DragFrame *dframe)
     }
     if (!Kl9::isPort(port))
         return;
-    applyViewStyling(viewCode);
+    applyViewStyling(m_viewCode);
     queueView(ViewCode::inputPort(port));
 }
 
@@ -156,14 +156,14 @@ void MainWindow::slotOutputPortButttonClicked()
 {
     int port = -1;
     for (int k = 0; k < Kl9::PortCount; ++k) {
-        if (sender() == outputRows[k].button)
+        if (sender() == m_outputRows[k].button)
             port = k;
     }
     if (port < 0)
         return;
-    highlightOutputPort(currentOutputPort, false);
+    highlightOutputPort(m_currentOutputPort, false);
     highlightOutputPort(port, true);
-    currentOutputPort = uchar(port);
+    m_currentOutputPort = uchar(port);
     placeInputLabels();
     refreshAllChannels();
     queueView(ViewCode::outputPort(port));
@@ -172,8 +172,8 @@ void MainWindow::slotOutputPortButttonClicked()
 void MainWindow::slotChannelButtonClicked()
 {
     for (int c = 0; c < Kl9::ChannelCount; ++c) {
-        if (sender() == channelRows[c].number)
-            queueView(ViewCode::channel(currentOutputPort, c));
+        if (sender() == m_channelRows[c].number)
+            queueView(ViewCode::channel(m_currentOutputPort, c));
     }
 }
 
@@ -181,7 +181,7 @@ void MainWindow::slotReturnInputPorts()
 {
     const EditScope edit(this, tr("Return Input Ports"));
     for (int c = 0; c < Kl9::ChannelCount; ++c) {
-        config.outputs[currentOutputPort].rules[c].clear();
+        m_config.outputs[m_currentOutputPort].rules[c].clear();
         refreshChannel(c);
     }
     placeInputLabels();
@@ -191,9 +191,9 @@ void MainWindow::slotReturnInputPorts()
 PortNameEdit *MainWindow::openNameEditor(QWidget *parent, const QRect &geometry, const QString &name)
 {
     // One editor at a time; the old one's signals no longer count.
-    if (nameEditor) {
-        nameEditor->disconnect(this);
-        delete nameEditor;
+    if (m_nameEditor) {
+        m_nameEditor->disconnect(this);
+        delete m_nameEditor;
     }
     auto *editor = new PortNameEdit;
     editor->setMaxLength(Kl9::NameLength);
@@ -203,7 +203,7 @@ PortNameEdit *MainWindow::openNameEditor(QWidget *parent, const QRect &geometry,
     editor->show();
     editor->setFocus();
     connect(editor, &QLineEdit::editingFinished, this, &MainWindow::slotEditPortNameFinish);
-    nameEditor = editor;
+    m_nameEditor = editor;
     return editor;
 }
 
@@ -213,10 +213,10 @@ void MainWindow::slotInputPortEditName(DragFrame *dframe)
     if (code == 0)
         return;
     for (int k = 0; k < Kl9::PortCount; ++k) {
-        if (inputPorts[k].placement != code)
+        if (m_inputPorts[k].placement != code)
             continue;
-        editPortIndex = uchar(k);
-        PortNameEdit *editor = openNameEditor(dframe, QRect(QPoint(0, 0), dframe->size()), config.inputs[k].name);
+        m_editPortIndex = uchar(k);
+        PortNameEdit *editor = openNameEditor(dframe, QRect(QPoint(0, 0), dframe->size()), m_config.inputs[k].name);
         connect(editor, &QLineEdit::returnPressed, this, &MainWindow::slotEditPortNameOk);
         return;
     }
@@ -225,11 +225,11 @@ void MainWindow::slotInputPortEditName(DragFrame *dframe)
 void MainWindow::slotOutputPortButtonRightClicked()
 {
     for (int p = 0; p < Kl9::PortCount; ++p) {
-        QPushButton *button = outputRows[p].button;
+        QPushButton *button = m_outputRows[p].button;
         if (sender() != button)
             continue;
-        editPortIndex = uchar(p);
-        PortNameEdit *editor = openNameEditor(button->parentWidget(), button->geometry(), config.outputs[p].name);
+        m_editPortIndex = uchar(p);
+        PortNameEdit *editor = openNameEditor(button->parentWidget(), button->geometry(), m_config.outputs[p].name);
         QFont font = editor->font();
         font.setPointSize(8);
         editor->setFont(font);
@@ -240,34 +240,34 @@ void MainWindow::slotOutputPortButtonRightClicked()
 
 void MainWindow::slotEditPortNameOk()
 {
-    if (!nameEditor || !Kl9::isPort(editPortIndex))
+    if (!m_nameEditor || !Kl9::isPort(m_editPortIndex))
         return;
     const EditScope edit(this, tr("Rename Input Port"));
-    InputPortView &view = inputPorts[editPortIndex];
-    config.inputs[editPortIndex].name = sanitizedPortName(nameEditor->text());
+    InputPortView &view = m_inputPorts[m_editPortIndex];
+    m_config.inputs[m_editPortIndex].name = sanitizedPortName(m_nameEditor->text());
     // Placing the label again rebuilds its text and its tag's.
-    placeInputLabel(editPortIndex, view.placement);
-    nameEditor->deleteLater();
+    placeInputLabel(m_editPortIndex, view.placement);
+    m_nameEditor->deleteLater();
 }
 
 void MainWindow::slotEditOutputPortNameOk()
 {
-    if (!nameEditor || !Kl9::isPort(editPortIndex))
+    if (!m_nameEditor || !Kl9::isPort(m_editPortIndex))
         return;
     const EditScope edit(this, tr("Rename Output Port"));
-    config.outputs[editPortIndex].name = sanitizedPortName(nameEditor->text());
+    m_config.outputs[m_editPortIndex].name = sanitizedPortName(m_nameEditor->text());
     updateOutputPortButtonTexts();
-    nameEditor->deleteLater();
+    m_nameEditor->deleteLater();
 }
 
 void MainWindow::slotEditPortNameFinish()
 {
     // Hiding the editor moves the focus, which finishes the editing once
     // more: that inner call must find the editor already gone.
-    PortNameEdit *editor = nameEditor;
+    PortNameEdit *editor = m_nameEditor;
     if (!editor)
         return;
-    nameEditor = nullptr;
+    m_nameEditor = nullptr;
     editor->hide();
     editor->deleteLater();
 }

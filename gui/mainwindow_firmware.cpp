@@ -20,39 +20,39 @@ const int drainLimitMs = 2000;
 
 QProgressDialog *MainWindow::firmwareProgressDialog() const
 {
-    return firmwareProgress;
+    return m_firmwareProgress;
 }
 
 void MainWindow::slotStartFirmwareUpdate()
 {
-    if (!connected || !link || firmwareImage.isEmpty())
+    if (!m_connected || !m_link || m_firmwareImage.isEmpty())
         return;
-    firmwareTransfer.start(link, firmwareImage);
-    if (!firmwareProgress) {
-        firmwareProgress = new QProgressDialog(tr("Firmware update...     "), tr("Cancel"), 0, 100, this,
+    m_firmwareTransfer.start(m_link, m_firmwareImage);
+    if (!m_firmwareProgress) {
+        m_firmwareProgress = new QProgressDialog(tr("Firmware update...     "), tr("Cancel"), 0, 100, this,
                                                Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                                                    | Qt::WindowTitleHint);
-        QPalette palette = firmwareProgress->palette();
+        QPalette palette = m_firmwareProgress->palette();
         palette.setColor(QPalette::Window, Palette::SmartAmber);
         palette.setColor(QPalette::Button, Palette::ProgressButtonGrey);
-        firmwareProgress->setPalette(palette);
-        firmwareProgress->setAutoFillBackground(true);
-        firmwareProgress->setWindowModality(Qt::WindowModal);
-        firmwareProgress->setMinimumDuration(0);
+        m_firmwareProgress->setPalette(palette);
+        m_firmwareProgress->setAutoFillBackground(true);
+        m_firmwareProgress->setWindowModality(Qt::WindowModal);
+        m_firmwareProgress->setMinimumDuration(0);
         // It stays up at 100 % until the router has accepted the image.
-        firmwareProgress->setAutoReset(false);
-        firmwareProgress->setAutoClose(false);
-        QFont font = firmwareProgress->font();
+        m_firmwareProgress->setAutoReset(false);
+        m_firmwareProgress->setAutoClose(false);
+        QFont font = m_firmwareProgress->font();
         font.setPointSize(9);
-        firmwareProgress->setFont(font);
-        firmwareProgress->setFixedSize(firmwareProgress->sizeHint());
-        firmwareProgress->setValue(0);
+        m_firmwareProgress->setFont(font);
+        m_firmwareProgress->setFixedSize(m_firmwareProgress->sizeHint());
+        m_firmwareProgress->setValue(0);
     }
-    firmwareConnections = {
-        connect(firmwareProgress, &QProgressDialog::canceled, this, &MainWindow::slotCancelFirmwareUpdate),
-        connect(&firmwareTransfer, &FirmwareTransfer::progressed, firmwareProgress, &QProgressDialog::setValue),
-        connect(&firmwareTransfer, &FirmwareTransfer::failed, this, &MainWindow::slotFirmwareFailed),
-        connect(&firmwareTransfer, &FirmwareTransfer::accepted, this, &MainWindow::slotFirmwareOk),
+    m_firmwareConnections = {
+        connect(m_firmwareProgress, &QProgressDialog::canceled, this, &MainWindow::slotCancelFirmwareUpdate),
+        connect(&m_firmwareTransfer, &FirmwareTransfer::progressed, m_firmwareProgress, &QProgressDialog::setValue),
+        connect(&m_firmwareTransfer, &FirmwareTransfer::failed, this, &MainWindow::slotFirmwareFailed),
+        connect(&m_firmwareTransfer, &FirmwareTransfer::accepted, this, &MainWindow::slotFirmwareOk),
     };
 }
 
@@ -68,9 +68,9 @@ void MainWindow::slotFirmwareOk()
     // command has gone out: the router would never start the new image.
     QElapsedTimer waited;
     waited.start();
-    while (link && link->queuedCommands() > 0 && waited.elapsed() < drainLimitMs)
+    while (m_link && m_link->queuedCommands() > 0 && waited.elapsed() < drainLimitMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, NmeaSerialPort::SendPeriodMs);
-    if (link)
+    if (m_link)
         slotKRSendDisconnect();
 }
 
@@ -87,10 +87,10 @@ void MainWindow::slotCancelFirmwareUpdate()
 
 void MainWindow::stopFirmwareUpdate()
 {
-    if (firmwareProgress) {
-        OpenWindow::unwire(firmwareConnections);
-        OpenWindow::close(firmwareProgress);
+    if (m_firmwareProgress) {
+        OpenWindow::unwire(m_firmwareConnections);
+        OpenWindow::close(m_firmwareProgress);
     }
-    firmwareTransfer.stop();
-    firmwareImage.clear();
+    m_firmwareTransfer.stop();
+    m_firmwareImage.clear();
 }

@@ -26,27 +26,27 @@ constexpr int monitorLines = 100;
 
 void MainWindow::connectMonitor()
 {
-    connect(&monitorTimer, &QTimer::timeout, this, &MainWindow::slotStringTimer);
-    connect(status->playButton(), &QPushButton::clicked, this, &MainWindow::slotPlayNMEA);
-    connect(status->viewSmallButton(), &QPushButton::clicked, this, &MainWindow::slotButSmallStatus);
-    connect(status->viewBigButton(), &QPushButton::clicked, this, &MainWindow::slotButBigStatus);
-    connect(status->viewSpeedButton(), &QPushButton::clicked, this, &MainWindow::slotButViewSpeed);
-    windowStartWidth = width();
-    for (QWidget *w : std::initializer_list<QWidget *>{scrollAreaInputPorts, inputPortsContainer, label_input_ports, frame})
-        speedViewWidths.append({w, w->width()});
+    connect(&m_monitorTimer, &QTimer::timeout, this, &MainWindow::slotStringTimer);
+    connect(m_status->playButton(), &QPushButton::clicked, this, &MainWindow::slotPlayNMEA);
+    connect(m_status->viewSmallButton(), &QPushButton::clicked, this, &MainWindow::slotButSmallStatus);
+    connect(m_status->viewBigButton(), &QPushButton::clicked, this, &MainWindow::slotButBigStatus);
+    connect(m_status->viewSpeedButton(), &QPushButton::clicked, this, &MainWindow::slotButViewSpeed);
+    m_windowStartWidth = width();
+    for (QWidget *w : std::initializer_list<QWidget *>{m_scrollAreaInputPorts, m_inputPortsContainer, m_labelInputPorts, m_frame})
+        m_speedViewWidths.append({w, w->width()});
 }
 
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     // The status bar has laid the widget out by now: that is its start-up size.
-    if (!statusStartSize.isValid())
-        statusStartSize = status->size();
+    if (!m_statusStartSize.isValid())
+        m_statusStartSize = m_status->size();
 }
 
 void MainWindow::slotNMEAReceive(QString str)
 {
-    if (!connected || viewCode.isNothing())
+    if (!m_connected || m_viewCode.isNothing())
         return;
     const QString line = TrafficLog::withoutLineEnd(str);
     takeTrafficLine(line);
@@ -55,141 +55,141 @@ void MainWindow::slotNMEAReceive(QString str)
 
 void MainWindow::addMonitorLine(const QString &line)
 {
-    if (!playing)
+    if (!m_playing)
         return;
     // Only the newest lines survive the next tick, so a burst never piles up.
-    if (pendingLines.size() >= monitorLines)
-        pendingLines.removeFirst();
-    pendingLines.append({line, QDateTime::currentMSecsSinceEpoch()});
+    if (m_pendingLines.size() >= monitorLines)
+        m_pendingLines.removeFirst();
+    m_pendingLines.append({line, QDateTime::currentMSecsSinceEpoch()});
 }
 
 void MainWindow::slotKRPortView(uchar port)
 {
-    if (!connected)
+    if (!m_connected)
         return;
-    viewCode = ViewCode::fromByte(port);
-    const QString caption = viewCode.caption();
-    if (!viewCode.isNothing())
+    m_viewCode = ViewCode::fromByte(port);
+    const QString caption = m_viewCode.caption();
+    if (!m_viewCode.isNothing())
         setPlaying(true);
-    status->receivePortLabel()->setText(caption);
+    m_status->receivePortLabel()->setText(caption);
     restartViewStatistics();
     addMonitorLine(QStringLiteral("---- %1 ----").arg(caption));
-    applyViewStyling(viewCode);
+    applyViewStyling(m_viewCode);
 }
 
 void MainWindow::slotStringTimer()
 {
-    if (!playing || pendingLines.isEmpty())
+    if (!m_playing || m_pendingLines.isEmpty())
         return;
-    QListWidget *list = status->monitorList();
+    QListWidget *list = m_status->monitorList();
     // The oldest lines go in one step, so the list lays itself out once per tick.
-    const int excess = list->count() + pendingLines.size() - monitorLines;
+    const int excess = list->count() + m_pendingLines.size() - monitorLines;
     if (excess > 0)
         list->model()->removeRows(0, qMin(excess, list->count()));
     const int first = list->count();
     QStringList texts;
-    texts.reserve(pendingLines.size());
-    for (const MonitorLine &line : qAsConst(pendingLines))
+    texts.reserve(m_pendingLines.size());
+    for (const MonitorLine &line : qAsConst(m_pendingLines))
         texts.append(line.text);
     list->addItems(texts);
-    for (int i = 0; i < pendingLines.size(); ++i)
-        list->item(first + i)->setData(MonitorDelegate::ReceivedRole, pendingLines.at(i).receivedMs);
-    pendingLines.clear();
+    for (int i = 0; i < m_pendingLines.size(); ++i)
+        list->item(first + i)->setData(MonitorDelegate::ReceivedRole, m_pendingLines.at(i).receivedMs);
+    m_pendingLines.clear();
     list->scrollToBottom();
 }
 
 void MainWindow::slotPlayNMEA()
 {
-    if (!playing) {
+    if (!m_playing) {
         setPlaying(true);
         return;
     }
     setPlaying(false);
-    pendingLines.clear();
+    m_pendingLines.clear();
 }
 
 void MainWindow::setPlaying(bool on)
 {
-    playing = on;
-    status->playButton()->setIcon(on ? pauseIcon : playIcon);
+    m_playing = on;
+    m_status->playButton()->setIcon(on ? m_pauseIcon : m_playIcon);
 }
 
 void MainWindow::slotUsedFlashBank(uint uFlash)
 {
     if (uFlash == 0)
-        label_kr40_flash_page->setText(QStringLiteral("<"));
+        m_labelKr40FlashPage->setText(QStringLiteral("<"));
     else if (uFlash == 1)
-        label_kr40_flash_page->setText(QStringLiteral(">"));
+        m_labelKr40FlashPage->setText(QStringLiteral(">"));
 }
 
 // The status bar follows the widget; hidden while it changes so the window
 // lays out once.
 void MainWindow::setStatusHeight(int height)
 {
-    statusBarWidget->hide();
-    statusBarWidget->setFixedHeight(height);
-    status->relayout();
-    statusBarWidget->show();
+    m_statusBarWidget->hide();
+    m_statusBarWidget->setFixedHeight(height);
+    m_status->relayout();
+    m_statusBarWidget->show();
 }
 
 void MainWindow::slotButSmallStatus()
 {
-    const int strip = Scaling::scaled(30, scale);
+    const int strip = Scaling::scaled(30, m_scale);
     // Taken first: the new maximum height alone already shrinks a tall window.
     QRect g = geometry();
-    heightBeforeSmall = g.height();
-    statusSizeBeforeSmall = status->size();
-    status->viewSmall();
-    status->setFixedHeight(strip);
+    m_heightBeforeSmall = g.height();
+    m_statusSizeBeforeSmall = m_status->size();
+    m_status->viewSmall();
+    m_status->setFixedHeight(strip);
     setStatusHeight(strip);
-    setMaximumHeight(shortPresetHeight);
-    setMinimumHeight(strip + Scaling::scaled(47, scale));
+    setMaximumHeight(m_shortPresetHeight);
+    setMinimumHeight(strip + Scaling::scaled(47, m_scale));
     // The monitor gives its room to the board: the whole board in view,
     // also when the window was lower than the tall preset (a small screen),
     // as far as the screen holds it.
     const QScreen *screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
-    g.setHeight(qMin(shortPresetHeight, heightOnScreen(screen)));
-    collapsedHeight = g.height();
+    g.setHeight(qMin(m_shortPresetHeight, heightOnScreen(screen)));
+    m_collapsedHeight = g.height();
     setGeometry(g);
 }
 
 void MainWindow::slotButBigStatus()
 {
-    const int strip = Scaling::scaled(30, scale);
+    const int strip = Scaling::scaled(30, m_scale);
     // Taken first: the new minimum height alone already stretches a low window.
     QRect g = geometry();
     const QSize size =
-        height() < shortPresetHeight || !statusSizeBeforeSmall.isValid() ? statusStartSize : statusSizeBeforeSmall;
-    status->setFixedSize(size);
-    status->viewBig();
+        height() < m_shortPresetHeight || !m_statusSizeBeforeSmall.isValid() ? m_statusStartSize : m_statusSizeBeforeSmall;
+    m_status->setFixedSize(size);
+    m_status->viewBig();
     setStatusHeight(size.height());
-    setMaximumHeight(2 * tallPresetHeight);
-    setMinimumHeight(statusStartSize.height() + Scaling::scaled(47, scale));
+    setMaximumHeight(2 * m_tallPresetHeight);
+    setMinimumHeight(m_statusStartSize.height() + Scaling::scaled(47, m_scale));
     // The window it had, unless the collapsed one was resized since.
-    if (heightBeforeSmall > 0 && g.height() == collapsedHeight)
-        g.setHeight(heightBeforeSmall);
+    if (m_heightBeforeSmall > 0 && g.height() == m_collapsedHeight)
+        g.setHeight(m_heightBeforeSmall);
     else
         g.setBottom(g.bottom() + (size.height() - strip));
-    heightBeforeSmall = 0;
+    m_heightBeforeSmall = 0;
     setGeometry(g);
 }
 
 void MainWindow::slotButViewSpeed()
 {
-    const int delta = Scaling::scaled(50, scale);
-    speedView = !speedView;
-    setFixedWidth(windowStartWidth + (speedView ? delta : 0));
-    for (const StartWidth &w : qAsConst(speedViewWidths)) {
-        const int width = w.width + (speedView ? delta : 0);
+    const int delta = Scaling::scaled(50, m_scale);
+    m_speedView = !m_speedView;
+    setFixedWidth(m_windowStartWidth + (m_speedView ? delta : 0));
+    for (const StartWidth &w : qAsConst(m_speedViewWidths)) {
+        const int width = w.width + (m_speedView ? delta : 0);
         w.widget->setMinimumWidth(width);
         w.widget->resize(width, w.widget->height());
-        if (w.widget == inputPortsContainer)
-            inputPortsContainer->setFixedWidth(width);
+        if (w.widget == m_inputPortsContainer)
+            m_inputPortsContainer->setFixedWidth(width);
     }
-    for (InputPortView &view : inputPorts) {
-        view.speedLabel->setEnabled(speedView);
-        view.speedLabel->setVisible(speedView);
+    for (InputPortView &view : m_inputPorts) {
+        view.speedLabel->setEnabled(m_speedView);
+        view.speedLabel->setVisible(m_speedView);
     }
-    status->viewSpeedButton()->setIcon(speedView ? narrowIcon : widenIcon);
-    status->widen(speedView ? delta : -delta);
+    m_status->viewSpeedButton()->setIcon(m_speedView ? m_narrowIcon : m_widenIcon);
+    m_status->widen(m_speedView ? delta : -delta);
 }

@@ -16,7 +16,7 @@
 
 void MainWindow::connectOptions()
 {
-    for (const ChannelRow &row : channelRows) {
+    for (const ChannelRow &row : m_channelRows) {
         connect(row.filter, &QCheckBox::clicked, this, &MainWindow::slotFilterCheckChanged);
         connect(row.filterSet, &QPushButton::clicked, this, &MainWindow::slotFilterSetClicked);
         connect(row.crs, &QCheckBox::clicked, this, &MainWindow::slotCrsCheckChanged);
@@ -31,7 +31,7 @@ template<typename W>
 int MainWindow::senderChannel(W *ChannelRow::*control) const
 {
     for (int c = 0; c < Kl9::ChannelCount; ++c) {
-        if (sender() == channelRows[c].*control)
+        if (sender() == m_channelRows[c].*control)
             return c;
     }
     return -1;
@@ -40,9 +40,9 @@ int MainWindow::senderChannel(W *ChannelRow::*control) const
 void MainWindow::queueFilterMasks(int port, bool firstHalf, bool secondHalf)
 {
     if (firstHalf)
-        link->sendCommand(buildFltSentence(port, 0, false));
+        m_link->sendCommand(buildFltSentence(port, 0, false));
     if (secondHalf)
-        link->sendCommand(buildFltSentence(port, 6, false));
+        m_link->sendCommand(buildFltSentence(port, 6, false));
 }
 
 void MainWindow::slotFilterCheckChanged(bool state)
@@ -51,15 +51,15 @@ void MainWindow::slotFilterCheckChanged(bool state)
     if (c < 0)
         return;
     const EditScope edit(this, tr("Filter"));
-    ChannelRule &rule = config.outputs[currentOutputPort].rules[c];
+    ChannelRule &rule = m_config.outputs[m_currentOutputPort].rules[c];
     // Either way the filter starts over as an empty black list, which passes everything.
     rule.filterEnabled = state;
     rule.blackList = true;
     rule.filterMask = 0;
     refreshChannel(c);
-    if (connected && link) {
-        link->sendCommand(buildRulSentence(currentOutputPort, false));
-        queueFilterMasks(currentOutputPort, c < 6, c >= 6);
+    if (m_connected && m_link) {
+        m_link->sendCommand(buildRulSentence(m_currentOutputPort, false));
+        queueFilterMasks(m_currentOutputPort, c < 6, c >= 6);
     }
 }
 
@@ -69,15 +69,15 @@ void MainWindow::slotCrsCheckChanged(bool state)
     if (c < 0)
         return;
     const EditScope edit(this, tr("CRS"));
-    config.outputs[currentOutputPort].rules[c].checksumCheck = state;
+    m_config.outputs[m_currentOutputPort].rules[c].checksumCheck = state;
     refreshChannel(c);
     queueRules();
 }
 
 bool MainWindow::runHeaderDialog(int channel)
 {
-    ChannelRule &rule = config.outputs[currentOutputPort].rules[channel];
-    HeaderEditDialog dialog(rule.header, scale, this);
+    ChannelRule &rule = m_config.outputs[m_currentOutputPort].rules[channel];
+    HeaderEditDialog dialog(rule.header, m_scale, this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     rule.header = dialog.text();
@@ -91,21 +91,21 @@ void MainWindow::slotHdrCheckChanged(bool state)
     if (c < 0)
         return;
     const EditScope edit(this, tr("HDR"));
-    ChannelRule &rule = config.outputs[currentOutputPort].rules[c];
+    ChannelRule &rule = m_config.outputs[m_currentOutputPort].rules[c];
     if (state) {
         rule.headerEnabled = true;
         if (!runHeaderDialog(c)) {
             rule.headerEnabled = false;
-            channelRows[c].hdr->setChecked(false);
+            m_channelRows[c].hdr->setChecked(false);
             return;
         }
     } else {
         rule.headerEnabled = false;
         rule.header.clear();
     }
-    if (connected && link) {
-        link->sendCommand(buildHdcSentence(currentOutputPort, false));
-        link->sendCommand(buildRulSentence(currentOutputPort, false));
+    if (m_connected && m_link) {
+        m_link->sendCommand(buildHdcSentence(m_currentOutputPort, false));
+        m_link->sendCommand(buildRulSentence(m_currentOutputPort, false));
     }
     refreshChannel(c);
 }
@@ -116,10 +116,10 @@ void MainWindow::slotHdrSetClicked()
     if (c < 0)
         return;
     const EditScope edit(this, tr("HDR"));
-    if (!runHeaderDialog(c) || !connected || !link)
+    if (!runHeaderDialog(c) || !m_connected || !m_link)
         return;
-    link->sendCommand(buildHdcSentence(currentOutputPort, false));
-    link->sendCommand(buildRulSentence(currentOutputPort, false));
+    m_link->sendCommand(buildHdcSentence(m_currentOutputPort, false));
+    m_link->sendCommand(buildRulSentence(m_currentOutputPort, false));
 }
 
 void MainWindow::slotSmartClicked()
@@ -128,11 +128,11 @@ void MainWindow::slotSmartClicked()
     if (c < 0)
         return;
     const EditScope edit(this, tr("Smart Function"));
-    ChannelRule &rule = config.outputs[currentOutputPort].rules[c];
+    ChannelRule &rule = m_config.outputs[m_currentOutputPort].rules[c];
     // The AIS function needs firmware newer than 3.4.
     const bool aisAllowed =
-        !connected || (versionKnown && Gates::reaches(firmwareMajor, firmwareMinor, Gates::AisFunctions));
-    SmartFunctionDialog dialog(rule.smartFunction, aisAllowed, scale, this);
+        !m_connected || (m_versionKnown && Gates::reaches(m_firmwareMajor, m_firmwareMinor, Gates::AisFunctions));
+    SmartFunctionDialog dialog(rule.smartFunction, aisAllowed, m_scale, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     rule.smartFunction = dialog.code();
@@ -146,35 +146,35 @@ void MainWindow::slotFilterSetClicked()
     if (c < 0)
         return;
     const EditScope edit(this, tr("Filter"));
-    const int port = currentOutputPort;
-    FilterDialog dialog(config.table, config.outputs[port].rules[c].filterMask, config.outputs[port].rules[c].blackList,
-                     scale, this);
+    const int port = m_currentOutputPort;
+    FilterDialog dialog(m_config.table, m_config.outputs[port].rules[c].filterMask, m_config.outputs[port].rules[c].blackList,
+                     m_scale, this);
     connect(&dialog, &FilterDialog::signal_reqest_list, this, &MainWindow::slotRequestFilterList);
-    offerSeenSentences(dialog, config.outputs[port].rules[c]);
-    filterDialog = &dialog;
+    offerSeenSentences(dialog, m_config.outputs[port].rules[c]);
+    m_filterDialog = &dialog;
     const bool accepted = dialog.exec() == QDialog::Accepted;
-    filterDialog = nullptr;
+    m_filterDialog = nullptr;
     if (!accepted)
         return;
 
-    config.table = dialog.table();
+    m_config.table = dialog.table();
 
     // Which halves of which ports need their filter masks sent again. A
     // deleted sentence leaves every filter, also when its entry now holds a
     // sentence added since; the edited channel's mask, set below, is the
     // dialog's and means the new one.
-    MaskHalves marked = config.clearFilterEntries(~config.table.validMask | dialog.deletedEntries());
-    ChannelRule &edited = config.outputs[port].rules[c];
+    MaskHalves marked = m_config.clearFilterEntries(~m_config.table.validMask | dialog.deletedEntries());
+    ChannelRule &edited = m_config.outputs[port].rules[c];
     edited.blackList = dialog.blackList();
     edited.filterMask = dialog.mask();
 
-    if (!(connected && link))
+    if (!(m_connected && m_link))
         return;
-    link->sendCommand(buildRulSentence(port, false));
+    m_link->sendCommand(buildRulSentence(port, false));
     marked[port][c >= 6] = true;
     if (dialog.tableChanged()) {
         for (uchar first : {0, 8, 16, 24})
-            link->sendCommand(buildFlsSentence(first));
+            m_link->sendCommand(buildFlsSentence(first));
     }
     for (int p = 0; p < Kl9::PortCount; ++p)
         queueFilterMasks(p, marked[p][0], marked[p][1]);
@@ -182,6 +182,6 @@ void MainWindow::slotFilterSetClicked()
 
 void MainWindow::slotRequestFilterList(uint mask)
 {
-    if (filterDialog)
-        filterDialog->setUsageList(filterUsage(config, mask));
+    if (m_filterDialog)
+        m_filterDialog->setUsageList(filterUsage(m_config, mask));
 }

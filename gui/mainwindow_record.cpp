@@ -33,54 +33,54 @@ void tellRecordingError(QWidget *parent, const QString &text)
 
 void MainWindow::setUpMonitorMenu()
 {
-    trafficClock.start();
-    monitorContextMenu = new QMenu(this);
-    monitorContextMenu->setObjectName(QStringLiteral("menu_monitor"));
+    m_trafficClock.start();
+    m_monitorContextMenu = new QMenu(this);
+    m_monitorContextMenu->setObjectName(QStringLiteral("menu_monitor"));
     const auto action = [this](const QString &text, const QKeySequence &key) {
         auto *a = new QAction(text, this);
         a->setShortcut(key);
         addAction(a);
-        monitorContextMenu->addAction(a);
+        m_monitorContextMenu->addAction(a);
         return a;
     };
-    QListWidget *list = status->monitorList();
+    QListWidget *list = m_status->monitorList();
     connect(action(tr("&Copy"), QKeySequence::Copy), &QAction::triggered, this, &MainWindow::slotCopyMonitor);
     connect(action(tr("Select &All"), QKeySequence::SelectAll), &QAction::triggered, list, &QListWidget::selectAll);
     connect(action(tr("C&lear"), QKeySequence(Qt::CTRL | Qt::Key_L)), &QAction::triggered, this,
             &MainWindow::slotClearMonitor);
-    monitorContextMenu->addSeparator();
-    timestampsAction = action(tr("Show &Timestamps"), QKeySequence(Qt::CTRL | Qt::Key_T));
-    timestampsAction->setCheckable(true);
-    connect(timestampsAction, &QAction::toggled, this, &MainWindow::slotShowTimestamps);
-    monitorContextMenu->addSeparator();
-    recordAction = action(tr("&Record to File..."), QKeySequence(Qt::CTRL | Qt::Key_R));
-    connect(recordAction, &QAction::triggered, this, &MainWindow::slotRecordToFile);
+    m_monitorContextMenu->addSeparator();
+    m_timestampsAction = action(tr("Show &Timestamps"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    m_timestampsAction->setCheckable(true);
+    connect(m_timestampsAction, &QAction::toggled, this, &MainWindow::slotShowTimestamps);
+    m_monitorContextMenu->addSeparator();
+    m_recordAction = action(tr("&Record to File..."), QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(m_recordAction, &QAction::triggered, this, &MainWindow::slotRecordToFile);
     connect(action(tr("&Statistics..."), QKeySequence(Qt::CTRL | Qt::Key_I)), &QAction::triggered, this,
             &MainWindow::slotShowStatistics);
 
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &at) {
         // Greyed in the menu only: Ctrl+R must work again once connected.
-        recordAction->setEnabled(connected || recorder.isRecording());
-        monitorContextMenu->exec(list->viewport()->mapToGlobal(at));
-        recordAction->setEnabled(true);
+        m_recordAction->setEnabled(m_connected || m_recorder.isRecording());
+        m_monitorContextMenu->exec(list->viewport()->mapToGlobal(at));
+        m_recordAction->setEnabled(true);
     });
     // The count once a second: a label repainted with every tick costs more
     // than the recording itself.
-    recordingTimer.setInterval(1000);
-    connect(&recordingTimer, &QTimer::timeout, this, &MainWindow::showRecording);
+    m_recordingTimer.setInterval(1000);
+    connect(&m_recordingTimer, &QTimer::timeout, this, &MainWindow::showRecording);
 }
 
 void MainWindow::slotCopyMonitor()
 {
-    const QListWidget *list = status->monitorList();
+    const QListWidget *list = m_status->monitorList();
     const QItemSelectionModel *selection = list->selectionModel();
     const bool all = !selection->hasSelection();
     QString text;
     for (int row = 0; row < list->count(); ++row) {
         const QModelIndex index = list->model()->index(row, 0);
         if (all || selection->isSelected(index))
-            text += status->monitorDelegate()->shownText(index) + QLatin1Char('\n');
+            text += m_status->monitorDelegate()->shownText(index) + QLatin1Char('\n');
     }
     if (!text.isEmpty())
         QApplication::clipboard()->setText(text);
@@ -88,26 +88,26 @@ void MainWindow::slotCopyMonitor()
 
 void MainWindow::slotClearMonitor()
 {
-    status->monitorList()->clear();
-    pendingLines.clear();
+    m_status->monitorList()->clear();
+    m_pendingLines.clear();
 }
 
 void MainWindow::slotShowTimestamps(bool on)
 {
-    status->monitorDelegate()->setTimestamps(on);
-    status->monitorList()->viewport()->update();
+    m_status->monitorDelegate()->setTimestamps(on);
+    m_status->monitorList()->viewport()->update();
 }
 
 void MainWindow::slotRecordToFile()
 {
-    if (recorder.isRecording()) {
+    if (m_recorder.isRecording()) {
         stopRecording();
         return;
     }
-    if (!connected)
+    if (!m_connected)
         return;
     const QString name = QStringLiteral("kl9-%1-%2.log")
-                             .arg(viewCode.isNothing() ? QStringLiteral("traffic") : viewCode.tag(),
+                             .arg(m_viewCode.isNothing() ? QStringLiteral("traffic") : m_viewCode.tag(),
                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
     const QString folder = FileChooser::folder(FileChooser::Kind::Traffic);
     const QString fileName = FileChooser::ask(
@@ -120,65 +120,65 @@ void MainWindow::slotRecordToFile()
 
 void MainWindow::recordTo(const QString &fileName)
 {
-    if (recorder.start(fileName)) {
-        recordAction->setText(tr("Stop &Recording"));
-        recordingTimer.start();
+    if (m_recorder.start(fileName)) {
+        m_recordAction->setText(tr("Stop &Recording"));
+        m_recordingTimer.start();
         showRecording();
         return;
     }
-    tellRecordingError(this, recorder.error());
+    tellRecordingError(this, m_recorder.error());
 }
 
 void MainWindow::stopRecording()
 {
-    recorder.stop();
-    recordingTimer.stop();
-    recordAction->setText(tr("&Record to File..."));
+    m_recorder.stop();
+    m_recordingTimer.stop();
+    m_recordAction->setText(tr("&Record to File..."));
     showRecording();
 }
 
 void MainWindow::takeTrafficLine(const QString &line)
 {
-    viewStats.add(line);
-    if (recorder.isRecording() && !recorder.record(QDateTime::currentDateTimeUtc(), viewCode, line)) {
+    m_viewStats.add(line);
+    if (m_recorder.isRecording() && !m_recorder.record(QDateTime::currentDateTimeUtc(), m_viewCode, line)) {
         stopRecording();
-        tellRecordingError(this, recorder.error());
+        tellRecordingError(this, m_recorder.error());
     }
 }
 
 void MainWindow::showRecording()
 {
-    QLabel *label = status->recordingLabel();
-    const QString text = recorder.isRecording() ? tr("REC %1").arg(recorder.lines()) : QString();
+    QLabel *label = m_status->recordingLabel();
+    const QString text = m_recorder.isRecording() ? tr("REC %1").arg(m_recorder.lines()) : QString();
     if (label->text() == text)
         return;
     label->setText(text);
-    label->setToolTip(recorder.isRecording() ? tr("Recording every line of the view to %1: %2 lines")
-                                                   .arg(QDir::toNativeSeparators(recorder.fileName()))
-                                                   .arg(recorder.lines())
+    label->setToolTip(m_recorder.isRecording() ? tr("Recording every line of the view to %1: %2 lines")
+                                                   .arg(QDir::toNativeSeparators(m_recorder.fileName()))
+                                                   .arg(m_recorder.lines())
                                              : QString());
 }
 
 void MainWindow::restartViewStatistics()
 {
-    viewStats.reset(trafficClock.elapsed());
-    if (statsDialog)
-        statsDialog->setView(viewCode);
+    m_viewStats.reset(m_trafficClock.elapsed());
+    if (m_statsDialog)
+        m_statsDialog->setView(m_viewCode);
 }
 
 void MainWindow::slotShowStatistics()
 {
-    if (!statsDialog) {
-        statsDialog = new TrafficStatsDialog(&viewStats, [this] { return trafficClock.elapsed(); }, scale, this);
-        statsDialog->setAttribute(Qt::WA_DeleteOnClose);
-        statsDialog->setView(viewCode);
+    if (!m_statsDialog) {
+        m_statsDialog = new TrafficStatsDialog(&m_viewStats, [this] { return m_trafficClock.elapsed(); }, m_scale, this);
+        m_statsDialog->setAttribute(Qt::WA_DeleteOnClose);
+        m_statsDialog->setView(m_viewCode);
     }
-    statsDialog->show();
-    statsDialog->raise();
-    statsDialog->activateWindow();
+    m_statsDialog->show();
+    m_statsDialog->raise();
+    m_statsDialog->activateWindow();
 }
 
 TrafficStatsDialog *MainWindow::statisticsDialog() const
 {
-    return statsDialog;
+    return m_statsDialog;
 }

@@ -46,7 +46,7 @@ void MainWindow::slotLoadFromFile()
 void MainWindow::saveRulesTo(const QString &fileName)
 {
     FileSave save;
-    switch (saveRulesFile(fileName, config, &save)) {
+    switch (saveRulesFile(fileName, m_config, &save)) {
     case RulesSaveResult::Saved:
         return;
     case RulesSaveResult::OpenFailed:
@@ -64,7 +64,7 @@ void MainWindow::saveRulesTo(const QString &fileName)
 void MainWindow::loadRulesFrom(const QString &fileName)
 {
     RulesFileContent content;
-    switch (loadRulesFile(fileName, config, &content)) {
+    switch (loadRulesFile(fileName, m_config, &content)) {
     case RulesLoadResult::Loaded:
         break;
     case RulesLoadResult::OpenFailed:
@@ -76,7 +76,7 @@ void MainWindow::loadRulesFrom(const QString &fileName)
         return;
     }
 
-    config = content.config;
+    m_config = content.config;
     clearEditHistory();
     // The selectors take the speeds as a download would set them, which
     // queues a speed command for every selector that changes.

@@ -19,39 +19,39 @@
 
 ServiceDialog *MainWindow::serviceDialog() const
 {
-    return serviceDlg;
+    return m_serviceDlg;
 }
 
 void MainWindow::slotServiceClicked()
 {
-    if (!KeyState::leftControlDown() || !connected)
+    if (!KeyState::leftControlDown() || !m_connected)
         return;
-    if (!versionKnown) {
+    if (!m_versionKnown) {
         runMessageBox(QMessageBox::Warning, tr("Service"), tr("Unknown Router firmware version."), QMessageBox::Ok);
         return;
     }
-    if (!Gates::reaches(firmwareMajor, firmwareMinor, Gates::ServiceFunctions)) {
+    if (!Gates::reaches(m_firmwareMajor, m_firmwareMinor, Gates::ServiceFunctions)) {
         runMessageBox(QMessageBox::Warning, tr("Service"),
                       tr("Service functions support Router firmware version 3.0 or higher."), QMessageBox::Ok);
         return;
     }
-    if (!link)
+    if (!m_link)
         return;
-    if (!serviceDlg) {
-        serviceDlg = new ServiceDialog(scale, this);
-        serviceDlg->setWindowFlags(serviceDlg->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    if (!m_serviceDlg) {
+        m_serviceDlg = new ServiceDialog(m_scale, this);
+        m_serviceDlg->setWindowFlags(m_serviceDlg->windowFlags() & ~Qt::WindowContextHelpButtonHint);
     }
-    serviceDlg->setFirmwareImage(&firmwareImage);
-    serviceDlg->setVersion(firmwareMajor, firmwareMinor);
-    serviceDlg->setLockStatus(routerLocked, lockCode, true);
+    m_serviceDlg->setFirmwareImage(&m_firmwareImage);
+    m_serviceDlg->setVersion(m_firmwareMajor, m_firmwareMinor);
+    m_serviceDlg->setLockStatus(m_routerLocked, m_lockCode, true);
     wireServiceDialog();
-    link->sendCommand(KR::line(KR::Sentence::ChipIdentity));
-    serviceDlg->startStatusPolling();
+    m_link->sendCommand(KR::line(KR::Sentence::ChipIdentity));
+    m_serviceDlg->startStatusPolling();
 
-    const QPointer<ServiceDialog> dialog = serviceDlg;
+    const QPointer<ServiceDialog> dialog = m_serviceDlg;
     const int result = dialog->exec();
     // A lost connection has closed it already.
-    if (!dialog || dialog != serviceDlg)
+    if (!dialog || dialog != m_serviceDlg)
         return;
     closeServiceDialog();
     if (result == ServiceDialog::AisTestResult)
@@ -62,54 +62,54 @@ void MainWindow::slotServiceClicked()
 // every store, vessel and count goes with the dialog when it closes.
 void MainWindow::runAisTest()
 {
-    if (!connected || !link)
+    if (!m_connected || !m_link)
         return;
-    link->sendCommand(KR::compose(KR::Sentence::AisTest, KR::Direction::ToRouter, QStringLiteral("ON")));
-    const QPointer<AisTestDialog> dialog = new AisTestDialog(scale, this);
+    m_link->sendCommand(KR::compose(KR::Sentence::AisTest, KR::Direction::ToRouter, QStringLiteral("ON")));
+    const QPointer<AisTestDialog> dialog = new AisTestDialog(m_scale, this);
     dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    aisTestDlg = dialog;
-    aisConnections = {
-        connect(link, &NmeaSerialPort::signalKRAISMessage, dialog, &AisTestDialog::slotAISMessage),
-        connect(link, &NmeaSerialPort::signalKRAISPosition, dialog, &AisTestDialog::slotAISPosition),
+    m_aisTestDlg = dialog;
+    m_aisConnections = {
+        connect(m_link, &NmeaSerialPort::signalKRAISMessage, dialog, &AisTestDialog::slotAISMessage),
+        connect(m_link, &NmeaSerialPort::signalKRAISPosition, dialog, &AisTestDialog::slotAISPosition),
     };
     dialog->exec();
     // A lost connection has closed it already.
-    if (!dialog || dialog != aisTestDlg)
+    if (!dialog || dialog != m_aisTestDlg)
         return;
     closeAisTest();
-    if (link)
-        link->sendCommand(KR::compose(KR::Sentence::AisTest, KR::Direction::ToRouter, QStringLiteral("OFF")));
+    if (m_link)
+        m_link->sendCommand(KR::compose(KR::Sentence::AisTest, KR::Direction::ToRouter, QStringLiteral("OFF")));
 }
 
 AisTestDialog *MainWindow::aisTestDialog() const
 {
-    return aisTestDlg;
+    return m_aisTestDlg;
 }
 
 void MainWindow::closeAisTest()
 {
-    OpenWindow::unwire(aisConnections);
-    OpenWindow::close(aisTestDlg);
+    OpenWindow::unwire(m_aisConnections);
+    OpenWindow::close(m_aisTestDlg);
 }
 
 void MainWindow::wireServiceDialog()
 {
-    ServiceDialog *d = serviceDlg;
-    serviceConnections = {
+    ServiceDialog *d = m_serviceDlg;
+    m_serviceConnections = {
         connect(d, &ServiceDialog::startFirmwareUpdate, this, &MainWindow::slotStartFirmwareUpdate),
         connect(d, &ServiceDialog::signalRequestStatusErrors, this, &MainWindow::slotRequestStatusErrors),
         connect(d, &ServiceDialog::signalClearStatusErrors, this, &MainWindow::slotClearStatusErrors),
-        connect(link, &NmeaSerialPort::signalKRStatusErrors, d, &ServiceDialog::slotStatusErrors),
-        connect(link, &NmeaSerialPort::signalKRSerial, d, &ServiceDialog::slotKRSerial),
+        connect(m_link, &NmeaSerialPort::signalKRStatusErrors, d, &ServiceDialog::slotStatusErrors),
+        connect(m_link, &NmeaSerialPort::signalKRSerial, d, &ServiceDialog::slotKRSerial),
         connect(d, &ServiceDialog::signalSendLockPassword, this, &MainWindow::slotSendLockPassword),
         connect(d, &ServiceDialog::signalSendUnlockPassword, this, &MainWindow::slotSendUnlockPassword),
         // Queued: these answers open a message box, a nested loop the link
         // must not be inside of.
-        connect(link, &NmeaSerialPort::signalKRSetPasswordAnswer, d, &ServiceDialog::slotKRSetPasswordAnswer,
+        connect(m_link, &NmeaSerialPort::signalKRSetPasswordAnswer, d, &ServiceDialog::slotKRSetPasswordAnswer,
                 Qt::QueuedConnection),
         connect(d, &ServiceDialog::signalSendRemovePassword, this, &MainWindow::slotSendRemovePassword),
         connect(d, &ServiceDialog::signalSendViewPassword, this, &MainWindow::slotKRViewPassword),
-        connect(link, &NmeaSerialPort::signalKRSendPassword, d, &ServiceDialog::slotKRLookPassword,
+        connect(m_link, &NmeaSerialPort::signalKRSendPassword, d, &ServiceDialog::slotKRLookPassword,
                 Qt::QueuedConnection),
         connect(d, &ServiceDialog::signalSendMode, this, &MainWindow::slotSendMode),
     };
@@ -117,26 +117,26 @@ void MainWindow::wireServiceDialog()
 
 void MainWindow::closeServiceDialog()
 {
-    OpenWindow::unwire(serviceConnections);
-    OpenWindow::close(serviceDlg);
+    OpenWindow::unwire(m_serviceConnections);
+    OpenWindow::close(m_serviceDlg);
 }
 
 void MainWindow::slotRequestStatusErrors(uint port)
 {
-    if (connected && link)
-        link->sendCommand(KRService::statusRequest(port));
+    if (m_connected && m_link)
+        m_link->sendCommand(KRService::statusRequest(port));
 }
 
 void MainWindow::slotClearStatusErrors()
 {
-    if (connected && link)
-        link->sendCommand(KR::line(KR::Sentence::StatusClear));
+    if (m_connected && m_link)
+        m_link->sendCommand(KR::line(KR::Sentence::StatusClear));
 }
 
 void MainWindow::sendTextCommand(KR::Sentence sentence, const QString &text)
 {
-    if (connected && link)
-        link->sendCommand(KR::compose(sentence, KR::Direction::ToRouter, text));
+    if (m_connected && m_link)
+        m_link->sendCommand(KR::compose(sentence, KR::Direction::ToRouter, text));
 }
 
 void MainWindow::slotSendLockPassword(QString password)
@@ -151,14 +151,14 @@ void MainWindow::slotSendUnlockPassword(QString password)
 
 void MainWindow::slotSendRemovePassword()
 {
-    if (connected && link)
-        link->sendCommand(KR::line(KR::Sentence::PasswordDelete));
+    if (m_connected && m_link)
+        m_link->sendCommand(KR::line(KR::Sentence::PasswordDelete));
 }
 
 void MainWindow::slotKRViewPassword()
 {
-    if (connected && link)
-        link->sendCommand(KR::line(KR::Sentence::PasswordView));
+    if (m_connected && m_link)
+        m_link->sendCommand(KR::line(KR::Sentence::PasswordView));
 }
 
 void MainWindow::slotSendMode(QString mode)
@@ -168,15 +168,15 @@ void MainWindow::slotSendMode(QString mode)
 
 void MainWindow::slotLockClicked()
 {
-    if (!connected || !routerLocked || !link)
+    if (!m_connected || !m_routerLocked || !m_link)
         return;
-    if (lockCode != 0) {
+    if (m_lockCode != 0) {
         // The indicator follows when the router reports its new status.
-        link->sendCommand(KR::line(KR::Sentence::LogOut));
+        m_link->sendCommand(KR::line(KR::Sentence::LogOut));
         return;
     }
-    const QPointer<EnterPasswordDialog> dialog = new EnterPasswordDialog(scale, this);
-    unlockDialog = dialog;
+    const QPointer<EnterPasswordDialog> dialog = new EnterPasswordDialog(m_scale, this);
+    m_unlockDialog = dialog;
     const int result = dialog->exec();
     // A lost connection deletes it.
     if (!dialog)

@@ -12,9 +12,9 @@
 void MainWindow::applySettings(const ToolSettings &settings)
 {
     // The window has just listed the ports; a port gone keeps the first.
-    const int port = comboBox_connect_port->findData(settings.port);
+    const int port = m_comboBoxConnectPort->findData(settings.port);
     if (port >= 0)
-        comboBox_connect_port->setCurrentIndex(port);
+        m_comboBoxConnectPort->setCurrentIndex(port);
     FileChooser::setFolder(FileChooser::Kind::Rules, settings.rulesFolder);
     FileChooser::setFolder(FileChooser::Kind::Firmware, settings.firmwareFolder);
     QList<QRect> screens;
@@ -22,7 +22,7 @@ void MainWindow::applySettings(const ToolSettings &settings)
         screens << screen->availableGeometry();
     if (const std::optional<QPoint> at = positionOnScreens(settings.position, size(), screens))
         move(*at);
-    if (settings.shortPreset && status->bigView())
+    if (settings.shortPreset && m_status->bigView())
         slotButSmallStatus();
 }
 
@@ -30,7 +30,7 @@ ToolSettings MainWindow::settings() const
 {
     ToolSettings settings;
     settings.port = selectedPort();
-    settings.shortPreset = !status->bigView();
+    settings.shortPreset = !m_status->bigView();
     settings.position = pos();
     settings.rulesFolder = FileChooser::folder(FileChooser::Kind::Rules);
     settings.firmwareFolder = FileChooser::folder(FileChooser::Kind::Firmware);

@@ -24,80 +24,80 @@ constexpr int loadMarkSide = 11;
 
 void MainWindow::setUpSurvey()
 {
-    surveyAction = new QAction(tr("Survey Inputs..."), this);
-    surveyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
-    surveyAction->setEnabled(false);
-    connect(surveyAction, &QAction::triggered, this, &MainWindow::slotSurveyInputs);
-    addAction(surveyAction);
+    m_surveyAction = new QAction(tr("Survey Inputs..."), this);
+    m_surveyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    m_surveyAction->setEnabled(false);
+    connect(m_surveyAction, &QAction::triggered, this, &MainWindow::slotSurveyInputs);
+    addAction(m_surveyAction);
     for (int p = 0; p < Kl9::PortCount; ++p) {
-        loadMarks[p] = new LoadMark(outputRows[p].button, Scaling::scaled(loadMarkSide, scale));
-        loadMarks[p]->setObjectName(QStringLiteral("loadMark_output_port_%1").arg(p));
+        m_loadMarks[p] = new LoadMark(m_outputRows[p].button, Scaling::scaled(loadMarkSide, m_scale));
+        m_loadMarks[p]->setObjectName(QStringLiteral("loadMark_output_port_%1").arg(p));
     }
 }
 
 SurveyDialog *MainWindow::surveyDialog() const
 {
-    return surveyDlg;
+    return m_surveyDlg;
 }
 
 void MainWindow::slotSurveyInputs()
 {
-    if (!connected || !link)
+    if (!m_connected || !m_link)
         return;
-    if (!surveyDlg) {
-        surveyDlg = new SurveyDialog(scale, this);
-        surveyDlg->setWindowModality(Qt::WindowModal);
-        if (lastSurvey) {
-            surveyDlg->setMsPerPort(lastSurvey->msPerPort);
-            surveyDlg->showResult(*lastSurvey, config);
+    if (!m_surveyDlg) {
+        m_surveyDlg = new SurveyDialog(m_scale, this);
+        m_surveyDlg->setWindowModality(Qt::WindowModal);
+        if (m_lastSurvey) {
+            m_surveyDlg->setMsPerPort(m_lastSurvey->msPerPort);
+            m_surveyDlg->showResult(*m_lastSurvey, m_config);
         }
-        connect(surveyDlg, &SurveyDialog::startRequested, this, &MainWindow::startSurvey);
-        connect(surveyDlg, &SurveyDialog::cancelRequested, this, [this] {
-            if (survey)
-                survey->cancel();
+        connect(m_surveyDlg, &SurveyDialog::startRequested, this, &MainWindow::startSurvey);
+        connect(m_surveyDlg, &SurveyDialog::cancelRequested, this, [this] {
+            if (m_survey)
+                m_survey->cancel();
         });
-        connect(surveyDlg, &QDialog::finished, surveyDlg, &QObject::deleteLater);
+        connect(m_surveyDlg, &QDialog::finished, m_surveyDlg, &QObject::deleteLater);
     }
-    surveyDlg->show();
-    surveyDlg->raise();
-    surveyDlg->activateWindow();
+    m_surveyDlg->show();
+    m_surveyDlg->raise();
+    m_surveyDlg->activateWindow();
 }
 
 void MainWindow::startSurvey(int msPerPort)
 {
-    if (survey || !connected || !link)
+    if (m_survey || !m_connected || !m_link)
         return;
-    survey = new InputSurvey(config, viewCode, msPerPort, [this](ViewCode code) { queueView(code); }, this);
-    connect(link, &NmeaSerialPort::signalKRPortView, survey, [this](uchar code) {
-        survey->viewServed(ViewCode::fromByte(code));
+    m_survey = new InputSurvey(m_config, m_viewCode, msPerPort, [this](ViewCode code) { queueView(code); }, this);
+    connect(m_link, &NmeaSerialPort::signalKRPortView, m_survey, [this](uchar code) {
+        m_survey->viewServed(ViewCode::fromByte(code));
     });
-    connect(link, &NmeaSerialPort::signalNMEA_receive, survey, &InputSurvey::lineReceived);
-    connect(survey, &InputSurvey::portStarted, this, [this](int port) {
-        if (surveyDlg)
-            surveyDlg->showRunning(port, config.inputs[port].name);
+    connect(m_link, &NmeaSerialPort::signalNMEA_receive, m_survey, &InputSurvey::lineReceived);
+    connect(m_survey, &InputSurvey::portStarted, this, [this](int port) {
+        if (m_surveyDlg)
+            m_surveyDlg->showRunning(port, m_config.inputs[port].name);
     });
-    connect(survey, &InputSurvey::finished, this, &MainWindow::surveyFinished);
-    survey->start();
+    connect(m_survey, &InputSurvey::finished, this, &MainWindow::surveyFinished);
+    m_survey->start();
 }
 
 void MainWindow::surveyFinished()
 {
-    const SurveyResult result = survey->result();
-    survey->deleteLater();
-    survey = nullptr;
+    const SurveyResult result = m_survey->result();
+    m_survey->deleteLater();
+    m_survey = nullptr;
     // A survey stopped before its first port leaves the last one standing.
     if (!result.ports.isEmpty()) {
-        lastSurvey = result;
+        m_lastSurvey = result;
         updateLoadMarks();
     }
-    if (surveyDlg)
-        surveyDlg->showResult(lastSurvey ? *lastSurvey : result, config);
+    if (m_surveyDlg)
+        m_surveyDlg->showResult(m_lastSurvey ? *m_lastSurvey : result, m_config);
 }
 
 void MainWindow::closeSurvey()
 {
-    if (survey) {
-        InputSurvey *stopping = survey;
+    if (m_survey) {
+        InputSurvey *stopping = m_survey;
         stopping->linkEnded();
         const QString said = surveyEndText(stopping->result());
         // After the teardown, which may have its own word first.
@@ -106,7 +106,7 @@ void MainWindow::closeSurvey()
                           tr("The connection ended during the input survey."), QMessageBox::Ok, said);
         });
     }
-    delete surveyDlg;
+    delete m_surveyDlg;
 }
 
 void MainWindow::updateLoadMarks()
@@ -114,24 +114,24 @@ void MainWindow::updateLoadMarks()
     for (int p = 0; p < Kl9::PortCount; ++p) {
         QString tip = outputPortToolTip(p);
         bool overloaded = false;
-        if (lastSurvey) {
-            const OutputLoad load = estimateOutputLoad(config, *lastSurvey, p);
+        if (m_lastSurvey) {
+            const OutputLoad load = estimateOutputLoad(m_config, *m_lastSurvey, p);
             overloaded = load.isOverloaded();
-            const QString breakdown = outputLoadText(load, config);
+            const QString breakdown = outputLoadText(load, m_config);
             if (!breakdown.isEmpty())
                 tip += QLatin1Char('\n') + breakdown;
         }
-        loadMarks[p]->setVisible(overloaded);
-        outputRows[p].button->setToolTip(tip);
+        m_loadMarks[p]->setVisible(overloaded);
+        m_outputRows[p].button->setToolTip(tip);
     }
 }
 
 void MainWindow::offerSeenSentences(FilterDialog &dialog, const ChannelRule &rule) const
 {
-    if (!lastSurvey || !Kl9::isPort(rule.mainInput))
+    if (!m_lastSurvey || !Kl9::isPort(rule.mainInput))
         return;
-    const QString &name = config.inputs[rule.mainInput].name;
+    const QString &name = m_config.inputs[rule.mainInput].name;
     const QString source = name.isEmpty() ? tr("input port %1").arg(rule.mainInput)
                                           : tr("input port %1 %2").arg(rule.mainInput).arg(name);
-    dialog.offerSeen(source, lastSurvey->formatters(rule.mainInput));
+    dialog.offerSeen(source, m_lastSurvey->formatters(rule.mainInput));
 }

@@ -25,35 +25,35 @@ QString renameHint()
 
 void MainWindow::setToolTips()
 {
-    comboBox_connect_port->setToolTip(tr("The serial port the router is on"));
-    pushButton_rescan_ports->setToolTip(tr("Look for serial ports again (F5)"));
-    pushButton_connect->setToolTip(tr("Connect to the router, or disconnect (Ctrl+Return)"));
-    pushButton_SaveEEPROM->setToolTip(tr("Send the whole board to the router and store it in its memory, "
+    m_comboBoxConnectPort->setToolTip(tr("The serial port the router is on"));
+    m_pushButtonRescanPorts->setToolTip(tr("Look for serial ports again (F5)"));
+    m_pushButtonConnect->setToolTip(tr("Connect to the router, or disconnect (Ctrl+Return)"));
+    m_pushButtonSaveEeprom->setToolTip(tr("Send the whole board to the router and store it in its memory, "
                                          "so that it keeps these rules after a restart"));
-    pushButton_SaveFile->setToolTip(tr("Save the board to a rules file (Ctrl+S)"));
-    pushButton_LoadFile->setToolTip(tr("Load a rules file onto the board, and into the router while connected "
+    m_pushButtonSaveFile->setToolTip(tr("Save the board to a rules file (Ctrl+S)"));
+    m_pushButtonLoadFile->setToolTip(tr("Load a rules file onto the board, and into the router while connected "
                                        "(Ctrl+O)"));
-    pushButton_Service->setToolTip(tr("Control-click while connected: the service functions"));
-    pushButton_return_input->setToolTip(tr("Take every input off the shown output port"));
+    m_pushButtonService->setToolTip(tr("Control-click while connected: the service functions"));
+    m_pushButtonReturnInput->setToolTip(tr("Take every input off the shown output port"));
 
-    label_kr40_status->setToolTip(tr("The state of the connection to the router"));
-    label_kr40_port->setToolTip(tr("Port: the router's port the tool is connected to"));
-    label_firmware_version->setToolTip(tr("The router's firmware version"));
-    label_firmware_mode->setToolTip(tr("The router's mode"));
-    label_kr40_errors->setToolTip(tr("s: the router's status code, as it reports it (0000 when all is well)"));
-    label_kr40_flash_page->setToolTip(tr("The flash bank the router runs from"));
+    m_labelKr40Status->setToolTip(tr("The state of the connection to the router"));
+    m_labelKr40Port->setToolTip(tr("Port: the router's port the tool is connected to"));
+    m_labelFirmwareVersion->setToolTip(tr("The router's firmware version"));
+    m_labelFirmwareMode->setToolTip(tr("The router's mode"));
+    m_labelKr40Errors->setToolTip(tr("s: the router's status code, as it reports it (0000 when all is well)"));
+    m_labelKr40FlashPage->setToolTip(tr("The flash bank the router runs from"));
 
     const QString rename = renameHint();
     for (int k = 0; k < Kl9::PortCount; ++k) {
-        outputRows[k].button->setToolTip(outputPortToolTip(k));
-        outputRows[k].speed->setToolTip(tr("The line speed of output port %1").arg(k));
-        inputPorts[k].panel->setToolTip(tr("Input port %1: drag its label onto a channel's Main or Reserve slot; "
+        m_outputRows[k].button->setToolTip(outputPortToolTip(k));
+        m_outputRows[k].speed->setToolTip(tr("The line speed of output port %1").arg(k));
+        m_inputPorts[k].panel->setToolTip(tr("Input port %1: drag its label onto a channel's Main or Reserve slot; "
                                            "click it to watch its traffic. ")
                                             .arg(k)
                                         + rename);
-        inputPorts[k].speedLabel->setToolTip(tr("The line speed of port %1, as set on output port %1").arg(k));
+        m_inputPorts[k].speedLabel->setToolTip(tr("The line speed of port %1, as set on output port %1").arg(k));
 
-        const ChannelRow &row = channelRows[k];
+        const ChannelRow &row = m_channelRows[k];
         row.number->setToolTip(tr("Channel %1: click to watch what it passes to the output port").arg(k));
         row.mainSlot->setToolTip(tr("Main: the input port whose sentences this channel passes to the output port. "
                                     "Drop an input port's label here."));
@@ -71,20 +71,20 @@ void MainWindow::setToolTips()
         row.hdrSet->setToolTip(tr("Change the talker header"));
     }
 
-    status->monitorList()->setToolTip(
+    m_status->monitorList()->setToolTip(
         tr("The newest lines of the watched port or channel; right-click to copy, record or count them"));
-    status->playButton()->setToolTip(tr("Pause or resume the monitor"));
-    status->viewSmallButton()->setToolTip(tr("Collapse the monitor to a strip"));
-    status->viewBigButton()->setToolTip(tr("Expand the monitor"));
-    status->viewSpeedButton()->setToolTip(tr("Show or hide the line speeds beside the input ports"));
-    status->receivePortLabel()->setToolTip(tr("The port or channel whose traffic the monitor shows"));
-    status->lockLabel()->setToolTip(tr("Click: red LOCK, enter the password to unlock the router; blue UNLOCK, "
+    m_status->playButton()->setToolTip(tr("Pause or resume the monitor"));
+    m_status->viewSmallButton()->setToolTip(tr("Collapse the monitor to a strip"));
+    m_status->viewBigButton()->setToolTip(tr("Expand the monitor"));
+    m_status->viewSpeedButton()->setToolTip(tr("Show or hide the line speeds beside the input ports"));
+    m_status->receivePortLabel()->setToolTip(tr("The port or channel whose traffic the monitor shows"));
+    m_status->lockLabel()->setToolTip(tr("Click: red LOCK, enter the password to unlock the router; blue UNLOCK, "
                                        "lock it again"));
-    status->notStoredLabel()->setToolTip(tr("The board differs from the rules the router has stored: Save Rules "
+    m_status->notStoredLabel()->setToolTip(tr("The board differs from the rules the router has stored: Save Rules "
                                             "in Router keeps them, a disconnect loses them"));
     const QString crs = tr("Sentences heard with a wrong checksum since connecting");
-    status->crsLabel()->setToolTip(crs);
-    status->crsErrorsCountLabel()->setToolTip(crs);
+    m_status->crsLabel()->setToolTip(crs);
+    m_status->crsErrorsCountLabel()->setToolTip(crs);
 }
 
 QString MainWindow::outputPortToolTip(int port) const

@@ -23,33 +23,33 @@ class BoardEdit : public QUndoCommand
 public:
     BoardEdit(MainWindow *window, const QString &text, RouterConfig before, RouterConfig after)
         : QUndoCommand(text)
-        , window(window)
-        , before(std::move(before))
-        , after(std::move(after))
+        , m_window(window)
+        , m_before(std::move(before))
+        , m_after(std::move(after))
     {
     }
 
-    void undo() override { window->replayEdit(after, before); }
+    void undo() override { m_window->replayEdit(m_after, m_before); }
     // The edit itself has already been done when the step is pushed.
     void redo() override
     {
-        if (done)
-            window->replayEdit(before, after);
-        done = true;
+        if (m_done)
+            m_window->replayEdit(m_before, m_after);
+        m_done = true;
     }
 
 private:
-    MainWindow *window;
-    RouterConfig before;
-    RouterConfig after;
-    bool done = false;
+    MainWindow *m_window;
+    RouterConfig m_before;
+    RouterConfig m_after;
+    bool m_done = false;
 };
 
-MainWindow::EditScope::EditScope(MainWindow *window, const QString &text)
-    : window(window)
-    , text(text)
-    , before(window->config)
-    , generation(window->editGeneration)
+MainWindow::EditScope::EditScope(MainWindow *owner, const QString &name)
+    : window(owner)
+    , text(name)
+    , before(owner->m_config)
+    , generation(owner->m_editGeneration)
 {
 }
 
@@ -60,39 +60,39 @@ MainWindow::EditScope::~EditScope()
 
 void MainWindow::setUpEditHistory()
 {
-    undoStack = new QUndoStack(this);
-    undoAction = undoStack->createUndoAction(this, tr("&Undo"));
-    undoAction->setShortcuts(QKeySequence::Undo);
-    redoAction = undoStack->createRedoAction(this, tr("&Redo"));
+    m_undoStack = new QUndoStack(this);
+    m_undoAction = m_undoStack->createUndoAction(this, tr("&Undo"));
+    m_undoAction->setShortcuts(QKeySequence::Undo);
+    m_redoAction = m_undoStack->createRedoAction(this, tr("&Redo"));
     // Ctrl+Shift+Z first, as menus show it on the Linux desktops, then the
     // platform's others (Ctrl+Y).
     QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
     const QKeySequence shiftZ(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
     redoKeys.removeAll(shiftZ);
     redoKeys.prepend(shiftZ);
-    redoAction->setShortcuts(redoKeys);
-    addAction(undoAction);
-    addAction(redoAction);
+    m_redoAction->setShortcuts(redoKeys);
+    addAction(m_undoAction);
+    addAction(m_redoAction);
 }
 
 void MainWindow::recordEdit(const EditScope &edit)
 {
     // A replayed step, a download or a file load is no edit of the user's;
     // nor is one whose model a download replaced meanwhile.
-    if (!editsPaused && edit.generation == editGeneration && edit.before != config)
-        undoStack->push(new BoardEdit(this, edit.text, edit.before, config));
+    if (!m_editsPaused && edit.generation == m_editGeneration && edit.before != m_config)
+        m_undoStack->push(new BoardEdit(this, edit.text, edit.before, m_config));
     updateStoredMark();
     updateLoadMarks();
 }
 
 void MainWindow::replayEdit(const RouterConfig &from, const RouterConfig &to)
 {
-    const QScopedValueRollback<bool> quiet(editsPaused, true);
-    const RouterConfig old = config;
-    applyChange(config, from, to);
-    if (connected && link) {
-        for (const QString &sentence : buildEditSentences(old, config))
-            link->sendCommand(sentence);
+    const QScopedValueRollback<bool> quiet(m_editsPaused, true);
+    const RouterConfig old = m_config;
+    applyChange(m_config, from, to);
+    if (m_connected && m_link) {
+        for (const QString &sentence : buildEditSentences(old, m_config))
+            m_link->sendCommand(sentence);
     }
     // The speed commands went out above; the selectors only show them.
     showSpeedsChangedFrom(old);
@@ -103,47 +103,47 @@ void MainWindow::replayEdit(const RouterConfig &from, const RouterConfig &to)
 void MainWindow::showSpeedsChangedFrom(const RouterConfig &old)
 {
     for (int p = 0; p < Kl9::PortCount; ++p) {
-        const quint32 speed = config.outputs[p].speed;
+        const quint32 speed = m_config.outputs[p].speed;
         if (speed == old.outputs[p].speed)
             continue;
-        const QSignalBlocker blocker(outputRows[p].speed);
-        outputRows[p].speed->setCurrentIndex(Kl9::speedIndex(speed));
-        inputPorts[p].speedLabel->setText(QString::number(speed));
+        const QSignalBlocker blocker(m_outputRows[p].speed);
+        m_outputRows[p].speed->setCurrentIndex(Kl9::speedIndex(speed));
+        m_inputPorts[p].speedLabel->setText(QString::number(speed));
     }
 }
 
 void MainWindow::clearEditHistory()
 {
-    ++editGeneration;
-    undoStack->clear();
+    ++m_editGeneration;
+    m_undoStack->clear();
 }
 
 void MainWindow::setStoredRules(const std::optional<RouterConfig> &rules)
 {
-    storedRules = rules;
-    rulesUnsure = false;
+    m_storedRules = rules;
+    m_rulesUnsure = false;
     updateStoredMark();
 }
 
 bool MainWindow::hasUnstoredChanges() const
 {
-    return connected && (rulesUnsure || (storedRules && *storedRules != config));
+    return m_connected && (m_rulesUnsure || (m_storedRules && *m_storedRules != m_config));
 }
 
 void MainWindow::updateStoredMark()
 {
     const bool unstored = hasUnstoredChanges();
-    setWindowTitle(unstored ? baseTitle + QLatin1Char('*') : baseTitle);
-    status->notStoredLabel()->setVisible(unstored);
+    setWindowTitle(unstored ? m_baseTitle + QLatin1Char('*') : m_baseTitle);
+    m_status->notStoredLabel()->setVisible(unstored);
 }
 
 QString MainWindow::unstoredChangesText() const
 {
     if (!hasUnstoredChanges())
         return QString();
-    if (rulesUnsure)
+    if (m_rulesUnsure)
         return tr("The router may run part of an upload that was cut off; it goes back to its stored rules.");
-    const int ports = differingOutputPorts(*storedRules, config);
+    const int ports = differingOutputPorts(*m_storedRules, m_config);
     if (ports == 0)
         return tr("The sentence table or the input port names differ from the rules stored in the router; the "
                   "changes will be lost.");

@@ -49,14 +49,14 @@ bool passes(const SentenceTable &table, const ChannelRule &rule, const QString &
 void Tally::add(const QString &sentence)
 {
     const Judged judged = judge(sentence);
-    std::array<quint64, 2> &counts = bytes[judged.formatter];
+    std::array<quint64, 2> &counts = m_bytes[judged.formatter];
     counts[judged.rightChecksum] += TrafficStats::lineBytes(sentence);
 }
 
 quint64 Tally::passedBytes(const SentenceTable &table, const ChannelRule &rule) const
 {
     quint64 sum = 0;
-    for (auto at = bytes.cbegin(); at != bytes.cend(); ++at) {
+    for (auto at = m_bytes.cbegin(); at != m_bytes.cend(); ++at) {
         for (const bool right : {false, true}) {
             if (passes(table, rule, Judged{at.key(), right}))
                 sum += at.value()[right];

@@ -52,7 +52,7 @@ public:
     quint64 passedBytes(const SentenceTable &table, const ChannelRule &rule) const;
 
 private:
-    QHash<QString, std::array<quint64, 2>> bytes; // by formatter, then right checksum
+    QHash<QString, std::array<quint64, 2>> m_bytes; // by formatter, then right checksum
 };
 
 } // namespace ChannelFilter

@@ -84,34 +84,34 @@ void DownloadTally::note(quint32 &cells, int bit, int count)
 void DownloadTally::noteRule(uchar port, int channel)
 {
     if (Kl9::isPort(port))
-        note(rules[port], channel, Kl9::ChannelCount);
+        note(m_rules[port], channel, Kl9::ChannelCount);
 }
 
 void DownloadTally::noteFilterMask(uchar port, int channel)
 {
     if (Kl9::isPort(port))
-        note(masks[port], channel, Kl9::ChannelCount);
+        note(m_masks[port], channel, Kl9::ChannelCount);
 }
 
 void DownloadTally::noteHeader(uchar port, int channel)
 {
     if (Kl9::isPort(port))
-        note(headers[port], channel, Kl9::ChannelCount);
+        note(m_headers[port], channel, Kl9::ChannelCount);
 }
 
 void DownloadTally::noteFilterStr(uchar index)
 {
-    note(table, index, Kl9::TableSize);
+    note(m_table, index, Kl9::TableSize);
 }
 
 void DownloadTally::notePortName(bool output, uchar port)
 {
-    note(names[output ? 1 : 0], port, Kl9::PortCount);
+    note(m_names[output ? 1 : 0], port, Kl9::PortCount);
 }
 
 void DownloadTally::notePortSpeed(uchar port)
 {
-    note(speeds, port, Kl9::PortCount);
+    note(m_speeds, port, Kl9::PortCount);
 }
 
 namespace {
@@ -151,24 +151,24 @@ QString DownloadTally::missing() const
     const int allChannels = Kl9::ChannelCount;
     for (int port = 0; port < Kl9::PortCount; ++port) {
         const QString output = QStringLiteral("output port %1").arg(port);
-        if (!allHeard(rules[port], 0, allChannels))
+        if (!allHeard(m_rules[port], 0, allChannels))
             gap(Sentence::Rules, output);
         for (int first = 0; first < allChannels; first += MaskGroup) {
-            if (!allHeard(masks[port], first, MaskGroup))
+            if (!allHeard(m_masks[port], first, MaskGroup))
                 gap(Sentence::FilterMasks, QStringLiteral("%1, channels %2").arg(output, range(first, MaskGroup)));
         }
-        if (!allHeard(headers[port], 0, allChannels))
+        if (!allHeard(m_headers[port], 0, allChannels))
             gap(Sentence::Headers, output);
-        if (!allHeard(speeds, port, 1))
+        if (!allHeard(m_speeds, port, 1))
             gap(Sentence::PortSpeed, output);
     }
     for (int first = 0; first < Kl9::TableSize; first += TableGroup) {
-        if (!allHeard(table, first, TableGroup))
+        if (!allHeard(m_table, first, TableGroup))
             gap(Sentence::SentenceTable, QStringLiteral("entries %1").arg(range(first, TableGroup)));
     }
     for (const bool output : {true, false}) {
         for (int first = 0; first < Kl9::PortCount; first += NameGroup) {
-            if (!allHeard(names[output ? 1 : 0], first, NameGroup))
+            if (!allHeard(m_names[output ? 1 : 0], first, NameGroup))
                 gap(Sentence::PortNames, QStringLiteral("%1 ports %2")
                                              .arg(output ? QLatin1String("output") : QLatin1String("input"),
                                                   range(first, NameGroup)));

@@ -59,12 +59,12 @@ private:
     static void note(quint32 &cells, int bit, int count);
 
     // One bit a value: a channel of an output port, a port, a table entry.
-    quint32 rules[Kl9::PortCount] = {};
-    quint32 masks[Kl9::PortCount] = {};
-    quint32 headers[Kl9::PortCount] = {};
-    quint32 speeds = 0;
-    quint32 table = 0;
-    quint32 names[2] = {}; // input ports, output ports
+    quint32 m_rules[Kl9::PortCount] = {};
+    quint32 m_masks[Kl9::PortCount] = {};
+    quint32 m_headers[Kl9::PortCount] = {};
+    quint32 m_speeds = 0;
+    quint32 m_table = 0;
+    quint32 m_names[2] = {}; // input ports, output ports
 };
 
 // So many downloads before a connection gives up on an incomplete one.

@@ -8,7 +8,7 @@
 FirmwareTransfer::FirmwareTransfer(QObject *parent)
     : QObject(parent)
 {
-    connect(&watchdog, &QTimer::timeout, this, [this] { fail(tr("Error: Firmware update timeout")); });
+    connect(&m_watchdog, &QTimer::timeout, this, [this] { fail(tr("Error: Firmware update timeout")); });
 }
 
 void FirmwareTransfer::start(NmeaSerialPort *port, const QByteArray &firmware)
@@ -16,9 +16,9 @@ void FirmwareTransfer::start(NmeaSerialPort *port, const QByteArray &firmware)
     if (!port || firmware.isEmpty())
         return;
     stop();
-    link = port;
-    image = firmware;
-    wiring = {
+    m_link = port;
+    m_image = firmware;
+    m_wiring = {
         connect(port, &NmeaSerialPort::signalKRReadyFirmwareUpdate, this, &FirmwareTransfer::ready),
         connect(port, &NmeaSerialPort::signalKRFwPacket, this, &FirmwareTransfer::acknowledged),
         connect(port, &NmeaSerialPort::signalKRFwError, this, &FirmwareTransfer::routerError),
@@ -29,35 +29,35 @@ void FirmwareTransfer::start(NmeaSerialPort *port, const QByteArray &firmware)
 
 void FirmwareTransfer::stop()
 {
-    for (const QMetaObject::Connection &c : qAsConst(wiring))
+    for (const QMetaObject::Connection &c : qAsConst(m_wiring))
         disconnect(c);
-    wiring.clear();
-    watchdog.stop();
-    image.clear();
-    packet = 0;
-    link = nullptr;
+    m_wiring.clear();
+    m_watchdog.stop();
+    m_image.clear();
+    m_packet = 0;
+    m_link = nullptr;
 }
 
 void FirmwareTransfer::ready()
 {
-    packet = 1;
+    m_packet = 1;
     QString sentence;
-    if (buildFwpSentence(&image, sentence, 1) == FwpBuilt)
+    if (buildFwpSentence(&m_image, sentence, 1) == FwpBuilt)
         send(sentence);
 }
 
 void FirmwareTransfer::acknowledged(uint number)
 {
-    if (number != uint(packet)) {
+    if (number != uint(m_packet)) {
         fail(tr("Error firmware update. code: -1"));
         return;
     }
-    packet = int(number) + 1;
+    m_packet = int(number) + 1;
     QString sentence;
-    switch (buildFwpSentence(&image, sentence, uint(packet))) {
+    switch (buildFwpSentence(&m_image, sentence, uint(m_packet))) {
     case FwpBuilt:
         send(sentence);
-        emit progressed(FirmwareFile::progress(packet, image.size()));
+        emit progressed(FirmwareFile::progress(m_packet, m_image.size()));
         return;
     case FwpPastEnd:
         send(KR::line(KR::Sentence::FirmwareFinish));
@@ -75,12 +75,12 @@ void FirmwareTransfer::routerError(uint code)
 
 void FirmwareTransfer::imageAccepted()
 {
-    if (!link)
+    if (!m_link)
         return;
-    link->sendCommand(KR::line(KR::Sentence::FirmwareWrite));
+    m_link->sendCommand(KR::line(KR::Sentence::FirmwareWrite));
     // The router reboots: its silence must not end the link before the
     // command is out.
-    link->suspendLinkCheck();
+    m_link->suspendLinkCheck();
     stop();
     emit accepted();
 }
@@ -93,8 +93,8 @@ void FirmwareTransfer::fail(const QString &message)
 
 void FirmwareTransfer::send(const QString &sentence)
 {
-    if (!link)
+    if (!m_link)
         return;
-    watchdog.start(watchdogMs);
-    link->sendCommand(sentence);
+    m_watchdog.start(m_watchdogMs);
+    m_link->sendCommand(sentence);
 }

@@ -35,7 +35,7 @@ public:
     explicit FirmwareTransfer(QObject *parent = nullptr);
 
     // Tests shorten it; a running watchdog keeps its period until its next step.
-    void setWatchdog(int ms) { watchdogMs = ms; }
+    void setWatchdog(int ms) { m_watchdogMs = ms; }
 
     // Queues the start command and follows the router's answers on link.
     // Nothing happens for an empty image.
@@ -44,7 +44,7 @@ public:
     void stop();
 
     // The packet last sent; 0 while none is.
-    int packetNumber() const { return packet; }
+    int packetNumber() const { return m_packet; }
 
 signals:
     // After each packet sent but the first: the packets sent as a share of
@@ -65,10 +65,10 @@ private:
     // Sends one more step under a fresh watchdog period.
     void send(const QString &sentence);
 
-    QPointer<NmeaSerialPort> link;
-    QByteArray image;
-    int packet = 0;
-    int watchdogMs = WatchdogMs;
-    QTimer watchdog;
-    QList<QMetaObject::Connection> wiring;
+    QPointer<NmeaSerialPort> m_link;
+    QByteArray m_image;
+    int m_packet = 0;
+    int m_watchdogMs = WatchdogMs;
+    QTimer m_watchdog;
+    QList<QMetaObject::Connection> m_wiring;
 };

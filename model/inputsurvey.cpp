@@ -59,96 +59,96 @@ QList<FormatterRate> SurveyResult::formatters(int input) const
 
 InputSurvey::InputSurvey(const RouterConfig &config, ViewCode before, int msPerPort, ViewStep step, QObject *parent)
     : QObject(parent)
-    , config(config)
-    , before(before)
-    , step(std::move(step))
+    , m_config(config)
+    , m_before(before)
+    , m_step(std::move(step))
 {
-    outcome.msPerPort = msPerPort;
-    serveTimer.setSingleShot(true);
-    serveTimer.setInterval(ServeWaitMs);
-    portTimer.setSingleShot(true);
-    portTimer.setInterval(msPerPort);
-    connect(&serveTimer, &QTimer::timeout, this, &InputSurvey::portDone);
-    connect(&portTimer, &QTimer::timeout, this, [this] {
-        current.endMs = clock.elapsed();
+    m_outcome.msPerPort = msPerPort;
+    m_serveTimer.setSingleShot(true);
+    m_serveTimer.setInterval(ServeWaitMs);
+    m_portTimer.setSingleShot(true);
+    m_portTimer.setInterval(msPerPort);
+    connect(&m_serveTimer, &QTimer::timeout, this, &InputSurvey::portDone);
+    connect(&m_portTimer, &QTimer::timeout, this, [this] {
+        m_current.endMs = m_clock.elapsed();
         portDone();
     });
 }
 
 void InputSurvey::start()
 {
-    if (running)
+    if (m_running)
         return;
-    running = true;
-    next = 0;
-    outcome.ports.clear();
-    outcome.end = SurveyResult::End::Complete;
-    clock.start();
+    m_running = true;
+    m_next = 0;
+    m_outcome.ports.clear();
+    m_outcome.end = SurveyResult::End::Complete;
+    m_clock.start();
     viewNext();
 }
 
 void InputSurvey::viewNext()
 {
-    if (next >= Kl9::PortCount) {
+    if (m_next >= Kl9::PortCount) {
         stop(SurveyResult::End::Complete, true);
         return;
     }
-    current = SurveyedPort();
-    current.port = next;
-    current.name = config.inputs[next].name;
-    current.speed = config.outputs[next].speed;
-    counting = false;
-    emit portStarted(next);
-    step(ViewCode::inputPort(next));
-    serveTimer.start();
+    m_current = SurveyedPort();
+    m_current.port = m_next;
+    m_current.name = m_config.inputs[m_next].name;
+    m_current.speed = m_config.outputs[m_next].speed;
+    m_counting = false;
+    emit portStarted(m_next);
+    m_step(ViewCode::inputPort(m_next));
+    m_serveTimer.start();
 }
 
 void InputSurvey::viewServed(ViewCode code)
 {
-    if (!running || counting || code != ViewCode::inputPort(next))
+    if (!m_running || m_counting || code != ViewCode::inputPort(m_next))
         return;
-    serveTimer.stop();
-    counting = true;
-    current.viewed = true;
-    current.stats = TrafficStats(clock.elapsed());
-    portTimer.start();
+    m_serveTimer.stop();
+    m_counting = true;
+    m_current.viewed = true;
+    m_current.stats = TrafficStats(m_clock.elapsed());
+    m_portTimer.start();
 }
 
 void InputSurvey::lineReceived(const QString &line)
 {
-    if (counting)
-        current.add(TrafficLog::withoutLineEnd(line));
+    if (m_counting)
+        m_current.add(TrafficLog::withoutLineEnd(line));
 }
 
 void InputSurvey::portDone()
 {
-    counting = false;
-    outcome.ports.append(current);
-    ++next;
+    m_counting = false;
+    m_outcome.ports.append(m_current);
+    ++m_next;
     viewNext();
 }
 
 void InputSurvey::cancel()
 {
-    if (running)
+    if (m_running)
         stop(SurveyResult::End::Cancelled, true);
 }
 
 void InputSurvey::linkEnded()
 {
-    if (running)
+    if (m_running)
         stop(SurveyResult::End::LinkEnded, false);
 }
 
 void InputSurvey::stop(SurveyResult::End end, bool restoreView)
 {
-    serveTimer.stop();
-    portTimer.stop();
-    running = false;
-    counting = false;
-    outcome.end = end;
+    m_serveTimer.stop();
+    m_portTimer.stop();
+    m_running = false;
+    m_counting = false;
+    m_outcome.end = end;
     if (restoreView)
-        step(before);
+        m_step(m_before);
     emit finished();
 }
 

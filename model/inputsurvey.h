@@ -98,10 +98,10 @@ public:
     void viewServed(ViewCode code);
     void lineReceived(const QString &line);
 
-    bool isRunning() const { return running; }
+    bool isRunning() const { return m_running; }
     // The input port being viewed, -1 when not running.
-    int currentPort() const { return running ? next : -1; }
-    const SurveyResult &result() const { return outcome; }
+    int currentPort() const { return m_running ? m_next : -1; }
+    const SurveyResult &result() const { return m_outcome; }
 
 signals:
     void portStarted(int port);
@@ -112,17 +112,17 @@ private:
     void portDone();
     void stop(SurveyResult::End end, bool restoreView);
 
-    RouterConfig config;
-    ViewCode before;
-    ViewStep step;
-    SurveyResult outcome;
-    QElapsedTimer clock;
-    QTimer serveTimer;
-    QTimer portTimer;
-    SurveyedPort current;
-    int next = 0;
-    bool running = false;
-    bool counting = false;
+    RouterConfig m_config;
+    ViewCode m_before;
+    ViewStep m_step;
+    SurveyResult m_outcome;
+    QElapsedTimer m_clock;
+    QTimer m_serveTimer;
+    QTimer m_portTimer;
+    SurveyedPort m_current;
+    int m_next = 0;
+    bool m_running = false;
+    bool m_counting = false;
 };
 
 // A row of the survey's tables, as the window shows it and the text lines

@@ -60,15 +60,15 @@ bool appendChannel(QByteArray &out, const ChannelRule &rule)
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &bytes) : bytes(bytes) {}
+    explicit Reader(const QByteArray &bytes) : m_bytes(bytes) {}
 
     // A fixed field: false when the file ends inside it.
     bool take(int size, QByteArray *out)
     {
-        if (bytes.size() - pos < size)
+        if (m_bytes.size() - m_pos < size)
             return false;
-        *out = bytes.mid(pos, size);
-        pos += size;
+        *out = m_bytes.mid(m_pos, size);
+        m_pos += size;
         return true;
     }
 
@@ -94,20 +94,20 @@ public:
     // goes on right after that zero byte, wherever the read stopped.
     QString name()
     {
-        QByteArray text = bytes.mid(pos, Kl9::NameLength);
+        QByteArray text = m_bytes.mid(m_pos, Kl9::NameLength);
         const int lineFeed = text.indexOf('\n');
         if (lineFeed >= 0)
             text.truncate(lineFeed + 1);
         const int zero = text.indexOf('\0');
         if (zero >= 0)
             text.truncate(zero);
-        pos += text.size() + 1;
+        m_pos += text.size() + 1;
         return sanitizedPortName(QString::fromUtf8(text));
     }
 
 private:
-    const QByteArray &bytes;
-    int pos = 0;
+    const QByteArray &m_bytes;
+    int m_pos = 0;
 };
 
 bool readChannel(Reader &in, ChannelRule &rule)

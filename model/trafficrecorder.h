@@ -27,17 +27,17 @@ public:
     bool record(const QDateTime &received, ViewCode view, const QString &sentence);
     void stop();
 
-    bool isRecording() const { return file.isOpen(); }
-    QString fileName() const { return file.fileName(); }
+    bool isRecording() const { return m_file.isOpen(); }
+    QString fileName() const { return m_file.fileName(); }
     // Lines written since the last start.
-    quint64 lines() const { return written; }
+    quint64 lines() const { return m_written; }
     // What it holds that the system has not taken yet.
-    qint64 bufferedBytes() const { return file.bytesToWrite(); }
+    qint64 bufferedBytes() const { return m_file.bytesToWrite(); }
     // Why the last start or recording failed; empty when none did.
-    QString error() const { return failure; }
+    QString error() const { return m_failure; }
 
 private:
-    QFile file;
-    quint64 written = 0;
-    QString failure;
+    QFile m_file;
+    quint64 m_written = 0;
+    QString m_failure;
 };

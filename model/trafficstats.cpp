@@ -57,23 +57,23 @@ void TrafficStats::add(const QString &sentence)
     const auto holds = [&key](QList<Kind>::iterator at, QList<Kind>::iterator end) {
         return at != end && at->talker == key.talker && at->formatter == key.formatter;
     };
-    auto at = std::lower_bound(table.begin(), table.end(), key, before);
-    if (!holds(at, table.end())) {
-        if (table.size() >= MaxKinds) {
+    auto at = std::lower_bound(m_table.begin(), m_table.end(), key, before);
+    if (!holds(at, m_table.end())) {
+        if (m_table.size() >= MaxKinds) {
             key = Kind();
-            at = std::lower_bound(table.begin(), table.end(), key, before);
+            at = std::lower_bound(m_table.begin(), m_table.end(), key, before);
         }
-        if (!holds(at, table.end()))
-            at = table.insert(at, key);
+        if (!holds(at, m_table.end()))
+            at = m_table.insert(at, key);
     }
     const quint64 size = lineBytes(sentence);
     const bool bad = hasCrs(sentence) && !checkCrs(sentence);
     ++at->count;
     at->bytes += size;
     at->badChecksums += bad;
-    ++totalLines;
-    totalBytes += size;
-    totalBad += bad;
+    ++m_totalLines;
+    m_totalBytes += size;
+    m_totalBad += bad;
 }
 
 void TrafficStats::reset(qint64 nowMs)
@@ -83,11 +83,11 @@ void TrafficStats::reset(qint64 nowMs)
 
 QList<TrafficStats::Kind> TrafficStats::kinds() const
 {
-    return table;
+    return m_table;
 }
 
 double TrafficStats::perSecond(quint64 amount, qint64 nowMs) const
 {
-    const qint64 elapsed = nowMs - since;
+    const qint64 elapsed = nowMs - m_since;
     return elapsed > 0 ? double(amount) * 1000.0 / double(elapsed) : 0.0;
 }

@@ -26,7 +26,7 @@ public:
         quint64 badChecksums = 0;
     };
 
-    explicit TrafficStats(qint64 startMs = 0) : since(startMs) {}
+    explicit TrafficStats(qint64 startMs = 0) : m_since(startMs) {}
 
     // A sentence as received, without its line end.
     void add(const QString &sentence);
@@ -34,13 +34,13 @@ public:
 
     // By talker, then formatter.
     QList<Kind> kinds() const;
-    quint64 lines() const { return totalLines; }
-    quint64 bytes() const { return totalBytes; }
-    quint64 badChecksums() const { return totalBad; }
+    quint64 lines() const { return m_totalLines; }
+    quint64 bytes() const { return m_totalBytes; }
+    quint64 badChecksums() const { return m_totalBad; }
 
     // Per second between the last reset and nowMs; 0 before any time passed.
     double perSecond(quint64 amount, qint64 nowMs) const;
-    qint64 startMs() const { return since; }
+    qint64 startMs() const { return m_since; }
 
     // The bytes a sentence took on the line, CR LF included.
     static quint64 lineBytes(const QString &sentence);
@@ -48,9 +48,9 @@ public:
     static void classify(const QString &sentence, QString *talker, QString *formatter);
 
 private:
-    qint64 since;
-    QList<Kind> table; // sorted by talker, then formatter
-    quint64 totalLines = 0;
-    quint64 totalBytes = 0;
-    quint64 totalBad = 0;
+    qint64 m_since;
+    QList<Kind> m_table; // sorted by talker, then formatter
+    quint64 m_totalLines = 0;
+    quint64 m_totalBytes = 0;
+    quint64 m_totalBad = 0;
 };

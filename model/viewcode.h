@@ -25,11 +25,11 @@ public:
     static constexpr ViewCode channel(int port, int channel) { return halves(port, channel); }
     static constexpr ViewCode inputPort(int port) { return halves(Whole, port); }
 
-    constexpr unsigned char byte() const { return value; }
-    constexpr unsigned char high() const { return value >> 4; }
-    constexpr unsigned char low() const { return value & Whole; }
+    constexpr unsigned char byte() const { return m_value; }
+    constexpr unsigned char high() const { return m_value >> 4; }
+    constexpr unsigned char low() const { return m_value & Whole; }
 
-    constexpr bool isNothing() const { return value == NothingByte; }
+    constexpr bool isNothing() const { return m_value == NothingByte; }
     constexpr bool isInputPort() const { return high() == Whole && low() != Whole; }
     constexpr bool isOutputPort() const { return high() != Whole && low() == Whole; }
     constexpr bool isChannel() const { return high() != Whole && low() != Whole; }
@@ -47,16 +47,16 @@ public:
     // empty for nothing.
     QString tag() const;
 
-    constexpr bool operator==(ViewCode other) const { return value == other.value; }
-    constexpr bool operator!=(ViewCode other) const { return value != other.value; }
+    constexpr bool operator==(ViewCode other) const { return m_value == other.m_value; }
+    constexpr bool operator!=(ViewCode other) const { return m_value != other.m_value; }
 
 private:
     static constexpr unsigned char Whole = 0x0F;
-    constexpr explicit ViewCode(unsigned char byte) : value(byte) {}
+    constexpr explicit ViewCode(unsigned char byte) : m_value(byte) {}
     static constexpr ViewCode halves(int high, int low)
     {
         return ViewCode(static_cast<unsigned char>((high & Whole) << 4 | (low & Whole)));
     }
 
-    unsigned char value = NothingByte;
+    unsigned char m_value = NothingByte;
 };

@@ -24,31 +24,31 @@ public:
         for (qint64 i = 0; i < size; ++i) {
             const char c = data[i];
             if (c == '$' || c == '!') {
-                buffer[0] = c;
-                length = 1;
-            } else if (length == 0) {
+                m_buffer[0] = c;
+                m_length = 1;
+            } else if (m_length == 0) {
                 continue;
             } else {
-                buffer[length++] = c;
+                m_buffer[m_length++] = c;
                 if (c == '\n') {
                     QString line;
                     if (completeLine(&line))
                         deliver(line);
-                } else if (length > MaxLine - 1) {
-                    length = 0;
+                } else if (m_length > MaxLine - 1) {
+                    m_length = 0;
                 }
             }
         }
     }
 
-    void clear() { length = 0; }
-    int pending() const { return length; }
+    void clear() { m_length = 0; }
+    int pending() const { return m_length; }
 
 private:
     // Decodes the finished line into *line and empties the buffer; false when
     // the line is to be dropped.
     bool completeLine(QString *line);
 
-    char buffer[MaxLine];
-    int length = 0;
+    char m_buffer[MaxLine];
+    int m_length = 0;
 };

@@ -59,99 +59,99 @@ NmeaSerialPort::~NmeaSerialPort()
 
 void NmeaSerialPort::openPort(const QString &name)
 {
-    if (established)
+    if (m_established)
         closePort();
-    portName = name;
-    closed = false;
+    m_portName = name;
+    m_closed = false;
 
-    serialPort = new QSerialPort;
+    m_serialPort = new QSerialPort;
     // The serial port's lock file is named after what it opens: by the
     // device itself, a second program that takes another name of it (a
     // by-id link, the pseudo-terminal behind a virtual port) finds the lock.
-    const QString device = PortList::devicePath(portName);
-    serialPort->setPortName(device);
-    serialPort->setBaudRate(firstSpeed);
-    serialPort->setDataBits(QSerialPort::Data8);
-    serialPort->setParity(QSerialPort::NoParity);
-    serialPort->setStopBits(QSerialPort::OneStop);
-    serialPort->setFlowControl(QSerialPort::NoFlowControl);
+    const QString device = PortList::devicePath(m_portName);
+    m_serialPort->setPortName(device);
+    m_serialPort->setBaudRate(firstSpeed);
+    m_serialPort->setDataBits(QSerialPort::Data8);
+    m_serialPort->setParity(QSerialPort::NoParity);
+    m_serialPort->setStopBits(QSerialPort::OneStop);
+    m_serialPort->setFlowControl(QSerialPort::NoFlowControl);
 
-    sendTimer = new QTimer;
-    connectTimer = new QTimer;
-    confirmTimer = new QTimer;
+    m_sendTimer = new QTimer;
+    m_connectTimer = new QTimer;
+    m_confirmTimer = new QTimer;
     applyTiming();
-    established = false;
-    confirmPending = false;
-    checkSuspended = false;
-    connectStep = 0;
-    badConnectAnswer = false;
-    unusableConnectAnswer = false;
+    m_established = false;
+    m_confirmPending = false;
+    m_checkSuspended = false;
+    m_connectStep = 0;
+    m_badConnectAnswer = false;
+    m_unusableConnectAnswer = false;
 
-    openConnections = {
+    m_openConnections = {
         connect(this, &NmeaSerialPort::signalKRNMEA_receive, this, &NmeaSerialPort::slot_KRNMEA),
-        connect(sendTimer, &QTimer::timeout, this, &NmeaSerialPort::slot_send_timer),
-        connect(connectTimer, &QTimer::timeout, this, &NmeaSerialPort::slot_connect_timer),
-        connect(confirmTimer, &QTimer::timeout, this, &NmeaSerialPort::slot_confirm_timer),
-        connect(serialPort, &QSerialPort::readyRead, this, &NmeaSerialPort::slot_ReadyRead),
+        connect(m_sendTimer, &QTimer::timeout, this, &NmeaSerialPort::slot_send_timer),
+        connect(m_connectTimer, &QTimer::timeout, this, &NmeaSerialPort::slot_connect_timer),
+        connect(m_confirmTimer, &QTimer::timeout, this, &NmeaSerialPort::slot_confirm_timer),
+        connect(m_serialPort, &QSerialPort::readyRead, this, &NmeaSerialPort::slot_ReadyRead),
         // Queued: the error is raised from inside QSerialPort calls, which
         // must not find their port closed under them.
-        connect(serialPort, &QSerialPort::errorOccurred, this, &NmeaSerialPort::slot_port_error,
+        connect(m_serialPort, &QSerialPort::errorOccurred, this, &NmeaSerialPort::slot_port_error,
                 Qt::QueuedConnection),
     };
 
-    if (!serialPort->open(QIODevice::ReadWrite)) {
-        openError = serialPort->errorString();
+    if (!m_serialPort->open(QIODevice::ReadWrite)) {
+        m_openError = m_serialPort->errorString();
         // A device another program holds is refused as a permission error
         // too: the group is only the answer when the user may not open it.
-        const bool refused = serialPort->error() == QSerialPort::PermissionError;
-        openErrorPermission = refused && !PortLock::mayOpen(device);
-        if (refused && !openErrorPermission)
-            openError = PortLock::inUseText(device);
+        const bool refused = m_serialPort->error() == QSerialPort::PermissionError;
+        m_openErrorPermission = refused && !PortLock::mayOpen(device);
+        if (refused && !m_openErrorPermission)
+            m_openError = PortLock::inUseText(device);
         emit signalKRConnectionProgress(100);
         emit signalErrorOpenPort();
         return;
     }
     // Some drivers only take the line settings once the device is open.
-    serialPort->setBaudRate(firstSpeed);
+    m_serialPort->setBaudRate(firstSpeed);
 
-    connectTimer->start();
+    m_connectTimer->start();
     sendCommand(connectRequest);
 }
 
 void NmeaSerialPort::closePort()
 {
-    established = false;
-    closed = true;
-    for (QTimer *timer : {sendTimer, connectTimer, confirmTimer}) {
+    m_established = false;
+    m_closed = true;
+    for (QTimer *timer : {m_sendTimer, m_connectTimer, m_confirmTimer}) {
         if (timer) {
             timer->stop();
             timer->deleteLater();
         }
     }
-    sendTimer = connectTimer = confirmTimer = nullptr;
-    checkSuspended = false;
+    m_sendTimer = m_connectTimer = m_confirmTimer = nullptr;
+    m_checkSuspended = false;
 
-    for (const QMetaObject::Connection &c : qAsConst(openConnections))
+    for (const QMetaObject::Connection &c : qAsConst(m_openConnections))
         disconnect(c);
-    openConnections.clear();
+    m_openConnections.clear();
 
-    if (serialPort) {
-        serialPort->close();
-        serialPort->deleteLater();
-        serialPort = nullptr;
+    if (m_serialPort) {
+        m_serialPort->close();
+        m_serialPort->deleteLater();
+        m_serialPort = nullptr;
     }
-    lineBuffer.clear();
+    m_lineBuffer.clear();
 }
 
 bool NmeaSerialPort::sendCommand(const QString &sentence)
 {
-    if (!serialPort || !serialPort->isOpen())
+    if (!m_serialPort || !m_serialPort->isOpen())
         return false;
-    txQueue.append(sentence);
+    m_txQueue.append(sentence);
     // The timer rests while there is nothing to send; a running one keeps
     // its beat, so sentences stay a tick apart.
-    if (sendTimer && !sendTimer->isActive())
-        sendTimer->start();
+    if (m_sendTimer && !m_sendTimer->isActive())
+        m_sendTimer->start();
     return true;
 }
 
@@ -159,48 +159,48 @@ QStringList NmeaSerialPort::dropUnsent()
 {
     QStringList dropped;
     QStringList kept;
-    for (const QString &sentence : qAsConst(txQueue)) {
+    for (const QString &sentence : qAsConst(m_txQueue)) {
         const bool own = sentence == connectRequest || sentence == connectCheck || isDisconnect(sentence);
         (own ? kept : dropped).append(sentence);
     }
-    txQueue = kept;
+    m_txQueue = kept;
     return dropped;
 }
 
 void NmeaSerialPort::setTiming(const Timing &periods)
 {
-    timing = periods;
+    m_timing = periods;
     applyTiming();
 }
 
 void NmeaSerialPort::applyTiming()
 {
     // The three timers live from open to close, together.
-    if (!sendTimer)
+    if (!m_sendTimer)
         return;
-    sendTimer->setInterval(timing.sendMs);
-    connectTimer->setInterval(timing.connectStepMs);
-    confirmTimer->setInterval(timing.confirmMs);
+    m_sendTimer->setInterval(m_timing.sendMs);
+    m_connectTimer->setInterval(m_timing.connectStepMs);
+    m_confirmTimer->setInterval(m_timing.confirmMs);
 }
 
 void NmeaSerialPort::suspendLinkCheck()
 {
-    checkSuspended = true;
+    m_checkSuspended = true;
 }
 
 void NmeaSerialPort::slot_send_timer()
 {
-    if (!serialPort || !serialPort->isOpen())
+    if (!m_serialPort || !m_serialPort->isOpen())
         return;
-    if (txQueue.isEmpty()) {
+    if (m_txQueue.isEmpty()) {
         // An idle link wakes the tool only for what it hears.
-        sendTimer->stop();
+        m_sendTimer->stop();
         return;
     }
-    const QString sentence = txQueue.takeFirst();
+    const QString sentence = m_txQueue.takeFirst();
     const QByteArray bytes = sentenceBytes(sentence);
     // write() only buffers; flush() hands the bytes to the driver now.
-    if (serialPort->write(bytes) != bytes.size() || !serialPort->flush()) {
+    if (m_serialPort->write(bytes) != bytes.size() || !m_serialPort->flush()) {
         emit signalErrorWritePort();
         return;
     }
@@ -209,8 +209,8 @@ void NmeaSerialPort::slot_send_timer()
         // still buffers and restores the old line settings at once, garbling
         // bytes still in the transmitter: wait until the line is out.
 #ifdef Q_OS_UNIX
-        if (serialPort->handle() >= 0)
-            ::tcdrain(serialPort->handle());
+        if (m_serialPort->handle() >= 0)
+            ::tcdrain(m_serialPort->handle());
 #endif
         emit signalKRSendDisconnect();
     }
@@ -218,30 +218,30 @@ void NmeaSerialPort::slot_send_timer()
 
 void NmeaSerialPort::slot_connect_timer()
 {
-    if (connectStep >= scanSteps) {
+    if (m_connectStep >= scanSteps) {
         closePort();
         emit signalKRConnectionProgress(100);
-        timedOut(badConnectAnswer ? TimeoutReason::BadChecksums
-                 : unusableConnectAnswer ? TimeoutReason::UnusableAnswer
+        timedOut(m_badConnectAnswer ? TimeoutReason::BadChecksums
+                 : m_unusableConnectAnswer ? TimeoutReason::UnusableAnswer
                                          : TimeoutReason::NoAnswer);
         return;
     }
-    const ScanStep step = scanTable[connectStep];
+    const ScanStep step = scanTable[m_connectStep];
     emit signalKRConnectionProgress(step.progress);
-    ++connectStep;
-    if (serialPort && serialPort->isOpen()) {
-        serialPort->clear(QSerialPort::AllDirections);
-        serialPort->setBaudRate(step.speed);
+    ++m_connectStep;
+    if (m_serialPort && m_serialPort->isOpen()) {
+        m_serialPort->clear(QSerialPort::AllDirections);
+        m_serialPort->setBaudRate(step.speed);
         sendCommand(connectRequest);
     }
 }
 
 void NmeaSerialPort::slot_confirm_timer()
 {
-    if (checkSuspended)
+    if (m_checkSuspended)
         return;
-    if (!confirmPending) {
-        confirmPending = true;
+    if (!m_confirmPending) {
+        m_confirmPending = true;
         sendCommand(connectCheck);
         return;
     }
@@ -251,25 +251,25 @@ void NmeaSerialPort::slot_confirm_timer()
 
 void NmeaSerialPort::slot_ReadyRead()
 {
-    while (serialPort && serialPort->isOpen() && serialPort->bytesAvailable() > 0) {
-        const qint64 n = serialPort->read(readChunk, sizeof readChunk);
+    while (m_serialPort && m_serialPort->isOpen() && m_serialPort->bytesAvailable() > 0) {
+        const qint64 n = m_serialPort->read(m_readChunk, sizeof m_readChunk);
         if (n <= 0) {
-            lineBuffer.clear();
+            m_lineBuffer.clear();
             break;
         }
-        receiveBytes(readChunk, n);
+        receiveBytes(m_readChunk, n);
     }
 }
 
 void NmeaSerialPort::receiveBytes(const char *data, qint64 size)
 {
-    lineBuffer.feed(data, size, [this](const QString &line) { deliverLine(line); });
+    m_lineBuffer.feed(data, size, [this](const QString &line) { deliverLine(line); });
 }
 
 void NmeaSerialPort::deliverLine(const QString &line)
 {
     // A line of this read may have closed the link; the rest is not heard.
-    if (closed)
+    if (m_closed)
         return;
     if (line.startsWith(QLatin1String("$KR"))) {
         emit signalKRNMEA_receive(line);
@@ -287,9 +287,9 @@ void NmeaSerialPort::slot_port_error(QSerialPort::SerialPortError error)
     // silent router ends it.
     if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
         return;
-    if (!serialPort || !serialPort->isOpen())
+    if (!m_serialPort || !m_serialPort->isOpen())
         return;
-    const bool wasEstablished = established;
+    const bool wasEstablished = m_established;
     closePort();
     if (!wasEstablished)
         emit signalKRConnectionProgress(100);
@@ -298,7 +298,7 @@ void NmeaSerialPort::slot_port_error(QSerialPort::SerialPortError error)
 
 void NmeaSerialPort::timedOut(TimeoutReason reason)
 {
-    lastTimeout = reason;
+    m_lastTimeout = reason;
     emit signalKRTimeOutConnect();
 }
 
@@ -335,9 +335,9 @@ void NmeaSerialPort::slot_KRNMEA(QString str)
     // Any router sentence but the forwarded AIS traffic is a sign of life,
     // whether or not it is understood or its checksum holds.
     if (!str.startsWith(QLatin1String("$KRAI"))) {
-        confirmPending = false;
-        if (established && confirmTimer)
-            confirmTimer->start();
+        m_confirmPending = false;
+        if (m_established && m_confirmTimer)
+            m_confirmTimer->start();
     }
     dispatch(str);
 }
@@ -345,16 +345,16 @@ void NmeaSerialPort::slot_KRNMEA(QString str)
 void NmeaSerialPort::handleConnectAnswer(const QString &str)
 {
     if (!checkCrs(str)) {
-        badConnectAnswer = badConnectAnswer || !established;
+        m_badConnectAnswer = m_badConnectAnswer || !m_established;
         emit signalCommandCRSError();
         return;
     }
-    if (established || !serialPort)
+    if (m_established || !m_serialPort)
         return;
-    connectTimer->start();
-    if (connectStep != finalStep) {
-        connectStep = finalStep;
-        serialPort->setBaudRate(finalSpeed);
+    m_connectTimer->start();
+    if (m_connectStep != finalStep) {
+        m_connectStep = finalStep;
+        m_serialPort->setBaudRate(finalSpeed);
         sendCommand(connectRequest);
         return;
     }
@@ -363,17 +363,17 @@ void NmeaSerialPort::handleConnectAnswer(const QString &str)
     bool number = false;
     const uint port = str.mid(connectAnswer.size(), star - connectAnswer.size()).trimmed().toUInt(&number);
     if (star < 0 || !number || port > 11) {
-        unusableConnectAnswer = true;
+        m_unusableConnectAnswer = true;
         return;
     }
-    established = true;
-    connectTimer->stop();
-    confirmPending = false;
-    checkSuspended = false;
+    m_established = true;
+    m_connectTimer->stop();
+    m_confirmPending = false;
+    m_checkSuspended = false;
     emit signalKRConnectionProgress(100);
     emit signalKRConnect(uchar(port));
-    if (confirmTimer)
-        confirmTimer->start();
+    if (m_confirmTimer)
+        m_confirmTimer->start();
 }
 
 // Dispatch by address: the first row that matches decides.
@@ -535,14 +535,14 @@ void NmeaSerialPort::handleChipIdentity(const QString &line)
 {
     // Whatever this line turns out to be, an identity from an earlier line
     // must not pass for the answer to the latest request.
-    serialNumber.clear();
+    m_serialNumber.clear();
     if (!checkCrs(line)) {
         emit signalCommandCRSError();
         return;
     }
     if (const auto identity = KRService::parseChipIdentity(line)) {
-        serialNumber = *identity;
-        emit signalKRSerial(&serialNumber);
+        m_serialNumber = *identity;
+        emit signalKRSerial(&m_serialNumber);
     }
 }
 

@@ -48,7 +48,7 @@ public:
         DeviceGone,     // the device disappeared (an adapter pulled)
         RouterSilent,   // connected, then the keep-alive went unanswered
     };
-    TimeoutReason timeoutReason() const { return lastTimeout; }
+    TimeoutReason timeoutReason() const { return m_lastTimeout; }
     // A line for the technician: what happened and what to check.
     static QString timeoutReasonText(TimeoutReason reason);
 
@@ -65,13 +65,13 @@ public:
     QStringList dropUnsent();
     void suspendLinkCheck();
 
-    bool isEstablished() const { return established; }
+    bool isEstablished() const { return m_established; }
     // Sentences queued and not yet written.
-    int queuedCommands() const { return txQueue.size(); }
+    int queuedCommands() const { return m_txQueue.size(); }
     // Why the last open failed: as the system reports it, or that another
     // program holds the device; and whether the user may not open it.
-    QString openErrorString() const { return openError; }
-    bool openErrorIsPermission() const { return openErrorPermission; }
+    QString openErrorString() const { return m_openError; }
+    bool openErrorIsPermission() const { return m_openErrorPermission; }
 
     // Runs the line assembly over bytes as read from the port.
     void receiveBytes(const char *data, qint64 size);
@@ -176,26 +176,26 @@ private:
     void applyTiming();
     void timedOut(TimeoutReason reason);
 
-    Timing timing;
-    QString portName;
-    QStringList txQueue;
-    QSerialPort *serialPort = nullptr;
-    bool confirmPending = false;
-    bool checkSuspended = false;
-    bool established = false;
-    bool closed = false;
-    int connectStep = 0;
-    bool badConnectAnswer = false;
-    bool unusableConnectAnswer = false;
-    TimeoutReason lastTimeout = TimeoutReason::NoAnswer;
-    QTimer *sendTimer = nullptr;
-    QTimer *connectTimer = nullptr;
-    QTimer *confirmTimer = nullptr;
-    char readChunk[LineAssembler::MaxLine];
-    LineAssembler lineBuffer;
-    QByteArray serialNumber;
+    Timing m_timing;
+    QString m_portName;
+    QStringList m_txQueue;
+    QSerialPort *m_serialPort = nullptr;
+    bool m_confirmPending = false;
+    bool m_checkSuspended = false;
+    bool m_established = false;
+    bool m_closed = false;
+    int m_connectStep = 0;
+    bool m_badConnectAnswer = false;
+    bool m_unusableConnectAnswer = false;
+    TimeoutReason m_lastTimeout = TimeoutReason::NoAnswer;
+    QTimer *m_sendTimer = nullptr;
+    QTimer *m_connectTimer = nullptr;
+    QTimer *m_confirmTimer = nullptr;
+    char m_readChunk[LineAssembler::MaxLine];
+    LineAssembler m_lineBuffer;
+    QByteArray m_serialNumber;
 
-    QList<QMetaObject::Connection> openConnections;
-    QString openError;
-    bool openErrorPermission = false;
+    QList<QMetaObject::Connection> m_openConnections;
+    QString m_openError;
+    bool m_openErrorPermission = false;
 };

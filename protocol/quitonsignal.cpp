@@ -17,13 +17,13 @@ QuitOnSignal::QuitOnSignal(QObject *parent)
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
         return;
     writeEnd = pair[0];
-    readEnd = pair[1];
+    m_readEnd = pair[1];
     ::fcntl(writeEnd, F_SETFL, O_NONBLOCK);
 
-    notifier = new QSocketNotifier(readEnd, QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [this] {
+    m_notifier = new QSocketNotifier(m_readEnd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
         unsigned char number = 0;
-        if (::read(readEnd, &number, 1) == 1)
+        if (::read(m_readEnd, &number, 1) == 1)
             emit signalled(number);
     });
 
@@ -32,9 +32,9 @@ QuitOnSignal::QuitOnSignal(QObject *parent)
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (size_t i = 0; i < std::size(caught); ++i) {
-        ::sigaction(caught[i], nullptr, &previous[i]);
+        ::sigaction(caught[i], nullptr, &m_previous[i]);
         // Started under nohup: the terminal's hangup is none of ours.
-        if (caught[i] == SIGHUP && previous[i].sa_handler == SIG_IGN)
+        if (caught[i] == SIGHUP && m_previous[i].sa_handler == SIG_IGN)
             continue;
         ::sigaction(caught[i], &action, nullptr);
     }
@@ -42,13 +42,13 @@ QuitOnSignal::QuitOnSignal(QObject *parent)
 
 QuitOnSignal::~QuitOnSignal()
 {
-    if (readEnd >= 0) {
+    if (m_readEnd >= 0) {
         for (size_t i = 0; i < std::size(caught); ++i)
-            ::sigaction(caught[i], &previous[i], nullptr);
+            ::sigaction(caught[i], &m_previous[i], nullptr);
     }
-    delete notifier;
-    if (readEnd >= 0)
-        ::close(readEnd);
+    delete m_notifier;
+    if (m_readEnd >= 0)
+        ::close(m_readEnd);
     if (writeEnd >= 0)
         ::close(writeEnd);
     writeEnd = -1;

@@ -25,8 +25,8 @@ signals:
 private:
     static void handler(int number);
     static int writeEnd;
-    int readEnd = -1;
-    QSocketNotifier *notifier = nullptr;
+    int m_readEnd = -1;
+    QSocketNotifier *m_notifier = nullptr;
     static constexpr int caught[] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction previous[sizeof caught / sizeof caught[0]] = {};
+    struct sigaction m_previous[sizeof caught / sizeof caught[0]] = {};
 };

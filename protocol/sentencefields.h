@@ -67,8 +67,8 @@ class FieldCursor
 {
 public:
     FieldCursor(const QString &line, int from)
-        : text(line)
-        , pos(from)
+        : m_text(line)
+        , m_pos(from)
     {
     }
 
@@ -80,8 +80,8 @@ public:
         const int end = find(separator);
         if (end < 0)
             return std::nullopt;
-        const QStringView field(text.constData() + pos, end - pos);
-        pos = end + 1;
+        const QStringView field(m_text.constData() + m_pos, end - m_pos);
+        m_pos = end + 1;
         return field;
     }
 
@@ -89,30 +89,30 @@ public:
     // the cursor moves on by count.
     QStringView take(int count)
     {
-        const QStringView field = clip(text, pos, count);
-        pos += count;
+        const QStringView field = clip(m_text, m_pos, count);
+        m_pos += count;
         return field;
     }
 
     // Whether the rest of the line, from the cursor, holds c.
     bool restContains(QChar c) const { return find(c) >= 0; }
 
-    int position() const { return pos; }
+    int position() const { return m_pos; }
 
 private:
     // Fields are a few characters long: a plain loop beats indexOf's call.
     int find(QChar c) const
     {
-        const QChar *data = text.constData();
-        for (int i = pos, size = text.size(); i < size; ++i) {
+        const QChar *data = m_text.constData();
+        for (int i = m_pos, size = m_text.size(); i < size; ++i) {
             if (data[i] == c)
                 return i;
         }
         return -1;
     }
 
-    const QString &text;
-    int pos;
+    const QString &m_text;
+    int m_pos;
 };
 
 } // namespace SentenceFields

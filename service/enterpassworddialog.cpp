@@ -8,7 +8,7 @@
 
 EnterPasswordDialog::EnterPasswordDialog(double factor, QWidget *parent)
     : TextEntryDialog(parent)
-    , errors(tr("Password error"))
+    , m_errors(tr("Password error"))
 {
     setWindowTitle(tr("KL-9 Unlock"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -16,8 +16,8 @@ EnterPasswordDialog::EnterPasswordDialog(double factor, QWidget *parent)
     QFont labelFont = label->font();
     labelFont.setPointSize(10);
     label->setFont(labelFont);
-    lineEdit = entry("lineEdit_password", 10, 30, 221, 21);
-    lineEdit->setEchoMode(QLineEdit::Password);
+    m_lineEdit = entry("lineEdit_password", 10, 30, 221, 21);
+    m_lineEdit->setEchoMode(QLineEdit::Password);
     auto *ok = Form::place(new QPushButton(tr("OK"), this), "pushButton_Ok", 10, 60, 75, 23);
     auto *cancel = Form::place(new QPushButton(tr("Cancel"), this), "pushButton_Cancel", 155, 60, 75, 23);
     connect(ok, &QPushButton::clicked, this, &EnterPasswordDialog::slotOk);
@@ -27,8 +27,8 @@ EnterPasswordDialog::EnterPasswordDialog(double factor, QWidget *parent)
 
 std::optional<QString> EnterPasswordDialog::validated()
 {
-    const QString typed = lineEdit->text();
-    if (!errors.passwordPasses(typed))
+    const QString typed = m_lineEdit->text();
+    if (!m_errors.passwordPasses(typed))
         return std::nullopt;
     return typed;
 }

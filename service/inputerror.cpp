@@ -3,21 +3,21 @@
 #include <QMessageBox>
 
 InputErrorBox::InputErrorBox(const QString &title)
-    : title(title)
+    : m_title(title)
 {
 }
 
 InputErrorBox::~InputErrorBox()
 {
-    delete box;
+    delete m_box;
 }
 
 void InputErrorBox::show(const QString &text)
 {
-    if (!box)
-        box = new QMessageBox(QMessageBox::Warning, title, QString(), QMessageBox::Ok);
-    box->setText(text);
-    box->exec();
+    if (!m_box)
+        m_box = new QMessageBox(QMessageBox::Warning, m_title, QString(), QMessageBox::Ok);
+    m_box->setText(text);
+    m_box->exec();
 }
 
 bool InputErrorBox::passes(TextRules::Check check, const QString &tooLong, const QString &badCharacter)

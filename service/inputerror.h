@@ -30,6 +30,6 @@ public:
 private:
     bool passes(TextRules::Check check, const QString &tooLong, const QString &badCharacter);
 
-    QString title;
-    QMessageBox *box = nullptr;
+    QString m_title;
+    QMessageBox *m_box = nullptr;
 };

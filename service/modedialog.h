@@ -20,6 +20,6 @@ private:
     // A refused mode is explained and the dialog stays open.
     std::optional<QString> validated() override;
 
-    QLineEdit *lineEdit;
-    InputErrorBox errors;
+    QLineEdit *m_lineEdit;
+    InputErrorBox m_errors;
 };

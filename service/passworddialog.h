@@ -21,7 +21,7 @@ private:
     // A mismatch or a refused password is explained and the dialog stays open.
     std::optional<QString> validated() override;
 
-    QLineEdit *lockEdit;
-    QLineEdit *confirmEdit;
-    InputErrorBox errors;
+    QLineEdit *m_lockEdit;
+    QLineEdit *m_confirmEdit;
+    InputErrorBox m_errors;
 };

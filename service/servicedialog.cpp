@@ -32,36 +32,36 @@ QString oneLine(QString text)
 
 ServiceDialog::ServiceDialog(double factor, QWidget *parent)
     : QDialog(parent)
-    , factor(factor)
+    , m_factor(factor)
 {
     setWindowTitle(tr("KL-9 Service"));
 
-    tableWidget = Form::place(new QTableWidget(PortCount, 5, this), "tableWidget", 10, 10, 275, 385);
+    m_tableWidget = Form::place(new QTableWidget(PortCount, 5, this), "tableWidget", 10, 10, 275, 385);
     const auto button = [this](const QString &text, const char *name, int y, int height) {
         return Form::place(new QPushButton(text, this), name, 290, y, 91, height);
     };
-    pushButton_Clear = button(tr("Clear\nStatus"), "pushButton_Clear", 10, 40);
-    pushButton_AisTest = button(tr("AIS\nTest"), "pushButton_AisTest", 60, 40);
-    pushButton_Fw_Update = button(tr("Firmware\nUpdate"), "pushButton_Fw_Update", 110, 40);
-    pushButton_Lock = button(tr("LOCK"), "pushButton_Lock", 160, 40);
-    pushButton_Change_Password = button(tr("Change\nPassword"), "pushButton_Change_Password", 210, 40);
-    pushButton_View_Password = button(tr("View\nPassword"), "pushButton_View_Password", 260, 40);
-    pushButton_Change_Mode = button(tr("Change\nMode"), "pushButton_Change_Mode", 310, 40);
-    pushButton_Exit = button(tr("Exit"), "pushButton_Exit", 360, 37);
-    pushButton_ChipID =
+    m_pushButtonClear = button(tr("Clear\nStatus"), "pushButton_Clear", 10, 40);
+    m_pushButtonAisTest = button(tr("AIS\nTest"), "pushButton_AisTest", 60, 40);
+    m_pushButtonFwUpdate = button(tr("Firmware\nUpdate"), "pushButton_Fw_Update", 110, 40);
+    m_pushButtonLock = button(tr("LOCK"), "pushButton_Lock", 160, 40);
+    m_pushButtonChangePassword = button(tr("Change\nPassword"), "pushButton_Change_Password", 210, 40);
+    m_pushButtonViewPassword = button(tr("View\nPassword"), "pushButton_View_Password", 260, 40);
+    m_pushButtonChangeMode = button(tr("Change\nMode"), "pushButton_Change_Mode", 310, 40);
+    m_pushButtonExit = button(tr("Exit"), "pushButton_Exit", 360, 37);
+    m_pushButtonChipId =
         Form::place(new QPushButton(tr("CHIP ID:"), this), "pushButton_ChipID", 10, 400, 61, 20);
-    label_ChipID = Form::place(new QLabel(this), "label_ChipID", 70, 400, 311, 20);
+    m_labelChipId = Form::place(new QLabel(this), "label_ChipID", 70, 400, 311, 20);
     // Identity bytes such as "<br>" are characters, not markup.
-    label_ChipID->setTextFormat(Qt::PlainText);
+    m_labelChipId->setTextFormat(Qt::PlainText);
 
     QStringList rows;
     for (int port = 0; port < PortCount; ++port)
         rows << QString::number(port);
-    tableWidget->setVerticalHeaderLabels(rows);
+    m_tableWidget->setVerticalHeaderLabels(rows);
     QStringList columns;
     for (const char *name : KRService::counterNames)
         columns << QLatin1String(name);
-    tableWidget->setHorizontalHeaderLabels(columns);
+    m_tableWidget->setHorizontalHeaderLabels(columns);
     // What the router counts per port since the counters were last cleared.
     const QString counted[] = {
         tr("print: sentences the port passed on"),
@@ -72,28 +72,28 @@ ServiceDialog::ServiceDialog(double factor, QWidget *parent)
            "output"),
     };
     for (int column = 0; column < 5; ++column)
-        tableWidget->horizontalHeaderItem(column)->setToolTip(counted[column]);
-    tableWidget->verticalHeader()->setToolTip(tr("The router's port"));
-    tableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    tableWidget->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        m_tableWidget->horizontalHeaderItem(column)->setToolTip(counted[column]);
+    m_tableWidget->verticalHeader()->setToolTip(tr("The router's port"));
+    m_tableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_tableWidget->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     for (int row = 0; row < PortCount; ++row) {
         for (int column = 0; column < 5; ++column) {
             auto *cell = new QTableWidgetItem;
             cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            tableWidget->setItem(row, column, cell);
+            m_tableWidget->setItem(row, column, cell);
         }
     }
 
-    connect(pushButton_Exit, &QPushButton::clicked, this, &ServiceDialog::slotButExitClicked);
-    connect(pushButton_Clear, &QPushButton::clicked, this, &ServiceDialog::slotButClear);
-    connect(pushButton_Fw_Update, &QPushButton::clicked, this, &ServiceDialog::slotButFwUpdate);
-    connect(pushButton_Lock, &QPushButton::clicked, this, &ServiceDialog::slotLockRouter);
-    connect(pushButton_Change_Password, &QPushButton::clicked, this, &ServiceDialog::slotChangePassword);
-    connect(pushButton_View_Password, &QPushButton::clicked, this, &ServiceDialog::slotViewPassword);
-    connect(pushButton_ChipID, &QPushButton::clicked, this, &ServiceDialog::slotUpdateSerialView);
-    connect(pushButton_AisTest, &QPushButton::clicked, this, &ServiceDialog::slotAisTest);
-    connect(pushButton_Change_Mode, &QPushButton::clicked, this, &ServiceDialog::slotModeClicked);
-    connect(&statusTimer, &QTimer::timeout, this, &ServiceDialog::slotUpdateTimer);
+    connect(m_pushButtonExit, &QPushButton::clicked, this, &ServiceDialog::slotButExitClicked);
+    connect(m_pushButtonClear, &QPushButton::clicked, this, &ServiceDialog::slotButClear);
+    connect(m_pushButtonFwUpdate, &QPushButton::clicked, this, &ServiceDialog::slotButFwUpdate);
+    connect(m_pushButtonLock, &QPushButton::clicked, this, &ServiceDialog::slotLockRouter);
+    connect(m_pushButtonChangePassword, &QPushButton::clicked, this, &ServiceDialog::slotChangePassword);
+    connect(m_pushButtonViewPassword, &QPushButton::clicked, this, &ServiceDialog::slotViewPassword);
+    connect(m_pushButtonChipId, &QPushButton::clicked, this, &ServiceDialog::slotUpdateSerialView);
+    connect(m_pushButtonAisTest, &QPushButton::clicked, this, &ServiceDialog::slotAisTest);
+    connect(m_pushButtonChangeMode, &QPushButton::clicked, this, &ServiceDialog::slotModeClicked);
+    connect(&m_statusTimer, &QTimer::timeout, this, &ServiceDialog::slotUpdateTimer);
 
     Form::scale(this, designWidth, designHeight, factor);
 }
@@ -103,32 +103,32 @@ ServiceDialog::~ServiceDialog() = default;
 QMessageBox::StandardButton ServiceDialog::showMessage(QMessageBox::Icon icon, const QString &title,
                                                     const QString &text, QMessageBox::StandardButtons buttons)
 {
-    if (!messageBox)
-        messageBox = new QMessageBox(this);
-    messageBox->setIcon(icon);
-    messageBox->setWindowTitle(title);
-    messageBox->setText(text);
-    messageBox->setStandardButtons(buttons);
-    const int answer = messageBox->exec();
+    if (!m_messageBox)
+        m_messageBox = new QMessageBox(this);
+    m_messageBox->setIcon(icon);
+    m_messageBox->setWindowTitle(title);
+    m_messageBox->setText(text);
+    m_messageBox->setStandardButtons(buttons);
+    const int answer = m_messageBox->exec();
     return QMessageBox::StandardButton(answer);
 }
 
 void ServiceDialog::setVersion(uint msb, uint lsb)
 {
-    versionKnown = true;
-    firmwareMajor = msb;
-    firmwareMinor = lsb;
+    m_versionKnown = true;
+    m_firmwareMajor = msb;
+    m_firmwareMinor = lsb;
     // Firmware 3.0 answers neither the counters nor the chip identity or lock.
     const bool full = !(msb == 3 && lsb == 0);
-    for (QWidget *w : std::initializer_list<QWidget *>{pushButton_Clear, label_ChipID, tableWidget,
-                                                       pushButton_ChipID, pushButton_Lock})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pushButtonClear, m_labelChipId, m_tableWidget,
+                                                       m_pushButtonChipId, m_pushButtonLock})
         w->setEnabled(full);
 }
 
 void ServiceDialog::startStatusPolling()
 {
     emit signalRequestStatusErrors(0);
-    statusTimer.start(StatusPeriodMs);
+    m_statusTimer.start(StatusPeriodMs);
 }
 
 void ServiceDialog::slotUpdateTimer()
@@ -142,7 +142,7 @@ void ServiceDialog::slotStatusErrors(uint port, uint s_print, uint s_crs, uint s
         return;
     const uint values[] = {s_print, s_crs, s_broken, s_size, s_full};
     for (int column = 0; column < 5; ++column)
-        tableWidget->item(int(port), column)->setText(QString::number(values[column]));
+        m_tableWidget->item(int(port), column)->setText(QString::number(values[column]));
     // Each answer asks for the next port, so one walk of the ports follows each tick.
     if (port + 1 < uint(PortCount))
         emit signalRequestStatusErrors(int(port) + 1);
@@ -157,14 +157,14 @@ void ServiceDialog::slotButClear()
 void ServiceDialog::slotKRSerial(QByteArray *serial_rec)
 {
     if (serial_rec)
-        serialRecord = *serial_rec;
+        m_serialRecord = *serial_rec;
     slotUpdateSerialView();
 }
 
 void ServiceDialog::slotUpdateSerialView()
 {
-    serialAscii = !serialAscii;
-    label_ChipID->setText(oneLine(ChipId::text(serialRecord, serialAscii)));
+    m_serialAscii = !m_serialAscii;
+    m_labelChipId->setText(oneLine(ChipId::text(m_serialRecord, m_serialAscii)));
 }
 
 void ServiceDialog::slotButExitClicked()
@@ -174,12 +174,12 @@ void ServiceDialog::slotButExitClicked()
 
 void ServiceDialog::slotAisTest()
 {
-    if (!versionKnown) {
+    if (!m_versionKnown) {
         showMessage(QMessageBox::Warning, tr("AIS Test"),
                     tr("The router has an unknown firmware version\r\nAIS Test not possible"));
         return;
     }
-    if (Gates::reaches(firmwareMajor, firmwareMinor, Gates::AisFunctions)) {
+    if (Gates::reaches(m_firmwareMajor, m_firmwareMinor, Gates::AisFunctions)) {
         done(AisTestResult);
         return;
     }
@@ -188,7 +188,7 @@ void ServiceDialog::slotAisTest()
 
 void ServiceDialog::slotButFwUpdate()
 {
-    const QString refused = FirmwareFile::versionRefusal(versionKnown, firmwareMajor, firmwareMinor);
+    const QString refused = FirmwareFile::versionRefusal(m_versionKnown, m_firmwareMajor, m_firmwareMinor);
     if (!refused.isEmpty()) {
         showMessage(QMessageBox::Warning, tr("Load Firmware"), refused);
         return;
@@ -202,16 +202,16 @@ void ServiceDialog::slotButFwUpdate()
 
 void ServiceDialog::loadFirmwareFile(const QString &path)
 {
-    if (!firmwareImage)
+    if (!m_firmwareImage)
         return;
-    const FirmwareFile::Load loaded = FirmwareFile::load(path, *firmwareImage);
+    const FirmwareFile::Load loaded = FirmwareFile::load(path, *m_firmwareImage);
     if (loaded != FirmwareFile::Load::Ok) {
         showMessage(QMessageBox::Warning, tr("Load Firmware"), FirmwareFile::loadFailure(loaded, path));
         return;
     }
     const QPointer<ServiceDialog> self(this);
     const QMessageBox::StandardButton answer = showMessage(QMessageBox::Question, tr("Load Firmware"),
-                                                           FirmwareFile::question(*firmwareImage),
+                                                           FirmwareFile::question(*m_firmwareImage),
                                                            QMessageBox::Yes | QMessageBox::No);
     if (!self || answer != QMessageBox::Yes)
         return;

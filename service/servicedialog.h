@@ -31,15 +31,15 @@ public:
 
     void setVersion(uint msb, uint lsb);
     // The main window's image, which a chosen firmware file is read into.
-    void setFirmwareImage(QByteArray *image) { firmwareImage = image; }
+    void setFirmwareImage(QByteArray *image) { m_firmwareImage = image; }
     void setLockStatus(bool isLocked, uchar accessCode, bool initial);
     void startStatusPolling();
 
     // Steps after the file dialog: checks, question, and the start on Yes.
     void loadFirmwareFile(const QString &path);
 
-    bool isLocked() const { return locked; }
-    uchar lockCode() const { return code; }
+    bool isLocked() const { return m_locked; }
+    uchar lockCode() const { return m_code; }
 
 signals:
     void startFirmwareUpdate();
@@ -73,31 +73,31 @@ private:
     // Runs one of the small input dialogs over this one: the accepted text,
     // or empty when cancelled or when this dialog went away meanwhile.
     template<typename Dlg>
-    QString ask(QString (Dlg::*accepted)() const);
+    QString ask(QString (Dlg::*answer)() const);
 
-    double factor;
-    bool versionKnown = false;
-    uint firmwareMajor = 0;
-    uint firmwareMinor = 0;
-    QByteArray *firmwareImage = nullptr;
-    QByteArray serialRecord;
-    bool serialAscii = false;
-    QTimer statusTimer;
+    double m_factor;
+    bool m_versionKnown = false;
+    uint m_firmwareMajor = 0;
+    uint m_firmwareMinor = 0;
+    QByteArray *m_firmwareImage = nullptr;
+    QByteArray m_serialRecord;
+    bool m_serialAscii = false;
+    QTimer m_statusTimer;
 
-    bool locked = false;
-    uchar code = 0;
-    bool lockJustSet = false;
+    bool m_locked = false;
+    uchar m_code = 0;
+    bool m_lockJustSet = false;
 
-    QTableWidget *tableWidget = nullptr;
-    QPushButton *pushButton_Clear = nullptr;
-    QPushButton *pushButton_AisTest = nullptr;
-    QPushButton *pushButton_Fw_Update = nullptr;
-    QPushButton *pushButton_Lock = nullptr;
-    QPushButton *pushButton_Change_Password = nullptr;
-    QPushButton *pushButton_View_Password = nullptr;
-    QPushButton *pushButton_Change_Mode = nullptr;
-    QPushButton *pushButton_Exit = nullptr;
-    QPushButton *pushButton_ChipID = nullptr;
-    QLabel *label_ChipID = nullptr;
-    QPointer<QMessageBox> messageBox;
+    QTableWidget *m_tableWidget = nullptr;
+    QPushButton *m_pushButtonClear = nullptr;
+    QPushButton *m_pushButtonAisTest = nullptr;
+    QPushButton *m_pushButtonFwUpdate = nullptr;
+    QPushButton *m_pushButtonLock = nullptr;
+    QPushButton *m_pushButtonChangePassword = nullptr;
+    QPushButton *m_pushButtonViewPassword = nullptr;
+    QPushButton *m_pushButtonChangeMode = nullptr;
+    QPushButton *m_pushButtonExit = nullptr;
+    QPushButton *m_pushButtonChipId = nullptr;
+    QLabel *m_labelChipId = nullptr;
+    QPointer<QMessageBox> m_messageBox;
 };

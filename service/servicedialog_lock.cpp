@@ -11,14 +11,14 @@
 #include <QPushButton>
 
 template<typename Dlg>
-QString ServiceDialog::ask(QString (Dlg::*accepted)() const)
+QString ServiceDialog::ask(QString (Dlg::*answer)() const)
 {
-    const QPointer<Dlg> dlg = new Dlg(factor, this);
+    const QPointer<Dlg> dlg = new Dlg(m_factor, this);
     const int result = dlg->exec();
     // Gone with us when the connection ended meanwhile.
     if (!dlg)
         return QString();
-    const QString text = result == QDialog::Accepted ? (dlg->*accepted)() : QString();
+    const QString text = result == QDialog::Accepted ? (dlg->*answer)() : QString();
     delete dlg;
     return text;
 }
@@ -26,33 +26,33 @@ QString ServiceDialog::ask(QString (Dlg::*accepted)() const)
 void ServiceDialog::setLockStatus(bool isLocked, uchar accessCode, bool initial)
 {
     if (initial)
-        lockJustSet = false;
+        m_lockJustSet = false;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString title;
     QString text;
     using namespace Gates;
-    pushButton_Lock->setVisible(!isLocked || accessCode != Unlocked);
-    pushButton_Change_Password->setVisible(isLocked && accessCode >= ManagesPassword);
-    pushButton_Change_Mode->setVisible(isLocked && accessCode >= ChangesMode);
-    pushButton_View_Password->setVisible(isLocked && accessCode == ViewsPassword);
+    m_pushButtonLock->setVisible(!isLocked || accessCode != Unlocked);
+    m_pushButtonChangePassword->setVisible(isLocked && accessCode >= ManagesPassword);
+    m_pushButtonChangeMode->setVisible(isLocked && accessCode >= ChangesMode);
+    m_pushButtonViewPassword->setVisible(isLocked && accessCode == ViewsPassword);
     if (!isLocked) {
-        pushButton_Lock->setText(tr("LOCK"));
-        if (!initial && locked) {
+        m_pushButtonLock->setText(tr("LOCK"));
+        if (!initial && m_locked) {
             icon = QMessageBox::Warning;
             title = tr("Delete lock password");
             text = tr("Lock password deleted successfully");
         }
     } else if (accessCode == NoAccess) {
-        pushButton_Lock->setText(tr("UNLOCK"));
-        if (!initial && code == NoAccess) {
+        m_pushButtonLock->setText(tr("UNLOCK"));
+        if (!initial && m_code == NoAccess) {
             icon = QMessageBox::Warning;
             title = tr("Unlock KL-9");
             text = tr("Wrong Unlock Password");
         }
     } else {
         if (accessCode >= ManagesPassword)
-            pushButton_Lock->setText(tr("Delete\nPassword"));
-        if (!initial && code == NoAccess && !lockJustSet) {
+            m_pushButtonLock->setText(tr("Delete\nPassword"));
+        if (!initial && m_code == NoAccess && !m_lockJustSet) {
             icon = QMessageBox::Information;
             title = tr("Unlock KL-9");
             if (accessCode == ChangesMode)
@@ -62,52 +62,52 @@ void ServiceDialog::setLockStatus(bool isLocked, uchar accessCode, bool initial)
             text += tr("Router KL-9 unlocked successfully");
         }
     }
-    lockJustSet = false;
-    locked = isLocked;
-    code = accessCode;
+    m_lockJustSet = false;
+    m_locked = isLocked;
+    m_code = accessCode;
     if (!text.isEmpty())
         showMessage(icon, title, text);
 }
 
 void ServiceDialog::slotLockRouter()
 {
-    if (!locked) {
+    if (!m_locked) {
         const QString password = ask(&PasswordDialog::password);
         if (password.isEmpty())
             return;
-        lockJustSet = true;
+        m_lockJustSet = true;
         emit signalSendLockPassword(password);
         return;
     }
     const QPointer<ServiceDialog> self(this);
-    if (code == Gates::NoAccess) {
+    if (m_code == Gates::NoAccess) {
         const QString password = ask(&EnterPasswordDialog::password);
         if (!self)
             return;
         if (!password.isEmpty()) {
-            lockJustSet = false;
+            m_lockJustSet = false;
             emit signalSendUnlockPassword(password);
         }
     }
-    if (!self || code < Gates::ManagesPassword)
+    if (!self || m_code < Gates::ManagesPassword)
         return;
     const QMessageBox::StandardButton answer =
         showMessage(QMessageBox::Warning, tr("Delete password"), tr("Are you sure want to delete the password?"),
                     QMessageBox::Ok | QMessageBox::Cancel);
     if (self && answer == QMessageBox::Ok) {
-        lockJustSet = false;
+        m_lockJustSet = false;
         emit signalSendRemovePassword();
     }
 }
 
 void ServiceDialog::slotChangePassword()
 {
-    if (code < Gates::ManagesPassword)
+    if (m_code < Gates::ManagesPassword)
         return;
     const QString password = ask(&PasswordDialog::password);
     if (password.isEmpty())
         return;
-    lockJustSet = false;
+    m_lockJustSet = false;
     emit signalSendLockPassword(password);
 }
 
@@ -131,20 +131,20 @@ void ServiceDialog::slotKRSetPasswordAnswer(bool result)
 
 void ServiceDialog::slotModeClicked()
 {
-    if (code < Gates::ChangesMode)
+    if (m_code < Gates::ChangesMode)
         return;
-    if (!versionKnown) {
+    if (!m_versionKnown) {
         showMessage(QMessageBox::Warning, tr("Mode error"),
                     tr("The router has an unknown firmware version\r\nChange mode not possible"));
         return;
     }
-    if (!Gates::reaches(firmwareMajor, firmwareMinor, Gates::ModeChange)) {
+    if (!Gates::reaches(m_firmwareMajor, m_firmwareMinor, Gates::ModeChange)) {
         showMessage(QMessageBox::Warning, tr("Mode error"), tr("Firmware version below 4.0 does not support change mode"));
         return;
     }
     const QString mode = ask(&ModeDialog::mode);
     if (mode.isEmpty())
         return;
-    lockJustSet = false;
+    m_lockJustSet = false;
     emit signalSendMode(mode);
 }

@@ -66,13 +66,13 @@ AisEncoder staticData(const Vessel &v)
 
 QStringList AisRadio::send(const AisEncoder &message, const char *address)
 {
-    channelB = !channelB;
+    m_channelB = !m_channelB;
     QString id;
     if (message.sentenceCount() > 1) {
-        sequence = (sequence + 1) % 10;
-        id = QString::number(sequence);
+        m_sequence = (m_sequence + 1) % 10;
+        id = QString::number(m_sequence);
     }
-    return message.sentences(address, id, channelB ? QStringLiteral("B") : QStringLiteral("A"));
+    return message.sentences(address, id, m_channelB ? QStringLiteral("B") : QStringLiteral("A"));
 }
 
 } // namespace Sim

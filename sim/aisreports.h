@@ -37,8 +37,8 @@ public:
     QStringList send(const AisEncoder &message, const char *address);
 
 private:
-    bool channelB = true;
-    int sequence = 0;
+    bool m_channelB = true;
+    int m_sequence = 0;
 };
 
 } // namespace Sim

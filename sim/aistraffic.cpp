@@ -45,48 +45,48 @@ QString inputName(const RouterConfig &config, uint input)
 } // namespace
 
 AisTraffic::AisTraffic(quint32 seed)
-    : random(seed ^ 0x41495300u)
+    : m_random(seed ^ 0x41495300u)
 {
 }
 
 void AisTraffic::setFleet(int vessels)
 {
-    fleet = vessels > 0 ? std::make_unique<Fleet>(vessels) : nullptr;
+    m_fleet = vessels > 0 ? std::make_unique<Fleet>(vessels) : nullptr;
 }
 
 void AisTraffic::start(double seconds)
 {
-    for (Transponder &transponder : transponders)
+    for (Transponder &transponder : m_transponders)
         transponder = Transponder();
-    fleetInput = -1;
-    if (fleet)
-        fleet->start(seconds);
-    nextFix = seconds;
-    turn = 0;
+    m_fleetInput = -1;
+    if (m_fleet)
+        m_fleet->start(seconds);
+    m_nextFix = seconds;
+    m_turn = 0;
 }
 
 QStringList AisTraffic::next(const RouterConfig &config, const Scene &scene)
 {
     const double now = scene.elapsed();
-    if (now >= nextFix) {
+    if (now >= m_nextFix) {
         for (const InputPort &input : config.inputs) {
             if (deviceKind(input.name) != DeviceKind::Gnss)
                 continue;
             // After a stall one fix, not the ones missed.
-            nextFix = nextFix + 1 <= now ? now + 1 : nextFix + 1;
+            m_nextFix = m_nextFix + 1 <= now ? now + 1 : m_nextFix + 1;
             const Position &here = scene.ownShip().position;
             return {KR::compose(KR::Sentence::AisPosition, KR::Direction::ToTool,
                                 QStringLiteral("%1,%2").arg(latitudeFields(here.latitude), longitudeFields(here.longitude)))};
         }
     }
     for (uchar input = 0; input < Kl9::PortCount; ++input) {
-        if (transponderOn(config, input, scene) && now >= transponders[input].nextAlarm)
+        if (transponderOn(config, input, scene) && now >= m_transponders[input].nextAlarm)
             return {alarmReport(input, scene)};
     }
-    for (size_t k = 0; k < transponders.size(); ++k) {
-        const uchar input = uchar((turn + k) % transponders.size());
+    for (size_t k = 0; k < m_transponders.size(); ++k) {
+        const uchar input = uchar((m_turn + k) % m_transponders.size());
         if (transponderOn(config, input, scene)) {
-            turn = input + 1u;
+            m_turn = input + 1u;
             return message(input, scene);
         }
     }
@@ -111,28 +111,28 @@ QString AisTraffic::describe(const RouterConfig &config) const
 
 bool AisTraffic::transponderOn(const RouterConfig &config, uchar input, const Scene &scene)
 {
-    Transponder &transponder = transponders[input];
+    Transponder &transponder = m_transponders[input];
     const bool named = deviceKind(config.inputs[input].name) == DeviceKind::Ais;
     if (named && !transponder.device) {
         transponder.device = makeDevice(DeviceKind::Ais, input);
         transponder.alarms.assign(alarmKindCount, Alarm());
-        transponder.nextAlarm = scene.elapsed() + 1 + random.bounded(firstAlarmWithin - 1);
-        if (fleet && fleetInput < 0)
-            fleetInput = input;
+        transponder.nextAlarm = scene.elapsed() + 1 + m_random.bounded(firstAlarmWithin - 1);
+        if (m_fleet && m_fleetInput < 0)
+            m_fleetInput = input;
     } else if (!named && transponder.device) {
         transponder = Transponder();
-        if (input == fleetInput)
-            fleetInput = -1;
+        if (input == m_fleetInput)
+            m_fleetInput = -1;
     }
     return named;
 }
 
 QStringList AisTraffic::message(uchar input, const Scene &scene)
 {
-    Transponder &transponder = transponders[input];
+    Transponder &transponder = m_transponders[input];
     if (transponder.messages.empty()) {
         QStringList fragments;
-        const QStringList heard = input == fleetInput ? fleet->next(scene) : transponder.device->round(scene);
+        const QStringList heard = input == m_fleetInput ? m_fleet->next(scene) : transponder.device->round(scene);
         for (const QString &line : heard) {
             QStringList fields = line.left(line.indexOf(QLatin1Char('*'))).split(QLatin1Char(','));
             if (fields.size() != 7)
@@ -157,7 +157,7 @@ QStringList AisTraffic::message(uchar input, const Scene &scene)
 
 QString AisTraffic::alarmReport(uchar input, const Scene &scene)
 {
-    Transponder &transponder = transponders[input];
+    Transponder &transponder = m_transponders[input];
     std::vector<size_t> clear;
     std::vector<size_t> active;
     std::vector<size_t> told;
@@ -167,20 +167,20 @@ QString AisTraffic::alarmReport(uchar input, const Scene &scene)
         if (alarm.reported)
             told.push_back(i);
     }
-    const auto any = [this](const std::vector<size_t> &among) { return among[random.bounded(uint(among.size()))]; };
+    const auto any = [this](const std::vector<size_t> &among) { return among[m_random.bounded(uint(among.size()))]; };
 
     size_t chosen = 0;
-    if (!told.empty() && random.bounded(4) == 0) {
+    if (!told.empty() && m_random.bounded(4) == 0) {
         // Told again as it stands, as a transponder repeats what it has reported.
         chosen = any(told);
     } else {
-        const bool moveOn = !active.empty() && (active.size() >= maxActiveAlarms || random.bounded(2) == 0);
+        const bool moveOn = !active.empty() && (active.size() >= maxActiveAlarms || m_random.bounded(2) == 0);
         chosen = moveOn ? any(active) : any(clear);
         AlarmState &state = transponder.alarms[chosen].state;
         if (state == AlarmState::Clear)
             state = AlarmState::Raised;
         // Mostly acknowledged on the bridge before it clears; now and then it clears first.
-        else if (state == AlarmState::Raised && random.bounded(4) != 0)
+        else if (state == AlarmState::Raised && m_random.bounded(4) != 0)
             state = AlarmState::Acknowledged;
         else
             state = AlarmState::Clear;
@@ -188,7 +188,7 @@ QString AisTraffic::alarmReport(uchar input, const Scene &scene)
     }
     Alarm &alarm = transponder.alarms[chosen];
     alarm.reported = true;
-    transponder.nextAlarm = scene.elapsed() + alarmGapFrom + random.bounded(alarmGapTo - alarmGapFrom);
+    transponder.nextAlarm = scene.elapsed() + alarmGapFrom + m_random.bounded(alarmGapTo - alarmGapFrom);
 
     const auto flag = [](bool on) { return on ? QStringLiteral("A") : QStringLiteral("V"); };
     return KR::compose(KR::Sentence::AisAlarm, KR::Direction::ToTool, QStringLiteral("%1,%2,%3,%4,%5,%6")

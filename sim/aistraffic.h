@@ -75,12 +75,12 @@ private:
     QStringList message(uchar input, const Scene &scene);
     QString alarmReport(uchar input, const Scene &scene);
 
-    std::array<Transponder, Kl9::PortCount> transponders;
-    std::unique_ptr<Fleet> fleet;
-    int fleetInput = -1; // the input whose transponder hears the fleet
-    QRandomGenerator random;
-    double nextFix = 0;
-    size_t turn = 0;
+    std::array<Transponder, Kl9::PortCount> m_transponders;
+    std::unique_ptr<Fleet> m_fleet;
+    int m_fleetInput = -1; // the input whose transponder hears the fleet
+    QRandomGenerator m_random;
+    double m_nextFix = 0;
+    size_t m_turn = 0;
 };
 
 } // namespace Sim

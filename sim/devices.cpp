@@ -58,8 +58,8 @@ class GnssReceiver : public Device
 {
 public:
     explicit GnssReceiver(int port)
-        : random(0x474E0000u + quint32(port))
-        , athwartships(((port % 3) - 1) * 0.004)
+        : m_random(0x474E0000u + quint32(port))
+        , m_athwartships(((port % 3) - 1) * 0.004)
     {
     }
 
@@ -67,8 +67,8 @@ public:
     {
         const OwnShip &ship = scene.ownShip();
         // Where this antenna stands on the ship, and the metres a fix wanders.
-        Position fix = moved(ship.position, ship.heading + 90, athwartships);
-        fix = moved(fix, random.bounded(360.0), random.generateDouble() * 0.0015);
+        Position fix = moved(ship.position, ship.heading + 90, m_athwartships);
+        fix = moved(fix, m_random.bounded(360.0), m_random.generateDouble() * 0.0015);
         const QDateTime utc = scene.utc();
         const QString time = utcTimeField(utc);
         const QString lat = latitudeFields(fix.latitude);
@@ -76,13 +76,13 @@ public:
         const QString speed = fixed(ship.speed, 1);
         const QString course = angle(ship.course);
         const double variation = scene.weather().variation;
-        satellites = std::clamp(satellites + int(random.bounded(3)) - 1, 7, 12);
-        const QString hdop = fixed(0.6 + (12 - satellites) * 0.1 + random.bounded(3) * 0.1, 1);
+        m_satellites = std::clamp(m_satellites + int(m_random.bounded(3)) - 1, 7, 12);
+        const QString hdop = fixed(0.6 + (12 - m_satellites) * 0.1 + m_random.bounded(3) * 0.1, 1);
         return {
             sentence("$GPRMC", {time, "A", lat, lon, speed, course, utc.toString(QStringLiteral("ddMMyy")),
                                 fixed(std::abs(variation), 1), eastOrWest(variation), "D"}),
-            sentence("$GPGGA", {time, lat, lon, "2", QString::asprintf("%02d", satellites), hdop, "21.4", "M",
-                                "46.9", "M", fixed(2 + random.bounded(5), 1), "0120"}),
+            sentence("$GPGGA", {time, lat, lon, "2", QString::asprintf("%02d", m_satellites), hdop, "21.4", "M",
+                                "46.9", "M", fixed(2 + m_random.bounded(5), 1), "0120"}),
             sentence("$GPGLL", {lat, lon, time, "A", "D"}),
             sentence("$GPVTG", {course, "T", angle(ship.course - variation), "M", speed, "N",
                                 fixed(ship.speed * 1.852, 1), "K", "D"}),
@@ -92,23 +92,23 @@ public:
     }
 
 private:
-    QRandomGenerator random;
-    double athwartships; // nautical miles to starboard of the ship's reference point
-    int satellites = 10;
+    QRandomGenerator m_random;
+    double m_athwartships; // nautical miles to starboard of the ship's reference point
+    int m_satellites = 10;
 };
 
 class GyroCompass : public Device
 {
 public:
     explicit GyroCompass(int port)
-        : random(0x48450000u + quint32(port))
+        : m_random(0x48450000u + quint32(port))
     {
     }
 
     QStringList round(const Scene &scene) override
     {
         const OwnShip &ship = scene.ownShip();
-        const double heading = ship.heading + jitter(random) * 0.05;
+        const double heading = ship.heading + jitter(m_random) * 0.05;
         const double variation = scene.weather().variation;
         // The heading system also reports the magnetic compass it is checked
         // against, whose deviation changes with the heading.
@@ -123,20 +123,20 @@ public:
     }
 
 private:
-    QRandomGenerator random;
+    QRandomGenerator m_random;
 };
 
 class EchoSounder : public Device
 {
 public:
     explicit EchoSounder(int port)
-        : random(0x53440000u + quint32(port))
+        : m_random(0x53440000u + quint32(port))
     {
     }
 
     QStringList round(const Scene &scene) override
     {
-        const double depth = std::max(0.5, scene.weather().depth + jitter(random) * 0.05);
+        const double depth = std::max(0.5, scene.weather().depth + jitter(m_random) * 0.05);
         return {
             sentence("$SDDBT", {fixed(depth * 3.28084, 1), "f", fixed(depth, 1), "M", fixed(depth * 0.546807, 1), "F"}),
             // The transducer sits 0.4 m above the keel; range scale 100 m.
@@ -146,7 +146,7 @@ public:
     }
 
 private:
-    QRandomGenerator random;
+    QRandomGenerator m_random;
 };
 
 class AisTransponder : public Device
@@ -158,23 +158,23 @@ public:
         const QDateTime utc = scene.utc();
         const int second = utc.time().second();
         // A slot time-out for every station it reports, the own ship first.
-        if (timeOuts.size() != vessels.size() + 1)
-            timeOuts.assign(vessels.size() + 1, 7);
+        if (m_timeOuts.size() != vessels.size() + 1)
+            m_timeOuts.assign(vessels.size() + 1, 7);
 
         const OwnShip &ship = scene.ownShip();
-        QStringList lines = radio.send(positionReport({1, ship.mmsi, 0, ship.rateOfTurn, ship.speed, ship.position,
+        QStringList lines = m_radio.send(positionReport({1, ship.mmsi, 0, ship.rateOfTurn, ship.speed, ship.position,
                                                        ship.course, ship.heading, second, slotState(0, utc)}),
                                        "!AIVDO");
         for (size_t i = 0; i < vessels.size(); ++i) {
             const Vessel &v = vessels[i];
             const quint32 state = v.reportType == 3 ? incrementalState(int(i) + 1) : slotState(i + 1, utc);
-            lines += radio.send(positionReport({v.reportType, v.mmsi, v.navStatus, v.rateOfTurn, v.speed, v.position,
+            lines += m_radio.send(positionReport({v.reportType, v.mmsi, v.navStatus, v.rateOfTurn, v.speed, v.position,
                                                 v.course, v.heading, second, state}),
                                 "!AIVDM");
         }
         // Static data is sent far less often than positions.
-        if (rounds++ % 2 == 0 && !vessels.empty())
-            lines += radio.send(staticData(vessels[nextStatic++ % vessels.size()]), "!AIVDM");
+        if (m_rounds++ % 2 == 0 && !vessels.empty())
+            lines += m_radio.send(staticData(vessels[m_nextStatic++ % vessels.size()]), "!AIVDM");
         return lines;
     }
 
@@ -183,14 +183,14 @@ private:
     // time-out says the sub message carries.
     quint32 slotState(size_t station, const QDateTime &utc)
     {
-        const int timeOut = timeOuts[station];
-        timeOuts[station] = timeOut == 0 ? 7 : timeOut - 1;
+        const int timeOut = m_timeOuts[station];
+        m_timeOuts[station] = timeOut == 0 ? 7 : timeOut - 1;
         quint32 sub = 0;
         switch (timeOut) {
         case 3:
         case 5:
         case 7:
-            sub = quint32(timeOuts.size()); // stations heard
+            sub = quint32(m_timeOuts.size()); // stations heard
             break;
         case 2:
         case 4:
@@ -213,10 +213,10 @@ private:
         return quint32(375 + 25 * station) << 4;
     }
 
-    std::vector<int> timeOuts;
-    int rounds = 0;
-    size_t nextStatic = 0;
-    AisRadio radio;
+    std::vector<int> m_timeOuts;
+    int m_rounds = 0;
+    size_t m_nextStatic = 0;
+    AisRadio m_radio;
 };
 
 class Radar : public Device
@@ -259,7 +259,7 @@ class WindSensor : public Device
 {
 public:
     explicit WindSensor(int port)
-        : random(0x57490000u + quint32(port))
+        : m_random(0x57490000u + quint32(port))
     {
     }
 
@@ -273,7 +273,7 @@ public:
         const double east = -weather.windSpeed * std::sin(from) - ship.speed * std::sin(course);
         const double north = -weather.windSpeed * std::cos(from) - ship.speed * std::cos(course);
         const double apparentFrom = qRadiansToDegrees(std::atan2(-east, -north));
-        const double gust = jitter(random);
+        const double gust = jitter(m_random);
         return {
             sentence("$WIMWV", {angle(apparentFrom - ship.heading + gust * 3), "R",
                                 fixed(std::hypot(east, north) + gust * 0.8, 1), "N", "A"}),
@@ -283,7 +283,7 @@ public:
     }
 
 private:
-    QRandomGenerator random;
+    QRandomGenerator m_random;
 };
 
 class SpeedLog : public Device

@@ -103,31 +103,31 @@ QString callSignFor(const Flag &flag, int index)
 } // namespace
 
 Fleet::Fleet(int vessels, quint32 seed)
-    : random(seed ^ 0x464C5400u)
-    , members(size_t(std::clamp(vessels, 1, MaxVessels)))
+    : m_random(seed ^ 0x464C5400u)
+    , m_members(size_t(std::clamp(vessels, 1, MaxVessels)))
 {
 }
 
 void Fleet::place(const Scene &scene)
 {
     const Position &own = scene.ownShip().position;
-    for (size_t i = 0; i < members.size(); ++i) {
+    for (size_t i = 0; i < m_members.size(); ++i) {
         const int index = int(i);
-        const Kind &kind = kindFor(int(random.bounded(100)));
-        const Flag &flag = flags[random.bounded(countOf(flags))];
-        Vessel &v = members[i].vessel;
+        const Kind &kind = kindFor(int(m_random.bounded(100)));
+        const Flag &flag = flags[m_random.bounded(countOf(flags))];
+        Vessel &v = m_members[i].vessel;
         // Serials stepped by a number prime to their count: each once.
         v.mmsi = flag.mid * 1000000 + 100000 + quint32(index) * 7919 % 900000;
         v.imo = kind.imo ? imoWithCheckDigit(900000 + quint32(index) * 97 % 100000) : 0;
         v.name = nameFor(index);
         v.callSign = callSignFor(flag, index);
-        v.destination = QLatin1String(destinations[random.bounded(countOf(destinations))]);
-        v.eta = scene.utc().addSecs(3600 * qint64(2 + random.bounded(70)));
+        v.destination = QLatin1String(destinations[m_random.bounded(countOf(destinations))]);
+        v.eta = scene.utc().addSecs(3600 * qint64(2 + m_random.bounded(70)));
         v.shipType = kind.shipType;
         v.navStatus = kind.navStatus;
-        const uint type = random.bounded(10);
+        const uint type = m_random.bounded(10);
         v.reportType = type < 8 ? 1 : type == 8 ? 2 : 3;
-        const double size = random.generateDouble();
+        const double size = m_random.generateDouble();
         const int length = kind.shortest + int(size * (kind.longest - kind.shortest));
         const int beam = std::clamp(int(std::lround(length * kind.beam)), 2, 126);
         v.toBow = std::min(511, length * 4 / 5);
@@ -135,26 +135,26 @@ void Fleet::place(const Scene &scene)
         v.toPort = std::min(63, beam / 2);
         v.toStarboard = std::min(63, beam - v.toPort);
         v.draught = kind.draught * (0.5 + 0.5 * size);
-        v.course = random.bounded(360.0);
-        v.speed = kind.fastest > 0 ? kind.slowest + random.bounded(kind.fastest - kind.slowest) : 0.1;
+        v.course = m_random.bounded(360.0);
+        v.speed = kind.fastest > 0 ? kind.slowest + m_random.bounded(kind.fastest - kind.slowest) : 0.1;
         // Leeway and set: the bow a little off the track.
-        v.heading = wrap360(v.course + random.bounded(6.0) - 3.0);
+        v.heading = wrap360(v.course + m_random.bounded(6.0) - 3.0);
         // Evenly over the disc, not crowded at its middle.
-        members[i].origin = moved(own, random.bounded(360.0), spreadMiles * std::sqrt(random.generateDouble()));
-        members[i].originTime = scene.elapsed();
-        v.position = members[i].origin;
+        m_members[i].origin = moved(own, m_random.bounded(360.0), spreadMiles * std::sqrt(m_random.generateDouble()));
+        m_members[i].originTime = scene.elapsed();
+        v.position = m_members[i].origin;
     }
-    placed = true;
+    m_placed = true;
 }
 
 void Fleet::start(double seconds)
 {
-    due = {};
-    due.push({seconds, -1, false});
-    for (size_t i = 0; i < members.size(); ++i) {
+    m_due = {};
+    m_due.push({seconds, -1, false});
+    for (size_t i = 0; i < m_members.size(); ++i) {
         const int index = int(i);
-        due.push({seconds + random.bounded(10.0), index, false});
-        due.push({seconds + random.bounded(firstStaticWithin), index, true});
+        m_due.push({seconds + m_random.bounded(10.0), index, false});
+        m_due.push({seconds + m_random.bounded(firstStaticWithin), index, true});
     }
 }
 
@@ -184,29 +184,29 @@ void Fleet::moveOn(Member &member, const Scene &scene)
 QStringList Fleet::next(const Scene &scene)
 {
     const double now = scene.elapsed();
-    if (due.empty() || due.top().at > now)
+    if (m_due.empty() || m_due.top().at > now)
         return QStringList();
-    if (!placed)
+    if (!m_placed)
         place(scene);
-    const Due report = due.top();
-    due.pop();
+    const Due report = m_due.top();
+    m_due.pop();
     const int second = scene.utc().time().second();
     if (report.member < 0) {
-        due.push({std::max(report.at + ownReportSeconds, now), -1, false});
+        m_due.push({std::max(report.at + ownReportSeconds, now), -1, false});
         const OwnShip &ship = scene.ownShip();
-        return radio.send(positionReport({1, ship.mmsi, 0, ship.rateOfTurn, ship.speed, ship.position, ship.course,
+        return m_radio.send(positionReport({1, ship.mmsi, 0, ship.rateOfTurn, ship.speed, ship.position, ship.course,
                                           ship.heading, second, 0}),
                           "!AIVDO");
     }
-    Member &member = members[size_t(report.member)];
+    Member &member = m_members[size_t(report.member)];
     const Vessel &v = member.vessel;
     if (report.staticData) {
-        due.push({std::max(report.at + staticIntervalSeconds, now), report.member, true});
-        return radio.send(staticData(v), "!AIVDM");
+        m_due.push({std::max(report.at + staticIntervalSeconds, now), report.member, true});
+        return m_radio.send(staticData(v), "!AIVDM");
     }
     moveOn(member, scene);
-    due.push({std::max(report.at + reportInterval(v), now), report.member, false});
-    return radio.send(positionReport({v.reportType, v.mmsi, v.navStatus, v.rateOfTurn, v.speed, v.position, v.course,
+    m_due.push({std::max(report.at + reportInterval(v), now), report.member, false});
+    return m_radio.send(positionReport({v.reportType, v.mmsi, v.navStatus, v.rateOfTurn, v.speed, v.position, v.course,
                                       v.heading, second, 0}),
                       "!AIVDM");
 }

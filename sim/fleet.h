@@ -58,11 +58,11 @@ private:
     void moveOn(Member &member, const Scene &scene);
     static double reportInterval(const Vessel &vessel);
 
-    QRandomGenerator random;
-    std::vector<Member> members;
-    bool placed = false;
-    std::priority_queue<Due, std::vector<Due>, std::greater<Due>> due;
-    AisRadio radio;
+    QRandomGenerator m_random;
+    std::vector<Member> m_members;
+    bool m_placed = false;
+    std::priority_queue<Due, std::vector<Due>, std::greater<Due>> m_due;
+    AisRadio m_radio;
 };
 
 } // namespace Sim

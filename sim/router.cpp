@@ -233,11 +233,11 @@ const Router::Command Router::commands[] = {
 };
 
 Router::Router(qint32 ownSpeed, int port, const RouterConfig &configuration)
-    : speed(ownSpeed)
-    , routerPort(port)
-    , working(configuration)
-    , stored(configuration)
-    , chipId(defaultChipId)
+    : m_speed(ownSpeed)
+    , m_routerPort(port)
+    , m_working(configuration)
+    , m_stored(configuration)
+    , m_chipId(defaultChipId)
 {
     for (int i = 0; i < Kl9::PortCount; ++i) {
         for (int poll = 0; poll < pollsBeforeStart; ++poll)
@@ -249,7 +249,7 @@ bool Router::setMode(const QString &text)
 {
     if (TextRules::checkMode(text) != TextRules::Check::Ok)
         return false;
-    mode = text;
+    m_mode = text;
     return true;
 }
 
@@ -257,7 +257,7 @@ bool Router::setChipId(const QByteArray &bytes)
 {
     if (bytes.size() != defaultChipId.size())
         return false;
-    chipId = bytes;
+    m_chipId = bytes;
     return true;
 }
 
@@ -265,7 +265,7 @@ bool Router::setPassword(const QString &text)
 {
     if (!text.isEmpty() && TextRules::checkPassword(text) != TextRules::Check::Ok)
         return false;
-    lockPassword = text;
+    m_lockPassword = text;
     return true;
 }
 
@@ -273,7 +273,7 @@ bool Router::setAccessCode(int code)
 {
     if (code < 1 || code > Gates::HighestAccess)
         return false;
-    grantedAccess = code;
+    m_grantedAccess = code;
     return true;
 }
 
@@ -281,13 +281,13 @@ bool Router::setAccessOnConnect(int code)
 {
     if (code < 0 || code > Gates::HighestAccess)
         return false;
-    connectAccess = code;
+    m_connectAccess = code;
     return true;
 }
 
 qint32 Router::listenSpeed() const
 {
-    return state == Handshake::Idle ? speed : FinalSpeed;
+    return m_state == Handshake::Idle ? m_speed : FinalSpeed;
 }
 
 QStringList Router::hear(const QString &line)
@@ -315,10 +315,10 @@ QStringList Router::hear(const QString &line)
         if (command.heard == Heard::FixedLine && QStringView(line).mid(end) != QLatin1String("\r\n"))
             return QStringList();
         QStringList answers = (this->*command.handler)(line);
-        if (silentAfterConnect && wasConnected)
+        if (m_silentAfterConnect && wasConnected)
             return QStringList();
         // A router that has just taken a tool tells it its mode and error code unasked.
-        if (!wasConnected && isConnected() && !silentAfterConnect)
+        if (!wasConnected && isConnected() && !m_silentAfterConnect)
             answers += stateReports();
         return answers;
     }
@@ -337,28 +337,28 @@ QString Router::flashBankReport(int bank)
 
 void Router::reset()
 {
-    state = Handshake::Idle;
-    viewed = NothingViewed;
-    aisTest = false;
+    m_state = Handshake::Idle;
+    m_viewed = NothingViewed;
+    m_aisTest = false;
 }
 
 void Router::switchTimedOut()
 {
-    if (state == Handshake::Switching)
-        state = Handshake::Idle;
+    if (m_state == Handshake::Switching)
+        m_state = Handshake::Idle;
 }
 
 QStringList Router::connectRequest(const QString &)
 {
-    if (busy)
+    if (m_busy)
         return {busyAnswer};
-    const QString accepted = answer(KR::Sentence::ConnectAnswer, QString::number(routerPort));
+    const QString accepted = answer(KR::Sentence::ConnectAnswer, QString::number(m_routerPort));
     // Whoever connects now finds nothing left of the tool before.
     forgetTool();
-    if (state == Handshake::Idle && speed != FinalSpeed)
-        state = Handshake::Switching;
+    if (m_state == Handshake::Idle && m_speed != FinalSpeed)
+        m_state = Handshake::Switching;
     else
-        state = Handshake::Connected;
+        m_state = Handshake::Connected;
     return {accepted};
 }
 
@@ -370,11 +370,11 @@ QStringList Router::connectionCheck(const QString &)
 QStringList Router::disconnect(const QString &)
 {
     // The router reloads its stored rules and waits for the next tool.
-    state = Handshake::Idle;
+    m_state = Handshake::Idle;
     forgetTool();
-    if (log)
-        note(QStringLiteral("store: reloaded on disconnect (changes undone: %1)").arg(changes(working, stored).size()));
-    working = stored;
+    if (m_log)
+        note(QStringLiteral("store: reloaded on disconnect (changes undone: %1)").arg(changes(m_working, m_stored).size()));
+    m_working = m_stored;
     return QStringList();
 }
 
@@ -382,31 +382,31 @@ QStringList Router::rulesDownload(const QString &)
 {
     QStringList lines;
     for (int port = 0; port < Kl9::PortCount; ++port) {
-        lines << buildRulSentence(working, port, true) << buildFltSentence(working, port, 0, true)
-              << buildFltSentence(working, port, 6, true) << buildHdcSentence(working, port, true)
-              << buildSpdSentence(uchar(port), working.outputs[port].speed);
+        lines << buildRulSentence(m_working, port, true) << buildFltSentence(m_working, port, 0, true)
+              << buildFltSentence(m_working, port, 6, true) << buildHdcSentence(m_working, port, true)
+              << buildSpdSentence(uchar(port), m_working.outputs[port].speed);
     }
     for (const uchar first : {0, 8, 16, 24})
-        lines << buildFlsSentence(working.table, first);
+        lines << buildFlsSentence(m_working.table, first);
     for (const bool output : {true, false}) {
         for (const uchar first : {0, 6})
-            lines << buildPnmSentence(working, output, first);
+            lines << buildPnmSentence(m_working, output, first);
     }
     // A speed that is none of the seven has no sentence; the port is not reported.
     lines.removeAll(QString());
-    std::shuffle(lines.begin(), lines.end(), downloadOrder);
+    std::shuffle(lines.begin(), lines.end(), m_downloadOrder);
     lines << KR::line(KR::Sentence::GroupEnd);
     return lines;
 }
 
 QStringList Router::versionRequest(const QString &)
 {
-    return {answer(KR::Sentence::Version, QStringLiteral("%1.%2").arg(firmware.major).arg(firmware.minor))};
+    return {answer(KR::Sentence::Version, QStringLiteral("%1.%2").arg(m_firmware.major).arg(m_firmware.minor))};
 }
 
 QStringList Router::viewRequest(const QString &line)
 {
-    if (silentAfterConnect)
+    if (m_silentAfterConnect)
         return QStringList();
     static const QRegularExpression shape(QStringLiteral("(\\d{1,3})\r\n$"));
     const QRegularExpressionMatch match = matchFields(line, KR::Sentence::PortView, shape);
@@ -416,13 +416,13 @@ QStringList Router::viewRequest(const QString &line)
     if (code > 255)
         return QStringList();
     const ViewCode view = ViewCode::fromByte(uchar(code));
-    viewed = view.isValid() ? view.byte() : NothingViewed;
-    return {answer(KR::Sentence::PortView, QString::number(viewed))};
+    m_viewed = view.isValid() ? view.byte() : NothingViewed;
+    return {answer(KR::Sentence::PortView, QString::number(m_viewed))};
 }
 
 void Router::edit(const QString &line, Edit apply)
 {
-    if (state != Handshake::Connected)
+    if (m_state != Handshake::Connected)
         return;
     const QString kind = line.mid(3, 3);
     if (!checkCrs(line)) {
@@ -430,36 +430,36 @@ void Router::edit(const QString &line, Edit apply)
         return;
     }
     // Applied to a copy, so that a sentence failing part-way leaves nothing behind.
-    RouterConfig edited = working;
+    RouterConfig edited = m_working;
     if (!apply(edited, line)) {
         note(QStringLiteral("edit: %1 dropped, malformed").arg(kind));
         return;
     }
-    if (log) {
-        const QStringList items = changes(working, edited);
+    if (m_log) {
+        const QStringList items = changes(m_working, edited);
         note(QStringLiteral("edit: %1 %2").arg(kind, items.isEmpty() ? QStringLiteral("no change")
                                                                      : items.join(QLatin1String("; "))));
     }
-    working = edited;
+    m_working = edited;
 }
 
 QStringList Router::storeRequest(const QString &)
 {
-    if (saveFails) {
+    if (m_saveFails) {
         note(QStringLiteral("store: failed, as told"));
         return {notStoredAnswer};
     }
-    if (busyOnStore) {
+    if (m_busyOnStore) {
         note(QStringLiteral("store: answered busy, as told"));
         return {busyAnswer};
     }
     FileSave save;
-    if (!rulesFile.isEmpty() && saveRulesFile(rulesFile, working, &save) != RulesSaveResult::Saved) {
-        note(QStringLiteral("store: failed, %1").arg(saveFailureText(rulesFile, save)));
+    if (!m_rulesFile.isEmpty() && saveRulesFile(m_rulesFile, m_working, &save) != RulesSaveResult::Saved) {
+        note(QStringLiteral("store: failed, %1").arg(saveFailureText(m_rulesFile, save)));
         return {notStoredAnswer};
     }
-    stored = working;
-    note(rulesFile.isEmpty() ? QStringLiteral("store: saved") : QStringLiteral("store: saved to %1").arg(rulesFile));
+    m_stored = m_working;
+    note(m_rulesFile.isEmpty() ? QStringLiteral("store: saved") : QStringLiteral("store: saved to %1").arg(m_rulesFile));
     return {storedAnswer};
 }
 
@@ -471,7 +471,7 @@ QStringList Router::statusRequest(const QString &line)
     if (!field || !shape.match(*field).hasMatch())
         return QStringList();
     const int port = field->toInt();
-    const std::array<uint, 5> &count = counters[port];
+    const std::array<uint, 5> &count = m_counters[port];
     const QString counted = answer(KR::Sentence::StatusCounters, QStringLiteral("%1,%2,%3,%4,%5,%6")
                                                                      .arg(port)
                                                                      .arg(count[Print])
@@ -485,14 +485,14 @@ QStringList Router::statusRequest(const QString &line)
 
 QStringList Router::statusClear(const QString &)
 {
-    counters = {};
+    m_counters = {};
     note(QStringLiteral("status: counters cleared"));
     return QStringList();
 }
 
 QStringList Router::chipIdRequest(const QString &)
 {
-    return {answer(KR::Sentence::ChipIdentity, QString::fromLatin1(chipId.toHex().toUpper()))};
+    return {answer(KR::Sentence::ChipIdentity, QString::fromLatin1(m_chipId.toHex().toUpper()))};
 }
 
 QStringList Router::passwordSet(const QString &line)
@@ -500,14 +500,14 @@ QStringList Router::passwordSet(const QString &line)
     const std::optional<QString> text = checkedField(line);
     if (!text)
         return QStringList();
-    if ((isLocked() && access < Gates::ManagesPassword) || TextRules::checkPassword(*text) != TextRules::Check::Ok) {
-        note(QStringLiteral("lock: password \"%1\" refused, access %2").arg(*text).arg(access));
+    if ((isLocked() && m_access < Gates::ManagesPassword) || TextRules::checkPassword(*text) != TextRules::Check::Ok) {
+        note(QStringLiteral("lock: password \"%1\" refused, access %2").arg(*text).arg(m_access));
         return {answer(KR::Sentence::PasswordSet, QStringLiteral("ERROR"))};
     }
-    lockPassword = *text;
+    m_lockPassword = *text;
     // Whoever sets the password may use it; setting one takes no access away.
-    access = std::max(access, grantedAccess);
-    note(QStringLiteral("lock: password set to \"%1\", access %2").arg(lockPassword).arg(access));
+    m_access = std::max(m_access, m_grantedAccess);
+    note(QStringLiteral("lock: password set to \"%1\", access %2").arg(m_lockPassword).arg(m_access));
     return {answer(KR::Sentence::PasswordSet, QStringLiteral("OK")), lockStatus()};
 }
 
@@ -517,19 +517,19 @@ QStringList Router::unlock(const QString &line)
     if (!text)
         return QStringList();
     if (isLocked()) {
-        access = *text == lockPassword ? std::max(access, grantedAccess) : 0;
+        m_access = *text == m_lockPassword ? std::max(m_access, m_grantedAccess) : 0;
         note(QStringLiteral("lock: %1, access %2")
-                 .arg(access > 0 ? QLatin1String("unlocked") : QLatin1String("wrong password"))
-                 .arg(access));
+                 .arg(m_access > 0 ? QLatin1String("unlocked") : QLatin1String("wrong password"))
+                 .arg(m_access));
     }
     return {lockStatus()};
 }
 
 QStringList Router::passwordDelete(const QString &)
 {
-    if (isLocked() && access >= Gates::ManagesPassword) {
-        lockPassword.clear();
-        access = 0;
+    if (isLocked() && m_access >= Gates::ManagesPassword) {
+        m_lockPassword.clear();
+        m_access = 0;
         note(QStringLiteral("lock: password deleted"));
     }
     return {lockStatus()};
@@ -537,14 +537,14 @@ QStringList Router::passwordDelete(const QString &)
 
 QStringList Router::passwordView(const QString &)
 {
-    if (!isLocked() || access < Gates::ViewsPassword)
+    if (!isLocked() || m_access < Gates::ViewsPassword)
         return QStringList();
-    return {answer(KR::Sentence::PasswordView, lockPassword)};
+    return {answer(KR::Sentence::PasswordView, m_lockPassword)};
 }
 
 QStringList Router::logOut(const QString &)
 {
-    access = 0;
+    m_access = 0;
     note(QStringLiteral("lock: logged out"));
     return {lockStatus()};
 }
@@ -554,34 +554,34 @@ QStringList Router::modeRequest(const QString &line)
     const std::optional<QString> text = checkedField(line);
     if (!text)
         return QStringList();
-    const bool allowed = !isLocked() || access >= Gates::ChangesMode;
+    const bool allowed = !isLocked() || m_access >= Gates::ChangesMode;
     if (allowed && setMode(*text))
-        note(QStringLiteral("mode: set to %1").arg(mode));
+        note(QStringLiteral("mode: set to %1").arg(m_mode));
     else
-        note(QStringLiteral("mode: \"%1\" refused, access %2").arg(*text).arg(access));
+        note(QStringLiteral("mode: \"%1\" refused, access %2").arg(*text).arg(m_access));
     return {modeReport()};
 }
 
 QStringList Router::aisTestSwitch(const QString &line)
 {
     // As with a view: a router that has gone quiet forwards nothing.
-    if (silentAfterConnect)
+    if (m_silentAfterConnect)
         return QStringList();
     if (line == KR::compose(KR::Sentence::AisTest, KR::Direction::ToRouter, QStringLiteral("ON")))
-        aisTest = true;
+        m_aisTest = true;
     else if (line == KR::compose(KR::Sentence::AisTest, KR::Direction::ToRouter, QStringLiteral("OFF")))
-        aisTest = false;
+        m_aisTest = false;
     else
         return QStringList();
-    note(QStringLiteral("ais test: %1").arg(aisTest ? QLatin1String("on") : QLatin1String("off")));
+    note(QStringLiteral("ais test: %1").arg(m_aisTest ? QLatin1String("on") : QLatin1String("off")));
     return QStringList();
 }
 
 QStringList Router::firmwareStart(const QString &)
 {
-    image.clear();
-    nextPacket = 1;
-    loading = Loading::Receiving;
+    m_image.clear();
+    m_nextPacket = 1;
+    m_loading = Loading::Receiving;
     note(QStringLiteral("firmware: ready for an image"));
     return {KR::line(KR::Sentence::FirmwareReady)};
 }
@@ -591,10 +591,10 @@ QStringList Router::firmwarePacket(const QString &line)
     const std::optional<QString> fields = checkedField(line);
     if (!fields)
         return QStringList();
-    if (loading != Loading::Receiving)
+    if (m_loading != Loading::Receiving)
         return firmwareError(NotExpected);
-    if (firmwareFaults.silentFrom != 0 && nextPacket >= firmwareFaults.silentFrom) {
-        note(QStringLiteral("firmware: packet %1 unanswered, as told").arg(nextPacket));
+    if (m_firmwareFaults.silentFrom != 0 && m_nextPacket >= m_firmwareFaults.silentFrom) {
+        note(QStringLiteral("firmware: packet %1 unanswered, as told").arg(m_nextPacket));
         return QStringList();
     }
     static const QRegularExpression shape(QStringLiteral("^(\\d{1,10}),(.*)$"));
@@ -604,78 +604,78 @@ QStringList Router::firmwarePacket(const QString &line)
         return firmwareError(MalformedData);
     bool ok = false;
     const uint number = match.captured(1).toUInt(&ok);
-    if (!ok || number != nextPacket)
+    if (!ok || number != m_nextPacket)
         return firmwareError(OutOfSequence);
     if (!data.match(match.captured(2)).hasMatch())
         return firmwareError(MalformedData);
-    if (number == firmwareFaults.errorAt)
-        return firmwareError(firmwareFaults.errorCode);
+    if (number == m_firmwareFaults.errorAt)
+        return firmwareError(m_firmwareFaults.errorCode);
     const QByteArray bytes = QByteArray::fromHex(match.captured(2).toLatin1());
-    if (image.size() + bytes.size() > FirmwareImage::maxSize)
+    if (m_image.size() + bytes.size() > FirmwareImage::maxSize)
         return firmwareError(TooLarge);
-    image += bytes;
-    ++nextPacket;
-    const uint acknowledged = number == firmwareFaults.wrongAckAt ? number - 1 : number;
+    m_image += bytes;
+    ++m_nextPacket;
+    const uint acknowledged = number == m_firmwareFaults.wrongAckAt ? number - 1 : number;
     return {answer(KR::Sentence::FirmwarePacket, QString::number(acknowledged))};
 }
 
 QStringList Router::firmwareFinish(const QString &)
 {
-    if (loading != Loading::Receiving)
+    if (m_loading != Loading::Receiving)
         return firmwareError(NotExpected);
-    if (!image.startsWith(FirmwareImage::magic) || image.size() < firmwareShortest)
+    if (!m_image.startsWith(FirmwareImage::magic) || m_image.size() < firmwareShortest)
         return firmwareError(NotAnImage);
-    loading = Loading::Received;
-    note(QStringLiteral("firmware: image of %1 bytes accepted").arg(image.size()));
+    m_loading = Loading::Received;
+    note(QStringLiteral("firmware: image of %1 bytes accepted").arg(m_image.size()));
     return {KR::line(KR::Sentence::FirmwareOk)};
 }
 
 QStringList Router::firmwareWrite(const QString &)
 {
-    if (loading != Loading::Received)
+    if (m_loading != Loading::Received)
         return firmwareError(NotExpected);
     using namespace FirmwareImage;
-    const Gates::Version loaded = version(image);
-    firmware = {loaded.major, loaded.minor};
+    const Gates::Version loaded = version(m_image);
+    m_firmware = {loaded.major, loaded.minor};
     // The image names a mode in one or two characters, or none.
     QString named;
-    for (int at = modeOffset; at < std::min<qsizetype>(image.size(), headerSize) && image.at(at) != 0; ++at)
-        named += QLatin1Char(image.at(at));
+    for (int at = modeOffset; at < std::min<qsizetype>(m_image.size(), headerSize) && m_image.at(at) != 0; ++at)
+        named += QLatin1Char(m_image.at(at));
     if (!named.isEmpty())
         setMode(named);
-    note(QStringLiteral("firmware: rebooting into %1.%2, mode %3").arg(firmware.major).arg(firmware.minor).arg(mode));
+    note(QStringLiteral("firmware: rebooting into %1.%2, mode %3").arg(m_firmware.major).arg(m_firmware.minor).arg(m_mode));
     // Switched on again: nothing held in working memory survives.
-    state = Handshake::Idle;
+    m_state = Handshake::Idle;
     forgetTool();
-    working = stored;
-    counters = {};
-    rebooted = true;
+    m_working = m_stored;
+    m_counters = {};
+    m_rebooted = true;
     return QStringList();
 }
 
 QStringList Router::firmwareError(uint code)
 {
-    loading = Loading::None;
+    m_loading = Loading::None;
     note(QStringLiteral("firmware: error %1, transfer ended").arg(code));
     return {answer(KR::Sentence::FirmwareError, QString::number(code))};
 }
 
 void Router::forgetTool()
 {
-    viewed = NothingViewed;
-    access = connectAccess;
-    aisTest = false;
-    loading = Loading::None;
+    m_viewed = NothingViewed;
+    m_access = m_connectAccess;
+    m_aisTest = false;
+    m_loading = Loading::None;
 }
 
 QString Router::lockStatus() const
 {
-    return lockStatusReport(isLocked(), isLocked() ? access : 0);
+    return lockStatusReport(isLocked(), isLocked() ? m_access : 0);
 }
 
 QString Router::modeReport() const
 {
-    return answer(KR::Sentence::Mode, mode);
+    return answer(KR::Sentence::Mode, m_mode);
 }
 
 // Every port at its own pace: its device's sentences, now and then a fault,
@@ -683,23 +683,23 @@ QString Router::modeReport() const
 // nothing on it counts nothing.
 void Router::countTraffic(int port)
 {
-    const uint poll = ++polls[port];
-    if (deviceKind(working.inputs[port].name) == DeviceKind::None)
+    const uint poll = ++m_polls[port];
+    if (deviceKind(m_working.inputs[port].name) == DeviceKind::None)
         return;
     const uint p = uint(port);
-    std::array<uint, 5> &count = counters[port];
+    std::array<uint, 5> &count = m_counters[port];
     count[Print] += 8 + (poll + p) % 5 + p % 3 * 4;
     count[Crs] += every(poll, 11 + p);
     count[Broken] += every(poll, 23 + 2 * p);
     count[Size] += every(poll, 47 + 3 * p);
-    if (working.outputs[port].speed <= 4800)
+    if (m_working.outputs[port].speed <= 4800)
         count[Full] += every(poll, 31 + p);
 }
 
 void Router::note(const QString &text) const
 {
-    if (log)
-        log(text);
+    if (m_log)
+        m_log(text);
 }
 
 QStringList Router::stateReports() const
@@ -707,8 +707,8 @@ QStringList Router::stateReports() const
     QStringList reports{
         modeReport(),
         answer(KR::Sentence::ErrorCode, QStringLiteral("%1,%2")
-                                            .arg(uint(errorCode.code), 4, 16, QLatin1Char('0'))
-                                            .arg(uint(errorCode.fault), 2, 16, QLatin1Char('0'))
+                                            .arg(uint(m_errorCode.code), 4, 16, QLatin1Char('0'))
+                                            .arg(uint(m_errorCode.fault), 2, 16, QLatin1Char('0'))
                                             .toUpper()),
     };
     if (isLocked())

@@ -129,58 +129,58 @@ public:
 
     Router(qint32 ownSpeed, int port, const RouterConfig &configuration);
 
-    qint32 ownSpeed() const { return speed; }
-    void setOwnSpeed(qint32 baud) { speed = baud; }
-    int port() const { return routerPort; }
-    void setPort(int number) { routerPort = number; }
+    qint32 ownSpeed() const { return m_speed; }
+    void setOwnSpeed(qint32 baud) { m_speed = baud; }
+    int port() const { return m_routerPort; }
+    void setPort(int number) { m_routerPort = number; }
 
-    void setBusy(bool on) { busy = on; }
-    void setSilentAfterConnect(bool on) { silentAfterConnect = on; }
+    void setBusy(bool on) { m_busy = on; }
+    void setSilentAfterConnect(bool on) { m_silentAfterConnect = on; }
 
-    const RouterConfig &configuration() const { return working; }
-    void setConfiguration(const RouterConfig &configuration) { working = configuration; }
-    const RouterConfig &storedConfiguration() const { return stored; }
+    const RouterConfig &configuration() const { return m_working; }
+    void setConfiguration(const RouterConfig &configuration) { m_working = configuration; }
+    const RouterConfig &storedConfiguration() const { return m_stored; }
     // Both configurations, as after switching on with these rules in memory.
-    void loadMemory(const RouterConfig &configuration) { working = stored = configuration; }
+    void loadMemory(const RouterConfig &configuration) { m_working = m_stored = configuration; }
     // A rules file (*.krr) every store also writes, and fails when it cannot;
     // empty: the memory alone.
-    void setRulesFile(const QString &path) { rulesFile = path; }
-    void setSaveFails(bool on) { saveFails = on; }
-    void setBusyOnStore(bool on) { busyOnStore = on; }
+    void setRulesFile(const QString &path) { m_rulesFile = path; }
+    void setSaveFails(bool on) { m_saveFails = on; }
+    void setBusyOnStore(bool on) { m_busyOnStore = on; }
     // Told what the router does with its rules, one line per edit or store.
-    void setLog(std::function<void(const QString &)> sink) { log = std::move(sink); }
+    void setLog(std::function<void(const QString &)> sink) { m_log = std::move(sink); }
 
     // Told with the next connection or version request.
-    void setFirmware(const FirmwareVersion &version) { firmware = version; }
+    void setFirmware(const FirmwareVersion &version) { m_firmware = version; }
     // 1 to 8 Latin letters and digits; false, and the mode kept, for anything else.
     bool setMode(const QString &text);
-    void setErrorCode(const ErrorCode &error) { errorCode = error; }
+    void setErrorCode(const ErrorCode &error) { m_errorCode = error; }
 
     // 16 bytes; false, and the identity kept, for any other length.
     bool setChipId(const QByteArray &bytes);
     // 1 to 20 Latin letters and digits, or empty for none; false, and the
     // password kept, for anything else.
     bool setPassword(const QString &text);
-    QString password() const { return lockPassword; }
+    QString password() const { return m_lockPassword; }
     // The access the password grants, 1 to 5; the access a tool holds on
     // connecting, 0 to 5. False, and the code kept, out of range.
     bool setAccessCode(int code);
     bool setAccessOnConnect(int code);
 
-    void setFirmwareFaults(const FirmwareFaults &faults) { firmwareFaults = faults; }
+    void setFirmwareFaults(const FirmwareFaults &faults) { m_firmwareFaults = faults; }
     // What the last firmware transfer brought, as far as it came.
-    const QByteArray &firmwareImage() const { return image; }
-    bool hasRebooted() const { return rebooted; }
+    const QByteArray &firmwareImage() const { return m_image; }
+    bool hasRebooted() const { return m_rebooted; }
 
-    bool isAisTestOn() const { return aisTest; }
+    bool isAisTestOn() const { return m_aisTest; }
 
     // The view code whose traffic is forwarded; 255 while nothing is viewed.
-    uchar view() const { return viewed; }
+    uchar view() const { return m_viewed; }
     static QString lockStatusReport(bool locked, int code);
     static QString flashBankReport(int bank);
 
-    Handshake handshake() const { return state; }
-    bool isConnected() const { return state == Handshake::Connected; }
+    Handshake handshake() const { return m_state; }
+    bool isConnected() const { return m_state == Handshake::Connected; }
     // The speed the router's receiver is set to.
     qint32 listenSpeed() const;
 
@@ -230,7 +230,7 @@ private:
     void note(const QString &text) const;
 
     void forgetTool();
-    bool isLocked() const { return !lockPassword.isEmpty(); }
+    bool isLocked() const { return !m_lockPassword.isEmpty(); }
     QString lockStatus() const;
     QString modeReport() const;
     // What a port has counted since it was last asked.
@@ -239,43 +239,43 @@ private:
     // What a router says on its own once a tool has connected.
     QStringList stateReports() const;
 
-    qint32 speed;
-    int routerPort;
-    bool busy = false;
-    bool silentAfterConnect = false;
-    Handshake state = Handshake::Idle;
-    uchar viewed = NothingViewed;
+    qint32 m_speed;
+    int m_routerPort;
+    bool m_busy = false;
+    bool m_silentAfterConnect = false;
+    Handshake m_state = Handshake::Idle;
+    uchar m_viewed = NothingViewed;
 
-    RouterConfig working;
-    RouterConfig stored;
-    QString rulesFile;
-    bool saveFails = false;
-    bool busyOnStore = false;
-    std::function<void(const QString &)> log;
-    FirmwareVersion firmware;
-    QString mode = QStringLiteral("NORM");
-    ErrorCode errorCode;
+    RouterConfig m_working;
+    RouterConfig m_stored;
+    QString m_rulesFile;
+    bool m_saveFails = false;
+    bool m_busyOnStore = false;
+    std::function<void(const QString &)> m_log;
+    FirmwareVersion m_firmware;
+    QString m_mode = QStringLiteral("NORM");
+    ErrorCode m_errorCode;
 
     // print, crs, broken, size and full of every port, and how often each was asked.
-    std::array<std::array<uint, 5>, Kl9::PortCount> counters{};
-    std::array<uint, Kl9::PortCount> polls{};
-    QByteArray chipId;
+    std::array<std::array<uint, 5>, Kl9::PortCount> m_counters{};
+    std::array<uint, Kl9::PortCount> m_polls{};
+    QByteArray m_chipId;
 
-    QString lockPassword;
-    int grantedAccess = 2;
-    int connectAccess = 0;
-    int access = 0;
-    bool aisTest = false;
+    QString m_lockPassword;
+    int m_grantedAccess = 2;
+    int m_connectAccess = 0;
+    int m_access = 0;
+    bool m_aisTest = false;
 
     enum class Loading { None, Receiving, Received };
-    Loading loading = Loading::None;
-    QByteArray image;
-    uint nextPacket = 1;
-    FirmwareFaults firmwareFaults;
-    bool rebooted = false;
+    Loading m_loading = Loading::None;
+    QByteArray m_image;
+    uint m_nextPacket = 1;
+    FirmwareFaults m_firmwareFaults;
+    bool m_rebooted = false;
 
     // Every download in a new order, the same from run to run.
-    QRandomGenerator downloadOrder{0x4B4C39};
+    QRandomGenerator m_downloadOrder{0x4B4C39};
 };
 
 } // namespace Sim

@@ -99,21 +99,21 @@ double wrap180(double degrees)
 }
 
 Scene::Scene(quint32 seed)
-    : random(seed)
-    , start(QDateTime::currentDateTimeUtc())
+    : m_random(seed)
+    , m_start(QDateTime::currentDateTimeUtc())
 {
-    ship.mmsi = 244820417;
-    ship.position = startPosition;
-    ship.heading = plannedCourse - meanDrift;
-    speedThroughWater = plannedWaterSpeed;
-    drift = meanDrift;
-    route.from = startPosition;
-    route.course = plannedCourse;
-    route.to = moved(startPosition, plannedCourse, 40);
-    route.toName = QStringLiteral("WP07");
-    sea.variation = 1.6;
-    sea.windDirection = meanWindDirection;
-    sea.windSpeed = meanWindSpeed;
+    m_ship.mmsi = 244820417;
+    m_ship.position = startPosition;
+    m_ship.heading = plannedCourse - meanDrift;
+    m_speedThroughWater = plannedWaterSpeed;
+    m_drift = meanDrift;
+    m_route.from = startPosition;
+    m_route.course = plannedCourse;
+    m_route.to = moved(startPosition, plannedCourse, 40);
+    m_route.toName = QStringLiteral("WP07");
+    m_sea.variation = 1.6;
+    m_sea.windDirection = meanWindDirection;
+    m_sea.windSpeed = meanWindSpeed;
 
     for (const VesselStart &s : vesselStarts) {
         Vessel v;
@@ -122,7 +122,7 @@ Scene::Scene(quint32 seed)
         v.name = QLatin1String(s.name);
         v.callSign = QLatin1String(s.callSign);
         v.destination = QLatin1String(s.destination);
-        const QDateTime eta = start.addSecs(qint64(s.etaHours) * 3600);
+        const QDateTime eta = m_start.addSecs(qint64(s.etaHours) * 3600);
         v.eta = QDateTime(eta.date(), QTime(eta.time().hour(), eta.time().minute()), Qt::UTC);
         v.shipType = s.shipType;
         v.navStatus = s.navStatus;
@@ -135,7 +135,7 @@ Scene::Scene(quint32 seed)
         v.position = moved(startPosition, s.bearing, s.range);
         v.course = v.heading = s.course;
         v.speed = s.speed;
-        others.push_back(v);
+        m_others.push_back(v);
     }
     step(0);
 }
@@ -143,64 +143,64 @@ Scene::Scene(quint32 seed)
 void Scene::advanceTo(double seconds)
 {
     // In steps of at most a second, so that a long pause steers like a short one.
-    while (time < seconds) {
-        const double dt = std::min(1.0, seconds - time);
+    while (m_time < seconds) {
+        const double dt = std::min(1.0, seconds - m_time);
         step(dt);
-        time += dt;
+        m_time += dt;
     }
 }
 
 QDateTime Scene::utc() const
 {
-    return start.addMSecs(qint64(time * 1000));
+    return m_start.addMSecs(qint64(m_time * 1000));
 }
 
 double Scene::crossTrackError() const
 {
-    const double off = distanceBetween(route.from, ship.position);
-    return off * std::sin(qDegreesToRadians(bearingTo(route.from, ship.position) - route.course));
+    const double off = distanceBetween(m_route.from, m_ship.position);
+    return off * std::sin(qDegreesToRadians(bearingTo(m_route.from, m_ship.position) - m_route.course));
 }
 
 double Scene::jitter()
 {
-    return random.generateDouble() * 2 - 1;
+    return m_random.generateDouble() * 2 - 1;
 }
 
 void Scene::step(double seconds)
 {
     steer(seconds);
-    const double run = ship.speed * seconds / 3600;
-    ship.position = moved(ship.position, ship.course, run);
-    ship.distanceRun += run;
+    const double run = m_ship.speed * seconds / 3600;
+    m_ship.position = moved(m_ship.position, m_ship.course, run);
+    m_ship.distanceRun += run;
 
     // The sea bed as it lies under her track: long swells of sand waves.
-    const double d = ship.distanceRun;
-    sea.depth = 31 + 8 * std::sin(d / 3.1) + 4 * std::sin(d / 0.73 + 1) + 1.2 * std::sin(d / 0.11);
-    sea.waterTemperature = 11.4 + 0.6 * std::sin(d / 7.0);
-    const double veer = wrap180(meanWindDirection - sea.windDirection) * 0.002 + jitter() * 0.3;
-    sea.windDirection = wrap360(sea.windDirection + veer * seconds);
-    const double freshen = (meanWindSpeed - sea.windSpeed) * 0.01 + jitter() * 0.2;
-    sea.windSpeed = std::clamp(sea.windSpeed + freshen * seconds, 5.0, 35.0);
+    const double d = m_ship.distanceRun;
+    m_sea.depth = 31 + 8 * std::sin(d / 3.1) + 4 * std::sin(d / 0.73 + 1) + 1.2 * std::sin(d / 0.11);
+    m_sea.waterTemperature = 11.4 + 0.6 * std::sin(d / 7.0);
+    const double veer = wrap180(meanWindDirection - m_sea.windDirection) * 0.002 + jitter() * 0.3;
+    m_sea.windDirection = wrap360(m_sea.windDirection + veer * seconds);
+    const double freshen = (meanWindSpeed - m_sea.windSpeed) * 0.01 + jitter() * 0.2;
+    m_sea.windSpeed = std::clamp(m_sea.windSpeed + freshen * seconds, 5.0, 35.0);
 
-    for (Vessel &vessel : others)
+    for (Vessel &vessel : m_others)
         moveVessel(vessel, seconds);
 }
 
 void Scene::steer(double seconds)
 {
     // The autopilot holds the leg: back towards it when off, allowing for the drift.
-    const double wantedCourse = route.course - std::clamp(crossTrackError() * 12, -15.0, 15.0);
-    const double wantedHeading = wantedCourse - drift;
-    wanderTurn = std::clamp(wanderTurn * (1 - 0.02 * seconds) + jitter() * 4 * seconds, -12.0, 12.0);
-    ship.rateOfTurn = std::clamp(wrap180(wantedHeading - ship.heading) * 6 + wanderTurn, -30.0, 30.0);
-    ship.heading = wrap360(ship.heading + ship.rateOfTurn * seconds / 60);
-    ship.rudder = std::clamp(ship.rateOfTurn * 0.6, -35.0, 35.0);
+    const double wantedCourse = m_route.course - std::clamp(crossTrackError() * 12, -15.0, 15.0);
+    const double wantedHeading = wantedCourse - m_drift;
+    m_wanderTurn = std::clamp(m_wanderTurn * (1 - 0.02 * seconds) + jitter() * 4 * seconds, -12.0, 12.0);
+    m_ship.rateOfTurn = std::clamp(wrap180(wantedHeading - m_ship.heading) * 6 + m_wanderTurn, -30.0, 30.0);
+    m_ship.heading = wrap360(m_ship.heading + m_ship.rateOfTurn * seconds / 60);
+    m_ship.rudder = std::clamp(m_ship.rateOfTurn * 0.6, -35.0, 35.0);
 
-    drift = std::clamp(drift + (meanDrift - drift) * 0.01 * seconds + jitter() * 0.05 * seconds, 0.5, 3.5);
-    speedThroughWater += (plannedWaterSpeed - speedThroughWater) * 0.02 * seconds + jitter() * 0.05 * seconds;
-    ship.waterSpeed = speedThroughWater;
-    ship.speed = speedThroughWater - currentAgainst;
-    ship.course = wrap360(ship.heading + drift);
+    m_drift = std::clamp(m_drift + (meanDrift - m_drift) * 0.01 * seconds + jitter() * 0.05 * seconds, 0.5, 3.5);
+    m_speedThroughWater += (plannedWaterSpeed - m_speedThroughWater) * 0.02 * seconds + jitter() * 0.05 * seconds;
+    m_ship.waterSpeed = m_speedThroughWater;
+    m_ship.speed = m_speedThroughWater - currentAgainst;
+    m_ship.course = wrap360(m_ship.heading + m_drift);
 }
 
 void Scene::moveVessel(Vessel &vessel, double seconds)
@@ -212,9 +212,9 @@ void Scene::moveVessel(Vessel &vessel, double seconds)
     vessel.course = vessel.heading;
     vessel.position = moved(vessel.position, vessel.course, vessel.speed * seconds / 3600);
 
-    if (distanceBetween(ship.position, vessel.position) > pictureRange) {
-        vessel.position = moved(ship.position, ship.course + jitter() * 50, 9 + jitter());
-        vessel.course = vessel.heading = wrap360(ship.course + 180 + jitter() * 40);
+    if (distanceBetween(m_ship.position, vessel.position) > pictureRange) {
+        vessel.position = moved(m_ship.position, m_ship.course + jitter() * 50, 9 + jitter());
+        vessel.course = vessel.heading = wrap360(m_ship.course + 180 + jitter() * 40);
         vessel.rateOfTurn = 0;
     }
 }

@@ -91,12 +91,12 @@ public:
     // Moves everything on to this many seconds after the start; never back.
     void advanceTo(double seconds);
 
-    double elapsed() const { return time; }
+    double elapsed() const { return m_time; }
     QDateTime utc() const;
-    const OwnShip &ownShip() const { return ship; }
-    const std::vector<Vessel> &vessels() const { return others; }
-    const Leg &leg() const { return route; }
-    const Weather &weather() const { return sea; }
+    const OwnShip &ownShip() const { return m_ship; }
+    const std::vector<Vessel> &vessels() const { return m_others; }
+    const Leg &leg() const { return m_route; }
+    const Weather &weather() const { return m_sea; }
     // Off the leg, nautical miles, positive to starboard of it.
     double crossTrackError() const;
 
@@ -107,16 +107,16 @@ private:
     // Between -1 and 1.
     double jitter();
 
-    QRandomGenerator random;
-    QDateTime start;
-    double time = 0;
-    OwnShip ship;
-    std::vector<Vessel> others;
-    Leg route;
-    Weather sea;
-    double wanderTurn = 0;
-    double drift = 0;
-    double speedThroughWater = 0;
+    QRandomGenerator m_random;
+    QDateTime m_start;
+    double m_time = 0;
+    OwnShip m_ship;
+    std::vector<Vessel> m_others;
+    Leg m_route;
+    Weather m_sea;
+    double m_wanderTurn = 0;
+    double m_drift = 0;
+    double m_speedThroughWater = 0;
 };
 
 } // namespace Sim

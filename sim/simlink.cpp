@@ -82,7 +82,7 @@ bool heldBySimulator(const QString &device)
 } // namespace
 
 SimLink::SimLink(Receiver receiver)
-    : receiver(std::move(receiver))
+    : m_receiver(std::move(receiver))
 {
 }
 
@@ -106,42 +106,42 @@ bool SimLink::open(const QString &linkName, QString *error)
     if (linkName.isEmpty() || linkName.contains(QLatin1Char('/')))
         return fail(error, QStringLiteral("invalid link name \"%1\"").arg(linkName));
 
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0)
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (m_master < 0)
         return fail(error, QStringLiteral("posix_openpt: %1").arg(systemError()));
-    ::fcntl(master, F_SETFD, FD_CLOEXEC);
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    if (::grantpt(master) != 0 || ::unlockpt(master) != 0)
+    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
         return fail(error, QStringLiteral("pseudo-terminal: %1").arg(systemError()));
     char name[PATH_MAX];
-    if (::ptsname_r(master, name, sizeof name) != 0)
+    if (::ptsname_r(m_master, name, sizeof name) != 0)
         return fail(error, QStringLiteral("ptsname: %1").arg(systemError()));
-    device = QFile::decodeName(name);
+    m_device = QFile::decodeName(name);
 
     // Our own slave descriptor: without one, the master reads EIO in a tight
     // loop every time the tool closes its side.
-    slaveKeeper = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slaveKeeper < 0 || ::flock(slaveKeeper, LOCK_EX | LOCK_NB) != 0)
-        return fail(error, QStringLiteral("%1: %2").arg(device, systemError()));
+    m_slaveKeeper = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_slaveKeeper < 0 || ::flock(m_slaveKeeper, LOCK_EX | LOCK_NB) != 0)
+        return fail(error, QStringLiteral("%1: %2").arg(m_device, systemError()));
     // The tool puts these settings back when it closes its side, often before
     // its last line, the disconnect at the link's 115200 baud, has been read
     // here; idling at that speed keeps the line heard as it was sent.
     struct termios tio;
-    if (::tcgetattr(slaveKeeper, &tio) == 0) {
+    if (::tcgetattr(m_slaveKeeper, &tio) == 0) {
         ::cfmakeraw(&tio);
         ::cfsetspeed(&tio, B115200);
-        ::tcsetattr(slaveKeeper, TCSANOW, &tio);
+        ::tcsetattr(m_slaveKeeper, TCSANOW, &tio);
     }
 
     QString linkError;
     if (!placeLink(linkName, &linkError))
         return fail(error, linkError);
 
-    notifier = new QSocketNotifier(master, QSocketNotifier::Read);
-    QObject::connect(notifier, &QSocketNotifier::activated, [this] { pump(); });
-    writable = new QSocketNotifier(master, QSocketNotifier::Write);
-    writable->setEnabled(false);
-    QObject::connect(writable, &QSocketNotifier::activated, [this] { flush(); });
+    m_notifier = new QSocketNotifier(m_master, QSocketNotifier::Read);
+    QObject::connect(m_notifier, &QSocketNotifier::activated, [this] { pump(); });
+    m_writable = new QSocketNotifier(m_master, QSocketNotifier::Write);
+    m_writable->setEnabled(false);
+    QObject::connect(m_writable, &QSocketNotifier::activated, [this] { flush(); });
     return true;
 }
 
@@ -164,70 +164,70 @@ bool SimLink::placeLink(const QString &linkName, QString *error)
             return false;
         }
         const QString target = readLink(path);
-        if (target != device && heldBySimulator(target)) {
+        if (target != m_device && heldBySimulator(target)) {
             *error = QStringLiteral("the port name %1 is in use by another simulator (%2 -> %3); choose another with --name")
                          .arg(linkName, path, target);
             return false;
         }
         ::unlink(encoded.constData());
     }
-    if (::symlink(QFile::encodeName(device).constData(), encoded.constData()) != 0) {
+    if (::symlink(QFile::encodeName(m_device).constData(), encoded.constData()) != 0) {
         *error = QStringLiteral("%1: %2").arg(path, systemError());
         return false;
     }
-    link = path;
+    m_link = path;
     return true;
 }
 
 void SimLink::close()
 {
-    if (notifier) {
-        notifier->setEnabled(false);
+    if (m_notifier) {
+        m_notifier->setEnabled(false);
         // It may be the notifier that is calling us.
-        if (reading)
-            notifier->deleteLater();
+        if (m_reading)
+            m_notifier->deleteLater();
         else
-            delete notifier;
-        notifier = nullptr;
+            delete m_notifier;
+        m_notifier = nullptr;
     }
-    delete writable;
-    writable = nullptr;
-    waiting.clear();
-    if (!link.isEmpty()) {
+    delete m_writable;
+    m_writable = nullptr;
+    m_waiting.clear();
+    if (!m_link.isEmpty()) {
         // Another simulator may have taken the name over since; its link stays.
-        if (readLink(link) == device)
-            ::unlink(QFile::encodeName(link).constData());
-        link.clear();
+        if (readLink(m_link) == m_device)
+            ::unlink(QFile::encodeName(m_link).constData());
+        m_link.clear();
     }
-    if (slaveKeeper >= 0)
-        ::close(slaveKeeper);
-    if (master >= 0)
-        ::close(master);
-    slaveKeeper = master = -1;
-    device.clear();
+    if (m_slaveKeeper >= 0)
+        ::close(m_slaveKeeper);
+    if (m_master >= 0)
+        ::close(m_master);
+    m_slaveKeeper = m_master = -1;
+    m_device.clear();
 }
 
 void SimLink::pump()
 {
-    if (reading)
+    if (m_reading)
         return;
-    reading = true;
-    while (master >= 0) {
-        const ssize_t n = ::read(master, chunk, sizeof chunk);
+    m_reading = true;
+    while (m_master >= 0) {
+        const ssize_t n = ::read(m_master, m_chunk, sizeof m_chunk);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
-        receiver(chunk, n, lineSpeed());
+        m_receiver(m_chunk, n, lineSpeed());
     }
-    reading = false;
+    m_reading = false;
 }
 
 bool SimLink::write(const QByteArray &bytes)
 {
-    if (master < 0 || waiting.size() > maxWaiting - bytes.size())
+    if (m_master < 0 || m_waiting.size() > maxWaiting - bytes.size())
         return false;
-    waiting += bytes;
+    m_waiting += bytes;
     flush();
     return true;
 }
@@ -235,29 +235,29 @@ bool SimLink::write(const QByteArray &bytes)
 void SimLink::flush()
 {
     int done = 0;
-    while (master >= 0 && done < waiting.size()) {
-        const ssize_t n = ::write(master, waiting.constData() + done, size_t(waiting.size() - done));
+    while (m_master >= 0 && done < m_waiting.size()) {
+        const ssize_t n = ::write(m_master, m_waiting.constData() + done, size_t(m_waiting.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             break;
         if (n <= 0) {
             // The line is gone; nothing waiting will ever go out.
-            done = waiting.size();
+            done = m_waiting.size();
             break;
         }
         done += int(n);
     }
-    waiting.remove(0, done);
-    if (writable)
-        writable->setEnabled(!waiting.isEmpty());
+    m_waiting.remove(0, done);
+    if (m_writable)
+        m_writable->setEnabled(!m_waiting.isEmpty());
 }
 
 qint32 SimLink::lineSpeed() const
 {
     // On the master this reports the slave's settings, the ones the tool made.
     struct termios tio;
-    if (master < 0 || ::tcgetattr(master, &tio) != 0)
+    if (m_master < 0 || ::tcgetattr(m_master, &tio) != 0)
         return 0;
     return baudOf(::cfgetospeed(&tio));
 }

@@ -34,10 +34,10 @@ public:
 
     bool open(const QString &linkName, QString *error);
     void close();
-    bool isOpen() const { return master >= 0; }
+    bool isOpen() const { return m_master >= 0; }
 
-    QString linkPath() const { return link; }
-    QString devicePath() const { return device; }
+    QString linkPath() const { return m_link; }
+    QString devicePath() const { return m_device; }
 
     // Reads whatever the tool has written so far.
     void pump();
@@ -45,7 +45,7 @@ public:
     // so far behind that nobody can be reading it, and the bytes are dropped.
     bool write(const QByteArray &bytes);
     // Bytes written but not yet taken by the line.
-    int waitingBytes() const { return waiting.size(); }
+    int waitingBytes() const { return m_waiting.size(); }
 
     // The speed the tool's side of the line is set to, in baud; 0 when unknown.
     qint32 lineSpeed() const;
@@ -55,16 +55,16 @@ private:
     bool placeLink(const QString &linkName, QString *error);
     void flush();
 
-    Receiver receiver;
-    int master = -1;
-    int slaveKeeper = -1;
-    QSocketNotifier *notifier = nullptr;
-    QSocketNotifier *writable = nullptr;
-    QByteArray waiting;
-    bool reading = false;
-    QString link;
-    QString device;
-    char chunk[4096];
+    Receiver m_receiver;
+    int m_master = -1;
+    int m_slaveKeeper = -1;
+    QSocketNotifier *m_notifier = nullptr;
+    QSocketNotifier *m_writable = nullptr;
+    QByteArray m_waiting;
+    bool m_reading = false;
+    QString m_link;
+    QString m_device;
+    char m_chunk[4096];
 };
 
 } // namespace Sim

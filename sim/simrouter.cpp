@@ -64,7 +64,7 @@ QString withWrongChecksum(const QString &sentence)
 class SimRouter::Private
 {
 public:
-    Private(SimRouter *q, const Options &options);
+    Private(SimRouter *owner, const Options &options);
 
     void received(const char *data, qint64 size, qint32 speed);
     void heard(const QString &line, qint32 speed);
@@ -108,8 +108,8 @@ public:
     qint64 countedBytes = 0;
 };
 
-SimRouter::Private::Private(SimRouter *q, const Options &options)
-    : q(q)
+SimRouter::Private::Private(SimRouter *owner, const Options &options)
+    : q(owner)
     , linkName(options.linkName)
     , rulesFile(options.rulesFile)
     , rulesFileReadOnly(options.rulesFileReadOnly)
@@ -290,24 +290,24 @@ QStringList SimRouter::Private::nextLines()
 
 SimRouter::SimRouter(const Options &options, QObject *parent)
     : QObject(parent)
-    , d(new Private(this, options))
+    , m_d(new Private(this, options))
 {
 }
 
 SimRouter::~SimRouter()
 {
-    d->link.close();
-    delete d;
+    m_d->link.close();
+    delete m_d;
 }
 
 bool SimRouter::loadStoredConfiguration(QString *error)
 {
-    if (d->rulesFileReady || d->rulesFile.isEmpty())
+    if (m_d->rulesFileReady || m_d->rulesFile.isEmpty())
         return true;
-    const QString &path = d->rulesFile;
-    if (!d->rulesFileReadOnly && !QFileInfo::exists(path)) {
+    const QString &path = m_d->rulesFile;
+    if (!m_d->rulesFileReadOnly && !QFileInfo::exists(path)) {
         FileSave save;
-        if (saveRulesFile(path, d->router.storedConfiguration(), &save) != RulesSaveResult::Saved) {
+        if (saveRulesFile(path, m_d->router.storedConfiguration(), &save) != RulesSaveResult::Saved) {
             if (error)
                 *error = saveFailureText(path, save);
             return false;
@@ -329,231 +329,231 @@ bool SimRouter::loadStoredConfiguration(QString *error)
                 *error = QStringLiteral("%1 is not a rules file that loads").arg(path);
             return false;
         }
-        d->router.loadMemory(content.config);
+        m_d->router.loadMemory(content.config);
     }
-    if (!d->rulesFileReadOnly)
-        d->router.setRulesFile(path);
-    d->rulesFileReady = true;
+    if (!m_d->rulesFileReadOnly)
+        m_d->router.setRulesFile(path);
+    m_d->rulesFileReady = true;
     return true;
 }
 
 bool SimRouter::start(QString *error)
 {
-    if (d->link.isOpen())
+    if (m_d->link.isOpen())
         return true;
-    if (!loadStoredConfiguration(error) || !d->link.open(d->linkName, error))
+    if (!loadStoredConfiguration(error) || !m_d->link.open(m_d->linkName, error))
         return false;
-    d->trace.restart();
+    m_d->trace.restart();
     return true;
 }
 
 void SimRouter::stop()
 {
-    d->link.close();
-    d->assembler.clear();
-    const bool wasConnected = d->router.isConnected();
-    d->router.reset();
-    d->handshakeMoved(wasConnected);
-    d->trafficMoved();
+    m_d->link.close();
+    m_d->assembler.clear();
+    const bool wasConnected = m_d->router.isConnected();
+    m_d->router.reset();
+    m_d->handshakeMoved(wasConnected);
+    m_d->trafficMoved();
 }
 
 bool SimRouter::isRunning() const
 {
-    return d->link.isOpen();
+    return m_d->link.isOpen();
 }
 
 void SimRouter::setSpeed(qint32 baud)
 {
-    d->router.setOwnSpeed(baud);
+    m_d->router.setOwnSpeed(baud);
 }
 
 qint32 SimRouter::speed() const
 {
-    return d->router.ownSpeed();
+    return m_d->router.ownSpeed();
 }
 
 void SimRouter::setRouterPort(int port)
 {
-    d->router.setPort(port);
+    m_d->router.setPort(port);
 }
 
 int SimRouter::routerPort() const
 {
-    return d->router.port();
+    return m_d->router.port();
 }
 
 void SimRouter::setConfiguration(const RouterConfig &configuration)
 {
-    d->router.setConfiguration(configuration);
+    m_d->router.setConfiguration(configuration);
 }
 
 RouterConfig SimRouter::configuration() const
 {
-    return d->router.configuration();
+    return m_d->router.configuration();
 }
 
 RouterConfig SimRouter::storedConfiguration() const
 {
-    return d->router.storedConfiguration();
+    return m_d->router.storedConfiguration();
 }
 
 void SimRouter::setFirmware(const Sim::FirmwareVersion &version)
 {
-    d->router.setFirmware(version);
+    m_d->router.setFirmware(version);
 }
 
 bool SimRouter::setMode(const QString &text)
 {
-    return d->router.setMode(text);
+    return m_d->router.setMode(text);
 }
 
 void SimRouter::setErrorCode(const Sim::ErrorCode &error)
 {
-    d->router.setErrorCode(error);
+    m_d->router.setErrorCode(error);
 }
 
 bool SimRouter::setChipId(const QByteArray &bytes)
 {
-    return d->router.setChipId(bytes);
+    return m_d->router.setChipId(bytes);
 }
 
 bool SimRouter::setPassword(const QString &text)
 {
-    return d->router.setPassword(text);
+    return m_d->router.setPassword(text);
 }
 
 QString SimRouter::password() const
 {
-    return d->router.password();
+    return m_d->router.password();
 }
 
 bool SimRouter::setAccessCode(int code)
 {
-    return d->router.setAccessCode(code);
+    return m_d->router.setAccessCode(code);
 }
 
 bool SimRouter::setAccessOnConnect(int code)
 {
-    return d->router.setAccessOnConnect(code);
+    return m_d->router.setAccessOnConnect(code);
 }
 
 void SimRouter::setFirmwareFaults(const Sim::FirmwareFaults &faults)
 {
-    d->router.setFirmwareFaults(faults);
+    m_d->router.setFirmwareFaults(faults);
 }
 
 QByteArray SimRouter::firmwareImage() const
 {
-    return d->router.firmwareImage();
+    return m_d->router.firmwareImage();
 }
 
 bool SimRouter::hasRebooted() const
 {
-    return d->router.hasRebooted();
+    return m_d->router.hasRebooted();
 }
 
 bool SimRouter::isAisTestOn() const
 {
-    return d->router.isAisTestOn();
+    return m_d->router.isAisTestOn();
 }
 
 QString SimRouter::linkName() const
 {
-    return d->linkName;
+    return m_d->linkName;
 }
 
 QString SimRouter::linkPath() const
 {
-    return d->link.linkPath();
+    return m_d->link.linkPath();
 }
 
 QString SimRouter::devicePath() const
 {
-    return d->link.devicePath();
+    return m_d->link.devicePath();
 }
 
 void SimRouter::setBusy(bool on)
 {
-    d->router.setBusy(on);
+    m_d->router.setBusy(on);
 }
 
 void SimRouter::setSilentAfterConnect(bool on)
 {
-    d->router.setSilentAfterConnect(on);
+    m_d->router.setSilentAfterConnect(on);
 }
 
 void SimRouter::setWrongChecksums(bool on)
 {
-    d->wrongChecksums = on;
+    m_d->wrongChecksums = on;
 }
 
 void SimRouter::setNoise(bool on)
 {
-    d->noise = on;
+    m_d->noise = on;
 }
 
 void SimRouter::setSaveFails(bool on)
 {
-    d->router.setSaveFails(on);
+    m_d->router.setSaveFails(on);
 }
 
 void SimRouter::setBusyOnStore(bool on)
 {
-    d->router.setBusyOnStore(on);
+    m_d->router.setBusyOnStore(on);
 }
 
 void SimRouter::setTrafficRate(int linesPerSecond)
 {
-    d->trafficRate = std::max(1, linesPerSecond);
+    m_d->trafficRate = std::max(1, linesPerSecond);
 }
 
 void SimRouter::setBadChecksumShare(int percent)
 {
-    d->traffic.setBadChecksumShare(percent);
+    m_d->traffic.setBadChecksumShare(percent);
 }
 
 void SimRouter::setAisTargets(int vessels)
 {
-    d->aisTraffic.setFleet(vessels);
+    m_d->aisTraffic.setFleet(vessels);
 }
 
 void SimRouter::sendLockStatus(bool locked, int code)
 {
-    d->send(Sim::Router::lockStatusReport(locked, code), d->router.listenSpeed());
+    m_d->send(Sim::Router::lockStatusReport(locked, code), m_d->router.listenSpeed());
 }
 
 void SimRouter::sendFlashBank(int bank)
 {
-    d->send(Sim::Router::flashBankReport(bank), d->router.listenSpeed());
+    m_d->send(Sim::Router::flashBankReport(bank), m_d->router.listenSpeed());
 }
 
 void SimRouter::sendRaw(const QByteArray &bytes)
 {
-    d->link.write(bytes);
-    d->trace.sentBytes(QStringLiteral("raw"), bytes, d->router.listenSpeed());
+    m_d->link.write(bytes);
+    m_d->trace.sentBytes(QStringLiteral("raw"), bytes, m_d->router.listenSpeed());
 }
 
 void SimRouter::pump()
 {
-    d->link.pump();
+    m_d->link.pump();
 }
 
 bool SimRouter::isConnected() const
 {
-    return d->router.isConnected();
+    return m_d->router.isConnected();
 }
 
 qint32 SimRouter::listenSpeed() const
 {
-    return d->router.listenSpeed();
+    return m_d->router.listenSpeed();
 }
 
 QStringList SimRouter::receivedLines() const
 {
-    return d->heardLines;
+    return m_d->heardLines;
 }
 
 void SimRouter::clearReceived()
 {
-    d->heardLines.clear();
+    m_d->heardLines.clear();
 }

@@ -176,5 +176,5 @@ signals:
 
 private:
     class Private;
-    Private *d;
+    Private *m_d;
 };

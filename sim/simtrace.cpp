@@ -17,17 +17,17 @@ void SimTrace::note(const QString &text)
 
 void SimTrace::print(const char *direction, qint32 speed, const QString &text)
 {
-    if (enabled)
+    if (m_enabled)
         write(QString::asprintf("%s  %6d  ", direction, int(speed)) + text);
 }
 
 void SimTrace::write(const QString &columns)
 {
-    if (!enabled)
+    if (!m_enabled)
         return;
-    if (!clock.isValid())
-        clock.start();
-    StandardOutput::write(QStringLiteral("%1 ms  %2\n").arg(clock.elapsed(), 10).arg(columns));
+    if (!m_clock.isValid())
+        m_clock.start();
+    StandardOutput::write(QStringLiteral("%1 ms  %2\n").arg(m_clock.elapsed(), 10).arg(columns));
     StandardOutput::flush();
 }
 

@@ -16,9 +16,9 @@ namespace Sim {
 class SimTrace
 {
 public:
-    void setEnabled(bool on) { enabled = on; }
-    bool isEnabled() const { return enabled; }
-    void restart() { clock.start(); }
+    void setEnabled(bool on) { m_enabled = on; }
+    bool isEnabled() const { return m_enabled; }
+    void restart() { m_clock.start(); }
 
     void received(const QString &line, qint32 speed) { print("rx", speed, visible(line.toLatin1())); }
     void sent(const QString &line, qint32 speed) { print("tx", speed, visible(line.toLatin1())); }
@@ -36,8 +36,8 @@ private:
     void write(const QString &columns);
     static QString visible(const QByteArray &bytes);
 
-    bool enabled = false;
-    QElapsedTimer clock;
+    bool m_enabled = false;
+    QElapsedTimer m_clock;
 };
 
 } // namespace Sim

@@ -38,33 +38,33 @@ QString portName(const QString &name)
 } // namespace
 
 Traffic::Traffic(quint32 seed)
-    : scene(seed)
-    , random(seed ^ 0x5A5A5A5Au)
+    : m_scene(seed)
+    , m_random(seed ^ 0x5A5A5A5Au)
 {
 }
 
 void Traffic::setView(uchar code)
 {
-    viewCode = code;
-    turn = 0;
+    m_viewCode = code;
+    m_turn = 0;
     // A new view starts with what the devices say now.
-    for (Source &source : sources)
+    for (Source &source : m_sources)
         source.pending.clear();
 }
 
 void Traffic::setBadChecksumShare(int percent)
 {
-    badShare = qBound(0, percent, 100);
+    m_badShare = qBound(0, percent, 100);
 }
 
 QString Traffic::next(const RouterConfig &config)
 {
     const std::vector<Route> all = routes(config);
     for (size_t k = 0; k < all.size(); ++k) {
-        const size_t at = (turn + k) % all.size();
+        const size_t at = (m_turn + k) % all.size();
         const QString line = forward(config, all[at]);
         if (!line.isEmpty()) {
-            turn = at + 1;
+            m_turn = at + 1;
             return line;
         }
     }
@@ -79,9 +79,9 @@ QString Traffic::describe(const RouterConfig &config)
         talks(config, port);
         return QStringLiteral("input %1 %2 (%3)")
             .arg(port)
-            .arg(portName(config.inputs[port].name), deviceKindName(sources[port].kind));
+            .arg(portName(config.inputs[port].name), deviceKindName(m_sources[port].kind));
     };
-    const ViewCode view = ViewCode::fromByte(viewCode);
+    const ViewCode view = ViewCode::fromByte(m_viewCode);
     if (!view.isValid() || view.isNothing())
         return QStringLiteral("nothing");
     if (view.isInputPort())
@@ -106,7 +106,7 @@ QString Traffic::describe(const RouterConfig &config)
 std::vector<Traffic::Route> Traffic::routes(const RouterConfig &config)
 {
     std::vector<Route> all;
-    const ViewCode view = ViewCode::fromByte(viewCode);
+    const ViewCode view = ViewCode::fromByte(m_viewCode);
     if (!view.isValid() || view.isNothing())
         return all;
     if (view.isInputPort()) {
@@ -128,7 +128,7 @@ std::vector<Traffic::Route> Traffic::routes(const RouterConfig &config)
 
 bool Traffic::talks(const RouterConfig &config, uchar input)
 {
-    Source &source = sources[input];
+    Source &source = m_sources[input];
     const DeviceKind kind = deviceKind(config.inputs[input].name);
     if (kind != source.kind) {
         source.kind = kind;
@@ -149,18 +149,18 @@ uchar Traffic::feeding(const RouterConfig &config, const ChannelRule &rule)
 
 QString Traffic::pull(uchar input)
 {
-    Source &source = sources[input];
+    Source &source = m_sources[input];
     if (!source.device)
         return QString();
     if (source.pending.empty()) {
-        const QStringList round = source.device->round(scene);
+        const QStringList round = source.device->round(m_scene);
         source.pending.insert(source.pending.end(), round.begin(), round.end());
     }
     if (source.pending.empty())
         return QString();
     QString line = source.pending.front();
     source.pending.pop_front();
-    if (badShare > 0 && int(random.bounded(100)) < badShare)
+    if (m_badShare > 0 && int(m_random.bounded(100)) < m_badShare)
         line = withWrongChecksum(line);
     return line;
 }
@@ -189,7 +189,7 @@ QString Traffic::withWrongChecksum(const QString &line)
     if (!ok)
         return line;
     QString wrong = line;
-    return wrong.replace(star + 1, 2, twoHexDigits(written ^ random.bounded(1u, 256u)));
+    return wrong.replace(star + 1, 2, twoHexDigits(written ^ m_random.bounded(1u, 256u)));
 }
 
 } // namespace Sim

@@ -38,13 +38,13 @@ public:
     explicit Traffic(quint32 seed = 0x4B4C39);
 
     void setView(uchar code);
-    uchar view() const { return viewCode; }
+    uchar view() const { return m_viewCode; }
     // Percent of the devices' lines, 0 to 100.
     void setBadChecksumShare(int percent);
 
     // The world the devices report on, moved on to this many seconds after the start.
-    void advanceTo(double seconds) { scene.advanceTo(seconds); }
-    const Scene &world() const { return scene; }
+    void advanceTo(double seconds) { m_scene.advanceTo(seconds); }
+    const Scene &world() const { return m_scene; }
 
     // The next line forwarded, finished; empty when the view has nothing to say.
     QString next(const RouterConfig &config);
@@ -73,12 +73,12 @@ private:
     QString forward(const RouterConfig &config, const Route &route);
     QString withWrongChecksum(const QString &line);
 
-    Scene scene;
-    std::array<Source, Kl9::PortCount> sources;
-    QRandomGenerator random;
-    int badShare = 0;
-    uchar viewCode = NoView;
-    size_t turn = 0;
+    Scene m_scene;
+    std::array<Source, Kl9::PortCount> m_sources;
+    QRandomGenerator m_random;
+    int m_badShare = 0;
+    uchar m_viewCode = NoView;
+    size_t m_turn = 0;
 };
 
 } // namespace Sim

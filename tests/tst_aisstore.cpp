@@ -62,32 +62,32 @@ public:
     explicit SignalLog(AisStore &store)
     {
         connect(&store, &AisStore::signalAddTarget, this, [this](uint port, uint mmsi) {
-            lines << QStringLiteral("add %1 %2").arg(port).arg(mmsi);
+            m_lines << QStringLiteral("add %1 %2").arg(port).arg(mmsi);
         });
         connect(&store, &AisStore::signalUpdateTarget, this, [this](uint port, uint mmsi) {
-            lines << QStringLiteral("update %1 %2").arg(port).arg(mmsi);
+            m_lines << QStringLiteral("update %1 %2").arg(port).arg(mmsi);
         });
         connect(&store, &AisStore::signalDeleteTarget, this, [this, &store](uint port, uint mmsi) {
-            lines << QStringLiteral("delete %1 %2 of %3%4")
+            m_lines << QStringLiteral("delete %1 %2 of %3%4")
                          .arg(port)
                          .arg(mmsi)
                          .arg(store.targetCount())
                          .arg(store.findTarget(mmsi) ? QString() : QStringLiteral(", gone"));
         });
         connect(&store, &AisStore::signalUpdateOwnTarget, this,
-                [this](uint port) { lines << QStringLiteral("own %1").arg(port); });
+                [this](uint port) { m_lines << QStringLiteral("own %1").arg(port); });
         connect(&store, &AisStore::signalNewOwnPosition, this, [this, &store](uint port, GeoPosition *pos) {
-            lines << QStringLiteral("position %1%2").arg(port).arg(
+            m_lines << QStringLiteral("position %1%2").arg(port).arg(
                          pos == &store.ownTarget()->position ? QString() : QStringLiteral(", elsewhere"));
         });
         connect(&store, &AisStore::signalLostPosition, this,
-                [this](uint port) { lines << QStringLiteral("lost %1").arg(port); });
+                [this](uint port) { m_lines << QStringLiteral("lost %1").arg(port); });
     }
 
-    QStringList take() { return std::exchange(lines, QStringList()); }
+    QStringList take() { return std::exchange(m_lines, QStringList()); }
 
 private:
-    QStringList lines;
+    QStringList m_lines;
 };
 
 } // namespace

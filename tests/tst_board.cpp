@@ -38,23 +38,23 @@ private slots:
 
 private:
     template<typename W>
-    W *child(const QString &name) const { return namedChild<W>(window, name); }
+    W *child(const QString &name) const { return namedChild<W>(m_window, name); }
 
-    MainWindow *window = nullptr;
+    MainWindow *m_window = nullptr;
 };
 
 static const QString orange = Palette::css(Palette::ViewOrange);
 
 void tst_Board::init()
 {
-    window = new MainWindow(nullptr, 1.0);
-    window->show();
+    m_window = new MainWindow(nullptr, 1.0);
+    m_window->show();
 }
 
 void tst_Board::cleanup()
 {
-    delete window;
-    window = nullptr;
+    delete m_window;
+    m_window = nullptr;
 }
 
 void tst_Board::startState()
@@ -63,12 +63,12 @@ void tst_Board::startState()
         QCOMPARE(child<QComboBox>(QString("comboBox_output_port_%1").arg(k))->currentText(), QString("4800"));
         QVERIFY(!child<QCheckBox>(QString("checkBox_channel_%1_filter").arg(k))->isEnabled());
         QVERIFY(!child<QPushButton>(QString("pushButton_channel_%1_smart").arg(k))->isEnabled());
-        QCOMPARE(window->inputPlacement(k), uchar(0x30 | k));
+        QCOMPARE(m_window->inputPlacement(k), uchar(0x30 | k));
         QCOMPARE(child<QLabel>(QString("label_input_port_tag_%1").arg(k))->text(), QString(" PORT %1").arg(k));
     }
     QCOMPARE(child<QLabel>("label_cur_ch_out")->text(), QString("< OUTPUT PORT 0 >"));
-    QCOMPARE(window->windowTitle(), QString("Norvane - KL-9 v4.0"));
-    QCOMPARE(window->configuration(), RouterConfig::startup());
+    QCOMPARE(m_window->windowTitle(), QString("Norvane - KL-9 v4.0"));
+    QCOMPARE(m_window->configuration(), RouterConfig::startup());
 }
 
 void tst_Board::channelRefresh_data()
@@ -100,9 +100,9 @@ void tst_Board::channelRefresh()
     QFETCH(QString, header);
     QFETCH(QString, expected);
     const int c = 7;
-    window->slotKRNewRule(0, c, rules, flags);
-    window->slotKRNewHdr(0, c, header);
-    window->refreshBoard();
+    m_window->slotKRNewRule(0, c, rules, flags);
+    m_window->slotKRNewHdr(0, c, header);
+    m_window->refreshBoard();
 
     auto state = [](QWidget *w) { return QString(w->isEnabled() ? "E" : "-"); };
     auto box = [&](const char *kind) {
@@ -122,30 +122,30 @@ void tst_Board::channelRefresh()
 
 void tst_Board::outputPortButtonTexts()
 {
-    window->slotKRNewPortName(true, 8, "GPS");
-    window->slotKRNewPortName(true, 3, "ecdis");
-    window->refreshBoard();
+    m_window->slotKRNewPortName(true, 8, "GPS");
+    m_window->slotKRNewPortName(true, 3, "ecdis");
+    m_window->refreshBoard();
     QCOMPARE(child<QPushButton>("pushButton_output_port_8")->text(), QString("8. GPS"));
     QCOMPARE(child<QPushButton>("pushButton_output_port_3")->text(), QString("3. ecdis"));
     QCOMPARE(child<QPushButton>("pushButton_output_port_9")->text(), QString("PORT   9"));
     QCOMPARE(child<QPushButton>("pushButton_output_port_10")->text(), QString("PORT  10"));
-    window->slotKRNewPortName(true, 8, "");
-    window->refreshBoard();
+    m_window->slotKRNewPortName(true, 8, "");
+    m_window->refreshBoard();
     QCOMPARE(child<QPushButton>("pushButton_output_port_8")->text(), QString("PORT   8"));
 }
 
 void tst_Board::inputLabelPlacement()
 {
-    window->slotKRNewPortName(false, 4, "GYRO");
-    window->slotKRNewRule(0, 2, 0xF4, 0); // main 4
-    window->slotKRNewRule(0, 1, 0xF5, 0); // main 5 ...
-    window->slotKRNewRule(0, 3, 0x5F, 0); // ... and reserve 5: the higher channel wins
-    window->slotKRNewRule(1, 0, 0x4F, 0); // another output port
-    window->refreshBoard();
+    m_window->slotKRNewPortName(false, 4, "GYRO");
+    m_window->slotKRNewRule(0, 2, 0xF4, 0); // main 4
+    m_window->slotKRNewRule(0, 1, 0xF5, 0); // main 5 ...
+    m_window->slotKRNewRule(0, 3, 0x5F, 0); // ... and reserve 5: the higher channel wins
+    m_window->slotKRNewRule(1, 0, 0x4F, 0); // another output port
+    m_window->refreshBoard();
 
-    QCOMPARE(window->inputPlacement(4), uchar(0x12));
-    QCOMPARE(window->inputPlacement(5), uchar(0x23));
-    QCOMPARE(window->inputPlacement(6), uchar(0x36));
+    QCOMPARE(m_window->inputPlacement(4), uchar(0x12));
+    QCOMPARE(m_window->inputPlacement(5), uchar(0x23));
+    QCOMPARE(m_window->inputPlacement(6), uchar(0x36));
     QLabel *gyro = child<QLabel>("label_input_port_4");
     QCOMPARE(gyro->text(), QString("4. GYRO"));
     QCOMPARE(gyro->parentWidget(), child<QFrame>("frame_channel_2_main"));
@@ -172,7 +172,7 @@ void tst_Board::viewStyling()
 {
     QFETCH(uchar, code);
     QFETCH(QString, orangeWidgets);
-    window->applyViewStyling(ViewCode::fromByte(code));
+    m_window->applyViewStyling(ViewCode::fromByte(code));
     QStringList marked;
     for (int k = 0; k < 12; ++k) {
         for (const QString &name : {QString("pushButton_output_port_%1").arg(k), QString("pushButton_channel_%1").arg(k),
@@ -205,13 +205,13 @@ void tst_Board::portSpeeds()
     QFETCH(int, port);
     QFETCH(uint, speed);
     QFETCH(QString, selected);
-    window->slotKRNewPortSpeed(uchar(port), speed);
+    m_window->slotKRNewPortSpeed(uchar(port), speed);
     if (port > 11) {
-        QCOMPARE(window->configuration(), RouterConfig::startup());
+        QCOMPARE(m_window->configuration(), RouterConfig::startup());
         return;
     }
     QCOMPARE(child<QComboBox>(QString("comboBox_output_port_%1").arg(port))->currentText(), selected);
-    QCOMPARE(window->configuration().outputs[port].speed, selected.toUInt());
+    QCOMPARE(m_window->configuration().outputs[port].speed, selected.toUInt());
     QCOMPARE(child<QLabel>(QString("label_input_port_speed_%1").arg(port))->text(), selected);
 }
 
@@ -246,21 +246,21 @@ void tst_Board::speedLabelsFit()
 
 void tst_Board::outOfRangeValuesIgnored()
 {
-    window->slotKRNewRule(12, 0, 0x12, 0x0F);
-    window->slotKRNewRule(0, 12, 0x12, 0x0F);
-    window->slotKRNewRule(0, -1, 0x12, 0x0F);
-    window->slotKRNewFilterMask(200, 3, 7);
-    window->slotKRNewHdr(0, 99, "GP");
-    window->slotKRNewFilterStr(32, "ABC");
-    window->slotKRNewFilterStr(255, "");
-    window->slotKRNewPortName(false, 12, "X");
-    window->refreshBoard();
-    QCOMPARE(window->configuration(), RouterConfig::startup());
+    m_window->slotKRNewRule(12, 0, 0x12, 0x0F);
+    m_window->slotKRNewRule(0, 12, 0x12, 0x0F);
+    m_window->slotKRNewRule(0, -1, 0x12, 0x0F);
+    m_window->slotKRNewFilterMask(200, 3, 7);
+    m_window->slotKRNewHdr(0, 99, "GP");
+    m_window->slotKRNewFilterStr(32, "ABC");
+    m_window->slotKRNewFilterStr(255, "");
+    m_window->slotKRNewPortName(false, 12, "X");
+    m_window->refreshBoard();
+    QCOMPARE(m_window->configuration(), RouterConfig::startup());
 
     // Nibbles 12-14 are no input port.
-    window->slotKRNewRule(0, 0, 0xCD, 0x00);
-    window->refreshBoard();
-    QVERIFY(window->configuration().outputs[0].rules[0].isEmpty());
+    m_window->slotKRNewRule(0, 0, 0xCD, 0x00);
+    m_window->refreshBoard();
+    QVERIFY(m_window->configuration().outputs[0].rules[0].isEmpty());
     QVERIFY(!child<QCheckBox>("checkBox_channel_0_filter")->isEnabled());
 }
 

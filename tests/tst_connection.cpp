@@ -48,7 +48,7 @@ private slots:
 
 private:
     template<typename W>
-    W *child(const char *name) const { return namedChild<W>(window, QLatin1String(name)); }
+    W *child(const char *name) const { return namedChild<W>(m_window, QLatin1String(name)); }
     SimRouter *startSim(SimRouter::Options options);
     void pressConnect();
     void shortenLinkPeriods();
@@ -57,8 +57,8 @@ private:
     void verifyIdle();
     void verifyConnected();
 
-    MainWindow *window = nullptr;
-    QList<SimRouter *> sims;
+    MainWindow *m_window = nullptr;
+    QList<SimRouter *> m_sims;
 };
 
 static const char *statusLabels[] = {"label_3", "label_kr40_status", "label_kr40_port", "label_firmware_version",
@@ -67,16 +67,16 @@ static const char *statusLabels[] = {"label_3", "label_kr40_status", "label_kr40
 void tst_Connection::init()
 {
     QDir(PortList::virtualPortsDir()).removeRecursively();
-    window = new MainWindow;
-    window->show();
+    m_window = new MainWindow;
+    m_window->show();
 }
 
 void tst_Connection::cleanup()
 {
-    delete window;
-    window = nullptr;
-    qDeleteAll(sims);
-    sims.clear();
+    delete m_window;
+    m_window = nullptr;
+    qDeleteAll(m_sims);
+    m_sims.clear();
     QDir(PortList::virtualPortsDir()).removeRecursively();
 }
 
@@ -86,7 +86,7 @@ SimRouter *tst_Connection::startSim(SimRouter::Options options)
     QString error;
     if (!sim->start(&error))
         qFatal("simulator did not start: %s", qPrintable(error));
-    sims << sim;
+    m_sims << sim;
     return sim;
 }
 
@@ -98,7 +98,7 @@ void tst_Connection::pressConnect()
 // The engine Connect has just opened runs on short periods from now on.
 void tst_Connection::shortenLinkPeriods()
 {
-    NmeaSerialPort *link = window->linkEngine();
+    NmeaSerialPort *link = m_window->linkEngine();
     QVERIFY(link);
     link->setTiming(shortLinkTiming());
 }
@@ -107,24 +107,24 @@ bool tst_Connection::waitConnected(int ms)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!window->isConnected() && clock.elapsed() < ms)
+    while (!m_window->isConnected() && clock.elapsed() < ms)
         QTest::qWait(10);
-    return window->isConnected();
+    return m_window->isConnected();
 }
 
 bool tst_Connection::waitIdle(int ms)
 {
     QElapsedTimer clock;
     clock.start();
-    while ((window->linkEngine() || window->isConnected()) && clock.elapsed() < ms)
+    while ((m_window->linkEngine() || m_window->isConnected()) && clock.elapsed() < ms)
         QTest::qWait(10);
-    return !window->linkEngine() && !window->isConnected();
+    return !m_window->linkEngine() && !m_window->isConnected();
 }
 
 void tst_Connection::verifyIdle()
 {
-    QVERIFY(!window->isConnected());
-    QVERIFY(!window->linkEngine());
+    QVERIFY(!m_window->isConnected());
+    QVERIFY(!m_window->linkEngine());
     QVERIFY(child<QComboBox>("comboBox_connect_port")->isEnabled());
     QVERIFY(child<QPushButton>("pushButton_rescan_ports")->isEnabled());
     QVERIFY(child<QPushButton>("pushButton_connect")->isEnabled());
@@ -136,12 +136,12 @@ void tst_Connection::verifyIdle()
     QCOMPARE(child<QListWidget>("listWidget")->count(), 0);
     QVERIFY(!child<QLabel>("label_lock")->isVisible());
     QVERIFY(!child<QLabel>("labelCrsErrorsCount")->isVisible());
-    QVERIFY(!window->findChild<QProgressDialog *>());
+    QVERIFY(!m_window->findChild<QProgressDialog *>());
 }
 
 void tst_Connection::verifyConnected()
 {
-    QVERIFY(window->isConnected());
+    QVERIFY(m_window->isConnected());
     QVERIFY(!child<QComboBox>("comboBox_connect_port")->isEnabled());
     QVERIFY(!child<QPushButton>("pushButton_rescan_ports")->isEnabled());
     QVERIFY(child<QPushButton>("pushButton_connect")->isEnabled());
@@ -234,7 +234,7 @@ void tst_Connection::connectShowsProgressAndIdentity()
 
     pressConnect();
     QVERIFY(!child<QPushButton>("pushButton_connect")->isEnabled());
-    auto *progress = window->findChild<QProgressDialog *>();
+    auto *progress = m_window->findChild<QProgressDialog *>();
     QVERIFY(progress);
     QCOMPARE(progress->labelText(), QString("Connecting KL-9...       "));
     QCOMPARE(progress->windowModality(), Qt::WindowModal);
@@ -244,7 +244,7 @@ void tst_Connection::connectShowsProgressAndIdentity()
 
     QVERIFY(waitConnected());
     QCOMPARE(child<QLabel>("label_kr40_port")->text(), QString("Port:0"));
-    QTRY_VERIFY(!window->findChild<QProgressDialog *>());
+    QTRY_VERIFY(!m_window->findChild<QProgressDialog *>());
     QTRY_VERIFY(sim->receivedLines().contains("$KRRLD\r\n"));
     QTRY_COMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.lastText(), QString("NMEA Router KL-9 connected\n   Download rules complete"));
@@ -304,7 +304,7 @@ void tst_Connection::failures()
     // The window can try again at once.
     sim->setBusy(false);
     pressConnect();
-    QVERIFY(window->linkEngine());
+    QVERIFY(m_window->linkEngine());
 }
 
 void tst_Connection::openErrorGivesReason()
@@ -438,7 +438,7 @@ void tst_Connection::keepAliveTimeoutAndUnplug()
     shortenLinkPeriods();
     QVERIFY(waitConnected());
     QCOMPARE(child<QLabel>("label_kr40_port")->text(), QString("Port:7"));
-    window->slotCRSError();
+    m_window->slotCRSError();
     QVERIFY(child<QLabel>("labelCrsErrorsCount")->isVisible());
 
     if (unplug)
@@ -463,7 +463,7 @@ void tst_Connection::keepAliveTimeoutAndUnplug()
 void tst_Connection::identityLabels()
 {
     // A version that arrives while not connected is kept but not shown.
-    window->slotKRVersion(4, 1);
+    m_window->slotKRVersion(4, 1);
     QVERIFY(child<QLabel>("label_firmware_version")->text().isEmpty());
 
     SimRouter::Options options;
@@ -472,17 +472,17 @@ void tst_Connection::identityLabels()
     ModalBoxes boxes;
     child<QPushButton>("pushButton_rescan_ports")->click();
     child<QComboBox>("comboBox_connect_port")->setCurrentText(sim->linkName());
-    window->slotKRMode("NORM");
+    m_window->slotKRMode("NORM");
     pressConnect();
     QVERIFY(waitConnected());
     QCOMPARE(child<QLabel>("label_firmware_version")->text(), QString("fw: v.4.1"));
     QCOMPARE(child<QLabel>("label_firmware_mode")->text(), QString("mode: NORM"));
 
-    window->slotKRVersion(10, 12);
+    m_window->slotKRVersion(10, 12);
     QCOMPARE(child<QLabel>("label_firmware_version")->text(), QString("fw: v.10.12"));
-    window->slotKRErrorsCode(163, 5);
+    m_window->slotKRErrorsCode(163, 5);
     QCOMPARE(child<QLabel>("label_kr40_errors")->text(), QString("s:00a3"));
-    window->slotKRErrorsCode(0x1BEEF, 0);
+    m_window->slotKRErrorsCode(0x1BEEF, 0);
     QCOMPARE(child<QLabel>("label_kr40_errors")->text(), QString("s:1beef"));
 
     // Every teardown forgets the version.

@@ -34,26 +34,26 @@ class DialogAnswer
 public:
     explicit DialogAnswer(std::function<void(T *)> act)
     {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, &timer, [this, act] {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this, act] {
             const auto windows = QApplication::topLevelWidgets();
             for (QWidget *w : windows) {
                 auto *dialog = qobject_cast<T *>(w);
                 if (dialog && dialog->isVisible()) {
-                    timer.stop();
+                    m_timer.stop();
                     seen = true;
                     act(dialog);
                     return;
                 }
             }
         });
-        timer.start();
+        m_timer.start();
     }
 
     bool seen = false;
 
 private:
-    QTimer timer;
+    QTimer m_timer;
 };
 
 void press(QWidget *dialog, const char *button)

@@ -28,26 +28,26 @@ private slots:
 
 private:
     DragFrame *frame(uchar code) const;
-    MainWindow *window = nullptr;
+    MainWindow *m_window = nullptr;
 };
 
 // Output port 0 as the rows start from: channel 1 main 3 with options,
 // channel 2 reserve 7 only with filter, header and smart function.
 void tst_Editor::init()
 {
-    window = new MainWindow(nullptr, 1.0);
-    window->slotKRNewRule(0, 1, 0xF3, 0x03);
-    window->slotKRNewRule(0, 2, 0x7F, 0x2A);
-    window->slotKRNewHdr(0, 2, "HE");
-    window->slotKRNewFilterMask(0, 2, 0x5);
-    window->refreshBoard();
-    window->show();
+    m_window = new MainWindow(nullptr, 1.0);
+    m_window->slotKRNewRule(0, 1, 0xF3, 0x03);
+    m_window->slotKRNewRule(0, 2, 0x7F, 0x2A);
+    m_window->slotKRNewHdr(0, 2, "HE");
+    m_window->slotKRNewFilterMask(0, 2, 0x5);
+    m_window->refreshBoard();
+    m_window->show();
 }
 
 void tst_Editor::cleanup()
 {
-    delete window;
-    window = nullptr;
+    delete m_window;
+    m_window = nullptr;
 }
 
 DragFrame *tst_Editor::frame(uchar code) const
@@ -55,11 +55,11 @@ DragFrame *tst_Editor::frame(uchar code) const
     const int k = code & 0x0F;
     switch (code & 0xF0) {
     case 0x10:
-        return window->findChild<DragFrame *>(QString("frame_channel_%1_main").arg(k));
+        return m_window->findChild<DragFrame *>(QString("frame_channel_%1_main").arg(k));
     case 0x20:
-        return window->findChild<DragFrame *>(QString("frame_channel_%1_reserve").arg(k));
+        return m_window->findChild<DragFrame *>(QString("frame_channel_%1_reserve").arg(k));
     case 0x30:
-        return window->findChild<DragFrame *>(QString("frame_input_port_%1").arg(k));
+        return m_window->findChild<DragFrame *>(QString("frame_input_port_%1").arg(k));
     default:
         return nullptr;
     }
@@ -70,8 +70,8 @@ DragFrame *tst_Editor::frame(uchar code) const
 class WarningLog
 {
 public:
-    WarningLog() : previous(qInstallMessageHandler(&WarningLog::handle)) { lines().clear(); }
-    ~WarningLog() { qInstallMessageHandler(previous); }
+    WarningLog() : m_previous(qInstallMessageHandler(&WarningLog::handle)) { lines().clear(); }
+    ~WarningLog() { qInstallMessageHandler(m_previous); }
     static QStringList &lines()
     {
         static QStringList seen;
@@ -84,7 +84,7 @@ private:
         if (type != QtDebugMsg && type != QtInfoMsg)
             lines() << text;
     }
-    QtMessageHandler previous;
+    QtMessageHandler m_previous;
 };
 
 // The editor with the keyboard focus, as a user's click gives it: finishing
@@ -138,52 +138,52 @@ void tst_Editor::dragAndDrop()
     QFETCH(QString, channels);
     QFETCH(int, movedPort);
     QFETCH(uchar, placement);
-    const RouterConfig before = window->configuration();
+    const RouterConfig before = m_window->configuration();
 
-    window->slotPressEvent(frame(source));
+    m_window->slotPressEvent(frame(source));
     DragFrame *to = frame(target);
-    window->slotEnterEvent(to);
+    m_window->slotEnterEvent(to);
     QCOMPARE(to->acceptsEnter(), accepted);
     if (accepted) {
-        window->slotDropEvent(to);
+        m_window->slotDropEvent(to);
         QVERIFY(to->acceptsDrop());
-        const auto &rules = window->configuration().outputs[0].rules;
+        const auto &rules = m_window->configuration().outputs[0].rules;
         QCOMPARE(QString("%1 | %2 | %3").arg(channelText(rules[1]), channelText(rules[2]), channelText(rules[4])),
                  channels);
     } else {
-        QCOMPARE(window->configuration(), before);
+        QCOMPARE(m_window->configuration(), before);
     }
-    QCOMPARE(window->inputPlacement(movedPort), placement);
-    QLabel *label = window->findChild<QLabel *>(QString("label_input_port_%1").arg(movedPort));
+    QCOMPARE(m_window->inputPlacement(movedPort), placement);
+    QLabel *label = m_window->findChild<QLabel *>(QString("label_input_port_%1").arg(movedPort));
     QCOMPARE(label->parentWidget(), frame(placement));
     // The greyed tag always stays at home.
-    QCOMPARE(window->findChild<QLabel *>(QString("label_input_port_tag_%1").arg(movedPort))->parentWidget(),
+    QCOMPARE(m_window->findChild<QLabel *>(QString("label_input_port_tag_%1").arg(movedPort))->parentWidget(),
              frame(uchar(0x30 | movedPort)));
 }
 
 void tst_Editor::outputPortChoicePlacesLabels()
 {
-    window->slotKRNewRule(5, 0, 0x21, 0x00);
-    window->slotKRNewRule(5, 3, 0xF1, 0x00); // input 1 twice: the higher channel wins
-    window->findChild<QPushButton *>("pushButton_output_port_5")->click();
-    QCOMPARE(window->currentPort(), uchar(5));
-    QCOMPARE(window->findChild<QLabel *>("label_cur_ch_out")->text(), QString("< OUTPUT PORT 5 >"));
-    QCOMPARE(window->inputPlacement(1), uchar(0x13));
-    QCOMPARE(window->inputPlacement(2), uchar(0x20));
-    QCOMPARE(window->inputPlacement(3), uchar(0x33));
-    QVERIFY(window->findChild<QWidget *>("checkBox_channel_0_filter")->isEnabled());
-    QVERIFY(!window->findChild<QWidget *>("checkBox_channel_1_filter")->isEnabled());
+    m_window->slotKRNewRule(5, 0, 0x21, 0x00);
+    m_window->slotKRNewRule(5, 3, 0xF1, 0x00); // input 1 twice: the higher channel wins
+    m_window->findChild<QPushButton *>("pushButton_output_port_5")->click();
+    QCOMPARE(m_window->currentPort(), uchar(5));
+    QCOMPARE(m_window->findChild<QLabel *>("label_cur_ch_out")->text(), QString("< OUTPUT PORT 5 >"));
+    QCOMPARE(m_window->inputPlacement(1), uchar(0x13));
+    QCOMPARE(m_window->inputPlacement(2), uchar(0x20));
+    QCOMPARE(m_window->inputPlacement(3), uchar(0x33));
+    QVERIFY(m_window->findChild<QWidget *>("checkBox_channel_0_filter")->isEnabled());
+    QVERIFY(!m_window->findChild<QWidget *>("checkBox_channel_1_filter")->isEnabled());
 }
 
 void tst_Editor::returnClearsThePort()
 {
-    window->slotKRNewRule(1, 0, 0x21, 0x1F);
-    window->findChild<QPushButton *>("pushButton_return_input")->click();
-    for (const ChannelRule &rule : window->configuration().outputs[0].rules)
+    m_window->slotKRNewRule(1, 0, 0x21, 0x1F);
+    m_window->findChild<QPushButton *>("pushButton_return_input")->click();
+    for (const ChannelRule &rule : m_window->configuration().outputs[0].rules)
         QCOMPARE(rule, ChannelRule());
     for (int k = 0; k < 12; ++k)
-        QCOMPARE(window->inputPlacement(k), uchar(0x30 | k));
-    QCOMPARE(window->configuration().outputs[1].rules[0].mainInput, uchar(1));
+        QCOMPARE(m_window->inputPlacement(k), uchar(0x30 | k));
+    QCOMPARE(m_window->configuration().outputs[1].rules[0].mainInput, uchar(1));
 }
 
 void tst_Editor::renameInputPort_data()
@@ -204,40 +204,40 @@ void tst_Editor::renameInputPort()
     QFETCH(QString, typed);
     QFETCH(bool, returnPressed);
     QFETCH(QString, name);
-    window->slotKRNewPortName(false, 3, "OLD");
-    window->refreshBoard();
+    m_window->slotKRNewPortName(false, 3, "OLD");
+    m_window->refreshBoard();
 
     WarningLog warnings;
-    window->activateWindow();
-    window->slotInputPortEditName(frame(0x11));
+    m_window->activateWindow();
+    m_window->slotInputPortEditName(frame(0x11));
     PortNameEdit *editor = nullptr;
-    QVERIFY(focusedEditor(window, &editor));
+    QVERIFY(focusedEditor(m_window, &editor));
     QCOMPARE(editor->text(), QString("OLD"));
     editor->clear();
     QTest::keyClicks(editor, typed);
     QTest::keyClick(editor, returnPressed ? Qt::Key_Return : Qt::Key_Escape);
-    QTRY_VERIFY(!window->findChild<PortNameEdit *>());
+    QTRY_VERIFY(!m_window->findChild<PortNameEdit *>());
     QCOMPARE(warnings.lines().filter("null receiver"), QStringList());
-    QCOMPARE(window->configuration().inputs[3].name, name);
+    QCOMPARE(m_window->configuration().inputs[3].name, name);
     const QString text = name.isEmpty() ? QString("PORT 3") : QString("3. %1").arg(name);
-    QCOMPARE(window->findChild<QLabel *>("label_input_port_3")->text(), text);
-    QCOMPARE(window->findChild<QLabel *>("label_input_port_tag_3")->text(), " " + text);
+    QCOMPARE(m_window->findChild<QLabel *>("label_input_port_3")->text(), text);
+    QCOMPARE(m_window->findChild<QLabel *>("label_input_port_tag_3")->text(), " " + text);
 }
 
 void tst_Editor::renameOutputPort()
 {
     WarningLog warnings;
-    window->activateWindow();
-    auto *button = window->findChild<QPushButton *>("pushButton_output_port_10");
+    m_window->activateWindow();
+    auto *button = m_window->findChild<QPushButton *>("pushButton_output_port_10");
     QTest::mousePress(button, Qt::RightButton);
     PortNameEdit *editor = nullptr;
-    QVERIFY(focusedEditor(window, &editor));
+    QVERIFY(focusedEditor(m_window, &editor));
     QCOMPARE(editor->geometry(), button->geometry());
     QTest::keyClicks(editor, "VDR");
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(!window->findChild<PortNameEdit *>());
+    QTRY_VERIFY(!m_window->findChild<PortNameEdit *>());
     QCOMPARE(warnings.lines().filter("null receiver"), QStringList());
-    QCOMPARE(window->configuration().outputs[10].name, QString("VDR"));
+    QCOMPARE(m_window->configuration().outputs[10].name, QString("VDR"));
     QCOMPARE(button->text(), QString("10. VDR"));
 }
 
@@ -250,7 +250,7 @@ void tst_Editor::framePresses()
     QSignalSpy homePress(home, &DragFrame::signalPressEvent);
     QSignalSpy homeRelease(home, &DragFrame::signalReleaseEvent);
     QSignalSpy emptyPress(empty, &DragFrame::signalPressEvent);
-    const QPoint onLabel = window->findChild<QLabel *>("label_input_port_4")->geometry().center();
+    const QPoint onLabel = m_window->findChild<QLabel *>("label_input_port_4")->geometry().center();
 
     QTest::mousePress(home, Qt::LeftButton, {}, onLabel);
     QTest::mouseRelease(home, Qt::LeftButton, {}, onLabel);
@@ -260,7 +260,7 @@ void tst_Editor::framePresses()
     QCOMPARE(emptyPress.count(), 0);
 
     QTest::mousePress(home, Qt::RightButton, {}, onLabel);
-    QVERIFY(window->findChild<PortNameEdit *>());
+    QVERIFY(m_window->findChild<PortNameEdit *>());
 }
 
 QTEST_MAIN(tst_Editor)

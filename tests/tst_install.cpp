@@ -20,15 +20,15 @@ private slots:
     void icons();
 
 private:
-    QTemporaryDir prefix;
+    QTemporaryDir m_prefix;
 };
 
 void tst_Install::initTestCase()
 {
-    QVERIFY(prefix.isValid());
+    QVERIFY(m_prefix.isValid());
     QProcess install;
     install.start(QStringLiteral(KL9_CMAKE),
-                  {QStringLiteral("--install"), QStringLiteral(KL9_BUILD_DIR), QStringLiteral("--prefix"), prefix.path()});
+                  {QStringLiteral("--install"), QStringLiteral(KL9_BUILD_DIR), QStringLiteral("--prefix"), m_prefix.path()});
     QVERIFY(install.waitForFinished(120000));
     QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
              install.readAllStandardError().constData());
@@ -36,19 +36,19 @@ void tst_Install::initTestCase()
 
 void tst_Install::programsAndPages()
 {
-    const QStringList programs = QDir(prefix.filePath(QStringLiteral("bin"))).entryList(QDir::Files);
+    const QStringList programs = QDir(m_prefix.filePath(QStringLiteral("bin"))).entryList(QDir::Files);
     for (const char *name : {"kl9-config", "kl9-sim", "kl9ctl"})
         QVERIFY2(programs.contains(QLatin1String(name)), name);
     for (const QString &program : programs) {
-        QVERIFY(QFileInfo(prefix.filePath(QStringLiteral("bin/") + program)).isExecutable());
-        const QString page = prefix.filePath(QStringLiteral("share/man/man1/%1.1.gz").arg(program));
+        QVERIFY(QFileInfo(m_prefix.filePath(QStringLiteral("bin/") + program)).isExecutable());
+        const QString page = m_prefix.filePath(QStringLiteral("share/man/man1/%1.1.gz").arg(program));
         QVERIFY2(QFileInfo(page).size() > 200, qPrintable(page));
     }
 }
 
 void tst_Install::desktopEntry()
 {
-    const QString entry = prefix.filePath(QStringLiteral("share/applications/kl9-config.desktop"));
+    const QString entry = m_prefix.filePath(QStringLiteral("share/applications/kl9-config.desktop"));
     QFile file(entry);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
@@ -67,7 +67,7 @@ void tst_Install::desktopEntry()
 // share/icons/hicolor/NxN/apps/kl9-config.png, each N pixels square.
 void tst_Install::icons()
 {
-    const QString hicolor = prefix.filePath(QStringLiteral("share/icons/hicolor"));
+    const QString hicolor = m_prefix.filePath(QStringLiteral("share/icons/hicolor"));
     QStringList sizes;
     QDirIterator it(hicolor, {QStringLiteral("kl9-config.png")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {

@@ -39,32 +39,32 @@ private slots:
 private:
     QStringList shown() const;
     template<typename W>
-    W *child(const QString &name) const { return namedChild<W>(window, name); }
+    W *child(const QString &name) const { return namedChild<W>(m_window, name); }
 
-    SimWindow *rig = nullptr;
-    SimRouter *sim = nullptr;
-    MainWindow *window = nullptr;
-    ModalBoxes *boxes = nullptr;
+    SimWindow *m_rig = nullptr;
+    SimRouter *m_sim = nullptr;
+    MainWindow *m_window = nullptr;
+    ModalBoxes *m_boxes = nullptr;
 };
 
 void tst_Monitor::init()
 {
-    rig = new SimWindow;
-    QVERIFY(rig->isReady());
-    sim = &rig->sim;
-    window = &rig->window;
-    boxes = &rig->boxes;
-    QVERIFY(rig->connect());
+    m_rig = new SimWindow;
+    QVERIFY(m_rig->isReady());
+    m_sim = &m_rig->sim;
+    m_window = &m_rig->window;
+    m_boxes = &m_rig->boxes;
+    QVERIFY(m_rig->connect());
 }
 
 void tst_Monitor::cleanup()
 {
-    delete rig;
+    delete m_rig;
 }
 
 QStringList tst_Monitor::shown() const
 {
-    return monitorLines(window);
+    return monitorLines(m_window);
 }
 
 void tst_Monitor::viewCaptions_data()
@@ -82,24 +82,24 @@ void tst_Monitor::viewCaptions()
     QFETCH(uchar, code);
     QFETCH(QString, caption);
     // A paused monitor resumes with a new view.
-    window->slotKRPortView(0x10);
+    m_window->slotKRPortView(0x10);
     child<QPushButton>("pushButton_play")->click();
-    QVERIFY(!window->isPlaying());
+    QVERIFY(!m_window->isPlaying());
 
-    window->slotKRPortView(code);
-    QCOMPARE(window->isPlaying(), code != 0xFF ? true : false);
+    m_window->slotKRPortView(code);
+    QCOMPARE(m_window->isPlaying(), code != 0xFF ? true : false);
     QCOMPARE(child<QLabel>("label_receive_port")->text(), caption);
     if (code != 0xFF)
         QCOMPARE(shown().last(), QString("---- %1 ----").arg(caption));
-    QCOMPARE(window->viewedCode(), code);
+    QCOMPARE(m_window->viewedCode(), code);
 }
 
 void tst_Monitor::linesWithoutLineEnds()
 {
-    window->slotKRPortView(0x20);
-    window->slotNMEAReceive("$HEHDT,274.1,T*2B\r\n");
-    window->slotNMEAReceive("$SDDBT,10.2,f,3.1,M,1.7,F*3B\r\r\n\n\r");
-    window->slotNMEAReceive(QString::fromUtf8("$GPTXT,\xef\xbf\xbd\x01\x7f odd bytes\r\n"));
+    m_window->slotKRPortView(0x20);
+    m_window->slotNMEAReceive("$HEHDT,274.1,T*2B\r\n");
+    m_window->slotNMEAReceive("$SDDBT,10.2,f,3.1,M,1.7,F*3B\r\r\n\n\r");
+    m_window->slotNMEAReceive(QString::fromUtf8("$GPTXT,\xef\xbf\xbd\x01\x7f odd bytes\r\n"));
     const QStringList lines = shown();
     QCOMPARE(lines.mid(lines.size() - 3),
              (QStringList{"$HEHDT,274.1,T*2B", "$SDDBT,10.2,f,3.1,M,1.7,F*3B",
@@ -108,34 +108,34 @@ void tst_Monitor::linesWithoutLineEnds()
 
 void tst_Monitor::nothingViewedDropsLines()
 {
-    QVERIFY(window->isPlaying());
-    window->slotNMEAReceive("$HEHDT,274.1,T*2B\r\n");
+    QVERIFY(m_window->isPlaying());
+    m_window->slotNMEAReceive("$HEHDT,274.1,T*2B\r\n");
     QVERIFY(shown().isEmpty());
-    window->slotKRPortView(0x11);
-    window->slotKRPortView(0xFF);
-    window->slotNMEAReceive("$HEHDT,274.1,T*2B\r\n");
+    m_window->slotKRPortView(0x11);
+    m_window->slotKRPortView(0xFF);
+    m_window->slotNMEAReceive("$HEHDT,274.1,T*2B\r\n");
     QCOMPARE(shown(), (QStringList{"---- OUTPUT PORT 1 - CHANNEL 1 ----", "----  ----"}));
 }
 
 void tst_Monitor::pauseDiscards()
 {
-    window->slotKRPortView(0xF0);
-    window->slotNMEAReceive("$GPGLL,1*00\r\n");
+    m_window->slotKRPortView(0xF0);
+    m_window->slotNMEAReceive("$GPGLL,1*00\r\n");
     QCOMPARE(shown().size(), 2);
-    window->slotNMEAReceive("$GPGLL,2*00\r\n");
+    m_window->slotNMEAReceive("$GPGLL,2*00\r\n");
     child<QPushButton>("pushButton_play")->click();
-    window->slotNMEAReceive("$GPGLL,3*00\r\n");
+    m_window->slotNMEAReceive("$GPGLL,3*00\r\n");
     child<QPushButton>("pushButton_play")->click();
-    window->slotNMEAReceive("$GPGLL,4*00\r\n");
+    m_window->slotNMEAReceive("$GPGLL,4*00\r\n");
     QCOMPARE(shown().mid(1), (QStringList{"$GPGLL,1*00", "$GPGLL,4*00"}));
 }
 
 void tst_Monitor::hundredNewestLines()
 {
-    window->slotKRPortView(0xF1);
+    m_window->slotKRPortView(0xF1);
     shown();
     for (int i = 0; i < 150; ++i)
-        window->slotNMEAReceive(QString("$GPZDA,%1*00\r\n").arg(i));
+        m_window->slotNMEAReceive(QString("$GPZDA,%1*00\r\n").arg(i));
     const QStringList lines = shown();
     QCOMPARE(lines.size(), 100);
     QCOMPARE(lines.first(), QString("$GPZDA,50*00"));
@@ -145,7 +145,7 @@ void tst_Monitor::hundredNewestLines()
 
     // A burst of ten between two ticks is shown whole at the next one.
     for (int i = 0; i < 10; ++i)
-        window->slotNMEAReceive(QString("$GPZDA,burst%1*00\r\n").arg(i));
+        m_window->slotNMEAReceive(QString("$GPZDA,burst%1*00\r\n").arg(i));
     QCOMPARE(shown().mid(90).first(), QString("$GPZDA,burst0*00"));
 }
 
@@ -153,25 +153,25 @@ void tst_Monitor::hundredNewestLines()
 // the hundred lines the monitor shows.
 void tst_Monitor::floodStaysBounded()
 {
-    window->slotKRPortView(0xF3);
+    m_window->slotKRPortView(0xF3);
     auto *list = child<QListWidget>("listWidget");
     const QString line = QStringLiteral("$GPGLL,5300.97914,N,00259.98174,E,125926,A*28\r\n");
     child<QPushButton>("pushButton_play")->click();
-    QVERIFY(!window->isPlaying());
+    QVERIFY(!m_window->isPlaying());
     for (int i = 0; i < 100000; ++i) {
-        window->slotNMEAReceive(line);
+        m_window->slotNMEAReceive(line);
         if (i % 1000 == 0)
-            window->slotStringTimer();
+            m_window->slotStringTimer();
     }
-    QCOMPARE(window->pendingMonitorLines(), 0);
+    QCOMPARE(m_window->pendingMonitorLines(), 0);
     QVERIFY(list->count() <= 100);
 
     child<QPushButton>("pushButton_play")->click();
     for (int i = 0; i < 100000; ++i)
-        window->slotNMEAReceive(line);
-    QCOMPARE(window->pendingMonitorLines(), 100);
+        m_window->slotNMEAReceive(line);
+    QCOMPARE(m_window->pendingMonitorLines(), 100);
     QCOMPARE(int(shown().size()), 100);
-    QCOMPARE(window->pendingMonitorLines(), 0);
+    QCOMPARE(m_window->pendingMonitorLines(), 0);
 }
 
 // However often the monitor pauses and plays, the button shows one of two
@@ -187,7 +187,7 @@ void tst_Monitor::playIconsMadeOnce()
     for (int i = 0; i < 3; ++i) {
         play->click();
         QCOMPARE(play->icon().cacheKey(), paused);
-        window->slotKRPortView(0x10);
+        m_window->slotKRPortView(0x10);
         QCOMPARE(play->icon().cacheKey(), playing);
     }
 }
@@ -196,23 +196,23 @@ void tst_Monitor::checksumErrorCount()
 {
     auto *count = child<QLabel>("labelCrsErrorsCount");
     QVERIFY(count->isHidden());
-    window->slotCRSError();
+    m_window->slotCRSError();
     QVERIFY(!count->isHidden() && !child<QLabel>("labelCrsLabel")->isHidden());
     QCOMPARE(count->text(), QString("1"));
     QVERIFY(count->styleSheet().contains("red"));
     for (int i = 0; i < 100010; ++i)
-        window->slotCRSError();
+        m_window->slotCRSError();
     QCOMPARE(count->text(), QString("100000"));
 }
 
 void tst_Monitor::flashBank()
 {
     auto *marker = child<QLabel>("label_kr40_flash_page");
-    window->slotUsedFlashBank(1);
+    m_window->slotUsedFlashBank(1);
     QCOMPARE(marker->text(), QString(">"));
-    window->slotUsedFlashBank(2);
+    m_window->slotUsedFlashBank(2);
     QCOMPARE(marker->text(), QString(">"));
-    window->slotUsedFlashBank(0);
+    m_window->slotUsedFlashBank(0);
     QCOMPARE(marker->text(), QString("<"));
 }
 
@@ -220,34 +220,34 @@ void tst_Monitor::collapseAndExpand()
 {
     auto *statusArea = child<QWidget>("statusWidget");
     const int startHeight = statusArea->height();
-    const int windowHeight = window->height();
+    const int windowHeight = m_window->height();
     child<QPushButton>("pushButton_view_small")->click();
     QTRY_COMPARE(statusArea->height(), 30);
     QVERIFY(child<QListWidget>("listWidget")->isHidden());
     QVERIFY(!child<QPushButton>("pushButton_view_big")->isHidden());
-    QCOMPARE(window->maximumHeight(), window->shortPreset());
+    QCOMPARE(m_window->maximumHeight(), m_window->shortPreset());
     // The short preset, as far as the screen holds it: the offscreen one
     // holds no more than the window it started with.
-    QTRY_COMPARE(window->height(), qMin(window->shortPreset(), windowHeight));
+    QTRY_COMPARE(m_window->height(), qMin(m_window->shortPreset(), windowHeight));
 
     child<QPushButton>("pushButton_view_big")->click();
     QTRY_COMPARE(statusArea->height(), startHeight);
     QVERIFY(!child<QListWidget>("listWidget")->isHidden());
-    QCOMPARE(window->maximumHeight(), 2 * window->tallPreset());
-    QTRY_COMPARE(window->height(), windowHeight);
+    QCOMPARE(m_window->maximumHeight(), 2 * m_window->tallPreset());
+    QTRY_COMPARE(m_window->height(), windowHeight);
 }
 
 void tst_Monitor::speedColumn()
 {
-    const int width = window->width();
+    const int width = m_window->width();
     auto *speed9 = child<QLabel>("label_input_port_speed_9");
     QVERIFY(speed9->isHidden());
     child<QPushButton>("pushButton_view_speed")->click();
-    QCOMPARE(window->width(), width + 50);
+    QCOMPARE(m_window->width(), width + 50);
     QVERIFY(!speed9->isHidden());
-    QCOMPARE(speed9->text(), QString::number(window->configuration().outputs[9].speed));
+    QCOMPARE(speed9->text(), QString::number(m_window->configuration().outputs[9].speed));
     child<QPushButton>("pushButton_view_speed")->click();
-    QCOMPARE(window->width(), width);
+    QCOMPARE(m_window->width(), width);
     QVERIFY(speed9->isHidden());
 }
 
@@ -255,10 +255,10 @@ void tst_Monitor::speedColumn()
 // and forwards it, and the monitor shows it under the channel's caption.
 void tst_Monitor::channelTrafficEndToEnd()
 {
-    const ChannelRule &channel0 = window->configuration().outputs[0].rules[0];
+    const ChannelRule &channel0 = m_window->configuration().outputs[0].rules[0];
     QVERIFY(!channel0.isEmpty());
     child<QPushButton>("pushButton_channel_0")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(window->viewedCode(), uchar(0x00), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->viewedCode(), uchar(0x00), 3000);
     QCOMPARE(child<QLabel>("label_receive_port")->text(), QString("OUTPUT PORT 0 - CHANNEL 0"));
     QVERIFY(child<QPushButton>("pushButton_channel_0")->styleSheet().contains(Palette::css(Palette::ViewOrange)));
 

@@ -49,30 +49,30 @@ private slots:
 
 private:
     template<typename W>
-    W *child(const QString &name) const { return namedChild<W>(window, name); }
+    W *child(const QString &name) const { return namedChild<W>(m_window, name); }
     void viewInputPort0();
     void viewChannel0();
 
-    SimWindow *rig = nullptr;
-    SimRouter *sim = nullptr;
-    MainWindow *window = nullptr;
+    SimWindow *m_rig = nullptr;
+    SimRouter *m_sim = nullptr;
+    MainWindow *m_window = nullptr;
 };
 
 void tst_MonitorTools::init()
 {
-    rig = new SimWindow;
-    QVERIFY(rig->isReady());
-    sim = &rig->sim;
-    window = &rig->window;
-    QVERIFY(rig->connect());
+    m_rig = new SimWindow;
+    QVERIFY(m_rig->isReady());
+    m_sim = &m_rig->sim;
+    m_window = &m_rig->window;
+    QVERIFY(m_rig->connect());
     // The keys reach the window once the download's box has gone.
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
 void tst_MonitorTools::cleanup()
 {
-    delete rig;
+    delete m_rig;
 }
 
 // The GPS on input 0, unfiltered: an output port without routes shows it
@@ -80,14 +80,14 @@ void tst_MonitorTools::cleanup()
 void tst_MonitorTools::viewInputPort0()
 {
     child<QPushButton>("pushButton_output_port_9")->click();
-    window->slotReleaseEvent(child<DragFrame>("frame_input_port_0"));
-    QTRY_COMPARE_WITH_TIMEOUT(window->viewedCode(), uchar(0xF0), 3000);
+    m_window->slotReleaseEvent(child<DragFrame>("frame_input_port_0"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->viewedCode(), uchar(0xF0), 3000);
 }
 
 void tst_MonitorTools::viewChannel0()
 {
     child<QPushButton>("pushButton_channel_0")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(window->viewedCode(), uchar(0x00), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->viewedCode(), uchar(0x00), 3000);
 }
 
 void tst_MonitorTools::statistics_data()
@@ -103,10 +103,10 @@ void tst_MonitorTools::statistics()
 {
     QFETCH(int, badPercent);
     const int rate = 5; // lines per second, well within 4800 baud
-    sim->setTrafficRate(rate);
-    sim->setBadChecksumShare(badPercent);
-    QTest::keyClick(window, Qt::Key_I, Qt::ControlModifier);
-    TrafficStatsDialog *dialog = window->statisticsDialog();
+    m_sim->setTrafficRate(rate);
+    m_sim->setBadChecksumShare(badPercent);
+    QTest::keyClick(m_window, Qt::Key_I, Qt::ControlModifier);
+    TrafficStatsDialog *dialog = m_window->statisticsDialog();
     QVERIFY(dialog && dialog->isVisible());
     viewInputPort0();
     QCOMPARE(dialog->windowTitle(), QString("Traffic Statistics - INPUT PORT 0"));
@@ -139,7 +139,7 @@ void tst_MonitorTools::statistics()
     QCOMPARE(table->rowCount(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() > 0, 5000);
     // A new view counts anew, under its own name.
-    window->slotKRPortView(0x01);
+    m_window->slotKRPortView(0x01);
     QCOMPARE(table->rowCount(), 0);
     QCOMPARE(dialog->windowTitle(), QString("Traffic Statistics - OUTPUT PORT 0 - CHANNEL 1"));
 }
@@ -152,24 +152,24 @@ void tst_MonitorTools::recordingFile()
     QTemporaryDir dir;
     const QString fileName = dir.filePath("traffic.log");
     viewChannel0();
-    window->recordTo(fileName);
-    QVERIFY(window->trafficRecorder().isRecording());
+    m_window->recordTo(fileName);
+    QVERIFY(m_window->trafficRecorder().isRecording());
     auto *label = child<QLabel>("label_recording");
-    QTRY_VERIFY_WITH_TIMEOUT(window->trafficRecorder().lines() >= 5, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->trafficRecorder().lines() >= 5, 5000);
     child<QPushButton>("pushButton_play")->click();
-    QVERIFY(!window->isPlaying());
-    const quint64 beforePause = window->trafficRecorder().lines();
-    QTRY_VERIFY_WITH_TIMEOUT(window->trafficRecorder().lines() >= beforePause + 5, 5000);
+    QVERIFY(!m_window->isPlaying());
+    const quint64 beforePause = m_window->trafficRecorder().lines();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->trafficRecorder().lines() >= beforePause + 5, 5000);
 
     // Nothing viewed: nothing more is taken, and the count settles.
-    window->slotKRPortView(0xFF);
-    const quint64 recorded = window->trafficRecorder().lines();
+    m_window->slotKRPortView(0xFF);
+    const quint64 recorded = m_window->trafficRecorder().lines();
     QTRY_COMPARE(label->text(), QString("REC %1").arg(recorded));
     QVERIFY(label->toolTip().contains(fileName));
 
     child<QPushButton>("pushButton_connect")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!window->isConnected(), 5000);
-    QVERIFY(!window->trafficRecorder().isRecording());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isConnected(), 5000);
+    QVERIFY(!m_window->trafficRecorder().isRecording());
     QCOMPARE(label->text(), QString());
 
     QFile file(fileName);
@@ -199,14 +199,14 @@ void tst_MonitorTools::recordKey()
         asked.append(question);
         return path;
     });
-    QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key_R, Qt::ControlModifier);
     FileChooser::setAnswer({});
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().kind, FileChooser::Kind::Traffic);
     QVERIFY(asked.first().save && asked.first().appends);
-    QVERIFY(window->trafficRecorder().isRecording());
-    QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
-    QVERIFY(!window->trafficRecorder().isRecording());
+    QVERIFY(m_window->trafficRecorder().isRecording());
+    QTest::keyClick(m_window, Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(!m_window->trafficRecorder().isRecording());
     QVERIFY(QFileInfo::exists(path));
 }
 
@@ -235,17 +235,17 @@ void tst_MonitorTools::unwritableRecording()
     const QString fileName = place.startsWith('/') ? place : dir.filePath(place);
 
     viewChannel0();
-    window->recordTo(fileName);
-    QTRY_VERIFY_WITH_TIMEOUT(rig->boxes.lastText().contains(message), 5000);
-    QVERIFY2(rig->boxes.lastText().contains(fileName), qPrintable(rig->boxes.lastText()));
-    QCOMPARE(rig->boxes.seen.last().title, QString("Record to File"));
-    QVERIFY(!window->trafficRecorder().isRecording());
+    m_window->recordTo(fileName);
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->boxes.lastText().contains(message), 5000);
+    QVERIFY2(m_rig->boxes.lastText().contains(fileName), qPrintable(m_rig->boxes.lastText()));
+    QCOMPARE(m_rig->boxes.seen.last().title, QString("Record to File"));
+    QVERIFY(!m_window->trafficRecorder().isRecording());
     QCOMPARE(child<QLabel>("label_recording")->text(), QString());
 
     // The link and the monitor go on.
-    window->slotClearMonitor();
-    QTRY_VERIFY_WITH_TIMEOUT(monitorLines(window).size() >= 3, 5000);
-    QVERIFY(window->isConnected());
+    m_window->slotClearMonitor();
+    QTRY_VERIFY_WITH_TIMEOUT(monitorLines(m_window).size() >= 3, 5000);
+    QVERIFY(m_window->isConnected());
     QVERIFY(QFile::setPermissions(dir.filePath("readonly"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
@@ -267,18 +267,18 @@ void tst_MonitorTools::copy()
     QFETCH(bool, timestamps);
     QFETCH(QList<int>, selected);
     QFETCH(QStringList, copied);
-    window->slotKRPortView(0x20);
-    window->slotNMEAReceive("$HEHDT,274.1,T*2B\r\n");
-    window->slotNMEAReceive(oddLine() + "\r\n");
-    window->slotNMEAReceive("$SDDBT,10.2,f,3.1,M*3B\r\n");
-    monitorLines(window);
+    m_window->slotKRPortView(0x20);
+    m_window->slotNMEAReceive("$HEHDT,274.1,T*2B\r\n");
+    m_window->slotNMEAReceive(oddLine() + "\r\n");
+    m_window->slotNMEAReceive("$SDDBT,10.2,f,3.1,M*3B\r\n");
+    monitorLines(m_window);
     auto *list = child<QListWidget>("listWidget");
     for (int row : selected)
         list->item(row)->setSelected(true);
     if (timestamps)
-        QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+        QTest::keyClick(m_window, Qt::Key_T, Qt::ControlModifier);
     QApplication::clipboard()->clear();
-    QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key_C, Qt::ControlModifier);
 
     QStringList lines = QApplication::clipboard()->text().split('\n');
     QCOMPARE(lines.takeLast(), QString()); // every line ends
@@ -299,9 +299,9 @@ void tst_MonitorTools::floodKeepsRecorderBounded()
 {
     QTemporaryDir dir;
     const QString fileName = dir.filePath("flood.log");
-    window->slotKRPortView(0x20);
-    window->recordTo(fileName);
-    window->slotShowStatistics();
+    m_window->slotKRPortView(0x20);
+    m_window->recordTo(fileName);
+    m_window->slotShowStatistics();
     const QString odd = oddLine();
     const int flood = 20000;
     qint64 held = 0;
@@ -309,18 +309,18 @@ void tst_MonitorTools::floodKeepsRecorderBounded()
     const qint64 frame = QByteArrayLiteral("2026-12-29T21:05:01.123Z output2-channel0 \n").size();
     for (int i = 0; i < flood; ++i) {
         const QString line = i % 2 ? odd : QString("$GPZDA,%1*00").arg(i);
-        window->slotNMEAReceive(line + "\r\n");
-        held = qMax(held, window->trafficRecorder().bufferedBytes());
+        m_window->slotNMEAReceive(line + "\r\n");
+        held = qMax(held, m_window->trafficRecorder().bufferedBytes());
         expectedBytes += frame + line.toUtf8().size();
     }
     QCOMPARE(held, qint64(0));
-    QCOMPARE(window->trafficRecorder().lines(), quint64(flood));
+    QCOMPARE(m_window->trafficRecorder().lines(), quint64(flood));
     QCOMPARE(QFileInfo(fileName).size(), expectedBytes);
-    QCOMPARE(monitorLines(window).size(), 100);
-    window->statisticsDialog()->refresh();
-    QVERIFY(window->statisticsDialog()->findChild<QLabel *>("label_total")->text().startsWith("20000 lines"));
+    QCOMPARE(monitorLines(m_window).size(), 100);
+    m_window->statisticsDialog()->refresh();
+    QVERIFY(m_window->statisticsDialog()->findChild<QLabel *>("label_total")->text().startsWith("20000 lines"));
 
-    window->stopRecording();
+    m_window->stopRecording();
     QFile file(fileName);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QByteArray last;

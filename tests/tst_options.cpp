@@ -37,26 +37,26 @@ private slots:
 
 private:
     template<typename W>
-    W *child(const QString &name) const { return namedChild<W>(window, name); }
-    const ChannelRule &rule(int port, int channel) const { return window->configuration().outputs[port].rules[channel]; }
+    W *child(const QString &name) const { return namedChild<W>(m_window, name); }
+    const ChannelRule &rule(int port, int channel) const { return m_window->configuration().outputs[port].rules[channel]; }
 
-    MainWindow *window = nullptr;
+    MainWindow *m_window = nullptr;
 };
 
 void tst_Options::init()
 {
-    window = new MainWindow(nullptr, 1.0);
+    m_window = new MainWindow(nullptr, 1.0);
     // Channel 1 of output port 0 in use, with a white list over GGA (entry 1).
-    window->slotKRNewRule(0, 1, 0xF3, 0x02);
-    window->slotKRNewFilterMask(0, 1, 0x2);
-    window->refreshBoard();
-    window->show();
+    m_window->slotKRNewRule(0, 1, 0xF3, 0x02);
+    m_window->slotKRNewFilterMask(0, 1, 0x2);
+    m_window->refreshBoard();
+    m_window->show();
 }
 
 void tst_Options::cleanup()
 {
-    delete window;
-    window = nullptr;
+    delete m_window;
+    m_window = nullptr;
 }
 
 void tst_Options::filterSwitchResets_data()
@@ -137,17 +137,17 @@ void tst_Options::deletedSentenceLeavesEveryFilter()
     SimRouter sim(options);
     QVERIFY(sim.start());
     ModalBoxes boxes;
-    pressConnectTo(window, sim);
+    pressConnectTo(m_window, sim);
     QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 1, 8000);
 
-    window->slotKRNewRule(0, 1, 0xF3, 0x02);
-    window->slotKRNewFilterMask(0, 1, 0x2);
-    window->slotKRNewRule(5, 3, 0xF7, 0x02);
-    window->slotKRNewFilterMask(5, 3, 0x10 | 0x1);
-    window->slotKRNewRule(5, 4, 0xF8, 0x00); // filter off: keeps its stale bit
-    window->slotKRNewFilterMask(5, 4, 0x10);
-    window->slotKRNewFilterStr(4, "VTG");
-    window->refreshBoard();
+    m_window->slotKRNewRule(0, 1, 0xF3, 0x02);
+    m_window->slotKRNewFilterMask(0, 1, 0x2);
+    m_window->slotKRNewRule(5, 3, 0xF7, 0x02);
+    m_window->slotKRNewFilterMask(5, 3, 0x10 | 0x1);
+    m_window->slotKRNewRule(5, 4, 0xF8, 0x00); // filter off: keeps its stale bit
+    m_window->slotKRNewFilterMask(5, 4, 0x10);
+    m_window->slotKRNewFilterStr(4, "VTG");
+    m_window->refreshBoard();
     waitUntilQuiet(sim);
     sim.clearReceived();
 
@@ -170,7 +170,7 @@ void tst_Options::deletedSentenceLeavesEveryFilter()
     // The simulator's installation selects VTG in filters of its own as well.
     const QStringList listed = usage.join(QString()).trimmed().split('\n');
     QVERIFY(listed.contains("Output Port 5 -> input channel 3"));
-    QVERIFY(!window->configuration().table.inUse(4));
+    QVERIFY(!m_window->configuration().table.inUse(4));
     std::array<std::array<bool, 2>, 12> halves{};
     halves[0][0] = true; // the edited channel 1
     for (const QString &line : listed) {
@@ -205,10 +205,10 @@ void tst_Options::deletedSentenceLeavesEveryFilter()
 // XDR takes entry 4, and another channel's filter must not select it now.
 void tst_Options::deletedEntryTakenAgainLeavesOtherFilters()
 {
-    window->slotKRNewRule(5, 3, 0xF7, 0x02);
-    window->slotKRNewFilterMask(5, 3, 0x10 | 0x1);
-    window->slotKRNewFilterStr(4, "VTG");
-    window->refreshBoard();
+    m_window->slotKRNewRule(5, 3, 0xF7, 0x02);
+    m_window->slotKRNewFilterMask(5, 3, 0x10 | 0x1);
+    m_window->slotKRNewFilterStr(4, "VTG");
+    m_window->refreshBoard();
 
     onNextDialog<FilterDialog>([&](FilterDialog *dialog) {
         auto *table = dialog->findChild<QTableWidget *>();
@@ -227,7 +227,7 @@ void tst_Options::deletedEntryTakenAgainLeavesOtherFilters()
     });
     child<QPushButton>("pushButton_channel_1_filter_set")->click();
 
-    const SentenceTable &table = window->configuration().table;
+    const SentenceTable &table = m_window->configuration().table;
     QVERIFY(table.inUse(4));
     QCOMPARE(table.entries[4], QString("XDR"));
     QCOMPARE(rule(5, 3).filterMask, 0x1u);

@@ -20,12 +20,12 @@ private slots:
     void windowStarts();
 
 private:
-    QString program(const QString &name) const { return root.filePath(QStringLiteral("usr/bin/") + name); }
+    QString program(const QString &name) const { return m_root.filePath(QStringLiteral("usr/bin/") + name); }
     QByteArray run(const QString &command, const QStringList &arguments, int *exitCode = nullptr);
 
-    QTemporaryDir work;
-    QTemporaryDir root;
-    QString package;
+    QTemporaryDir m_work;
+    QTemporaryDir m_root;
+    QString m_package;
 };
 
 QByteArray tst_Package::run(const QString &command, const QStringList &arguments, int *exitCode)
@@ -42,15 +42,15 @@ QByteArray tst_Package::run(const QString &command, const QStringList &arguments
 
 void tst_Package::initTestCase()
 {
-    QVERIFY(work.isValid() && root.isValid());
+    QVERIFY(m_work.isValid() && m_root.isValid());
     int status = -1;
-    run(QStringLiteral(KL9_CPACK), {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), work.path()},
+    run(QStringLiteral(KL9_CPACK), {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), m_work.path()},
         &status);
     QCOMPARE(status, 0);
-    const QStringList debs = QDir(work.path()).entryList({QStringLiteral("kl9-config_*.deb")});
+    const QStringList debs = QDir(m_work.path()).entryList({QStringLiteral("kl9-config_*.deb")});
     QCOMPARE(debs.size(), 1);
-    package = work.filePath(debs.first());
-    run(QStringLiteral("dpkg"), {QStringLiteral("-x"), package, root.path()}, &status);
+    m_package = m_work.filePath(debs.first());
+    run(QStringLiteral("dpkg"), {QStringLiteral("-x"), m_package, m_root.path()}, &status);
     QCOMPARE(status, 0);
 }
 
@@ -59,17 +59,17 @@ void tst_Package::initTestCase()
 void tst_Package::control()
 {
     const QByteArray depends =
-        run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), package, QStringLiteral("Depends")});
+        run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), m_package, QStringLiteral("Depends")});
     const QByteArray qt = QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) ? "libqt6" : "libqt5";
     for (const QByteArray &library : {qt + "core", qt + "widgets", qt + "serialport", QByteArray("libc6 ")})
         QVERIFY2(depends.contains(library), depends.constData());
     const QByteArray description =
-        run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), package, QStringLiteral("Description")});
+        run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), m_package, QStringLiteral("Description")});
     QVERIFY(description.startsWith("configuration and monitoring tool for the KL-9"));
     for (const char *path : {"usr/share/applications/kl9-config.desktop",
                              "usr/share/icons/hicolor/48x48/apps/kl9-config.png",
                              "usr/share/man/man1/kl9-config.1.gz", "usr/share/doc/kl9-config/copyright"})
-        QVERIFY2(QFile::exists(root.filePath(QLatin1String(path))), path);
+        QVERIFY2(QFile::exists(m_root.filePath(QLatin1String(path))), path);
 }
 
 void tst_Package::simulatorHelp()

@@ -48,7 +48,7 @@ private slots:
 
 void tst_PortLock::lockFileName_data()
 {
-    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("lockFile");
 
     QTest::newRow("device under /dev by its name") << "/dev/ttyUSB0" << "LCK..ttyUSB0";
@@ -58,9 +58,9 @@ void tst_PortLock::lockFileName_data()
 
 void tst_PortLock::lockFileName()
 {
-    QFETCH(QString, device);
+    QFETCH(QString, path);
     QFETCH(QString, lockFile);
-    QCOMPARE(PortLock::lockFileName(device), lockFile);
+    QCOMPARE(PortLock::lockFileName(path), lockFile);
 }
 
 // Two lock folders; "%pid" in a file stands for this process, which runs.

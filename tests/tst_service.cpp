@@ -88,23 +88,23 @@ private:
     template<typename W>
     W *child(const char *name) const
     {
-        return dialog->findChild<W *>(QLatin1String(name));
+        return m_dialog->findChild<W *>(QLatin1String(name));
     }
     bool shown(const char *name) const { return !child<QWidget>(name)->isHidden(); }
 
-    ServiceDialog *dialog = nullptr;
+    ServiceDialog *m_dialog = nullptr;
 };
 
 void tst_Service::init()
 {
-    dialog = new ServiceDialog(1.0);
-    dialog->setVersion(4, 1);
+    m_dialog = new ServiceDialog(1.0);
+    m_dialog->setVersion(4, 1);
 }
 
 void tst_Service::cleanup()
 {
-    delete dialog;
-    dialog = nullptr;
+    delete m_dialog;
+    m_dialog = nullptr;
 }
 
 void tst_Service::form()
@@ -125,11 +125,11 @@ void tst_Service::form()
 // One walk of the ports per tick: each answer asks for the next port.
 void tst_Service::statusChain()
 {
-    QSignalSpy requests(dialog, &ServiceDialog::signalRequestStatusErrors);
-    dialog->startStatusPolling();
-    dialog->slotStatusErrors(5, 1, 22, 333, 4444, 55555);
-    dialog->slotStatusErrors(11, 0, 0, 0, 0, 7);
-    dialog->slotStatusErrors(12, 9, 9, 9, 9, 9);
+    QSignalSpy requests(m_dialog, &ServiceDialog::signalRequestStatusErrors);
+    m_dialog->startStatusPolling();
+    m_dialog->slotStatusErrors(5, 1, 22, 333, 4444, 55555);
+    m_dialog->slotStatusErrors(11, 0, 0, 0, 0, 7);
+    m_dialog->slotStatusErrors(12, 9, 9, 9, 9, 9);
     QCOMPARE(requests.size(), 2);
     QCOMPARE(requests.at(0).at(0).toInt(), 0);
     QCOMPARE(requests.at(1).at(0).toInt(), 6);
@@ -141,7 +141,7 @@ void tst_Service::statusChain()
     QCOMPARE(table->item(11, 4)->text(), QStringLiteral("7"));
 
     // Clear restarts at port 0 at once.
-    QSignalSpy cleared(dialog, &ServiceDialog::signalClearStatusErrors);
+    QSignalSpy cleared(m_dialog, &ServiceDialog::signalClearStatusErrors);
     child<QPushButton>("pushButton_Clear")->click();
     QCOMPARE(cleared.size(), 1);
     QCOMPARE(requests.last().at(0).toInt(), 0);
@@ -177,7 +177,7 @@ void tst_Service::chipIdentity()
     QCOMPARE(ChipId::text(record, false), hex);
 
     // The first view after the answer is the character form; CHIP ID switches.
-    dialog->slotKRSerial(&record);
+    m_dialog->slotKRSerial(&record);
     QTEST(child<QLabel>("label_ChipID")->text(), "shown");
     child<QPushButton>("pushButton_ChipID")->click();
     QCOMPARE(child<QLabel>("label_ChipID")->text(), hex);
@@ -302,7 +302,7 @@ void tst_Service::lockStatusView()
     QFETCH(QString, shownButtons);
 
     ModalBoxes boxes;
-    dialog->setLockStatus(locked, uchar(code), true);
+    m_dialog->setLockStatus(locked, uchar(code), true);
     QString shownNow;
     if (shown("pushButton_Lock"))
         shownNow += 'L';
@@ -349,27 +349,27 @@ void tst_Service::lockStatusMessages()
     QFETCH(QString, text);
 
     ModalBoxes boxes;
-    dialog->setLockStatus(before[0], uchar(before[1]), true);
-    dialog->setLockStatus(after[0], uchar(after[1]), false);
+    m_dialog->setLockStatus(before[0], uchar(before[1]), true);
+    m_dialog->setLockStatus(after[0], uchar(after[1]), false);
     QCOMPARE(boxes.lastText(), text);
     if (!title.isEmpty())
         QCOMPARE(boxes.seen.last().title, title);
-    QCOMPARE(dialog->isLocked(), bool(after[0]));
-    QCOMPARE(dialog->lockCode(), uchar(after[1]));
+    QCOMPARE(m_dialog->isLocked(), bool(after[0]));
+    QCOMPARE(m_dialog->lockCode(), uchar(after[1]));
 }
 
 // Locking from the LOCK state: the status that follows is no unlock.
 void tst_Service::lockButtonSetsPassword()
 {
     ModalBoxes boxes;
-    dialog->setLockStatus(false, 0, true);
-    QSignalSpy sent(dialog, &ServiceDialog::signalSendLockPassword);
+    m_dialog->setLockStatus(false, 0, true);
+    QSignalSpy sent(m_dialog, &ServiceDialog::signalSendLockPassword);
     typeIntoNext<PasswordDialog>(QStringLiteral("Harbour42"));
     child<QPushButton>("pushButton_Lock")->click();
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.at(0).at(0).toString(), QStringLiteral("Harbour42"));
 
-    dialog->setLockStatus(true, 2, false);
+    m_dialog->setLockStatus(true, 2, false);
     QVERIFY(boxes.seen.isEmpty());
     QCOMPARE(child<QPushButton>("pushButton_Lock")->text(), QStringLiteral("Delete\nPassword"));
 }
@@ -379,9 +379,9 @@ void tst_Service::lockButtonSetsPassword()
 void tst_Service::unlockThenNothingToDelete()
 {
     ModalBoxes boxes;
-    dialog->setLockStatus(true, 0, true);
-    QSignalSpy unlock(dialog, &ServiceDialog::signalSendUnlockPassword);
-    QSignalSpy remove(dialog, &ServiceDialog::signalSendRemovePassword);
+    m_dialog->setLockStatus(true, 0, true);
+    QSignalSpy unlock(m_dialog, &ServiceDialog::signalSendUnlockPassword);
+    QSignalSpy remove(m_dialog, &ServiceDialog::signalSendRemovePassword);
     typeIntoNext<EnterPasswordDialog>(QStringLiteral("Harbour42"));
     child<QPushButton>("pushButton_Lock")->click();
     QCOMPARE(unlock.size(), 1);
@@ -404,8 +404,8 @@ void tst_Service::deletePasswordAsksFirst()
     QFETCH(int, removes);
 
     ModalBoxes boxes{QMessageBox::StandardButton(answer)};
-    dialog->setLockStatus(true, 3, true);
-    QSignalSpy remove(dialog, &ServiceDialog::signalSendRemovePassword);
+    m_dialog->setLockStatus(true, 3, true);
+    QSignalSpy remove(m_dialog, &ServiceDialog::signalSendRemovePassword);
     child<QPushButton>("pushButton_Lock")->click();
     QCOMPARE(boxes.lastText(), QStringLiteral("Are you sure want to delete the password?"));
     QCOMPARE(remove.size(), removes);
@@ -435,12 +435,12 @@ void tst_Service::modeChange()
     QFETCH(QString, sent);
 
     ModalBoxes boxes;
-    dialog->setVersion(uint(major), uint(minor));
-    dialog->setLockStatus(true, uchar(code), true);
-    QSignalSpy modes(dialog, &ServiceDialog::signalSendMode);
+    m_dialog->setVersion(uint(major), uint(minor));
+    m_dialog->setLockStatus(true, uchar(code), true);
+    QSignalSpy modes(m_dialog, &ServiceDialog::signalSendMode);
     if (!sent.isEmpty())
         typeIntoNext<ModeDialog>(sent);
-    dialog->slotModeClicked();
+    m_dialog->slotModeClicked();
     QCOMPARE(boxes.lastText(), message);
     QCOMPARE(modes.size(), sent.isEmpty() ? 0 : 1);
     if (!sent.isEmpty())
@@ -450,9 +450,9 @@ void tst_Service::modeChange()
 void tst_Service::passwordAnswers()
 {
     ModalBoxes boxes;
-    dialog->slotKRSetPasswordAnswer(true);
-    dialog->slotKRSetPasswordAnswer(false);
-    dialog->slotKRLookPassword(QStringLiteral("Harbour42"));
+    m_dialog->slotKRSetPasswordAnswer(true);
+    m_dialog->slotKRSetPasswordAnswer(false);
+    m_dialog->slotKRLookPassword(QStringLiteral("Harbour42"));
     QCOMPARE(boxes.seen.size(), 3);
     QCOMPARE(boxes.seen[0].text, QStringLiteral("Lock password set successfully"));
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Information);
@@ -533,23 +533,23 @@ void tst_Service::firmwareFileChecks()
         file.write(content);
     }
     QByteArray image("left over");
-    dialog->setFirmwareImage(&image);
-    QSignalSpy start(dialog, &ServiceDialog::startFirmwareUpdate);
+    m_dialog->setFirmwareImage(&image);
+    QSignalSpy start(m_dialog, &ServiceDialog::startFirmwareUpdate);
     // No: the question leaves the image for a later Yes and starts nothing.
     ModalBoxes boxes(QMessageBox::No);
-    dialog->show();
-    dialog->loadFirmwareFile(path);
+    m_dialog->show();
+    m_dialog->loadFirmwareFile(path);
     QCOMPARE(boxes.lastText(), message.arg(path));
     QCOMPARE(start.size(), 0);
-    QVERIFY(dialog->isVisible());
+    QVERIFY(m_dialog->isVisible());
     const bool accepted = message.startsWith("Are you sure");
     QCOMPARE(image, accepted ? content : QByteArray());
 
     if (accepted) {
         boxes.setAnswer(QMessageBox::Yes);
-        dialog->loadFirmwareFile(path);
+        m_dialog->loadFirmwareFile(path);
         QCOMPARE(start.size(), 1);
-        QVERIFY(!dialog->isVisible());
+        QVERIFY(!m_dialog->isVisible());
     }
 }
 

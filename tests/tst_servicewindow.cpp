@@ -79,7 +79,7 @@ private:
     // Connects and waits for the firmware version the download asks for.
     bool connectRouter()
     {
-        return rig->connect()
+        return m_rig->connect()
             && QTest::qWaitFor([this] { return !child<QLabel>("label_firmware_version")->text().isEmpty(); }, 3000);
     }
     // Control-clicks the logo; inside runs in the dialog's modal loop, after
@@ -88,25 +88,25 @@ private:
     template<typename W>
     W *child(const char *name) const
     {
-        return namedChild<W>(&rig->window, QLatin1String(name));
+        return namedChild<W>(&m_rig->window, QLatin1String(name));
     }
     QStringList heard(const QString &address) const
     {
-        return rig->sim.receivedLines().filter(address);
+        return m_rig->sim.receivedLines().filter(address);
     }
 
-    std::unique_ptr<SimWindow> rig;
+    std::unique_ptr<SimWindow> m_rig;
 };
 
 void tst_ServiceWindow::init()
 {
-    rig = std::make_unique<SimWindow>();
-    QVERIFY(rig->isReady());
+    m_rig = std::make_unique<SimWindow>();
+    QVERIFY(m_rig->isReady());
 }
 
 void tst_ServiceWindow::cleanup()
 {
-    rig.reset();
+    m_rig.reset();
 }
 
 bool tst_ServiceWindow::runService(const std::function<void(ServiceDialog *)> &inside)
@@ -116,7 +116,7 @@ bool tst_ServiceWindow::runService(const std::function<void(ServiceDialog *)> &i
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        const QPointer<ServiceDialog> dialog = rig->window.serviceDialog();
+        const QPointer<ServiceDialog> dialog = m_rig->window.serviceDialog();
         if (!dialog || !dialog->isVisible())
             return;
         poll.stop();
@@ -136,34 +136,34 @@ void tst_ServiceWindow::plainClickDoesNothing()
     QPushButton *logo = child<QPushButton>("pushButton_Service");
     // Not connected, then connected: a click without Control opens nothing.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        QTimer::singleShot(2000, &rig->window, [this] {
-            if (rig->window.serviceDialog())
-                rig->window.serviceDialog()->done(0);
+        QTimer::singleShot(2000, &m_rig->window, [this] {
+            if (m_rig->window.serviceDialog())
+                m_rig->window.serviceDialog()->done(0);
         });
         QTest::mouseClick(logo, Qt::LeftButton, Qt::NoModifier, logo->rect().center());
-        QVERIFY(!rig->window.serviceDialog());
+        QVERIFY(!m_rig->window.serviceDialog());
         if (attempt == 0)
             QVERIFY(connectRouter());
     }
-    QCOMPARE(rig->boxes.seen.size(), 1); // the download's
+    QCOMPARE(m_rig->boxes.seen.size(), 1); // the download's
 }
 
 void tst_ServiceWindow::oldFirmwareRefused()
 {
-    rig->sim.setFirmware({2, 9});
+    m_rig->sim.setFirmware({2, 9});
     QVERIFY(connectRouter());
     QCOMPARE(child<QLabel>("label_firmware_version")->text(), QStringLiteral("fw: v.2.9"));
     QVERIFY(!runService([](ServiceDialog *) {}));
-    QCOMPARE(rig->boxes.lastText(), QStringLiteral("Service functions support Router firmware version 3.0 or higher."));
+    QCOMPARE(m_rig->boxes.lastText(), QStringLiteral("Service functions support Router firmware version 3.0 or higher."));
 }
 
 void tst_ServiceWindow::dialogPollsAndShowsChip()
 {
     const QByteArray chip = QByteArray::fromHex("0123456789abcdef4b4c2d3930303031");
-    QVERIFY(rig->sim.setChipId(chip));
+    QVERIFY(m_rig->sim.setChipId(chip));
     QVERIFY(connectRouter());
-    waitUntilQuiet(rig->sim);
-    rig->sim.clearReceived();
+    waitUntilQuiet(m_rig->sim);
+    m_rig->sim.clearReceived();
     QVERIFY(runService([&](ServiceDialog *dialog) {
         auto *table = dialog->findChild<QTableWidget *>("tableWidget");
         QTRY_VERIFY(!table->item(11, 4)->text().isEmpty());
@@ -176,13 +176,13 @@ void tst_ServiceWindow::dialogPollsAndShowsChip()
     for (const QString &line : heard("$KRSTA,"))
         walk << line.section('*', 0, 0).section(',', 1);
     QCOMPARE(walk.mid(0, 12), (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}));
-    QVERIFY(!rig->window.serviceDialog());
+    QVERIFY(!m_rig->window.serviceDialog());
 }
 
 // Red LOCK asks for the unlock password; blue UNLOCK logs out.
 void tst_ServiceWindow::lockIndicator()
 {
-    QVERIFY(rig->sim.setPassword(QStringLiteral("Harbour42")));
+    QVERIFY(m_rig->sim.setPassword(QStringLiteral("Harbour42")));
     QVERIFY(connectRouter());
     auto *indicator = child<QLabel>("label_lock");
     QTRY_VERIFY(!indicator->isHidden());
@@ -191,7 +191,7 @@ void tst_ServiceWindow::lockIndicator()
     const auto clickIndicator = [indicator] { QTest::mouseClick(indicator, Qt::LeftButton); };
     typeIntoNext<EnterPasswordDialog>(QStringLiteral("harbour42"));
     clickIndicator();
-    QTRY_COMPARE(rig->boxes.lastText(), QStringLiteral("Wrong Unlock Password"));
+    QTRY_COMPARE(m_rig->boxes.lastText(), QStringLiteral("Wrong Unlock Password"));
     QCOMPARE(indicator->text(), QStringLiteral("LOCK"));
 
     typeIntoNext<EnterPasswordDialog>(QStringLiteral("Harbour42"));
@@ -205,8 +205,8 @@ void tst_ServiceWindow::lockIndicator()
 
 void tst_ServiceWindow::unlockInDialogThenMode()
 {
-    QVERIFY(rig->sim.setPassword(QStringLiteral("Harbour42")));
-    QVERIFY(rig->sim.setAccessCode(4));
+    QVERIFY(m_rig->sim.setPassword(QStringLiteral("Harbour42")));
+    QVERIFY(m_rig->sim.setAccessCode(4));
     QVERIFY(connectRouter());
     QTRY_VERIFY(!child<QLabel>("label_lock")->isHidden());
     QVERIFY(runService([&](ServiceDialog *dialog) {
@@ -214,7 +214,7 @@ void tst_ServiceWindow::unlockInDialogThenMode()
         QCOMPARE(lock->text(), QStringLiteral("UNLOCK"));
         typeIntoNext<EnterPasswordDialog>(QStringLiteral("Harbour42"));
         lock->click();
-        QTRY_COMPARE(rig->boxes.lastText(),
+        QTRY_COMPARE(m_rig->boxes.lastText(),
                      QStringLiteral("   Welcome TESSMAR MAN !!!\r\nRouter KL-9 unlocked successfully"));
         QVERIFY(!dialog->findChild<QPushButton *>("pushButton_Change_Mode")->isHidden());
 
@@ -232,23 +232,23 @@ void tst_ServiceWindow::firmwareUpdate()
     const QString path = writeFirmwareFile(dir, 100);
     QVERIFY(!path.isEmpty());
 
-    rig->boxes.setAnswer(QMessageBox::Yes);
+    m_rig->boxes.setAnswer(QMessageBox::Yes);
     QVERIFY(runService([&](ServiceDialog *dialog) { dialog->loadFirmwareFile(path); }));
-    QCOMPARE(rig->boxes.seen.last().text, QStringLiteral("Are you sure want to install the firmware version 4.2 mode N ?"));
+    QCOMPARE(m_rig->boxes.seen.last().text, QStringLiteral("Are you sure want to install the firmware version 4.2 mode N ?"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(rig->sim.hasRebooted(), 5000);
-    QCOMPARE(rig->sim.firmwareImage(), firmwareImage(100));
-    QTRY_VERIFY(!rig->window.isConnected());
-    QCOMPARE(rig->boxes.lastText(), QStringLiteral("The firmware has been successfully loaded, the router will reboot. "
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->sim.hasRebooted(), 5000);
+    QCOMPARE(m_rig->sim.firmwareImage(), firmwareImage(100));
+    QTRY_VERIFY(!m_rig->window.isConnected());
+    QCOMPARE(m_rig->boxes.lastText(), QStringLiteral("The firmware has been successfully loaded, the router will reboot. "
                                                    "Please reconnect to the router."));
     QCOMPARE(heard("$KRFWP,").size(), 4);
     QCOMPARE(heard("$KRFWF").size(), 1);
     QCOMPARE(heard("$KRFWW").size(), 1);
-    QVERIFY(!rig->window.firmwareProgressDialog());
+    QVERIFY(!m_rig->window.firmwareProgressDialog());
 
     // The router comes back with the new firmware.
-    rig->boxes.setAnswer(QMessageBox::Ok);
-    rig->boxes.seen.clear();
+    m_rig->boxes.setAnswer(QMessageBox::Ok);
+    m_rig->boxes.seen.clear();
     QVERIFY(connectRouter());
     QTRY_COMPARE(child<QLabel>("label_firmware_version")->text(), QStringLiteral("fw: v.4.2"));
 }
@@ -277,47 +277,47 @@ void tst_ServiceWindow::firmwareFaults()
     faults.errorCode = 7;
     faults.silentFrom = silentFrom;
     faults.wrongAckAt = wrongAckAt;
-    rig->sim.setFirmwareFaults(faults);
+    m_rig->sim.setFirmwareFaults(faults);
     QVERIFY(connectRouter());
     QTemporaryDir dir;
     const QString path = writeFirmwareFile(dir, 200);
     QVERIFY(!path.isEmpty());
 
-    rig->boxes.setAnswer(QMessageBox::Yes);
+    m_rig->boxes.setAnswer(QMessageBox::Yes);
     QVERIFY(runService([&](ServiceDialog *dialog) { dialog->loadFirmwareFile(path); }));
-    QTRY_COMPARE_WITH_TIMEOUT(rig->boxes.lastText(), message, 8000);
-    QCOMPARE(rig->boxes.seen.last().icon, QMessageBox::Critical);
-    QVERIFY(!rig->window.firmwareProgressDialog());
-    QCOMPARE(rig->window.firmwarePacketNumber(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig->boxes.lastText(), message, 8000);
+    QCOMPARE(m_rig->boxes.seen.last().icon, QMessageBox::Critical);
+    QVERIFY(!m_rig->window.firmwareProgressDialog());
+    QCOMPARE(m_rig->window.firmwarePacketNumber(), 0);
     // The transfer is over: nothing more goes out, and the link stays up.
     const int packets = heard("$KRFWP,").size();
     QTest::qWait(200);
     QCOMPARE(heard("$KRFWP,").size(), packets);
     QCOMPARE(heard("$KRFWF").size(), 0);
-    QVERIFY(rig->window.isConnected());
+    QVERIFY(m_rig->window.isConnected());
 }
 
 void tst_ServiceWindow::firmwareCancel()
 {
     Sim::FirmwareFaults faults;
     faults.silentFrom = 3;
-    rig->sim.setFirmwareFaults(faults);
+    m_rig->sim.setFirmwareFaults(faults);
     QVERIFY(connectRouter());
     QTemporaryDir dir;
     const QString path = writeFirmwareFile(dir, 6400);
     QVERIFY(!path.isEmpty());
 
-    rig->boxes.setAnswer(QMessageBox::Yes);
+    m_rig->boxes.setAnswer(QMessageBox::Yes);
     QVERIFY(runService([&](ServiceDialog *dialog) { dialog->loadFirmwareFile(path); }));
     QTRY_COMPARE(heard("$KRFWP,").size(), 3);
-    QProgressDialog *progress = rig->window.firmwareProgressDialog();
+    QProgressDialog *progress = m_rig->window.firmwareProgressDialog();
     QVERIFY(progress && progress->isVisible());
     QCOMPARE(progress->value(), 1);
     progress->findChild<QPushButton *>()->click();
-    QVERIFY(!rig->window.firmwareProgressDialog());
+    QVERIFY(!m_rig->window.firmwareProgressDialog());
     QTest::qWait(200);
     QCOMPARE(heard("$KRFWP,").size(), 3);
-    QCOMPARE(rig->window.firmwarePacketNumber(), 0);
+    QCOMPARE(m_rig->window.firmwarePacketNumber(), 0);
 }
 
 // A pulled adapter while the dialog is open: the dialog goes, then the warning.
@@ -325,11 +325,11 @@ void tst_ServiceWindow::connectionLostWhileOpen()
 {
     QVERIFY(connectRouter());
     QVERIFY(runService([&](ServiceDialog *) {
-        rig->sim.stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!rig->window.serviceDialog(), 5000);
+        m_rig->sim.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_rig->window.serviceDialog(), 5000);
     }));
-    QTRY_COMPARE(rig->boxes.lastText(), QStringLiteral("Connection timeout"));
-    QVERIFY(!rig->window.isConnected());
+    QTRY_COMPARE(m_rig->boxes.lastText(), QStringLiteral("Connection timeout"));
+    QVERIFY(!m_rig->window.isConnected());
 }
 
 // AIS Test closes the service dialog and runs the test between the
@@ -342,11 +342,11 @@ void tst_ServiceWindow::aisTest()
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        const QPointer<AisTestDialog> dialog = rig->window.aisTestDialog();
+        const QPointer<AisTestDialog> dialog = m_rig->window.aisTestDialog();
         if (!dialog || !dialog->isVisible())
             return;
         poll.stop();
-        switchedOn = QTest::qWaitFor([&] { return rig->sim.isAisTestOn(); }, 2000);
+        switchedOn = QTest::qWaitFor([&] { return m_rig->sim.isAisTestOn(); }, 2000);
         auto *table = dialog->findChild<QTableWidget *>("ais_table");
         rowsShown = QTest::qWaitFor([&] { return !dialog || table->rowCount() > 0; }, 8000);
         if (dialog)
@@ -358,8 +358,8 @@ void tst_ServiceWindow::aisTest()
     }));
     QVERIFY(switchedOn);
     QVERIFY(rowsShown);
-    QVERIFY(!rig->window.aisTestDialog());
-    QTRY_VERIFY(!rig->sim.isAisTestOn());
+    QVERIFY(!m_rig->window.aisTestDialog());
+    QTRY_VERIFY(!m_rig->sim.isAisTestOn());
     QCOMPARE(heard("$KRATM").size(), 2);
 }
 

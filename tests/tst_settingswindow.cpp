@@ -28,19 +28,19 @@ private slots:
     void settingsFileNotRegular();
 
 private:
-    QTemporaryDir dir;
-    const QString link = QStringLiteral("tst-settings-port");
+    QTemporaryDir m_dir;
+    const QString m_link = QStringLiteral("tst-settings-port");
 };
 
 void tst_SettingsWindow::initTestCase()
 {
-    QVERIFY(dir.isValid());
+    QVERIFY(m_dir.isValid());
     const QString ports = PortList::virtualPortsDir();
     QVERIFY(QDir().mkpath(ports));
-    QFile::remove(ports + QLatin1Char('/') + link);
-    QVERIFY(QFile::link(QStringLiteral("/dev/null"), ports + QLatin1Char('/') + link));
+    QFile::remove(ports + QLatin1Char('/') + m_link);
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), ports + QLatin1Char('/') + m_link));
     for (const char *name : {"rules", "firmware", "elsewhere"})
-        QVERIFY(QDir(dir.path()).mkpath(QLatin1String(name)));
+        QVERIFY(QDir(m_dir.path()).mkpath(QLatin1String(name)));
 }
 
 void tst_SettingsWindow::cleanup()
@@ -51,14 +51,14 @@ void tst_SettingsWindow::cleanup()
 void tst_SettingsWindow::appliedAndGathered()
 {
     ToolSettings kept;
-    kept.port = link;
+    kept.port = m_link;
     kept.shortPreset = true;
     kept.position = QPoint(30, 40);
-    kept.rulesFolder = dir.filePath(QStringLiteral("rules"));
-    kept.firmwareFolder = dir.filePath(QStringLiteral("firmware"));
+    kept.rulesFolder = m_dir.filePath(QStringLiteral("rules"));
+    kept.firmwareFolder = m_dir.filePath(QStringLiteral("firmware"));
     MainWindow window(nullptr, 1.0);
     window.applySettings(kept);
-    QCOMPARE(window.selectedPort(), link);
+    QCOMPARE(window.selectedPort(), m_link);
     QCOMPARE(window.maximumHeight(), window.shortPreset()); // collapsed
     QCOMPARE(window.settings(), kept);
 }
@@ -90,8 +90,8 @@ void tst_SettingsWindow::dialogsStartInKeptFolders()
         return answer;
     });
     ToolSettings kept;
-    kept.rulesFolder = dir.filePath(QStringLiteral("rules"));
-    kept.firmwareFolder = dir.filePath(QStringLiteral("firmware"));
+    kept.rulesFolder = m_dir.filePath(QStringLiteral("rules"));
+    kept.firmwareFolder = m_dir.filePath(QStringLiteral("firmware"));
     {
         MainWindow window(nullptr, 1.0);
         window.applySettings(kept);
@@ -100,7 +100,7 @@ void tst_SettingsWindow::dialogsStartInKeptFolders()
         QCOMPARE(asked[0].title, QStringLiteral("Load rules"));
         QCOMPARE(asked[0].start, kept.rulesFolder);
         QVERIFY(!asked[0].save);
-        answer = dir.filePath(QStringLiteral("elsewhere/ship.krr"));
+        answer = m_dir.filePath(QStringLiteral("elsewhere/ship.krr"));
         window.slotSaveToFile();
         QCOMPARE(asked.size(), 2);
         QVERIFY(asked[1].save);
@@ -108,16 +108,16 @@ void tst_SettingsWindow::dialogsStartInKeptFolders()
         QVERIFY(QFile::exists(answer));
         kept = window.settings();
     }
-    QCOMPARE(kept.rulesFolder, dir.filePath(QStringLiteral("elsewhere")));
-    QCOMPARE(kept.firmwareFolder, dir.filePath(QStringLiteral("firmware")));
+    QCOMPARE(kept.rulesFolder, m_dir.filePath(QStringLiteral("elsewhere")));
+    QCOMPARE(kept.firmwareFolder, m_dir.filePath(QStringLiteral("firmware")));
 
     MainWindow restarted(nullptr, 1.0);
     restarted.applySettings(kept);
     answer.clear();
     restarted.slotLoadFromFile();
-    QCOMPARE(asked.last().start, dir.filePath(QStringLiteral("elsewhere")));
+    QCOMPARE(asked.last().start, m_dir.filePath(QStringLiteral("elsewhere")));
     FileChooser::ask(nullptr, {FileChooser::Kind::Firmware, false, QString(), QString(), QString()});
-    QCOMPARE(asked.last().start, dir.filePath(QStringLiteral("firmware")));
+    QCOMPARE(asked.last().start, m_dir.filePath(QStringLiteral("firmware")));
 }
 
 void tst_SettingsWindow::settingsFileNotRegular_data()

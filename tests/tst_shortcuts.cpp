@@ -39,21 +39,21 @@ private slots:
     void everyControlHasAToolTip();
 
 private:
-    MainWindow *window = nullptr;
+    MainWindow *m_window = nullptr;
 };
 
 void tst_Shortcuts::init()
 {
-    window = new MainWindow(nullptr, 1.0);
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    m_window = new MainWindow(nullptr, 1.0);
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
 void tst_Shortcuts::cleanup()
 {
-    delete window;
-    window = nullptr;
+    delete m_window;
+    m_window = nullptr;
 }
 
 void tst_Shortcuts::fileDialogs_data()
@@ -73,7 +73,7 @@ void tst_Shortcuts::fileDialogs()
         seen = question.title;
         return QString();
     });
-    QTest::keyClick(window, Qt::Key(key), Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key(key), Qt::ControlModifier);
     FileChooser::setAnswer({});
     QCOMPARE(seen, title);
 }
@@ -87,22 +87,22 @@ void tst_Shortcuts::rescanAndConnect()
     const QString link = dir + "/tst-shortcut-port";
     QFile::remove(link);
     QVERIFY(QFile::link("/dev/null", link));
-    auto *ports = window->findChild<QComboBox *>("comboBox_connect_port");
+    auto *ports = m_window->findChild<QComboBox *>("comboBox_connect_port");
     QCOMPARE(ports->findText("tst-shortcut-port"), -1);
-    QTest::keyClick(window, Qt::Key_F5);
+    QTest::keyClick(m_window, Qt::Key_F5);
     QVERIFY(ports->findText("tst-shortcut-port") >= 0);
     ports->setCurrentText("tst-shortcut-port");
 
     ModalBoxes boxes;
-    QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key_Return, Qt::ControlModifier);
     QTRY_COMPARE(boxes.lastText(), QString("Error open COM port"));
     QFile::remove(link);
 }
 
 void tst_Shortcuts::help()
 {
-    QTest::keyClick(window, Qt::Key_F1);
-    auto *help = window->findChild<QDialog *>("HelpDlg");
+    QTest::keyClick(m_window, Qt::Key_F1);
+    auto *help = m_window->findChild<QDialog *>("HelpDlg");
     QVERIFY(help && help->isVisible());
     const QString text = help->findChild<QLabel *>()->text();
     for (const char *gesture :
@@ -126,7 +126,7 @@ void tst_Shortcuts::boardMenu()
             }
         }
     });
-    QWidget *board = window->centralWidget();
+    QWidget *board = m_window->centralWidget();
     emit board->customContextMenuRequested(QPoint(10, 300));
     QCOMPARE(edit, QStringList({"&Edit>&Undo Ctrl+Z", "&Edit>&Redo Ctrl+Shift+Z"}));
 }
@@ -146,11 +146,11 @@ void tst_Shortcuts::monitorMenu()
             }
         }
     });
-    emit window->findChild<QListWidget *>("listWidget")->customContextMenuRequested(QPoint(10, 10));
+    emit m_window->findChild<QListWidget *>("listWidget")->customContextMenuRequested(QPoint(10, 10));
     // Nothing to record while not connected; the key is back once the menu has gone.
     QCOMPARE(items, QStringList({"&Copy Ctrl+C", "Select &All Ctrl+A", "C&lear Ctrl+L", "Show &Timestamps Ctrl+T",
                                  "&Record to File... Ctrl+R (off)", "&Statistics... Ctrl+I"}));
-    for (QAction *a : window->actions()) {
+    for (QAction *a : m_window->actions()) {
         if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_R))
             QVERIFY(a->isEnabled());
     }
@@ -171,12 +171,12 @@ void tst_Shortcuts::monitorKeys()
 {
     QFETCH(int, key);
     QFETCH(QString, effect);
-    auto *list = window->findChild<QListWidget *>("listWidget");
+    auto *list = m_window->findChild<QListWidget *>("listWidget");
     list->addItems({"$HEHDT,274.1,T*2B", "$SDDBT,10.2,f,3.1,M*3B"});
     QApplication::clipboard()->clear();
-    QTest::keyClick(window, Qt::Key(key), Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key(key), Qt::ControlModifier);
     QAction *timestamps = nullptr;
-    for (QAction *a : window->actions())
+    for (QAction *a : m_window->actions())
         if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_T))
             timestamps = a;
     QVERIFY(timestamps);
@@ -185,7 +185,7 @@ void tst_Shortcuts::monitorKeys()
     QCOMPARE(list->selectedItems().size(), effect == "selected" ? 2 : 0);
     QCOMPARE(list->count(), effect == "cleared" ? 0 : 2);
     QCOMPARE(timestamps->isChecked(), effect == "timestamps");
-    auto *statistics = window->findChild<TrafficStatsDialog *>();
+    auto *statistics = m_window->findChild<TrafficStatsDialog *>();
     QCOMPARE(statistics && statistics->isVisible(), effect == "statistics");
 }
 
@@ -193,7 +193,7 @@ void tst_Shortcuts::monitorKeys()
 void tst_Shortcuts::noKeyServesTwoActions()
 {
     QStringList keys;
-    for (const QAction *a : window->actions())
+    for (const QAction *a : m_window->actions())
         for (const QKeySequence &key : a->shortcuts())
             keys << key.toString();
     QVERIFY(keys.contains("Ctrl+R"));
@@ -205,7 +205,7 @@ void tst_Shortcuts::noKeyServesTwoActions()
 void tst_Shortcuts::everyControlHasAToolTip()
 {
     QStringList bare;
-    for (QWidget *w : window->findChildren<QWidget *>()) {
+    for (QWidget *w : m_window->findChildren<QWidget *>()) {
         const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w)
             || qobject_cast<QLineEdit *>(w) || qobject_cast<DragFrame *>(w) || qobject_cast<ClickableLabel *>(w)
             || qobject_cast<QListWidget *>(w);
@@ -214,9 +214,9 @@ void tst_Shortcuts::everyControlHasAToolTip()
             bare << w->objectName();
     }
     QCOMPARE(bare, QStringList());
-    const QString crs = window->findChild<QWidget *>("checkBox_channel_4_crs")->toolTip();
+    const QString crs = m_window->findChild<QWidget *>("checkBox_channel_4_crs")->toolTip();
     QVERIFY2(crs.contains("checksum"), qPrintable(crs));
-    QVERIFY(window->findChild<QWidget *>("pushButton_output_port_2")->toolTip().contains("Right-click to rename"));
+    QVERIFY(m_window->findChild<QWidget *>("pushButton_output_port_2")->toolTip().contains("Right-click to rename"));
 }
 
 QTEST_MAIN(tst_Shortcuts)

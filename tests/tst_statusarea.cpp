@@ -70,9 +70,9 @@ private:
     void addScaleRows();
     bool openWindow();
     template<typename W>
-    W *child(const QString &name) const { return namedChild<W>(window.get(), name); }
+    W *child(const QString &name) const { return namedChild<W>(m_window.get(), name); }
 
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void tst_StatusArea::init()
@@ -82,7 +82,7 @@ void tst_StatusArea::init()
 
 void tst_StatusArea::cleanup()
 {
-    window.reset();
+    m_window.reset();
 }
 
 void tst_StatusArea::addScaleRows()
@@ -101,10 +101,10 @@ void tst_StatusArea::addScaleRows()
 bool tst_StatusArea::openWindow()
 {
     QFETCH(double, scale);
-    window = std::make_unique<MainWindow>(nullptr, scale);
-    window->show();
-    return QTest::qWaitForWindowExposed(window.get())
-        && QTest::qWaitFor([this] { return window->height() == window->tallPreset(); });
+    m_window = std::make_unique<MainWindow>(nullptr, scale);
+    m_window->show();
+    return QTest::qWaitForWindowExposed(m_window.get())
+        && QTest::qWaitFor([this] { return m_window->height() == m_window->tallPreset(); });
 }
 
 void tst_StatusArea::startUpLayout_data()
@@ -122,7 +122,7 @@ void tst_StatusArea::startUpLayout()
     auto *speed = child<QPushButton>("pushButton_view_speed");
     auto *collapse = child<QPushButton>("pushButton_view_small");
     const auto overGrip = [this](const QWidget *w) {
-        for (const QSizeGrip *grip : window->findChildren<QSizeGrip *>())
+        for (const QSizeGrip *grip : m_window->findChildren<QSizeGrip *>())
             if (grip->isVisible() && inWindow(grip).intersects(inWindow(w)))
                 return true;
         return false;
@@ -136,19 +136,19 @@ void tst_StatusArea::startUpLayout()
     for (QWidget *w : placed)
         shown << w->geometry();
 
-    const int width = window->width();
+    const int width = m_window->width();
     speed->click();
-    QTRY_VERIFY(window->width() > width);
+    QTRY_VERIFY(m_window->width() > width);
     speed->click();
-    QTRY_COMPARE(window->width(), width);
+    QTRY_COMPARE(m_window->width(), width);
     for (int i = 0; i < placed.size(); ++i)
         QTRY_COMPARE(placed[i]->geometry(), shown[i]);
 
     collapse->click();
-    QTRY_COMPARE(window->height(), window->shortPreset());
+    QTRY_COMPARE(m_window->height(), m_window->shortPreset());
     QVERIFY(!overGrip(speed));
     child<QPushButton>("pushButton_view_big")->click();
-    QTRY_COMPARE(window->height(), window->tallPreset());
+    QTRY_COMPARE(m_window->height(), m_window->tallPreset());
     for (int i = 0; i < placed.size(); ++i)
         QTRY_COMPARE(placed[i]->geometry(), shown[i]);
 }
@@ -175,7 +175,7 @@ void tst_StatusArea::monitorFillsStatusBar()
         QCOMPARE(legend->y(), int(172 * scale));
         QVERIFY2(fullyVisible(legend), name);
     }
-    QVERIFY(status->mapTo(window.get(), QPoint(0, status->height())).y() >= window->height());
+    QVERIFY(status->mapTo(m_window.get(), QPoint(0, status->height())).y() >= m_window->height());
 }
 
 void tst_StatusArea::collapseAndExpand_data()
@@ -204,24 +204,24 @@ void tst_StatusArea::collapseAndExpand()
     QFETCH(int, strip);
     QFETCH(int, lower);
     QVERIFY(openWindow());
-    QCOMPARE(window->tallPreset(), tall);
-    QCOMPARE(window->shortPreset(), shortHeight);
+    QCOMPARE(m_window->tallPreset(), tall);
+    QCOMPARE(m_window->shortPreset(), shortHeight);
     const int start = tall - lower;
-    window->resize(window->width(), start);
-    QTRY_COMPARE(window->height(), start);
-    const QPoint corner = window->pos();
+    m_window->resize(m_window->width(), start);
+    QTRY_COMPARE(m_window->height(), start);
+    const QPoint corner = m_window->pos();
     auto *status = child<QWidget>("statusWidget");
 
     child<QPushButton>("pushButton_view_small")->click();
-    QTRY_COMPARE(window->height(), shortHeight);
-    QCOMPARE(window->pos(), corner);
+    QTRY_COMPARE(m_window->height(), shortHeight);
+    QCOMPARE(m_window->pos(), corner);
     QCOMPARE(status->height(), strip);
-    for (QWidget *w : board(window.get()))
+    for (QWidget *w : board(m_window.get()))
         QTRY_VERIFY2(fullyVisible(w), qPrintable(w->objectName()));
 
     child<QPushButton>("pushButton_view_big")->click();
-    QTRY_COMPARE(window->height(), start);
-    QCOMPARE(window->pos(), corner);
+    QTRY_COMPARE(m_window->height(), start);
+    QCOMPARE(m_window->pos(), corner);
     QCOMPARE(status->height(), statusHeight);
     QCOMPARE(child<QStatusBar>("statusBar")->height(), statusHeight);
     QVERIFY(fullyVisible(child<QListWidget>("listWidget")));

@@ -59,62 +59,62 @@ private slots:
 
 private:
     template<typename W>
-    W *child(const QString &name) const { return namedChild<W>(window, name); }
+    W *child(const QString &name) const { return namedChild<W>(m_window, name); }
     void showOutputPort(int port);
     // A shortcut pressed on the window, made active first: a closed dialog leaves none active.
     void press(Qt::Key key);
     SurveyDialog *openSurvey();
 
-    SimWindow *rig = nullptr;
-    MainWindow *window = nullptr;
+    SimWindow *m_rig = nullptr;
+    MainWindow *m_window = nullptr;
 };
 
 void tst_Survey::initTestCase()
 {
-    rig = new SimWindow;
-    QVERIFY(rig->isReady());
-    window = &rig->window;
-    rig->sim.setTrafficRate(linesPerSecond);
-    QVERIFY(rig->connect());
+    m_rig = new SimWindow;
+    QVERIFY(m_rig->isReady());
+    m_window = &m_rig->window;
+    m_rig->sim.setTrafficRate(linesPerSecond);
+    QVERIFY(m_rig->connect());
 
     // The view to come back to.
     child<QPushButton>("pushButton_channel_0")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(window->viewedCode(), uchar(0x00), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->viewedCode(), uchar(0x00), 3000);
 
     SurveyDialog *dialog = openSurvey();
     QVERIFY(dialog);
-    QVERIFY(!window->lastSurveyResult());
+    QVERIFY(!m_window->lastSurveyResult());
     dialog->setMsPerPort(msPerPort);
     namedChild<QPushButton>(dialog, "pushButton_survey_start")->click();
     auto *start = namedChild<QPushButton>(dialog, "pushButton_survey_start");
-    QTRY_VERIFY_WITH_TIMEOUT(window->lastSurveyResult() && start->isEnabled(), 40000);
-    QCOMPARE(window->lastSurveyResult()->end, SurveyResult::End::Complete);
-    QTRY_COMPARE_WITH_TIMEOUT(window->viewedCode(), uchar(0x00), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->lastSurveyResult() && start->isEnabled(), 40000);
+    QCOMPARE(m_window->lastSurveyResult()->end, SurveyResult::End::Complete);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->viewedCode(), uchar(0x00), 3000);
 }
 
 void tst_Survey::cleanupTestCase()
 {
-    delete rig;
+    delete m_rig;
 }
 
 void tst_Survey::press(Qt::Key key)
 {
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window, key, Qt::ControlModifier);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTest::keyClick(m_window, key, Qt::ControlModifier);
 }
 
 SurveyDialog *tst_Survey::openSurvey()
 {
     press(Qt::Key_U);
-    SurveyDialog *dialog = window->surveyDialog();
+    SurveyDialog *dialog = m_window->surveyDialog();
     return dialog && dialog->isVisible() ? dialog : nullptr;
 }
 
 void tst_Survey::showOutputPort(int port)
 {
     child<QPushButton>(QString("pushButton_output_port_%1").arg(port))->click();
-    QCOMPARE(window->currentPort(), uchar(port));
+    QCOMPARE(m_window->currentPort(), uchar(port));
 }
 
 void tst_Survey::surveyOfTheInstallation_data()
@@ -140,12 +140,12 @@ void tst_Survey::surveyOfTheInstallation()
 {
     QFETCH(int, port);
     QFETCH(QStringList, formatters);
-    const SurveyResult &result = *window->lastSurveyResult();
+    const SurveyResult &result = *m_window->lastSurveyResult();
     QCOMPARE(result.ports.size(), 12);
     const SurveyedPort *surveyed = result.port(port);
     QVERIFY(surveyed && surveyed->viewed);
-    QCOMPARE(surveyed->name, window->configuration().inputs[port].name);
-    QCOMPARE(surveyed->speed, window->configuration().outputs[port].speed);
+    QCOMPARE(surveyed->name, m_window->configuration().inputs[port].name);
+    QCOMPARE(surveyed->speed, m_window->configuration().outputs[port].speed);
     QCOMPARE(surveyed->isSilent(), formatters.isEmpty());
     QStringList seen;
     for (const FormatterRate &rate : result.formatters(port)) {
@@ -156,14 +156,14 @@ void tst_Survey::surveyOfTheInstallation()
     if (!formatters.isEmpty())
         QVERIFY(surveyed->lineShare() > 0);
 
-    const auto *table = namedChild<QTableWidget>(window->surveyDialog(), "tableWidget_survey_inputs");
+    const auto *table = namedChild<QTableWidget>(m_window->surveyDialog(), "tableWidget_survey_inputs");
     QCOMPARE(table->item(port, 0)->text(), QString::number(port));
     QCOMPARE(table->item(port, 6)->text() == "silent", formatters.isEmpty());
 }
 
 void tst_Survey::resultsAsText()
 {
-    SurveyDialog *dialog = window->surveyDialog();
+    SurveyDialog *dialog = m_window->surveyDialog();
     const QString text = dialog->text();
     QVERIFY(text.startsWith("Input survey, 0.5 s per port\n"));
     QVERIFY(text.contains(QRegularExpression("\n9 +4800 +0 +0 % +0  silent\n")));
@@ -192,12 +192,12 @@ void tst_Survey::resultsAsText()
 
     // Closed and opened again, it shows the last survey.
     namedChild<QPushButton>(dialog, "pushButton_survey_close")->click();
-    QTRY_VERIFY(!window->surveyDialog());
+    QTRY_VERIFY(!m_window->surveyDialog());
     dialog = openSurvey();
     QVERIFY(dialog);
     QCOMPARE(dialog->text(), text);
     namedChild<QPushButton>(dialog, "pushButton_survey_close")->click();
-    QTRY_VERIFY(!window->surveyDialog());
+    QTRY_VERIFY(!m_window->surveyDialog());
 }
 
 // Routing the AIS input to the spare 4800-baud output port 9 overloads it:
@@ -213,10 +213,10 @@ void tst_Survey::loadFlagFollowsEdits()
     QVERIFY(!plain.contains("Load"));
 
     auto *target = child<DragFrame>("frame_channel_0_main");
-    window->slotPressEvent(child<DragFrame>("frame_input_port_4"));
-    window->slotEnterEvent(target);
-    window->slotDropEvent(target);
-    QCOMPARE(window->configuration().outputs[9].rules[0].mainInput, uchar(4));
+    m_window->slotPressEvent(child<DragFrame>("frame_input_port_4"));
+    m_window->slotEnterEvent(target);
+    m_window->slotDropEvent(target);
+    QCOMPARE(m_window->configuration().outputs[9].rules[0].mainInput, uchar(4));
     QVERIFY(!flag->isHidden());
     const QStringList tip = button->toolTip().split('\n');
     QCOMPARE(tip.size(), 3);
@@ -226,7 +226,7 @@ void tst_Survey::loadFlagFollowsEdits()
     QVERIFY2(QRegularExpression("^channel 0: input 4 AIS, \\d+ bytes/s$").match(tip[2]).hasMatch(), qPrintable(tip[2]));
 
     press(Qt::Key_Z);
-    QVERIFY(window->configuration().outputs[9].rules[0].isEmpty());
+    QVERIFY(m_window->configuration().outputs[9].rules[0].isEmpty());
     QVERIFY(flag->isHidden());
     QCOMPARE(button->toolTip(), plain);
 }
@@ -256,7 +256,7 @@ void tst_Survey::filterOffersSeenSentences()
     auto *filter = child<QCheckBox>(QString("checkBox_channel_%1_filter").arg(channel));
     if (!filter->isChecked())
         filter->click();
-    const bool inTable = entryOf(window->configuration(), pick) >= 0;
+    const bool inTable = entryOf(m_window->configuration(), pick) >= 0;
 
     QStringList shown;
     QStringList checked;
@@ -283,32 +283,32 @@ void tst_Survey::filterOffersSeenSentences()
     QCOMPARE(shown, offered);
     QCOMPARE(checked, listed);
     QCOMPARE(changed, !inTable);
-    const int entry = entryOf(window->configuration(), pick);
+    const int entry = entryOf(m_window->configuration(), pick);
     QVERIFY(entry >= 0);
-    QVERIFY(window->configuration().outputs[port].rules[channel].filterMask >> entry & 1u);
+    QVERIFY(m_window->configuration().outputs[port].rules[channel].filterMask >> entry & 1u);
 }
 
 // The adapter is pulled while the survey runs: it stops, the teardown
 // closes its window, and the user reads how far it got.
 void tst_Survey::connectionEndsMidSurvey()
 {
-    window->linkEngine()->setTiming(shortLinkTiming());
+    m_window->linkEngine()->setTiming(shortLinkTiming());
     SurveyDialog *dialog = openSurvey();
     QVERIFY(dialog);
     dialog->setMsPerPort(300);
     namedChild<QPushButton>(dialog, "pushButton_survey_start")->click();
     auto *progress = namedChild<QProgressBar>(dialog, "progressBar_survey");
     QTRY_VERIFY_WITH_TIMEOUT(progress->value() >= 2, 5000);
-    const int before = rig->boxes.seen.size();
-    rig->sim.stop();
+    const int before = m_rig->boxes.seen.size();
+    m_rig->sim.stop();
 
-    QTRY_VERIFY_WITH_TIMEOUT(!window->isConnected(), 8000);
-    QVERIFY(!window->surveyDialog());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isConnected(), 8000);
+    QVERIFY(!m_window->surveyDialog());
     // Beside the teardown's own word, in either order.
     const auto surveyBox = [&]() -> const SeenBox * {
-        for (int i = before; i < rig->boxes.seen.size(); ++i) {
-            if (rig->boxes.seen[i].title == "Input Survey")
-                return &rig->boxes.seen[i];
+        for (int i = before; i < m_rig->boxes.seen.size(); ++i) {
+            if (m_rig->boxes.seen[i].title == "Input Survey")
+                return &m_rig->boxes.seen[i];
         }
         return nullptr;
     };
@@ -318,8 +318,8 @@ void tst_Survey::connectionEndsMidSurvey()
                  .match(surveyBox()->informativeText)
                  .hasMatch(),
              qPrintable(surveyBox()->informativeText));
-    QCOMPARE(window->lastSurveyResult()->end, SurveyResult::End::LinkEnded);
-    QVERIFY(window->lastSurveyResult()->ports.size() >= 2);
+    QCOMPARE(m_window->lastSurveyResult()->end, SurveyResult::End::LinkEnded);
+    QVERIFY(m_window->lastSurveyResult()->ports.size() >= 2);
 }
 
 QTEST_MAIN(tst_Survey)

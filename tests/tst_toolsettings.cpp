@@ -29,29 +29,29 @@ private slots:
     void positions();
 
 private:
-    QTemporaryDir config;
-    QString folder; // a folder that exists
+    QTemporaryDir m_config;
+    QString m_folder; // a folder that exists
 };
 
 void tst_ToolSettings::initTestCase()
 {
-    QVERIFY(config.isValid());
+    QVERIFY(m_config.isValid());
     // Before the first QSettings: Qt reads the variable once.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    folder = config.filePath(QStringLiteral("ships"));
-    QVERIFY(QDir().mkpath(folder));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    m_folder = m_config.filePath(QStringLiteral("ships"));
+    QVERIFY(QDir().mkpath(m_folder));
 }
 
 void tst_ToolSettings::roundTrip()
 {
     const std::unique_ptr<QSettings> store = openToolSettings();
-    QCOMPARE(store->fileName(), config.filePath(QStringLiteral("kl9-config/kl9-config.conf")));
+    QCOMPARE(store->fileName(), m_config.filePath(QStringLiteral("kl9-config/kl9-config.conf")));
     ToolSettings kept;
     kept.port = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
     kept.shortPreset = true;
     kept.position = QPoint(-20, 1300);
-    kept.rulesFolder = folder;
-    kept.firmwareFolder = config.path();
+    kept.rulesFolder = m_folder;
+    kept.firmwareFolder = m_config.path();
     QVERIFY(kept.write(*store));
     const std::unique_ptr<QSettings> again = openToolSettings();
     QCOMPARE(ToolSettings::read(*again), kept);
@@ -89,12 +89,12 @@ void tst_ToolSettings::brokenFiles()
     QFETCH(bool, shortPreset);
     QFETCH(QString, position);
     QFETCH(QString, rules);
-    const QString path = config.filePath(QStringLiteral("kl9-config/kl9-config.conf"));
+    const QString path = m_config.filePath(QStringLiteral("kl9-config/kl9-config.conf"));
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     {
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.replace('@', QFile::encodeName(folder));
+        file.replace('@', QFile::encodeName(m_folder));
         QCOMPARE(out.write(file), file.size());
     }
     const ToolSettings read = ToolSettings::read(*openToolSettings());
@@ -103,14 +103,14 @@ void tst_ToolSettings::brokenFiles()
     const QStringList xy = position.split(QLatin1Char(','));
     QCOMPARE(read.position,
              position.isEmpty() ? std::nullopt : std::optional<QPoint>(QPoint(xy[0].toInt(), xy[1].toInt())));
-    QCOMPARE(read.rulesFolder, rules.isEmpty() ? QString() : folder);
+    QCOMPARE(read.rulesFolder, rules.isEmpty() ? QString() : m_folder);
     QCOMPARE(read.firmwareFolder, QString());
 }
 
 // A settings file under a plain file cannot be written, not even by root.
 void tst_ToolSettings::unwritableFolder()
 {
-    const QString blocker = config.filePath(QStringLiteral("a-file"));
+    const QString blocker = m_config.filePath(QStringLiteral("a-file"));
     QFile file(blocker);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
@@ -125,7 +125,7 @@ void tst_ToolSettings::unwritableFolder()
 // refused, and saving does not replace it.
 void tst_ToolSettings::notRegular()
 {
-    const QString path = config.filePath(QStringLiteral("kl9-config/kl9-config.conf"));
+    const QString path = m_config.filePath(QStringLiteral("kl9-config/kl9-config.conf"));
     QCOMPARE(toolSettingsPath(), path);
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QFile::remove(path);
@@ -165,7 +165,7 @@ void tst_ToolSettings::failedSave()
     }
     ToolSettings kept;
     kept.port = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
-    kept.rulesFolder = folder;
+    kept.rulesFolder = m_folder;
     QVERIFY(full.fill());
     QString error;
     const bool saved = kept.save(path, &error);

@@ -34,37 +34,37 @@ private:
     void connectWindow();
     QStringList heard() const;
 
-    SimWindow *rig = nullptr;
-    SimRouter *sim = nullptr;
-    MainWindow *window = nullptr;
-    ModalBoxes *boxes = nullptr;
+    SimWindow *m_rig = nullptr;
+    SimRouter *m_sim = nullptr;
+    MainWindow *m_window = nullptr;
+    ModalBoxes *m_boxes = nullptr;
 };
 
 void tst_Upload::init()
 {
-    rig = new SimWindow;
-    QVERIFY(rig->isReady());
-    sim = &rig->sim;
-    window = &rig->window;
-    boxes = &rig->boxes;
+    m_rig = new SimWindow;
+    QVERIFY(m_rig->isReady());
+    m_sim = &m_rig->sim;
+    m_window = &m_rig->window;
+    m_boxes = &m_rig->boxes;
 }
 
 void tst_Upload::cleanup()
 {
-    delete rig;
+    delete m_rig;
 }
 
 void tst_Upload::connectWindow()
 {
-    QVERIFY(rig->connect());
-    waitUntilQuiet(*sim);
-    sim->clearReceived();
+    QVERIFY(m_rig->connect());
+    waitUntilQuiet(*m_sim);
+    m_sim->clearReceived();
 }
 
 // What the router heard, without the keep-alive checks the link adds on its own.
 QStringList tst_Upload::heard() const
 {
-    QStringList lines = sim->receivedLines();
+    QStringList lines = m_sim->receivedLines();
     lines.removeAll("$KRCNC\r\n");
     return lines;
 }
@@ -85,34 +85,34 @@ void tst_Upload::saveInRouter()
     QFETCH(bool, routerFails);
     QFETCH(QString, result);
     connectWindow();
-    sim->setSaveFails(routerFails);
-    window->slotKRNewPortName(true, 2, "Changed");
-    boxes->setAnswer(QMessageBox::StandardButton(answer));
-    window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
-    QCOMPARE(boxes->seen.size(), 2);
-    QCOMPARE(boxes->seen[1].title, QString("Save Rules"));
-    QCOMPARE(boxes->seen[1].text, QString("Are you sure you want save rules in Router?"));
+    m_sim->setSaveFails(routerFails);
+    m_window->slotKRNewPortName(true, 2, "Changed");
+    m_boxes->setAnswer(QMessageBox::StandardButton(answer));
+    m_window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
+    QCOMPARE(m_boxes->seen.size(), 2);
+    QCOMPARE(m_boxes->seen[1].title, QString("Save Rules"));
+    QCOMPARE(m_boxes->seen[1].text, QString("Are you sure you want save rules in Router?"));
 
     if (answer != QMessageBox::Ok) {
         QTest::qWait(300);
         QVERIFY(heard().isEmpty());
-        QVERIFY(!window->findChild<QDialog *>("WaitSaveDlg"));
+        QVERIFY(!m_window->findChild<QDialog *>("WaitSaveDlg"));
         return;
     }
-    QDialog *wait = window->findChild<QDialog *>("WaitSaveDlg");
+    QDialog *wait = m_window->findChild<QDialog *>("WaitSaveDlg");
     QVERIFY(wait && wait->isVisible() && wait->isModal());
 
-    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 3, 6000);
-    QCOMPARE(boxes->seen[2].text, result);
-    QCOMPARE(boxes->seen[2].icon, routerFails ? QMessageBox::Critical : QMessageBox::Information);
-    QTRY_VERIFY(!window->findChild<QDialog *>("WaitSaveDlg"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->seen.size(), 3, 6000);
+    QCOMPARE(m_boxes->seen[2].text, result);
+    QCOMPARE(m_boxes->seen[2].icon, routerFails ? QMessageBox::Critical : QMessageBox::Information);
+    QTRY_VERIFY(!m_window->findChild<QDialog *>("WaitSaveDlg"));
 
-    const QStringList upload = buildUploadSentences(window->configuration());
+    const QStringList upload = buildUploadSentences(m_window->configuration());
     QCOMPARE(upload.size(), 80);
     QCOMPARE(upload.count("$KRWBL\r\n"), 12);
     QCOMPARE(heard(), upload + QStringList{"$KRSVR\r\n"});
-    QCOMPARE(sim->configuration(), window->configuration());
-    QCOMPARE(sim->storedConfiguration() == window->configuration(), !routerFails);
+    QCOMPARE(m_sim->configuration(), m_window->configuration());
+    QCOMPARE(m_sim->storedConfiguration() == m_window->configuration(), !routerFails);
 }
 
 // A router that answers the store with busy ends the connection; the wait
@@ -120,42 +120,42 @@ void tst_Upload::saveInRouter()
 void tst_Upload::busyAnswerEndsTheSave()
 {
     connectWindow();
-    sim->setBusyOnStore(true);
-    boxes->setAnswer(QMessageBox::Ok);
-    window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
-    QVERIFY(window->findChild<QDialog *>("WaitSaveDlg"));
+    m_sim->setBusyOnStore(true);
+    m_boxes->setAnswer(QMessageBox::Ok);
+    m_window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
+    QVERIFY(m_window->findChild<QDialog *>("WaitSaveDlg"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(boxes->lastText(), QString("KL-9 Router Busy another Control programm"), 6000);
-    QVERIFY(!window->findChild<QDialog *>("WaitSaveDlg"));
-    QPushButton *connectButton = window->findChild<QPushButton *>("pushButton_connect");
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->lastText(), QString("KL-9 Router Busy another Control programm"), 6000);
+    QVERIFY(!m_window->findChild<QDialog *>("WaitSaveDlg"));
+    QPushButton *connectButton = m_window->findChild<QPushButton *>("pushButton_connect");
     QTRY_COMPARE(connectButton->text(), QString("Connect"));
     QVERIFY(connectButton->isEnabled());
-    QVERIFY(!window->findChild<QPushButton *>("pushButton_SaveEEPROM")->isEnabled());
+    QVERIFY(!m_window->findChild<QPushButton *>("pushButton_SaveEEPROM")->isEnabled());
 }
 
 void tst_Upload::lockedRouterRefusesSave()
 {
     connectWindow();
-    window->slotKRLockStatus(true, 0);
-    window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
-    QCOMPARE(boxes->seen.size(), 2);
-    QCOMPARE(boxes->seen[1].icon, QMessageBox::Critical);
-    QCOMPARE(boxes->seen[1].text,
+    m_window->slotKRLockStatus(true, 0);
+    m_window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
+    QCOMPARE(m_boxes->seen.size(), 2);
+    QCOMPARE(m_boxes->seen[1].icon, QMessageBox::Critical);
+    QCOMPARE(m_boxes->seen[1].text,
              QString("Router KL-9 is LOCKED.\r\nSaving Rules is not posible until you unlock the router."));
     QTest::qWait(200);
     QVERIFY(heard().isEmpty());
 
     // Unlocked for this connection: the save goes ahead.
-    window->slotKRLockStatus(true, 2);
-    boxes->setAnswer(QMessageBox::Cancel);
-    window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
-    QCOMPARE(boxes->lastText(), QString("Are you sure you want save rules in Router?"));
+    m_window->slotKRLockStatus(true, 2);
+    m_boxes->setAnswer(QMessageBox::Cancel);
+    m_window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
+    QCOMPARE(m_boxes->lastText(), QString("Are you sure you want save rules in Router?"));
 }
 
 void tst_Upload::loadedFileGoesToTheRouter()
 {
     connectWindow();
-    RouterConfig file = window->configuration();
+    RouterConfig file = m_window->configuration();
     for (OutputPort &port : file.outputs)
         port.speed = 9600;
     file.outputs[3].rules[0].mainInput = 9;
@@ -164,18 +164,18 @@ void tst_Upload::loadedFileGoesToTheRouter()
     const QString path = dir.filePath("ship.krr");
     QCOMPARE(saveRulesFile(path, file), RulesSaveResult::Saved);
 
-    window->loadRulesFrom(path);
-    QCOMPARE(boxes->lastText(), QString("Load rules complete"));
-    QCOMPARE(boxes->seen.last().informativeText,
+    m_window->loadRulesFrom(path);
+    QCOMPARE(m_boxes->lastText(), QString("Load rules complete"));
+    QCOMPARE(m_boxes->seen.last().informativeText,
              QString("The rules are active in the router but not yet stored: Save Rules in Router keeps them."));
-    QVERIFY(window->windowTitle().endsWith("*"));
-    QCOMPARE(window->configuration(), file);
+    QVERIFY(m_window->windowTitle().endsWith("*"));
+    QCOMPARE(m_window->configuration(), file);
 
     // One speed command for every selector that changed, then the whole
     // upload, and no store command.
     int changed = 0;
     for (int p = 0; p < 12; ++p)
-        changed += sim->configuration().outputs[p].speed != 9600;
+        changed += m_sim->configuration().outputs[p].speed != 9600;
     QTRY_COMPARE_WITH_TIMEOUT(heard().size(), changed + 80, 6000);
     QTest::qWait(100);
     const QStringList lines = heard();
@@ -183,7 +183,7 @@ void tst_Upload::loadedFileGoesToTheRouter()
         QVERIFY2(lines[i].startsWith("$KRSPD,") && lines[i].contains(",9600*"), qPrintable(lines[i]));
     QCOMPARE(lines.mid(changed), buildUploadSentences(file));
     QVERIFY(!lines.contains("$KRSVR\r\n"));
-    QCOMPARE(sim->configuration(), file);
+    QCOMPARE(m_sim->configuration(), file);
 }
 
 void tst_Upload::failedLoadChangesNothing()
@@ -191,7 +191,7 @@ void tst_Upload::failedLoadChangesNothing()
     connectWindow();
     QTemporaryDir dir;
     const QString path = dir.filePath("cut.krr");
-    RouterConfig other = window->configuration();
+    RouterConfig other = m_window->configuration();
     for (OutputPort &port : other.outputs)
         port.speed = 57600;
     QCOMPARE(saveRulesFile(path, other), RulesSaveResult::Saved);
@@ -200,11 +200,11 @@ void tst_Upload::failedLoadChangesNothing()
     QVERIFY(file.resize(500));
     file.close();
 
-    const RouterConfig before = window->configuration();
-    window->loadRulesFrom(path);
-    QCOMPARE(boxes->lastText(), QString("Error load rules from %1").arg(path));
-    QCOMPARE(window->configuration(), before);
-    QCOMPARE(window->findChild<QComboBox *>("comboBox_output_port_0")->currentText(),
+    const RouterConfig before = m_window->configuration();
+    m_window->loadRulesFrom(path);
+    QCOMPARE(m_boxes->lastText(), QString("Error load rules from %1").arg(path));
+    QCOMPARE(m_window->configuration(), before);
+    QCOMPARE(m_window->findChild<QComboBox *>("comboBox_output_port_0")->currentText(),
              QString::number(before.outputs[0].speed));
     QTest::qWait(300);
     QVERIFY(heard().isEmpty());
@@ -223,51 +223,51 @@ void tst_Upload::cutOffUpload_data()
 void tst_Upload::cutOffUpload()
 {
     QFETCH(int, answer);
-    FaultRelay relay(sim->devicePath());
+    FaultRelay relay(m_sim->devicePath());
     QString error;
     QVERIFY2(relay.start(&error), qPrintable(error));
-    pressConnectTo(window, relay.linkName());
-    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 1, 8000);
-    const RouterConfig stored = sim->storedConfiguration();
-    QCOMPARE(window->configuration(), stored);
+    pressConnectTo(m_window, relay.linkName());
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->seen.size(), 1, 8000);
+    const RouterConfig stored = m_sim->storedConfiguration();
+    QCOMPARE(m_window->configuration(), stored);
 
     // Output port 0 goes out before the cut, port 8 after it.
-    window->slotKRNewRule(0, 0, 0xF3, 0x00);
-    window->slotKRNewRule(8, 0, 0xF4, 0x00);
+    m_window->slotKRNewRule(0, 0, 0xF3, 0x00);
+    m_window->slotKRNewRule(8, 0, 0xF4, 0x00);
     relay.inject(FaultRelay::Way::ToRouter, "^\\$KRHDC,5,", FaultRelay::Fault::Cut);
-    window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 3, 8000);
-    QCOMPARE(boxes->seen[2].text, QString("Connection timeout"));
-    QVERIFY2(boxes->seen[2].informativeText.endsWith(
+    m_window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->seen.size(), 3, 8000);
+    QCOMPARE(m_boxes->seen[2].text, QString("Connection timeout"));
+    QVERIFY2(m_boxes->seen[2].informativeText.endsWith(
                  "The link was lost during an upload: the router may run part of the new rules until it is "
                  "disconnected or restarted. Connect again to restore its stored rules."),
-             qPrintable(boxes->seen[2].informativeText));
-    QVERIFY(!window->isConnected());
-    const RouterConfig partial = sim->configuration();
+             qPrintable(m_boxes->seen[2].informativeText));
+    QVERIFY(!m_window->isConnected());
+    const RouterConfig partial = m_sim->configuration();
     QCOMPARE(partial.outputs[0].rules[0].mainInput, uchar(3));
     QCOMPARE(partial.outputs[8].rules[0], stored.outputs[8].rules[0]);
-    QCOMPARE(sim->storedConfiguration(), stored);
+    QCOMPARE(m_sim->storedConfiguration(), stored);
 
     relay.mend();
-    boxes->setAnswer(QMessageBox::StandardButton(answer));
-    pressConnectTo(window, relay.linkName());
-    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 5, 8000);
-    QCOMPARE(boxes->seen[3].text, QString("NMEA Router KL-9 connected\n   Download rules complete"));
-    QCOMPARE(boxes->seen[4].text,
+    m_boxes->setAnswer(QMessageBox::StandardButton(answer));
+    pressConnectTo(m_window, relay.linkName());
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->seen.size(), 5, 8000);
+    QCOMPARE(m_boxes->seen[3].text, QString("NMEA Router KL-9 connected\n   Download rules complete"));
+    QCOMPARE(m_boxes->seen[4].text,
              QString("The last connection on %1 was lost during an upload: the router may run part of those rules.")
                  .arg(relay.linkName()));
     if (answer == QMessageBox::Yes) {
         // Disconnected and connected again: the router is back on its stored rules.
-        QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 6, 8000);
-        QCOMPARE(boxes->lastText(), QString("NMEA Router KL-9 connected\n   Download rules complete"));
-        QVERIFY(window->isConnected());
-        QCOMPARE(sim->configuration(), stored);
-        QCOMPARE(window->configuration(), stored);
-        QVERIFY(!window->windowTitle().endsWith('*'));
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes->seen.size(), 6, 8000);
+        QCOMPARE(m_boxes->lastText(), QString("NMEA Router KL-9 connected\n   Download rules complete"));
+        QVERIFY(m_window->isConnected());
+        QCOMPARE(m_sim->configuration(), stored);
+        QCOMPARE(m_window->configuration(), stored);
+        QVERIFY(!m_window->windowTitle().endsWith('*'));
     } else {
-        QVERIFY(window->isConnected());
-        QCOMPARE(window->configuration(), partial);
-        QVERIFY(window->windowTitle().endsWith('*'));
+        QVERIFY(m_window->isConnected());
+        QCOMPARE(m_window->configuration(), partial);
+        QVERIFY(m_window->windowTitle().endsWith('*'));
     }
 }
 

@@ -27,16 +27,16 @@ void DragFrame::mousePressEvent(QMouseEvent *event)
     if (left && child && child->isEnabled()) {
         setFrameShadow(QFrame::Sunken);
         emit signalPressEvent(this);
-        pressPos = pos;
-        childPos = child->pos();
-        dragPixmap = child->grab();
-        armed = true;
+        m_pressPos = pos;
+        m_childPos = child->pos();
+        m_dragPixmap = child->grab();
+        m_armed = true;
         if (right)
             emit signalInputPortEditName(this);
         QFrame::mousePressEvent(event);
         return;
     }
-    armed = false;
+    m_armed = false;
     if (left)
         return;
     if (right && child)
@@ -46,17 +46,17 @@ void DragFrame::mousePressEvent(QMouseEvent *event)
 
 void DragFrame::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!armed)
+    if (!m_armed)
         return;
     if ((event->buttons() & Qt::LeftButton)
-        && (event->pos() - pressPos).manhattanLength() > QApplication::startDragDistance()) {
+        && (event->pos() - m_pressPos).manhattanLength() > QApplication::startDragDistance()) {
         setFrameShadow(QFrame::Raised);
         auto *mime = new QMimeData;
         mime->setData(QLatin1String(MimeType), QByteArray());
         auto *drag = new QDrag(this);
         drag->setMimeData(mime);
-        drag->setPixmap(dragPixmap);
-        drag->setHotSpot(pressPos - childPos);
+        drag->setPixmap(m_dragPixmap);
+        drag->setHotSpot(m_pressPos - m_childPos);
         drag->exec(Qt::MoveAction, Qt::MoveAction);
     }
     QFrame::mouseMoveEvent(event);
@@ -77,7 +77,7 @@ void DragFrame::dragEnterEvent(QDragEnterEvent *event)
     if (!event->mimeData()->hasFormat(QLatin1String(MimeType)) || !event->source())
         return;
     emit signalEnterEvent(this);
-    if (acceptEnter)
+    if (m_acceptEnter)
         event->acceptProposedAction();
 }
 
@@ -88,6 +88,6 @@ void DragFrame::dragMoveEvent(QDragMoveEvent *)
 void DragFrame::dropEvent(QDropEvent *event)
 {
     emit signalDropEvent(this);
-    if (acceptDrop)
+    if (m_acceptDrop)
         event->acceptProposedAction();
 }

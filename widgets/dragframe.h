@@ -17,10 +17,10 @@ public:
 
     explicit DragFrame(QWidget *parent = nullptr);
 
-    void setAcceptEnter(bool accept) { acceptEnter = accept; }
-    void setAcceptDrop(bool accept) { acceptDrop = accept; }
-    bool acceptsEnter() const { return acceptEnter; }
-    bool acceptsDrop() const { return acceptDrop; }
+    void setAcceptEnter(bool accept) { m_acceptEnter = accept; }
+    void setAcceptDrop(bool accept) { m_acceptDrop = accept; }
+    bool acceptsEnter() const { return m_acceptEnter; }
+    bool acceptsDrop() const { return m_acceptDrop; }
 
 signals:
     void signalReleaseEvent(DragFrame *dframe);
@@ -38,10 +38,10 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    QPoint pressPos;
-    QPoint childPos;
-    QPixmap dragPixmap;
-    bool armed = false;
-    bool acceptEnter = false;
-    bool acceptDrop = false;
+    QPoint m_pressPos;
+    QPoint m_childPos;
+    QPixmap m_dragPixmap;
+    bool m_armed = false;
+    bool m_acceptEnter = false;
+    bool m_acceptDrop = false;
 };

@@ -20,18 +20,18 @@ MonitorDelegate::MonitorDelegate(QObject *parent)
 
 const QStaticText &MonitorDelegate::laidOut(const QString &line, const QFont &font) const
 {
-    if (font != cacheFont || cache.size() >= cacheLimit) {
-        cache.clear();
-        cacheFont = font;
+    if (font != m_cacheFont || m_cache.size() >= cacheLimit) {
+        m_cache.clear();
+        m_cacheFont = font;
     }
-    auto it = cache.find(line);
-    if (it == cache.end()) {
+    auto it = m_cache.find(line);
+    if (it == m_cache.end()) {
         QStaticText text(line);
         // Router traffic is never markup, whatever "<" it carries.
         text.setTextFormat(Qt::PlainText);
         text.setPerformanceHint(QStaticText::AggressiveCaching);
         text.prepare(QTransform(), font);
-        it = cache.insert(line, text);
+        it = m_cache.insert(line, text);
     }
     return *it;
 }
@@ -39,7 +39,7 @@ const QStaticText &MonitorDelegate::laidOut(const QString &line, const QFont &fo
 QString MonitorDelegate::shownText(const QModelIndex &index) const
 {
     const QString line = index.data(Qt::DisplayRole).toString();
-    if (!timestamps)
+    if (!m_timestamps)
         return line;
     const QVariant received = index.data(ReceivedRole);
     if (!received.isValid())

@@ -18,7 +18,7 @@ public:
 
     explicit MonitorDelegate(QObject *parent = nullptr);
 
-    void setTimestamps(bool on) { timestamps = on; }
+    void setTimestamps(bool on) { m_timestamps = on; }
     // The line as shown: "21:05:01.123 $GPRMC,..." with timestamps on.
     QString shownText(const QModelIndex &index) const;
 
@@ -27,7 +27,7 @@ public:
 private:
     const QStaticText &laidOut(const QString &line, const QFont &font) const;
 
-    bool timestamps = false;
-    mutable QHash<QString, QStaticText> cache;
-    mutable QFont cacheFont;
+    bool m_timestamps = false;
+    mutable QHash<QString, QStaticText> m_cache;
+    mutable QFont m_cacheFont;
 };

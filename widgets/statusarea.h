@@ -28,21 +28,21 @@ public:
 
     explicit StatusArea(double scale, QWidget *parent = nullptr);
 
-    QPushButton *playButton() const { return pushButton_play; }
-    QLabel *receivePortLabel() const { return label_receive_port; }
-    QLabel *crsLabel() const { return labelCrsLabel; }
-    QLabel *crsErrorsCountLabel() const { return labelCrsErrorsCount; }
-    QListWidget *monitorList() const { return listWidget; }
-    MonitorDelegate *monitorDelegate() const { return delegate; }
+    QPushButton *playButton() const { return m_pushButtonPlay; }
+    QLabel *receivePortLabel() const { return m_labelReceivePort; }
+    QLabel *crsLabel() const { return m_labelCrsLabel; }
+    QLabel *crsErrorsCountLabel() const { return m_labelCrsErrorsCount; }
+    QListWidget *monitorList() const { return m_listWidget; }
+    MonitorDelegate *monitorDelegate() const { return m_delegate; }
     // "REC 1234" while the monitor records to a file; empty otherwise.
-    QLabel *recordingLabel() const { return label_recording; }
-    ClickableLabel *lockLabel() const { return label_lock; }
-    QPushButton *viewSmallButton() const { return pushButton_view_small; }
-    QPushButton *viewBigButton() const { return pushButton_view_big; }
-    QPushButton *viewSpeedButton() const { return pushButton_view_speed; }
-    QLabel *vestrelLabel() const { return label_vestrel; }
+    QLabel *recordingLabel() const { return m_labelRecording; }
+    ClickableLabel *lockLabel() const { return m_labelLock; }
+    QPushButton *viewSmallButton() const { return m_pushButtonViewSmall; }
+    QPushButton *viewBigButton() const { return m_pushButtonViewBig; }
+    QPushButton *viewSpeedButton() const { return m_pushButtonViewSpeed; }
+    QLabel *vestrelLabel() const { return m_labelVestrel; }
     // Shown while the board differs from the rules the router has stored.
-    QLabel *notStoredLabel() const { return label_not_stored; }
+    QLabel *notStoredLabel() const { return m_labelNotStored; }
 
     // Shows or hides the lock indicator; red "LOCK" or blue "UNLOCK".
     void setLockView(bool visible, bool locked);
@@ -51,7 +51,7 @@ public:
     // buttons, or expands back to the monitor list.
     void viewSmall();
     void viewBig();
-    bool bigView() const { return big; }
+    bool bigView() const { return m_big; }
 
     // Fits the frame, the list and the bottom row to the current height.
     // Also runs on every resize, since the status bar resizes us only when
@@ -75,27 +75,27 @@ private:
     QList<QWidget *> monitorRow() const; // what the strip hides
     QList<QWidget *> bottomRow() const;  // what the strip moves up
 
-    const double scale;
-    bool big = true;
-    QList<int> widths; // widget, frame, line, list, as remembered by widen()
+    const double m_scale;
+    bool m_big = true;
+    QList<int> m_widths; // widget, frame, line, list, as remembered by widen()
 
-    QFrame *frame_nmea_output;
-    QFrame *line;
-    QPushButton *pushButton_play;
-    QLabel *label;
-    QLabel *label_receive_port;
-    QLabel *labelCrsLabel;
-    QLabel *labelCrsErrorsCount;
-    QPushButton *pushButton_view_small;
-    QPushButton *pushButton_view_speed;
-    QListWidget *listWidget;
-    MonitorDelegate *delegate;
-    QLabel *label_recording;
-    QLabel *label_rs422;
-    QLabel *label_rs232;
-    QLabel *label_view;
-    ClickableLabel *label_lock;
-    QLabel *label_vestrel;
-    QLabel *label_not_stored;
-    QPushButton *pushButton_view_big;
+    QFrame *m_frameNmeaOutput;
+    QFrame *m_line;
+    QPushButton *m_pushButtonPlay;
+    QLabel *m_label;
+    QLabel *m_labelReceivePort;
+    QLabel *m_labelCrsLabel;
+    QLabel *m_labelCrsErrorsCount;
+    QPushButton *m_pushButtonViewSmall;
+    QPushButton *m_pushButtonViewSpeed;
+    QListWidget *m_listWidget;
+    MonitorDelegate *m_delegate;
+    QLabel *m_labelRecording;
+    QLabel *m_labelRs422;
+    QLabel *m_labelRs232;
+    QLabel *m_labelView;
+    ClickableLabel *m_labelLock;
+    QLabel *m_labelVestrel;
+    QLabel *m_labelNotStored;
+    QPushButton *m_pushButtonViewBig;
 };

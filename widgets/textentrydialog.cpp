@@ -17,7 +17,7 @@ QLineEdit *TextEntryDialog::entry(const char *name, int x, int y, int w, int h)
 void TextEntryDialog::slotOk()
 {
     if (const std::optional<QString> text = validated()) {
-        accepted = *text;
+        m_accepted = *text;
         accept();
     }
 }

@@ -18,7 +18,7 @@ class TextEntryDialog : public QDialog
 
 public:
     // The accepted text; empty until accepted.
-    QString text() const { return accepted; }
+    QString text() const { return m_accepted; }
 
 public slots:
     // Ok: accepts when validated() gives a text. Cancel rejects.
@@ -35,5 +35,5 @@ protected:
     QLineEdit *entry(const char *name, int x, int y, int w, int h);
 
 private:
-    QString accepted;
+    QString m_accepted;
 };

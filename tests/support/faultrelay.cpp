@@ -30,27 +30,27 @@ void closeEnd(int &fd)
 } // namespace
 
 FaultRelay::FaultRelay(const QString &routerDevice)
-    : routerDevice(routerDevice)
+    : m_routerDevice(routerDevice)
 {
     static int count = 0;
-    name = QStringLiteral("tst-relay-%1-%2").arg(QCoreApplication::applicationPid()).arg(++count);
+    m_name = QStringLiteral("tst-relay-%1-%2").arg(QCoreApplication::applicationPid()).arg(++count);
 }
 
 FaultRelay::~FaultRelay()
 {
-    delete tool.readable;
-    delete tool.writable;
-    delete router.readable;
-    delete router.writable;
-    closeEnd(tool.fd);
-    closeEnd(router.fd);
-    closeEnd(toolKeeper);
+    delete m_tool.readable;
+    delete m_tool.writable;
+    delete m_router.readable;
+    delete m_router.writable;
+    closeEnd(m_tool.fd);
+    closeEnd(m_router.fd);
+    closeEnd(m_toolKeeper);
     QFile::remove(linkPath());
 }
 
 QString FaultRelay::linkPath() const
 {
-    return PortList::virtualPortsDir() + QLatin1Char('/') + name;
+    return PortList::virtualPortsDir() + QLatin1Char('/') + m_name;
 }
 
 bool FaultRelay::start(QString *error)
@@ -61,19 +61,19 @@ bool FaultRelay::start(QString *error)
         return false;
     };
     const bool opened = [&] {
-        tool.fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (tool.fd < 0 || ::grantpt(tool.fd) != 0 || ::unlockpt(tool.fd) != 0)
+        m_tool.fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (m_tool.fd < 0 || ::grantpt(m_tool.fd) != 0 || ::unlockpt(m_tool.fd) != 0)
             return fail(QStringLiteral("a pseudo-terminal"));
         // Held open here, so that the master does not hang up while the tool
         // has its side closed.
-        toolKeeper = ::open(::ptsname(tool.fd), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (toolKeeper < 0)
+        m_toolKeeper = ::open(::ptsname(m_tool.fd), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (m_toolKeeper < 0)
             return fail(QStringLiteral("the relay's pseudo-terminal"));
-        router.fd = ::open(QFile::encodeName(routerDevice).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (router.fd < 0)
-            return fail(routerDevice);
+        m_router.fd = ::open(QFile::encodeName(m_routerDevice).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (m_router.fd < 0)
+            return fail(m_routerDevice);
         // Bytes as they are on both lines: no echo, no line editing.
-        for (const int fd : {toolKeeper, router.fd}) {
+        for (const int fd : {m_toolKeeper, m_router.fd}) {
             termios line{};
             if (::tcgetattr(fd, &line) != 0)
                 return fail(QStringLiteral("the line settings"));
@@ -87,7 +87,7 @@ bool FaultRelay::start(QString *error)
         const QString dir = PortList::virtualPortsDir();
         QDir().mkpath(dir);
         QFile::remove(linkPath());
-        if (::symlink(::ptsname(tool.fd), QFile::encodeName(linkPath()).constData()) != 0)
+        if (::symlink(::ptsname(m_tool.fd), QFile::encodeName(linkPath()).constData()) != 0)
             return fail(linkPath());
         return true;
     }();
@@ -96,12 +96,12 @@ bool FaultRelay::start(QString *error)
             *error = failure;
         return false;
     }
-    for (End *end : {&tool, &router}) {
+    for (End *end : {&m_tool, &m_router}) {
         end->readable = new QSocketNotifier(end->fd, QSocketNotifier::Read);
         end->writable = new QSocketNotifier(end->fd, QSocketNotifier::Write);
         end->writable->setEnabled(false);
-        End &to = end == &tool ? router : tool;
-        const Way way = end == &tool ? Way::ToRouter : Way::ToTool;
+        End &to = end == &m_tool ? m_router : m_tool;
+        const Way way = end == &m_tool ? Way::ToRouter : Way::ToTool;
         connect(end->readable, &QSocketNotifier::activated, this, [this, end, &to, way] { pump(*end, to, way); });
         connect(end->writable, &QSocketNotifier::activated, this, [this, end] { flush(*end); });
     }
@@ -110,7 +110,7 @@ bool FaultRelay::start(QString *error)
 
 void FaultRelay::inject(Way way, const QString &pattern, Fault fault, int count, int times)
 {
-    rules.append({way, QRegularExpression(pattern), fault, count - 1, times});
+    m_rules.append({way, QRegularExpression(pattern), fault, count - 1, times});
 }
 
 void FaultRelay::pump(End &from, End &to, Way way)
@@ -134,7 +134,7 @@ void FaultRelay::pump(End &from, End &to, Way way)
 
 FaultRelay::Rule *FaultRelay::strike(Way way, const QByteArray &line)
 {
-    for (Rule &rule : rules) {
+    for (Rule &rule : m_rules) {
         if (rule.way != way || rule.times < 0 || !rule.pattern.match(QString::fromLatin1(line)).hasMatch())
             continue;
         if (rule.skip > 0) {
@@ -151,14 +151,14 @@ FaultRelay::Rule *FaultRelay::strike(Way way, const QByteArray &line)
 
 void FaultRelay::pass(QByteArray line, End &to, Way way)
 {
-    if (cut)
+    if (m_cut)
         return;
     const Rule *rule = strike(way, line);
     if (!rule) {
         send(to, line);
         return;
     }
-    ++strikes;
+    ++m_strikes;
     switch (rule->fault) {
     case Fault::Drop:
         return;
@@ -169,7 +169,7 @@ void FaultRelay::pass(QByteArray line, End &to, Way way)
         return;
     case Fault::Cut:
         send(to, line.left(line.size() / 2));
-        cut = true;
+        m_cut = true;
         return;
     }
 }
@@ -196,11 +196,11 @@ void FaultRelay::mirrorSpeed()
     // On the master, the settings the tool made on its slave.
     termios toolLine{};
     termios routerLine{};
-    if (::tcgetattr(tool.fd, &toolLine) != 0 || ::tcgetattr(router.fd, &routerLine) != 0)
+    if (::tcgetattr(m_tool.fd, &toolLine) != 0 || ::tcgetattr(m_router.fd, &routerLine) != 0)
         return;
     const speed_t speed = ::cfgetospeed(&toolLine);
     if (::cfgetospeed(&routerLine) == speed)
         return;
     ::cfsetspeed(&routerLine, speed);
-    ::tcsetattr(router.fd, TCSANOW, &routerLine);
+    ::tcsetattr(m_router.fd, TCSANOW, &routerLine);
 }

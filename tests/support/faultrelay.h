@@ -37,15 +37,15 @@ public:
 
     // Opens both ends and places the link name in the virtual-ports folder.
     bool start(QString *error = nullptr);
-    QString linkName() const { return name; }
+    QString linkName() const { return m_name; }
     QString linkPath() const;
 
     void inject(Way way, const QString &pattern, Fault fault, int count = 1, int times = 1);
     // Lines a fault has struck so far.
-    int struck() const { return strikes; }
-    bool isCut() const { return cut; }
+    int struck() const { return m_strikes; }
+    bool isCut() const { return m_cut; }
     // The cable back in: lines pass again, what was cut stays lost.
-    void mend() { cut = false; }
+    void mend() { m_cut = false; }
 
 private:
     struct Rule {
@@ -71,12 +71,12 @@ private:
     // The rule that strikes this line, or none.
     Rule *strike(Way way, const QByteArray &line);
 
-    QString routerDevice;
-    QString name;
-    End tool;   // the master of the relay's own pseudo-terminal
-    End router; // the simulator's slave, opened here
-    int toolKeeper = -1;
-    QList<Rule> rules;
-    int strikes = 0;
-    bool cut = false;
+    QString m_routerDevice;
+    QString m_name;
+    End m_tool;   // the master of the relay's own pseudo-terminal
+    End m_router; // the simulator's slave, opened here
+    int m_toolKeeper = -1;
+    QList<Rule> m_rules;
+    int m_strikes = 0;
+    bool m_cut = false;
 };

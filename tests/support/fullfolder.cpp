@@ -7,41 +7,41 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-FullFolder::FullFolder(Kind kind) : kind(kind)
+FullFolder::FullFolder(Kind kind) : m_kind(kind)
 {
-    if (!dir.isValid()) {
-        skip = "no temporary folder";
+    if (!m_dir.isValid()) {
+        m_skip = "no temporary folder";
         return;
     }
     if (kind == Kind::FullFileSystem) {
-        if (geteuid() != 0 || ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=64k") != 0)
-            skip = "a small filesystem can be mounted only by root (with the right to mount)";
+        if (geteuid() != 0 || ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=64k") != 0)
+            m_skip = "a small filesystem can be mounted only by root (with the right to mount)";
         else
-            mounted = true;
+            m_mounted = true;
     }
 }
 
 FullFolder::~FullFolder()
 {
     release();
-    if (mounted)
-        ::umount(QFile::encodeName(dir.path()).constData());
+    if (m_mounted)
+        ::umount(QFile::encodeName(m_dir.path()).constData());
 }
 
 bool FullFolder::fill()
 {
-    if (kind == Kind::FileSizeLimit) {
+    if (m_kind == Kind::FileSizeLimit) {
         rlimit limit{};
         if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
             return false;
-        savedLimit = limit;
-        savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        m_savedLimit = limit;
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
         limit.rlim_cur = Room;
-        limited = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-        return limited;
+        m_limited = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        return m_limited;
     }
     // Written until the file system refuses for want of space, and only then full.
-    const int filler = ::open(QFile::encodeName(dir.filePath(QStringLiteral(".filler"))).constData(),
+    const int filler = ::open(QFile::encodeName(m_dir.filePath(QStringLiteral(".filler"))).constData(),
                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (filler < 0)
         return false;
@@ -55,11 +55,11 @@ bool FullFolder::fill()
 
 void FullFolder::release()
 {
-    if (limited) {
-        setrlimit(RLIMIT_FSIZE, &savedLimit);
-        std::signal(SIGXFSZ, savedHandler);
-        limited = false;
+    if (m_limited) {
+        setrlimit(RLIMIT_FSIZE, &m_savedLimit);
+        std::signal(SIGXFSZ, m_savedHandler);
+        m_limited = false;
     }
-    if (mounted)
-        QFile::remove(dir.filePath(QStringLiteral(".filler")));
+    if (m_mounted)
+        QFile::remove(m_dir.filePath(QStringLiteral(".filler")));
 }

@@ -27,23 +27,23 @@ public:
     // Enough for a serial port's lock file, not for what the tests write.
     static constexpr int Room = 100;
 
-    bool isValid() const { return skip.isEmpty(); }
-    const char *skipReason() const { return skip.constData(); }
-    QString path() const { return dir.path(); }
-    QString filePath(const QString &name) const { return dir.filePath(name); }
+    bool isValid() const { return m_skip.isEmpty(); }
+    const char *skipReason() const { return m_skip.constData(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
     // From now on there is no room left.
     bool fill();
     // Room again, before the test reads what is there.
     void release();
 
 private:
-    Kind kind;
-    QTemporaryDir dir;
-    QByteArray skip;
-    bool mounted = false;
-    bool limited = false;
-    rlimit savedLimit{};
-    void (*savedHandler)(int) = SIG_DFL;
+    Kind m_kind;
+    QTemporaryDir m_dir;
+    QByteArray m_skip;
+    bool m_mounted = false;
+    bool m_limited = false;
+    rlimit m_savedLimit{};
+    void (*m_savedHandler)(int) = SIG_DFL;
 };
 
 Q_DECLARE_METATYPE(FullFolder::Kind)

@@ -9,18 +9,18 @@ class InheritedSignal
 {
 public:
     InheritedSignal(int number, void (*handling)(int))
-        : signalNumber(number)
+        : m_signalNumber(number)
     {
         struct sigaction action = {};
         action.sa_handler = handling;
         sigemptyset(&action.sa_mask);
-        ::sigaction(signalNumber, &action, &previous);
+        ::sigaction(m_signalNumber, &action, &m_previous);
     }
-    ~InheritedSignal() { ::sigaction(signalNumber, &previous, nullptr); }
+    ~InheritedSignal() { ::sigaction(m_signalNumber, &m_previous, nullptr); }
     InheritedSignal(const InheritedSignal &) = delete;
     InheritedSignal &operator=(const InheritedSignal &) = delete;
 
 private:
-    int signalNumber;
-    struct sigaction previous = {};
+    int m_signalNumber;
+    struct sigaction m_previous = {};
 };

@@ -4,11 +4,11 @@
 #include <QApplication>
 
 ModalBoxes::ModalBoxes(QMessageBox::StandardButton button)
-    : answer(button)
+    : m_answer(button)
 {
-    timer.setInterval(10);
-    connect(&timer, &QTimer::timeout, this, &ModalBoxes::poll);
-    timer.start();
+    m_timer.setInterval(10);
+    connect(&m_timer, &QTimer::timeout, this, &ModalBoxes::poll);
+    m_timer.start();
 }
 
 QMessageBox *ModalBoxes::openBox()
@@ -24,17 +24,17 @@ QMessageBox *ModalBoxes::openBox()
 
 void ModalBoxes::poll()
 {
-    if (holding)
+    if (m_holding)
         return;
     QMessageBox *box = openBox();
     if (!box)
         return;
     seen.append({box->icon(), box->windowTitle(), box->text(), box->informativeText()});
-    QAbstractButton *button = box->button(answer);
+    QAbstractButton *button = box->button(m_answer);
     if (!button)
         button = box->buttons().value(0);
     if (button)
         button->click();
     else
-        box->done(answer);
+        box->done(m_answer);
 }

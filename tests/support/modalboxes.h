@@ -29,9 +29,9 @@ public:
     explicit ModalBoxes(QMessageBox::StandardButton answer = QMessageBox::Ok);
 
     // The button pressed in every box from now on.
-    void setAnswer(QMessageBox::StandardButton button) { answer = button; }
+    void setAnswer(QMessageBox::StandardButton button) { m_answer = button; }
     // Leave boxes open (to look at the window while one is up).
-    void setHolding(bool on) { holding = on; }
+    void setHolding(bool on) { m_holding = on; }
 
     QList<SeenBox> seen;
     QString lastText() const { return seen.isEmpty() ? QString() : seen.last().text; }
@@ -40,9 +40,9 @@ public:
 private:
     void poll();
 
-    QMessageBox::StandardButton answer;
-    bool holding = false;
-    QTimer timer;
+    QMessageBox::StandardButton m_answer;
+    bool m_holding = false;
+    QTimer m_timer;
 };
 
 // Runs action on the next visible dialog of class D once it is open, from

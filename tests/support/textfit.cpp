@@ -10,7 +10,7 @@
 #include <cmath>
 
 DesktopFont::DesktopFont(double factor)
-    : saved(QApplication::font())
+    : m_saved(QApplication::font())
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(int(std::lround(12 * factor)));
@@ -19,7 +19,7 @@ DesktopFont::DesktopFont(double factor)
 
 DesktopFont::~DesktopFont()
 {
-    QApplication::setFont(saved);
+    QApplication::setFont(m_saved);
 }
 
 namespace TextFit {

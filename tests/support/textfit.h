@@ -22,7 +22,7 @@ public:
     DesktopFont &operator=(const DesktopFont &) = delete;
 
 private:
-    QFont saved;
+    QFont m_saved;
 };
 
 namespace TextFit {

@@ -36,7 +36,7 @@ SimWindow::SimWindow()
     : sim(fastRouter())
     , window(nullptr, 1.0)
 {
-    started = sim.start();
+    m_started = sim.start();
     window.show();
 }
 

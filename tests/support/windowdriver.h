@@ -36,7 +36,7 @@ class SimWindow
 {
 public:
     SimWindow();
-    bool isReady() const { return started; }
+    bool isReady() const { return m_started; }
     bool connect(int timeoutMs = 8000);
 
     SimRouter sim;
@@ -44,5 +44,5 @@ public:
     ModalBoxes boxes;
 
 private:
-    bool started = false;
+    bool m_started = false;
 };
