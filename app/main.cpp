@@ -1,6 +1,7 @@
 // kl9-config: the configuration and monitoring tool of the KL-9 router.
 #include "widgets/kl9resources.h"
 #include "gui/mainwindow.h"
+#include "model/toolsettings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -35,11 +35,6 @@ Outcome readPassword(const Invocation &call, QString *password)
     return readPasswordFile(call.options.value(passwordFileOption), password);
 }
 
-bool lockedWithoutAccess(const RouterIdentity &router)
-{
-    return router.locked && router.accessCode == Gates::NoAccess;
-}
-
 // Typed on the terminal, when nothing else gave it.
 Outcome askPassword(Session &session, QString *password)
 {
@@ -53,7 +48,7 @@ Outcome askPassword(Session &session, QString *password)
 Outcome unlockToStore(Session &session, const QString &password)
 {
     const RouterIdentity &router = session.identity();
-    if (!lockedWithoutAccess(router))
+    if (!router.lockedWithoutAccess())
         return {};
     if (password.isEmpty())
         return Outcome::failure(Exit::Locked, QStringLiteral("the router is locked: give its password with "
@@ -63,7 +58,7 @@ Outcome unlockToStore(Session &session, const QString &password)
                          &NmeaSerialPort::signalKRLockStatus)
         < 0)
         return session.outcome();
-    if (lockedWithoutAccess(router))
+    if (router.lockedWithoutAccess())
         return Outcome::failure(Exit::Locked, QStringLiteral("the router refused the password"));
     emit session.progress(QStringLiteral("unlocked, access code %1").arg(router.accessCode));
     return {};
@@ -194,7 +189,7 @@ Command uploadCommand()
                     return outcome;
                 const bool store = call.options.isSet(QStringLiteral("store"));
                 return withRouter(call, [&](Session &session) {
-                    if (store && password.isEmpty() && lockedWithoutAccess(session.identity())
+                    if (store && password.isEmpty() && session.identity().lockedWithoutAccess()
                         && PasswordPrompt::available()) {
                         const Outcome asked = askPassword(session, &password);
                         if (!asked.ok())

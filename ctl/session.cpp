@@ -23,20 +23,7 @@ Session::Session(const NmeaSerialPort::Timing &timing)
     connect(&m_engine, &NmeaSerialPort::signalKRTimeOutConnect, this,
             [this] { fail(Exit::NoRouter, NmeaSerialPort::timeoutReasonText(m_engine.timeoutReason())); });
 
-    // The identity, whenever the router tells it.
-    connect(&m_engine, &NmeaSerialPort::signalKRConnect, this, [this](uchar port) { m_router.port = port; });
-    connect(&m_engine, &NmeaSerialPort::signalKRVersion, this,
-            [this](uint major, uint minor) { m_router.firmware = {major, minor}; });
-    connect(&m_engine, &NmeaSerialPort::signalKRMode, this, [this](const QString &mode) { m_router.mode = mode; });
-    connect(&m_engine, &NmeaSerialPort::signalKRErrorsCode, this, [this](uint code, uint fault) {
-        m_router.errorCode = code;
-        m_router.fault = fault;
-    });
-    connect(&m_engine, &NmeaSerialPort::signalKRLockStatus, this, [this](bool locked, uchar code) {
-        m_router.locked = locked;
-        m_router.accessCode = code;
-    });
-    connect(&m_engine, &NmeaSerialPort::signalKRUsedFlashBank, this, [this](uint bank) { m_router.flashBank = bank; });
+    followIdentity(m_engine, m_router, *this);
 }
 
 Session::~Session()

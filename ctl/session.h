@@ -17,7 +17,7 @@
 #pragma once
 
 #include "ctl/exitstatus.h"
-#include "model/gates.h"
+#include "model/routeridentity.h"
 #include "protocol/nmeaserialport.h"
 
 #include <QList>
@@ -31,18 +31,6 @@
 class QEventLoop;
 
 namespace Ctl {
-
-// What the router tells about itself on connecting and on "$KRVER".
-struct RouterIdentity {
-    uchar port = 0;
-    Gates::Version firmware{0, 0};
-    std::optional<QString> mode;
-    std::optional<uint> errorCode;
-    std::optional<uint> fault;
-    bool locked = false;
-    uchar accessCode = Gates::NoAccess;
-    std::optional<uint> flashBank;
-};
 
 class Session : public QObject
 {

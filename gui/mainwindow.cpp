@@ -1,39 +1,59 @@
 #include "gui/mainwindow.h"
 
+#include "gui/board/board.h"
+#include "gui/board/boardeditor.h"
+#include "gui/board/channeloptions.h"
+#include "gui/board/edithistory.h"
+#include "gui/board/rulestransfer.h"
+#include "gui/connectionbar.h"
+#include "gui/helpwindow.h"
+#include "gui/monitor/monitorpanel.h"
+#include "gui/monitor/monitortools.h"
+#include "gui/routersession.h"
+#include "gui/servicecontroller.h"
+#include "gui/surveycontroller.h"
+#include "model/toolsettings.h"
+#include "widgets/filechooser.h"
 #include "widgets/form.h"
+#include "widgets/formstatusbar.h"
 #include "widgets/kl9resources.h"
-#include "protocol/nmeaserialport.h"
-#include "widgets/palette.h"
-#include "widgets/clickablelabel.h"
 #include "widgets/nowheelcombobox.h"
 #include "widgets/rightclickbutton.h"
-#include "widgets/formstatusbar.h"
 #include "widgets/scaling.h"
 #include "widgets/statusarea.h"
 
-#include <QApplication>
+#include <QAction>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
-#include <QMessageBox>
-#include <QProgressDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <limits>
 
 using Form::place;
 using Form::pointFont;
+using Scaling::scaled;
 
 namespace {
 
 const int designWidth = 853;
 const int designHeight = 627;
+const int toolBarDesignHeight = 47;
 // Height of the status bar in the window's design, below the board.
 const int statusBarDesignHeight = 22;
+// The collapsed monitor's strip.
+const int stripDesignHeight = 30;
+// The monitor gives up lines down to these, and never shows more than it holds.
+const int fewestMonitorLines = 4;
+const int mostMonitorLines = 100;
 const QString programVersion = QStringLiteral("4.0");
 
 } // namespace
@@ -48,165 +68,160 @@ MainWindow::MainWindow(QWidget *parent, double scaleFactor)
     setWindowTitle(m_baseTitle);
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     setFont(pointFont(font(), 8));
-    resize(designWidth, designHeight);
-
-    auto *central = new QWidget(this);
-    central->setObjectName(QStringLiteral("centralWidget"));
-    setCentralWidget(central);
-    buildToolBar(central);
-    buildOutputPorts(central);
-    buildChannels(central);
-    buildInputPorts(central);
-    buildStatusLabels(central);
-    buildStatusBar();
-
-    placeInputLabels();
-    highlightOutputPort(m_currentOutputPort, true);
-    applyViewStyling(m_viewCode);
-    updateOutputPortButtonTexts();
+    buildForm();
+    buildParts();
+    wireParts();
     scaleToScreen();
-
-    m_monitorTimer.setInterval(200);
-    m_downloadTimer.setSingleShot(true);
-    m_linkClock.start();
-    connect(&m_downloadTimer, &QTimer::timeout, this, &MainWindow::finishDownload);
-    connectMonitor();
-    setUpMonitorMenu();
-
-    connectEditor();
-    connectOptions();
-    setUpEditHistory();
-    setUpActions();
-    setToolTips();
-    setUpSurvey();
-    connect(m_pushButtonRescanPorts, &QPushButton::clicked, this, &MainWindow::slotRescanPorts);
-    connect(m_pushButtonConnect, &QPushButton::clicked, this, &MainWindow::slotConnectPort);
-    connect(m_pushButtonSaveEeprom, &QPushButton::clicked, this, &MainWindow::slotSaveToEeprom);
-    connect(m_pushButtonSaveFile, &QPushButton::clicked, this, &MainWindow::slotSaveToFile);
-    connect(m_pushButtonLoadFile, &QPushButton::clicked, this, &MainWindow::slotLoadFromFile);
-    connect(m_pushButtonService, &QPushButton::clicked, this, &MainWindow::slotServiceClicked);
-    connect(m_status->lockLabel(), &ClickableLabel::clicked, this, &MainWindow::slotLockClicked);
-
-    slotRescanPorts();
 }
 
 MainWindow::~MainWindow()
 {
-    // Closing the window ends the program in any state; nothing more is sent.
-    if (m_link) {
-        m_link->disconnect(this);
-        delete m_link;
-    }
+    // The parts go before the session whose signals they follow.
+    delete m_session;
 }
 
-void MainWindow::buildToolBar(QWidget *central)
+void MainWindow::buildForm()
 {
-    m_frame = place<QFrame>(central, QStringLiteral("frame"), 4, 0, 845, 47);
-    m_frame->setFrameShape(QFrame::Panel);
-    m_frame->setFrameShadow(QFrame::Raised);
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    setCentralWidget(central);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
 
-    m_labelComPort = place<QLabel>(m_frame, QStringLiteral("label_com_port"), 8, 6, 65, 35);
-    m_labelComPort->setText(tr("COM port:"));
-    m_labelComPort->setFont(pointFont(font(), 10));
-    m_labelComPort->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_toolBarRow = new QWidget(central);
+    m_toolBar = place<QFrame>(m_toolBarRow, QStringLiteral("frame"), 4, 0, 845, 47);
+    m_toolBar->setFrameShape(QFrame::Panel);
+    m_toolBar->setFrameShadow(QFrame::Raised);
+    layout->addWidget(m_toolBarRow);
 
-    m_comboBoxConnectPort = place<NoWheelComboBox>(m_frame, QStringLiteral("comboBox_connect_port"), 80, 6, 90, 35);
+    // One area for the whole board: it scrolls only on a screen lower than
+    // the board itself.
+    m_boardArea = new QScrollArea(central);
+    m_boardArea->setObjectName(QStringLiteral("scrollAreaBoard"));
+    m_boardArea->setFrameShape(QFrame::NoFrame);
+    m_boardArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_boardArea->setFocusPolicy(Qt::NoFocus);
+    m_boardWidget = new QWidget;
+    m_boardWidget->setObjectName(QStringLiteral("board"));
+    m_boardArea->setWidget(m_boardWidget);
+    layout->addWidget(m_boardArea);
 
-    m_pushButtonRescanPorts = place<RightClickButton>(m_frame, QStringLiteral("pushButton_rescan_ports"), 180, 6, 90, 35);
-    m_pushButtonRescanPorts->setText(tr("Rescan Ports"));
-    m_pushButtonRescanPorts->setFont(pointFont(font(), 9));
-
-    m_pushButtonConnect = place<RightClickButton>(m_frame, QStringLiteral("pushButton_connect"), 280, 6, 90, 35);
-    m_pushButtonConnect->setText(tr("Connect"));
-
-    m_pushButtonSaveEeprom = place<RightClickButton>(m_frame, QStringLiteral("pushButton_SaveEEPROM"), 410, 6, 90, 35);
-    m_pushButtonSaveEeprom->setText(tr("Save Rules\nin Router"));
-    m_pushButtonSaveEeprom->setEnabled(false);
-
-    m_pushButtonSaveFile = place<RightClickButton>(m_frame, QStringLiteral("pushButton_SaveFile"), 510, 6, 90, 35);
-    m_pushButtonSaveFile->setText(tr("Save Rules\nto File"));
-
-    m_pushButtonLoadFile = place<RightClickButton>(m_frame, QStringLiteral("pushButton_LoadFile"), 610, 6, 90, 35);
-    m_pushButtonLoadFile->setText(tr("Load Rules\nfrom File"));
-
-    m_pushButtonService = place<RightClickButton>(m_frame, QStringLiteral("pushButton_Service"), 740, 6, 90, 35);
-    m_pushButtonService->setFocusPolicy(Qt::NoFocus);
-    m_pushButtonService->setIcon(QIcon(QStringLiteral(":/icons/logo-180x60-transparent.png")));
-}
-
-void MainWindow::buildStatusLabels(QWidget *central)
-{
-    m_frameOutputPorts12 = place<QFrame>(central, QStringLiteral("frame_output_ports_12"), 4, 541, 232, 55);
-
-    struct LabelPlace {
-        QLabel **label;
-        const char *name;
-        int x, y, w;
-        bool bold;
-    };
-    const LabelPlace places[] = {
-        {&m_label3, "label_3", 4, 6, 80, true},
-        {&m_labelKr40Status, "label_kr40_status", 85, 6, 80, true},
-        {&m_labelKr40Port, "label_kr40_port", 168, 6, 60, false},
-        {&m_labelFirmwareVersion, "label_firmware_version", 4, 22, 62, false},
-        {&m_labelFirmwareMode, "label_firmware_mode", 66, 22, 100, false},
-        {&m_labelKr40Errors, "label_kr40_errors", 168, 22, 46, false},
-        {&m_labelKr40FlashPage, "label_kr40_flash_page", 215, 22, 14, false},
-    };
-    for (const LabelPlace &p : places) {
-        *p.label = place<QLabel>(m_frameOutputPorts12, QLatin1String(p.name), p.x, p.y, p.w, 16);
-        if (p.bold)
-            (*p.label)->setFont(pointFont(font(), 8, true));
-    }
-    m_labelKr40Status->setStyleSheet(QStringLiteral("QLabel { color : %1; }").arg(Palette::css(Palette::ViewOrange)));
-}
-
-void MainWindow::buildStatusBar()
-{
-    m_statusBarWidget = new FormStatusBar(this);
-    m_statusBarWidget->setObjectName(QStringLiteral("statusBar"));
-    setStatusBar(m_statusBarWidget);
-    m_status = new StatusArea(m_scale, m_statusBarWidget);
+    m_statusBar = new FormStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
+    setStatusBar(m_statusBar);
+    m_status = new StatusArea(m_scale, m_statusBar);
     m_status->setObjectName(QStringLiteral("statusWidget"));
-    m_statusBarWidget->addWidget(m_status, 1);
+    m_statusBar->addWidget(m_status, 1);
+}
+
+void MainWindow::buildParts()
+{
+    m_session = new RouterSession;
+    m_board = new Board(m_boardWidget);
+    m_history = new EditHistory(m_board, m_session, this);
+    m_editor = new BoardEditor(m_board, m_history, m_session, this);
+    m_options = new ChannelOptions(m_board, m_history, m_session, this, m_scale);
+    m_connectionBar = new ConnectionBar(m_session, m_history, m_toolBar, m_board->statusFrame(), this);
+    m_rulesTransfer = new RulesTransfer(m_board, m_editor, m_history, m_session, m_toolBar, this, m_scale);
+    m_monitor = new MonitorPanel(m_session, m_status, this);
+    m_monitorTools = new MonitorTools(m_monitor, m_session, m_status, this, m_scale);
+    m_survey = new SurveyController(m_board, m_editor, m_monitor, m_session, this, m_scale);
+    m_service = new ServiceController(m_session, m_status, m_toolBar, this, m_scale);
+}
+
+void MainWindow::wireParts()
+{
+    connect(m_monitor, &MonitorPanel::viewChanged, m_board, &Board::applyViewStyling);
+    connect(m_monitor, &MonitorPanel::viewCleared, m_board, [this] { m_board->applyViewStyling(ViewCode()); });
+    connect(m_history, &EditHistory::edited, m_survey, &SurveyController::updateLoadMarks);
+    connect(m_options, &ChannelOptions::filterDialogOpening, m_survey, &SurveyController::offerSeenSentences);
+    connect(m_history, &EditHistory::storedMarkChanged, this, [this](bool unstored) {
+        setWindowTitle(unstored ? m_baseTitle + QLatin1Char('*') : m_baseTitle);
+        m_status->notStoredLabel()->setVisible(unstored);
+    });
+
+    connect(m_status->viewSmallButton(), &QPushButton::clicked, this, &MainWindow::collapseMonitor);
+    connect(m_status->viewBigButton(), &QPushButton::clicked, this, &MainWindow::expandMonitor);
+    connect(m_status->viewSpeedButton(), &QPushButton::clicked, this, &MainWindow::toggleSpeedColumn);
+    m_status->viewSmallButton()->setToolTip(tr("Collapse the monitor to a strip"));
+    m_status->viewBigButton()->setToolTip(tr("Expand the monitor"));
+    m_status->viewSpeedButton()->setToolTip(tr("Show or hide the line speeds beside the input ports"));
+    m_status->notStoredLabel()->setToolTip(tr("The board differs from the rules the router has stored: Save Rules "
+                                              "in Router keeps them, a disconnect loses them"));
+
+    auto *help = new QAction(tr("Help"), this);
+    help->setShortcut(QKeySequence::HelpContents);
+    connect(help, &QAction::triggered, this, &MainWindow::showHelp);
+    addAction(help);
+    m_boardMenu = new QMenu(this);
+    m_boardMenu->setObjectName(QStringLiteral("menu_board"));
+    QMenu *edit = m_boardMenu->addMenu(tr("&Edit"));
+    edit->addAction(m_history->undoAction());
+    edit->addAction(m_history->redoAction());
+    m_boardMenu->addSeparator();
+    m_boardMenu->addAction(m_rulesTransfer->loadAction());
+    m_boardMenu->addAction(m_rulesTransfer->saveAction());
+    m_boardMenu->addAction(m_connectionBar->rescanAction());
+    m_boardMenu->addAction(m_survey->surveyAction());
+    m_boardMenu->addSeparator();
+    m_boardMenu->addAction(help);
+    centralWidget()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(centralWidget(), &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        m_connectionBar->rescanAction()->setEnabled(!m_session->isOpen());
+        m_boardMenu->exec(centralWidget()->mapToGlobal(at));
+    });
+}
+
+void MainWindow::showHelp()
+{
+    if (!m_helpWindow)
+        m_helpWindow = new HelpWindow(this);
+    m_helpWindow->show();
+    m_helpWindow->raise();
+    m_helpWindow->activateWindow();
 }
 
 void MainWindow::scaleToScreen()
 {
     const double f = m_scale;
-    Scaling::scaleChildren(this, f);
-    m_pushButtonService->setIconSize(m_pushButtonService->minimumSize());
+    for (QWidget *form : {m_toolBarRow, m_boardWidget, static_cast<QWidget *>(m_status)})
+        Scaling::scaleChildren(form, f);
+    m_toolBar->findChild<QPushButton *>(QStringLiteral("pushButton_Service"))
+        ->setIconSize(m_toolBar->findChild<QPushButton *>(QStringLiteral("pushButton_Service"))->minimumSize());
+    m_board->addLoadMarks(f);
 
-    const int width = Scaling::scaled(designWidth, f);
+    const int width = scaled(designWidth, f);
     setFixedWidth(width);
+    m_startWidth = width;
+    m_toolBarRow->setFixedSize(width, scaled(toolBarDesignHeight, f));
+    const int boardHeight = scaled(designHeight - statusBarDesignHeight - toolBarDesignHeight, f);
+    m_boardWidget->setFixedSize(width, boardHeight);
+    m_boardArea->setMaximumHeight(boardHeight);
+    m_boardArea->setMinimumHeight(0);
     // The width is fixed and the window frame changes the height: a size grip
     // would only take room from the status area and cover the speed arrow.
-    m_statusBarWidget->setSizeGripEnabled(false);
+    m_statusBar->setSizeGripEnabled(false);
     m_status->adjustSize();
     const int statusHeight = m_status->height();
     // Fixed, as collapse and expand leave it, so that it is as tall as the
-    // bar: else the bar's margins squeeze it, and the bar's layout keeps the
-    // design size it read from it before the scaling.
+    // bar: else the bar's margins squeeze it.
     m_status->setFixedHeight(statusHeight);
-    m_statusBarWidget->setFixedHeight(statusHeight);
-    setMinimumHeight(Scaling::scaled(47, f) + statusHeight);
-    m_tallPresetHeight = Scaling::scaled(designHeight - statusBarDesignHeight, f) + statusHeight;
-    m_shortPresetHeight = Scaling::scaled(designHeight - statusBarDesignHeight, f) + Scaling::scaled(30, f);
-
-    const QList<QScrollArea *> areas = {m_scrollAreaInputPorts, m_scrollAreaInputChannels, m_scrollAreaOutputPorts};
-    for (int i = 0; i < areas.size(); ++i)
-        m_scrollAreaStartGeometry[i] = areas[i]->geometry();
-    for (QScrollArea *area : {m_scrollAreaOutputPorts, m_scrollAreaInputChannels}) {
-        const QSize size = area->minimumSize() - QSize(2, 2);
-        area->widget()->setFixedSize(size);
-    }
+    m_statusBar->setFixedHeight(statusHeight);
+    m_fewestLinesHeight = qMin(statusHeight, m_status->heightForLines(fewestMonitorLines));
+    m_mostLinesHeight = qMax(statusHeight, m_status->heightForLines(mostMonitorLines));
+    setMinimumHeight(scaled(toolBarDesignHeight, f) + m_fewestLinesHeight);
+    m_tallPreset = scaled(designHeight - statusBarDesignHeight, f) + statusHeight;
+    m_shortPreset = scaled(designHeight - statusBarDesignHeight, f) + scaled(stripDesignHeight, f);
+    setMaximumHeight(2 * m_tallPreset);
+    m_wantedHeight = m_tallPreset;
 
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen) {
-        resize(width, m_tallPresetHeight);
+        resize(width, m_tallPreset);
         return;
     }
-    const int height = qMin(m_tallPresetHeight, heightOnScreen(screen));
+    const int height = qMin(m_tallPreset, heightOnScreen());
     const QRect available = screen->availableGeometry();
     const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
     const int placedWidth = qMin(width, available.width());
@@ -214,44 +229,156 @@ void MainWindow::scaleToScreen()
                 available.y() + (available.height() + titleBar - height) / 2, placedWidth, height);
 }
 
-int MainWindow::heightOnScreen(const QScreen *screen) const
+int MainWindow::heightOnScreen() const
 {
+    const QScreen *screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return std::numeric_limits<int>::max();
-    return screen->availableGeometry().height() - style()->pixelMetric(QStyle::PM_TitleBarHeight) - 10;
+    // Before the window is shown its frame is unknown: the style's title bar
+    // and a margin stand for it.
+    const int frame = isVisible() ? frameGeometry().height() - geometry().height()
+                                  : style()->pixelMetric(QStyle::PM_TitleBarHeight) + 10;
+    return screen->availableGeometry().height() - frame;
+}
+
+// Once shown, the frame is known: the window takes the height it wants as
+// far as the screen holds it, and its frame stays on the screen.
+void MainWindow::fitToScreen()
+{
+    const QScreen *screen = windowHandle() ? windowHandle()->screen() : nullptr;
+    if (!screen || !m_status->bigView())
+        return;
+    const int height = qMin(m_wantedHeight, heightOnScreen());
+    if (height != this->height())
+        resize(width(), height);
+    const QRect available = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (frame.top() < available.top() || frame.bottom() > available.bottom())
+        move(x(), qMax(available.top(), available.bottom() - frame.height() + 1));
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The status bar has laid the widget out by now: that is its start-up size.
+    if (!m_statusStartSize.isValid())
+        m_statusStartSize = m_status->size();
+    if (!m_fitted) {
+        m_fitted = true;
+        QTimer::singleShot(0, this, &MainWindow::fitToScreen);
+    }
+}
+
+// The status bar follows the widget; hidden while it changes so the window
+// lays out once.
+void MainWindow::setStatusHeight(int height)
+{
+    m_statusBar->hide();
+    m_statusBar->setFixedHeight(height);
+    m_status->relayout();
+    m_statusBar->show();
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    if (m_status->bigView()) {
-        const int extra = height() - m_tallPresetHeight;
-        const int wanted = m_status->height() + (extra > 0 ? extra : 0);
-        if (wanted != m_statusBarWidget->height()) {
-            m_statusBarWidget->hide();
-            m_statusBarWidget->setFixedHeight(wanted);
-            m_status->relayout();
-            m_statusBarWidget->show();
-        }
+    if (!m_status->bigView())
+        return;
+    // The monitor takes what the tool bar row and the board leave; below its
+    // fewest lines the board scrolls instead.
+    const int left = height() - m_toolBarRow->height() - m_boardWidget->height();
+    const int wanted = qBound(m_fewestLinesHeight, left, m_mostLinesHeight);
+    if (wanted != m_statusBar->height()) {
+        m_status->setFixedHeight(wanted);
+        setStatusHeight(wanted);
     }
+}
 
-    // The scroll areas end one unit above the status bar, but never grow
-    // beyond where they ended at start-up. Widths never change.
-    const int statusTop = m_statusBarWidget->geometry().top() - centralWidget()->geometry().top();
-    const QList<QScrollArea *> areas = {m_scrollAreaInputPorts, m_scrollAreaInputChannels, m_scrollAreaOutputPorts};
-    for (int i = 0; i < areas.size(); ++i) {
-        QScrollArea *area = areas[i];
-        const QRect g = area->geometry();
-        const int end = g.y() + g.height();
-        const int startEnd = m_scrollAreaStartGeometry[i].y() + m_scrollAreaStartGeometry[i].height();
-        int newEnd = end;
-        if (end > statusTop)
-            newEnd = statusTop - 1;
-        else if (end < statusTop - 1)
-            newEnd = qMin(statusTop - 1, startEnd);
-        if (newEnd != end) {
-            area->setMinimumHeight(0);
-            area->resize(g.width(), qMax(0, newEnd - g.y()));
-        }
+void MainWindow::collapseMonitor()
+{
+    const int strip = scaled(stripDesignHeight, m_scale);
+    // Taken first: the new maximum height alone already shrinks a tall window.
+    QRect g = geometry();
+    m_heightBeforeSmall = g.height();
+    m_statusSizeBeforeSmall = m_status->size();
+    m_status->viewSmall();
+    m_status->setFixedHeight(strip);
+    setStatusHeight(strip);
+    setMaximumHeight(m_shortPreset);
+    setMinimumHeight(strip + scaled(toolBarDesignHeight, m_scale));
+    // The monitor gives its room to the board: the whole board in view,
+    // also when the window was lower than the tall preset (a small screen),
+    // as far as the screen holds it.
+    g.setHeight(qMin(m_shortPreset, heightOnScreen()));
+    m_collapsedHeight = g.height();
+    setGeometry(g);
+}
+
+void MainWindow::expandMonitor()
+{
+    const int strip = scaled(stripDesignHeight, m_scale);
+    // Taken first: the new minimum height alone already stretches a low window.
+    QRect g = geometry();
+    const QSize size = height() < m_shortPreset || !m_statusSizeBeforeSmall.isValid() ? m_statusStartSize
+                                                                                      : m_statusSizeBeforeSmall;
+    m_status->setFixedSize(size);
+    m_status->viewBig();
+    setStatusHeight(size.height());
+    setMaximumHeight(2 * m_tallPreset);
+    setMinimumHeight(scaled(toolBarDesignHeight, m_scale) + m_fewestLinesHeight);
+    // The window it had, unless the collapsed one was resized since.
+    if (m_heightBeforeSmall > 0 && g.height() == m_collapsedHeight)
+        g.setHeight(m_heightBeforeSmall);
+    else
+        g.setBottom(g.bottom() + (size.height() - strip));
+    m_heightBeforeSmall = 0;
+    setGeometry(g);
+}
+
+void MainWindow::toggleSpeedColumn()
+{
+    const int delta = scaled(50, m_scale);
+    m_speedColumn = !m_speedColumn;
+    const int width = m_startWidth + (m_speedColumn ? delta : 0);
+    setFixedWidth(width);
+    m_toolBarRow->setFixedWidth(width);
+    m_boardWidget->setFixedWidth(width);
+    const int frameWidth = m_toolBar->width() + (m_speedColumn ? delta : -delta);
+    m_toolBar->setMinimumWidth(frameWidth);
+    m_toolBar->resize(frameWidth, m_toolBar->height());
+    m_board->showSpeedColumn(m_speedColumn, delta);
+    m_status->viewSpeedButton()->setIcon(m_speedColumn ? m_narrowIcon : m_widenIcon);
+    m_status->widen(m_speedColumn ? delta : -delta);
+}
+
+void MainWindow::applySettings(const ToolSettings &settings)
+{
+    // The window has just listed the ports; a port gone keeps the first.
+    m_connectionBar->choosePort(settings.port);
+    FileChooser::setFolder(FileChooser::Kind::Rules, settings.rulesFolder);
+    FileChooser::setFolder(FileChooser::Kind::Firmware, settings.firmwareFolder);
+    if (settings.height) {
+        m_wantedHeight = qBound(minimumHeight(), *settings.height, maximumHeight());
+        resize(width(), qMin(m_wantedHeight, heightOnScreen()));
     }
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    if (const std::optional<QPoint> at = positionOnScreens(settings.position, size(), screens))
+        move(*at);
+    if (settings.shortPreset && m_status->bigView())
+        collapseMonitor();
+}
+
+ToolSettings MainWindow::settings() const
+{
+    ToolSettings settings;
+    settings.port = m_connectionBar->selectedPort();
+    settings.shortPreset = !m_status->bigView();
+    settings.position = pos();
+    // The expanded window's height, also while collapsed.
+    settings.height = m_status->bigView() ? height() : m_heightBeforeSmall;
+    settings.rulesFolder = FileChooser::folder(FileChooser::Kind::Rules);
+    settings.firmwareFolder = FileChooser::folder(FileChooser::Kind::Firmware);
+    return settings;
 }

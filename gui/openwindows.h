@@ -1,8 +1,9 @@
-// Windows the main window wires to itself and the link only while they are
-// open, and closes again from wherever the ending comes.
+// Windows a part of the main window opens for one connection, closed again
+// from wherever the ending comes.
 #pragma once
 
 #include <QList>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 
@@ -26,6 +27,21 @@ void close(QPointer<W> &window)
     window = nullptr;
     closing->close();
     closing->deleteLater();
+}
+
+// A message box held in box while it runs modally, then deleted; NoButton
+// when a teardown deleted it first.
+inline int runBox(QPointer<QMessageBox> &box, QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                  const QString &text, QMessageBox::StandardButtons buttons, const QString &informative = QString())
+{
+    const QPointer<QMessageBox> shown = new QMessageBox(icon, title, text, buttons, parent);
+    shown->setInformativeText(informative);
+    box = shown;
+    const int answer = shown->exec();
+    if (!shown)
+        return QMessageBox::NoButton;
+    delete shown;
+    return answer;
 }
 
 } // namespace OpenWindow

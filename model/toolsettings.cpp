@@ -17,6 +17,7 @@ const QString portKey = QStringLiteral("port/name");
 const QString presetKey = QStringLiteral("window/preset");
 const QString xKey = QStringLiteral("window/x");
 const QString yKey = QStringLiteral("window/y");
+const QString heightKey = QStringLiteral("window/height");
 const QString rulesKey = QStringLiteral("folders/rules");
 const QString firmwareKey = QStringLiteral("folders/firmware");
 const QString shortPresetName = QStringLiteral("short");
@@ -41,6 +42,9 @@ std::optional<int> coordinate(const QSettings &store, const QString &key)
     return value;
 }
 
+// Taller than any screen: a larger height is garbage too.
+const int tallest = 100000;
+
 // How much of the title bar must be on a screen to grab the window.
 const int gripWidth = 100;
 const int gripHeight = 20;
@@ -49,7 +53,7 @@ const int gripHeight = 20;
 
 bool ToolSettings::operator==(const ToolSettings &other) const
 {
-    return port == other.port && shortPreset == other.shortPreset && position == other.position
+    return port == other.port && shortPreset == other.shortPreset && position == other.position && height == other.height
         && rulesFolder == other.rulesFolder && firmwareFolder == other.firmwareFolder;
 }
 
@@ -62,6 +66,8 @@ ToolSettings ToolSettings::read(QSettings &store)
     const std::optional<int> y = coordinate(store, yKey);
     if (x && y)
         settings.position = QPoint(*x, *y);
+    if (const std::optional<int> kept = coordinate(store, heightKey); kept && *kept > 0 && *kept <= tallest)
+        settings.height = kept;
     settings.rulesFolder = usableFolder(text(store, rulesKey));
     settings.firmwareFolder = usableFolder(text(store, firmwareKey));
     return settings;
@@ -77,6 +83,8 @@ bool ToolSettings::write(QSettings &store) const
         store.setValue(xKey, QString::number(position->x()));
         store.setValue(yKey, QString::number(position->y()));
     }
+    if (height)
+        store.setValue(heightKey, QString::number(*height));
     if (!rulesFolder.isEmpty())
         store.setValue(rulesKey, rulesFolder);
     if (!firmwareFolder.isEmpty())

@@ -3,7 +3,7 @@
 // as its default, so no setting can keep the tool from starting.
 //
 //   [port]     name=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0
-//   [window]   preset=short   x=120   y=80
+//   [window]   preset=short   x=120   y=80   height=802
 //   [folders]  rules=/home/me/ships   firmware=/home/me/firmware
 #pragma once
 
@@ -21,6 +21,7 @@ struct ToolSettings {
     QString port;                   // as the port list names it; empty: none
     bool shortPreset = false;       // the status area collapsed
     std::optional<QPoint> position; // of the window's frame
+    std::optional<int> height;      // of the window with the monitor expanded
     QString rulesFolder;            // where the last rules file was chosen
     QString firmwareFolder;         // where the last firmware file was chosen
 

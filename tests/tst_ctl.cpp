@@ -173,7 +173,7 @@ void tst_Ctl::identity()
 
     Ctl::Session session(shortLinkTiming());
     QVERIFY2(session.open(rig.sim.linkName()), qPrintable(session.outcome().message));
-    const Ctl::RouterIdentity &router = session.identity();
+    const RouterIdentity &router = session.identity();
     QCOMPARE(int(router.port), 7);
     QCOMPARE(router.firmware.major, 3u);
     QCOMPARE(router.firmware.minor, 5u);

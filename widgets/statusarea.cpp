@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QUrl>
 
 namespace {
@@ -259,6 +261,19 @@ void StatusArea::widen(int delta)
     for (int i = 0; i < m_widths.size(); ++i)
         setWidth(widened[i], delta > 0 ? m_widths.at(i) + delta : m_widths.at(i));
     updateGeometry();
+}
+
+int StatusArea::heightForLines(int lines) const
+{
+    // A row as the item views' style sizes one line of text.
+    QStyleOptionViewItem option;
+    option.initFrom(m_listWidget);
+    option.font = m_listWidget->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("$");
+    const int row = m_listWidget->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), m_listWidget).height();
+    return scaled(designHeight - designListHeight) + lines * row + 2 * m_listWidget->frameWidth();
 }
 
 QSize StatusArea::sizeHint() const

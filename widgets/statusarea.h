@@ -62,6 +62,9 @@ public:
     // the list and makes each delta wider; delta <= 0: restores them.
     void widen(int delta);
 
+    // The height that shows lines of the monitor in the big view.
+    int heightForLines(int lines) const;
+
     QSize sizeHint() const override;
 
 protected:

@@ -1,6 +1,8 @@
 #include "windowdriver.h"
 
 #include "gui/mainwindow.h"
+#include "gui/monitor/monitorpanel.h"
+#include "gui/routersession.h"
 #include "sim/simrouter.h"
 
 #include <QComboBox>
@@ -43,12 +45,12 @@ SimWindow::SimWindow()
 bool SimWindow::connect(int timeoutMs)
 {
     pressConnectTo(&window, sim);
-    return QTest::qWaitFor([this] { return !boxes.seen.isEmpty(); }, timeoutMs) && window.isConnected();
+    return QTest::qWaitFor([this] { return !boxes.seen.isEmpty(); }, timeoutMs) && window.session()->isConnected();
 }
 
 QStringList monitorLines(MainWindow *window)
 {
-    window->slotStringTimer();
+    window->monitor()->showPending();
     QStringList lines;
     const auto *list = namedChild<QListWidget>(window, QStringLiteral("listWidget"));
     for (int i = 0; i < list->count(); ++i)

@@ -1,19 +1,18 @@
-// The routing board: output ports on the left, the twelve channels of the
-// selected output port in the middle, input ports on the right; how each
-// control shows the model, and the colours that mark the viewed traffic.
-#include "gui/mainwindow.h"
+#include "gui/board/board.h"
 
 #include "widgets/dragframe.h"
 #include "widgets/form.h"
-#include "widgets/palette.h"
 #include "widgets/formcheckbox.h"
+#include "widgets/loadmark.h"
 #include "widgets/nowheelcombobox.h"
+#include "widgets/palette.h"
 #include "widgets/rightclickbutton.h"
+#include "widgets/scaling.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
+#include <QSignalBlocker>
 
 using Form::place;
 using Form::pointFont;
@@ -73,29 +72,39 @@ void setBackground(QWidget *w, const QColor &color)
     w->setAutoFillBackground(true);
 }
 
-QScrollArea *scrollArea(QWidget *parent, const char *name, int x, int y, int w, int h)
-{
-    auto *area = place<QScrollArea>(parent, QLatin1String(name), x, y, w, h);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setFocusPolicy(Qt::NoFocus);
-    return area;
-}
+// Design rows below the tool bar row: the board's y is the form's less this.
+constexpr int top = 47;
+
+// The corner flag's side, in design units.
+constexpr int loadMarkSide = 11;
 
 } // namespace
-
-void MainWindow::buildOutputPorts(QWidget *central)
+Board::Board(QWidget *area)
+    : QObject(area)
+    , m_area(area)
 {
-    auto *heading = place<QFrame>(central, QStringLiteral("frame_label_output_ports"), 4, 49, 232, 26);
+    buildOutputPorts();
+    buildChannels();
+    buildInputPorts();
+    m_statusFrame = place<QFrame>(m_area, QStringLiteral("frame_output_ports_12"), 4, 541 - top, 232, 55);
+    placeInputLabels();
+    highlightOutputPort(m_currentOutputPort, true);
+    applyViewStyling(ViewCode());
+    updateOutputPortButtonTexts();
+    setToolTips();
+}
+
+void Board::buildOutputPorts()
+{
+    auto *heading = place<QFrame>(m_area, QStringLiteral("frame_label_output_ports"), 4, 49 - top, 232, 26);
     auto *title = place<QLabel>(heading, QStringLiteral("label_output_ports"), 0, 0, 232, 26);
     title->setText(tr("OUTPUT PORTS"));
-    title->setFont(pointFont(font(), 11));
+    title->setFont(pointFont(m_area->font(), 11));
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(textColour(blue));
 
-    m_scrollAreaOutputPorts = scrollArea(central, "scrollAreaOutputPorts", 4, 78, 235, 461);
-    m_frameOutputPorts = place<QFrame>(nullptr, QStringLiteral("frame_output_ports"), 0, 0, 233, 459);
-    m_scrollAreaOutputPorts->setWidget(m_frameOutputPorts);
-
+    // Where the port rows' scroll area had its contents.
+    QFrame *rows = place<QFrame>(m_area, QStringLiteral("frame_output_ports"), 5, 79 - top, 233, 459);
     const QStringList speeds = [] {
         QStringList texts;
         for (quint32 speed : Kl9::PortSpeeds)
@@ -104,30 +113,27 @@ void MainWindow::buildOutputPorts(QWidget *central)
     }();
     for (int k = 0; k < Kl9::PortCount; ++k) {
         OutputPortRow &row = m_outputRows[k];
-        row.frame = place<QFrame>(m_frameOutputPorts, QStringLiteral("frame_output_ports_%1").arg(k), 0, 4 + 38 * k,
-                                  231, 33);
+        row.frame = place<QFrame>(rows, QStringLiteral("frame_output_ports_%1").arg(k), 0, 4 + 38 * k, 231, 33);
         row.frame->setAutoFillBackground(true);
         row.button = place<RightClickButton>(row.frame, QStringLiteral("pushButton_output_port_%1").arg(k), 7, 4, 93, 25);
-        row.button->setFont(pointFont(font(), 8));
+        row.button->setFont(pointFont(m_area->font(), 8));
         row.button->setFocusPolicy(Qt::NoFocus);
         row.button->setStyleSheet(outputButtonStyle(k));
         row.speed = place<NoWheelComboBox>(row.frame, QStringLiteral("comboBox_output_port_%1").arg(k), 125, 4, 87, 25);
         row.speed->setFocusPolicy(Qt::NoFocus);
         row.speed->addItems(speeds);
         row.speed->setCurrentIndex(1);
-        connect(row.speed, &QComboBox::currentTextChanged, this,
-                &MainWindow::slotPortSpeedChanged);
     }
     m_outputFrameColor = m_outputRows[0].frame->palette().color(QPalette::Window);
 }
 
-void MainWindow::buildChannels(QWidget *central)
+void Board::buildChannels()
 {
-    auto *heading = place<QFrame>(central, QStringLiteral("frame_input_channels_all"), 252, 58, 453, 43);
-    m_pushButtonReturnInput = place<QPushButton>(heading, QStringLiteral("pushButton_return_input"), 8, 10, 27, 27);
-    m_pushButtonReturnInput->setText(QStringLiteral(">>"));
-    m_pushButtonReturnInput->setFont(pointFont(font(), 6));
-    m_pushButtonReturnInput->setFocusPolicy(Qt::NoFocus);
+    auto *heading = place<QFrame>(m_area, QStringLiteral("frame_input_channels_all"), 252, 58 - top, 453, 43);
+    m_returnButton = place<QPushButton>(heading, QStringLiteral("pushButton_return_input"), 8, 10, 27, 27);
+    m_returnButton->setText(QStringLiteral(">>"));
+    m_returnButton->setFont(pointFont(m_area->font(), 6));
+    m_returnButton->setFocusPolicy(Qt::NoFocus);
 
     struct Caption {
         const char *name;
@@ -145,12 +151,11 @@ void MainWindow::buildChannels(QWidget *central)
     for (const Caption &c : captions) {
         auto *label = place<QLabel>(heading, QLatin1String(c.name), c.x, c.y, c.w, c.h);
         label->setText(tr(c.text));
-        label->setFont(pointFont(font(), c.points, c.bold));
+        label->setFont(pointFont(m_area->font(), c.points, c.bold));
     }
-    heading->findChild<QLabel *>(QStringLiteral("label_input_channels"))
-        ->setStyleSheet(textColour(orange));
-    m_labelCurChOut = heading->findChild<QLabel *>(QStringLiteral("label_cur_ch_out"));
-    m_labelCurChOut->setStyleSheet(textColour(blue));
+    heading->findChild<QLabel *>(QStringLiteral("label_input_channels"))->setStyleSheet(textColour(orange));
+    m_currentOutputLabel = heading->findChild<QLabel *>(QStringLiteral("label_cur_ch_out"));
+    m_currentOutputLabel->setStyleSheet(textColour(blue));
 
     const struct {
         const char *name;
@@ -162,13 +167,10 @@ void MainWindow::buildChannels(QWidget *central)
         {"frame_color_right", 720, 49, 12, 547},
     };
     for (const auto &b : borders)
-        setBackground(place<QFrame>(central, QLatin1String(b.name), b.x, b.y, b.w, b.h), Palette::EditViolet);
+        setBackground(place<QFrame>(m_area, QLatin1String(b.name), b.x, b.y - top, b.w, b.h), Palette::EditViolet);
 
-    m_scrollAreaInputChannels = scrollArea(central, "scrollAreaInputChannels", 252, 102, 465, 483);
-    m_frameInputChannelsTabl = place<QFrame>(nullptr, QStringLiteral("frame_input_channels_tabl"), 0, 0, 467, 481);
-    m_scrollAreaInputChannels->setWidget(m_frameInputChannelsTabl);
-
-    QWidget *table = m_frameInputChannelsTabl;
+    // Where the channel rows' scroll area had its contents, as wide as it.
+    QWidget *table = place<QFrame>(m_area, QStringLiteral("frame_input_channels_tabl"), 253, 103 - top, 463, 481);
     for (int k = 0; k < Kl9::ChannelCount; ++k) {
         ChannelRow &row = m_channelRows[k];
         const int y = 40 * k;
@@ -194,7 +196,7 @@ void MainWindow::buildChannels(QWidget *central)
         row.filterSet->setText(tr("Set"));
         row.smart = place<QPushButton>(table, QStringLiteral("pushButton_channel_%1_smart").arg(k), 313, 20 + y, 49, 17);
         row.smart->setText(tr("Smart"));
-        row.smart->setFont(pointFont(font(), 8));
+        row.smart->setFont(pointFont(m_area->font(), 8));
         row.header = place<QLineEdit>(table, QStringLiteral("lineEdit_channel_%1_hdr").arg(k), 374, 20 + y, 29, 17);
         row.header->setReadOnly(true);
         row.header->setMaxLength(2);
@@ -209,46 +211,44 @@ void MainWindow::buildChannels(QWidget *central)
             w->setEnabled(w == row.number);
         }
         row.smart->setStyleSheet(smartOffStyle);
-        line(table, QFrame::HLine, 0, 38 + y, 467, 3);
+        line(table, QFrame::HLine, 0, 38 + y, 463, 3);
     }
     for (int x : {39, 248, 308, 367})
         line(table, QFrame::VLine, x, 0, 3, 481);
 }
 
-void MainWindow::buildInputPorts(QWidget *central)
+void Board::buildInputPorts()
 {
-    auto *caption = place<QLabel>(central, QStringLiteral("label_input_ports"), 735, 51, 115, 35);
-    m_labelInputPorts = caption;
-    caption->setText(tr("   INPUT\n   PORTS"));
-    caption->setFont(pointFont(font(), 9, true));
-    caption->setFrameShape(QFrame::Panel);
-    caption->setFrameShadow(QFrame::Raised);
-    caption->setStyleSheet(textColour(orange));
+    m_inputPortsCaption = place<QLabel>(m_area, QStringLiteral("label_input_ports"), 735, 51 - top, 115, 35);
+    m_inputPortsCaption->setText(tr("   INPUT\n   PORTS"));
+    m_inputPortsCaption->setFont(pointFont(m_area->font(), 9, true));
+    m_inputPortsCaption->setFrameShape(QFrame::Panel);
+    m_inputPortsCaption->setFrameShadow(QFrame::Raised);
+    m_inputPortsCaption->setStyleSheet(textColour(orange));
 
-    m_scrollAreaInputPorts = scrollArea(central, "scrollAreaInputPorts", 735, 90, 115, 477);
-    m_inputPortsContainer = place<QFrame>(nullptr, QStringLiteral("frame_input_ports"), 0, 0, 113, 475);
-    m_scrollAreaInputPorts->setWidget(m_inputPortsContainer);
+    // Where the input ports' scroll area had its contents.
+    m_inputPortsFrame = place<QFrame>(m_area, QStringLiteral("frame_input_ports"), 736, 91 - top, 113, 475);
 
-    auto *hint = place<QLabel>(central, QStringLiteral("label_4"), 735, 567, 99, 31);
+    auto *hint = place<QLabel>(m_area, QStringLiteral("label_4"), 735, 567 - top, 99, 31);
     hint->setText(tr("   drag & drop\n   INPUT PORTS"));
-    hint->setFont(pointFont(font(), 8, true));
+    hint->setFont(pointFont(m_area->font(), 8, true));
 
     for (int k = 0; k < Kl9::PortCount; ++k) {
         InputPortView &view = m_inputPorts[k];
         const int y = 5 + 40 * k;
-        view.panel = place<DragFrame>(m_inputPortsContainer, QStringLiteral("frame_input_port_%1").arg(k), 2, y - 3, 95, 31);
+        view.panel = place<DragFrame>(m_inputPortsFrame, QStringLiteral("frame_input_port_%1").arg(k), 2, y - 3, 95, 31);
         view.tagLabel = place<QLabel>(view.panel, QStringLiteral("label_input_port_tag_%1").arg(k), 4, 4, 88, 24);
         view.tagLabel->setText(QStringLiteral(" PORT %1").arg(k));
-        view.tagLabel->setFont(pointFont(font(), 8));
+        view.tagLabel->setFont(pointFont(m_area->font(), 8));
         view.tagLabel->setEnabled(false);
         // 51 wide: "115200" at 8 points beside the frame and the indent a
         // framed label keeps; the speed view leaves room to its right.
-        view.speedLabel = place<QLabel>(m_inputPortsContainer, QStringLiteral("label_input_port_speed_%1").arg(k), 98,
+        view.speedLabel = place<QLabel>(m_inputPortsFrame, QStringLiteral("label_input_port_speed_%1").arg(k), 98,
                                         y - 3, 51, 31);
         view.speedLabel->setFrameShape(QFrame::Box);
         view.speedLabel->setFrameShadow(QFrame::Raised);
         view.speedLabel->setMidLineWidth(1);
-        view.speedLabel->setFont(pointFont(font(), 8));
+        view.speedLabel->setFont(pointFont(m_area->font(), 8));
         view.speedLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         view.speedLabel->setText(QString::number(m_config.outputs[k].speed));
         view.speedLabel->setEnabled(false);
@@ -256,7 +256,7 @@ void MainWindow::buildInputPorts(QWidget *central)
     }
 }
 
-DragFrame *MainWindow::frameOfCode(uchar code) const
+DragFrame *Board::frameOfCode(uchar code) const
 {
     const int k = numberOf(code);
     if (!Kl9::isPort(k))
@@ -273,13 +273,28 @@ DragFrame *MainWindow::frameOfCode(uchar code) const
     }
 }
 
-QString MainWindow::inputLabelText(int port) const
+uchar Board::frameCode(const DragFrame *frame) const
+{
+    if (!frame)
+        return 0;
+    for (int k = 0; k < Kl9::PortCount; ++k) {
+        if (frame == m_channelRows[k].mainSlot)
+            return uchar(MainSet | k);
+        if (frame == m_channelRows[k].reserveSlot)
+            return uchar(ReserveSet | k);
+        if (frame == m_inputPorts[k].panel)
+            return uchar(PanelSet | k);
+    }
+    return 0;
+}
+
+QString Board::inputLabelText(int port) const
 {
     const QString &name = m_config.inputs[port].name;
     return name.isEmpty() ? QStringLiteral("PORT %1").arg(port) : QStringLiteral("%1. %2").arg(port).arg(name);
 }
 
-void MainWindow::placeInputLabel(int port, uchar code)
+void Board::placeInputLabel(int port, uchar code)
 {
     if (!Kl9::isPort(port))
         return;
@@ -301,13 +316,13 @@ void MainWindow::placeInputLabel(int port, uchar code)
     view.nameLabel->setParent(frame);
     view.nameLabel->setText(inputLabelText(port));
     view.tagLabel->setText(QLatin1Char(' ') + view.nameLabel->text());
-    view.nameLabel->setFont(pointFont(font(), 8));
+    view.nameLabel->setFont(pointFont(m_area->font(), 8));
     view.nameLabel->setEnabled(true);
     view.nameLabel->show();
     view.placement = setOf(code) == PanelSet ? uchar(PanelSet | port) : code;
 }
 
-void MainWindow::placeInputLabels()
+void Board::placeInputLabels()
 {
     const OutputPort &output = m_config.outputs[m_currentOutputPort];
     for (int k = 0; k < Kl9::PortCount; ++k) {
@@ -322,7 +337,7 @@ void MainWindow::placeInputLabels()
     }
 }
 
-void MainWindow::refreshChannel(int channel)
+void Board::refreshChannel(int channel)
 {
     if (!Kl9::isChannel(channel) || !Kl9::isPort(m_currentOutputPort))
         return;
@@ -353,33 +368,44 @@ void MainWindow::refreshChannel(int channel)
     else
         row.header->clear();
     row.smart->setEnabled(true);
-    SetSmartButtonColor(uchar(channel), true);
+    setSmartButtonColor(channel, true);
 }
 
-void MainWindow::refreshAllChannels()
+void Board::refreshAllChannels()
 {
     for (int c = 0; c < Kl9::ChannelCount; ++c)
         refreshChannel(c);
 }
 
-void MainWindow::refreshBoard()
+void Board::refresh()
 {
     highlightOutputPort(m_currentOutputPort, true);
     placeInputLabels();
     updateOutputPortButtonTexts();
     refreshAllChannels();
-    updateLoadMarks();
+    emit refreshed();
 }
 
-void MainWindow::SetSmartButtonColor(uchar channel, bool b_enable)
+void Board::selectOutputPort(int port)
+{
+    if (!Kl9::isPort(port))
+        return;
+    highlightOutputPort(m_currentOutputPort, false);
+    highlightOutputPort(port, true);
+    m_currentOutputPort = uchar(port);
+    placeInputLabels();
+    refreshAllChannels();
+}
+
+void Board::setSmartButtonColor(int channel, bool enable)
 {
     if (!Kl9::isChannel(channel) || !Kl9::isPort(m_currentOutputPort))
         return;
-    const bool on = b_enable && m_config.outputs[m_currentOutputPort].rules[channel].smartFunction != 0;
+    const bool on = enable && m_config.outputs[m_currentOutputPort].rules[channel].smartFunction != 0;
     m_channelRows[channel].smart->setStyleSheet(on ? smartOnStyle : smartOffStyle);
 }
 
-void MainWindow::highlightOutputPort(int port, bool on)
+void Board::highlightOutputPort(int port, bool on)
 {
     if (!Kl9::isPort(port))
         return;
@@ -388,11 +414,12 @@ void MainWindow::highlightOutputPort(int port, bool on)
     palette.setColor(QPalette::Window, on ? Palette::EditViolet : m_outputFrameColor);
     frame->setPalette(palette);
     if (on)
-        m_labelCurChOut->setText(tr("< OUTPUT PORT %1 >").arg(port));
+        m_currentOutputLabel->setText(tr("< OUTPUT PORT %1 >").arg(port));
 }
 
-void MainWindow::applyViewStyling(ViewCode code)
+void Board::applyViewStyling(ViewCode code)
 {
+    m_styledView = code;
     const QString viewed = buttonStyle(orange);
     for (int p = 0; p < Kl9::PortCount; ++p)
         m_outputRows[p].button->setStyleSheet(code == ViewCode::outputPort(p) ? viewed : outputButtonStyle(p));
@@ -402,12 +429,12 @@ void MainWindow::applyViewStyling(ViewCode code)
     for (int k = 0; k < Kl9::PortCount; ++k) {
         if (m_inputPorts[k].nameLabel) {
             m_inputPorts[k].nameLabel->setStyleSheet(code == ViewCode::inputPort(k) ? labelStyle(orange, false)
-                                                                                  : inputLabelStyle(k));
+                                                                                    : inputLabelStyle(k));
         }
     }
 }
 
-void MainWindow::updateOutputPortButtonTexts()
+void Board::updateOutputPortButtonTexts()
 {
     for (int p = 0; p < Kl9::PortCount; ++p) {
         const QString &name = m_config.outputs[p].name;
@@ -417,5 +444,94 @@ void MainWindow::updateOutputPortButtonTexts()
         else
             text = (p < 10 ? QStringLiteral("PORT   %1") : QStringLiteral("PORT  %1")).arg(p);
         m_outputRows[p].button->setText(text);
+    }
+}
+
+void Board::showSpeedsChangedFrom(const RouterConfig &old)
+{
+    for (int p = 0; p < Kl9::PortCount; ++p) {
+        const quint32 speed = m_config.outputs[p].speed;
+        if (speed == old.outputs[p].speed)
+            continue;
+        const QSignalBlocker blocker(m_outputRows[p].speed);
+        m_outputRows[p].speed->setCurrentIndex(Kl9::speedIndex(speed));
+        showSpeedLabel(p);
+    }
+}
+
+void Board::showSpeedLabel(int port)
+{
+    if (Kl9::isPort(port))
+        m_inputPorts[port].speedLabel->setText(QString::number(m_config.outputs[port].speed));
+}
+
+void Board::showSpeedColumn(bool shown, int delta)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{m_inputPortsFrame, m_inputPortsCaption}) {
+        const int width = w->width() + (shown ? delta : -delta);
+        w->setMinimumWidth(width);
+        w->resize(width, w->height());
+    }
+    for (InputPortView &view : m_inputPorts) {
+        view.speedLabel->setEnabled(shown);
+        view.speedLabel->setVisible(shown);
+    }
+}
+
+void Board::addLoadMarks(double scale)
+{
+    for (int p = 0; p < Kl9::PortCount; ++p) {
+        m_outputRows[p].loadMark = new LoadMark(m_outputRows[p].button, Scaling::scaled(loadMarkSide, scale));
+        m_outputRows[p].loadMark->setObjectName(QStringLiteral("loadMark_output_port_%1").arg(p));
+    }
+}
+
+void Board::showLoad(int port, bool overloaded, const QString &extraTip)
+{
+    if (!Kl9::isPort(port) || !m_outputRows[port].loadMark)
+        return;
+    m_outputRows[port].loadMark->setVisible(overloaded);
+    const QString tip = outputPortToolTip(port);
+    m_outputRows[port].button->setToolTip(extraTip.isEmpty() ? tip : tip + QLatin1Char('\n') + extraTip);
+}
+
+QString Board::outputPortToolTip(int port) const
+{
+    return tr("Output port %1: click to show and edit its channels. ").arg(port) + tr("Right-click to rename.");
+}
+
+void Board::setToolTips()
+{
+    m_returnButton->setToolTip(tr("Take every input off the shown output port"));
+    const QString rename = tr("Right-click to rename.");
+    for (int k = 0; k < Kl9::PortCount; ++k) {
+        m_outputRows[k].button->setToolTip(outputPortToolTip(k));
+        m_outputRows[k].speed->setToolTip(tr("The line speed of output port %1").arg(k));
+        m_inputPorts[k].panel->setToolTip(tr("Input port %1: drag its label onto a channel's Main or Reserve slot; "
+                                             "click it to watch its traffic. ")
+                                              .arg(k)
+                                          + rename);
+        m_inputPorts[k].speedLabel->setToolTip(tr("The line speed of port %1, as set on output port %1").arg(k));
+
+        const ChannelRow &row = m_channelRows[k];
+        row.number->setToolTip(tr("Channel %1: click to watch what it passes to the output port").arg(k));
+        row.mainSlot->setToolTip(tr("Main: the input port whose sentences this channel passes to the output port. "
+                                    "Drop an input port's label here."));
+        row.reserveSlot->setToolTip(tr("Reserve: the input port the channel takes instead when the main input "
+                                       "falls silent. Drop an input port's label here."));
+        row.filter->setToolTip(tr("Filter: pass only the chosen sentences (white list), or all but them (black "
+                                  "list)"));
+        row.filterSet->setToolTip(tr("Choose the filter's sentences and its kind"));
+        row.crs->setToolTip(tr("CRS: drop the sentences whose checksum is wrong"));
+        row.smart->setToolTip(tr("Smart function: the kind of instrument on the channel's inputs (GPS, HEADING, "
+                                 "DEPTH, ARPA or AIS), which the router handles as such. Amber while one is on."));
+        row.hdr->setToolTip(tr("HDR: replace the talker of every sentence (the two letters after $ or !) with "
+                               "the header given"));
+        row.header->setToolTip(tr("The talker header the sentences get"));
+        row.hdrSet->setToolTip(tr("Change the talker header"));
+        // A right press on a port renames it; no menu may open over its editor.
+        for (QWidget *w : std::initializer_list<QWidget *>{m_outputRows[k].button, row.mainSlot, row.reserveSlot,
+                                                           m_inputPorts[k].panel})
+            w->setContextMenuPolicy(Qt::PreventContextMenu);
     }
 }

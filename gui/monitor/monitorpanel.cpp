@@ -1,0 +1,155 @@
+#include "gui/monitor/monitorpanel.h"
+
+#include "gui/routersession.h"
+#include "model/trafficlog.h"
+#include "protocol/nmeaserialport.h"
+#include "widgets/monitordelegate.h"
+#include "widgets/statusarea.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+constexpr int monitorLines = 100;
+
+} // namespace
+
+MonitorPanel::MonitorPanel(RouterSession *session, StatusArea *status, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_status(status)
+{
+    m_timer.setInterval(200);
+    connect(&m_timer, &QTimer::timeout, this, &MonitorPanel::showPending);
+    connect(status->playButton(), &QPushButton::clicked, this, &MonitorPanel::togglePlaying);
+    status->monitorList()->setToolTip(
+        tr("The newest lines of the watched port or channel; right-click to copy, record or count them"));
+    status->playButton()->setToolTip(tr("Pause or resume the monitor"));
+    status->receivePortLabel()->setToolTip(tr("The port or channel whose traffic the monitor shows"));
+    const QString crs = tr("Sentences heard with a wrong checksum since connecting");
+    status->crsLabel()->setToolTip(crs);
+    status->crsErrorsCountLabel()->setToolTip(crs);
+
+    connect(session, &RouterSession::opened, this, [this](NmeaSerialPort *link) {
+        connect(link, &NmeaSerialPort::signalNMEA_receive, this, &MonitorPanel::receive);
+        connect(link, &NmeaSerialPort::signalKRPortView, this, &MonitorPanel::viewServed);
+        connect(link, &NmeaSerialPort::signalCommandCRSError, this, &MonitorPanel::countChecksumError);
+        m_timer.start();
+    });
+    connect(session, &RouterSession::connected, this, [this] {
+        m_viewCode = ViewCode::nothing();
+        m_checksumErrors = 0;
+        showChecksumErrors();
+    });
+    connect(session, &RouterSession::ending, this, &MonitorPanel::ending);
+}
+
+void MonitorPanel::receive(const QString &text)
+{
+    if (!m_session->isConnected() || m_viewCode.isNothing())
+        return;
+    const QString line = TrafficLog::withoutLineEnd(text);
+    emit lineReceived(line);
+    add(line);
+}
+
+void MonitorPanel::add(const QString &line)
+{
+    if (!m_playing)
+        return;
+    // Only the newest lines survive the next tick, so a burst never piles up.
+    if (m_pending.size() >= monitorLines)
+        m_pending.removeFirst();
+    m_pending.append({line, QDateTime::currentMSecsSinceEpoch()});
+}
+
+void MonitorPanel::viewServed(uchar code)
+{
+    if (!m_session->isConnected())
+        return;
+    m_viewCode = ViewCode::fromByte(code);
+    const QString caption = m_viewCode.caption();
+    if (!m_viewCode.isNothing())
+        setPlaying(true);
+    m_status->receivePortLabel()->setText(caption);
+    emit viewChanged(m_viewCode);
+    add(QStringLiteral("---- %1 ----").arg(caption));
+}
+
+void MonitorPanel::showPending()
+{
+    if (!m_playing || m_pending.isEmpty())
+        return;
+    QListWidget *list = m_status->monitorList();
+    // The oldest lines go in one step, so the list lays itself out once per tick.
+    const int excess = list->count() + m_pending.size() - monitorLines;
+    if (excess > 0)
+        list->model()->removeRows(0, qMin(excess, list->count()));
+    const int first = list->count();
+    QStringList texts;
+    texts.reserve(m_pending.size());
+    for (const Line &line : qAsConst(m_pending))
+        texts.append(line.text);
+    list->addItems(texts);
+    for (int i = 0; i < m_pending.size(); ++i)
+        list->item(first + i)->setData(MonitorDelegate::ReceivedRole, m_pending.at(i).receivedMs);
+    m_pending.clear();
+    list->scrollToBottom();
+}
+
+void MonitorPanel::togglePlaying()
+{
+    if (!m_playing) {
+        setPlaying(true);
+        return;
+    }
+    setPlaying(false);
+    m_pending.clear();
+}
+
+void MonitorPanel::setPlaying(bool on)
+{
+    m_playing = on;
+    m_status->playButton()->setIcon(on ? m_pauseIcon : m_playIcon);
+}
+
+void MonitorPanel::clear()
+{
+    m_status->monitorList()->clear();
+    m_pending.clear();
+}
+
+void MonitorPanel::countChecksumError()
+{
+    if (m_checksumErrors > 99999)
+        return;
+    ++m_checksumErrors;
+    showChecksumErrors();
+}
+
+void MonitorPanel::showChecksumErrors()
+{
+    QLabel *count = m_status->crsErrorsCountLabel();
+    count->setText(m_session->isConnected() ? QString::number(m_checksumErrors) : QString());
+    const bool any = m_checksumErrors != 0;
+    // A flood of bad checksums must not restyle the label for every line.
+    const QString style = any ? QStringLiteral("QLabel{color: red}") : QStringLiteral("QLabel{color: default}");
+    if (count->styleSheet() != style)
+        count->setStyleSheet(style);
+    count->setVisible(any);
+    m_status->crsLabel()->setVisible(any);
+}
+
+void MonitorPanel::ending()
+{
+    m_timer.stop();
+    clear();
+    m_viewCode = ViewCode::nothing();
+    emit viewCleared();
+    m_status->receivePortLabel()->clear();
+    m_checksumErrors = 0;
+    showChecksumErrors();
+}

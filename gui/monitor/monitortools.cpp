@@ -1,0 +1,186 @@
+#include "gui/monitor/monitortools.h"
+
+#include "dialogs/trafficstatsdialog.h"
+#include "gui/monitor/monitorpanel.h"
+#include "gui/routersession.h"
+#include "widgets/filechooser.h"
+#include "widgets/monitordelegate.h"
+#include "widgets/statusarea.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace {
+
+// Told without a nested event loop: the link and the monitor go on.
+void tellRecordingError(QWidget *parent, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, QObject::tr("Record to File"), text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+} // namespace
+
+MonitorTools::MonitorTools(MonitorPanel *monitor, RouterSession *session, StatusArea *status, QWidget *window,
+                           double scale)
+    : QObject(window)
+    , m_monitor(monitor)
+    , m_session(session)
+    , m_status(status)
+    , m_window(window)
+    , m_scale(scale)
+    , m_menu(new QMenu(window))
+{
+    m_clock.start();
+    m_menu->setObjectName(QStringLiteral("menu_monitor"));
+    const auto action = [this](const QString &text, const QKeySequence &key) {
+        auto *a = new QAction(text, m_window);
+        a->setShortcut(key);
+        m_window->addAction(a);
+        m_menu->addAction(a);
+        return a;
+    };
+    QListWidget *list = m_status->monitorList();
+    connect(action(tr("&Copy"), QKeySequence::Copy), &QAction::triggered, this, &MonitorTools::copy);
+    connect(action(tr("Select &All"), QKeySequence::SelectAll), &QAction::triggered, list, &QListWidget::selectAll);
+    connect(action(tr("C&lear"), QKeySequence(Qt::CTRL | Qt::Key_L)), &QAction::triggered, monitor,
+            &MonitorPanel::clear);
+    m_menu->addSeparator();
+    QAction *timestamps = action(tr("Show &Timestamps"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    timestamps->setCheckable(true);
+    connect(timestamps, &QAction::toggled, this, [this](bool on) {
+        m_status->monitorDelegate()->setTimestamps(on);
+        m_status->monitorList()->viewport()->update();
+    });
+    m_menu->addSeparator();
+    m_recordAction = action(tr("&Record to File..."), QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(m_recordAction, &QAction::triggered, this, &MonitorTools::chooseRecording);
+    connect(action(tr("&Statistics..."), QKeySequence(Qt::CTRL | Qt::Key_I)), &QAction::triggered, this,
+            &MonitorTools::showStatistics);
+
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &at) {
+        // Greyed in the menu only: Ctrl+R must work again once connected.
+        m_recordAction->setEnabled(m_session->isConnected() || m_recorder.isRecording());
+        m_menu->exec(list->viewport()->mapToGlobal(at));
+        m_recordAction->setEnabled(true);
+    });
+    // The count once a second: a label repainted with every tick costs more
+    // than the recording itself.
+    m_recordingTimer.setInterval(1000);
+    connect(&m_recordingTimer, &QTimer::timeout, this, &MonitorTools::showRecording);
+
+    connect(monitor, &MonitorPanel::lineReceived, this, &MonitorTools::take);
+    connect(monitor, &MonitorPanel::viewChanged, this, &MonitorTools::restartStatistics);
+    connect(session, &RouterSession::ending, this, &MonitorTools::stopRecording);
+}
+
+TrafficStatsDialog *MonitorTools::statisticsDialog() const
+{
+    return m_statsDialog;
+}
+
+void MonitorTools::copy()
+{
+    const QListWidget *list = m_status->monitorList();
+    const QItemSelectionModel *selection = list->selectionModel();
+    const bool all = !selection->hasSelection();
+    QString text;
+    for (int row = 0; row < list->count(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        if (all || selection->isSelected(index))
+            text += m_status->monitorDelegate()->shownText(index) + QLatin1Char('\n');
+    }
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+void MonitorTools::chooseRecording()
+{
+    if (m_recorder.isRecording()) {
+        stopRecording();
+        return;
+    }
+    if (!m_session->isConnected())
+        return;
+    const ViewCode view = m_monitor->viewCode();
+    const QString name = QStringLiteral("kl9-%1-%2.log")
+                             .arg(view.isNothing() ? QStringLiteral("traffic") : view.tag(),
+                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    const QString folder = FileChooser::folder(FileChooser::Kind::Traffic);
+    const QString fileName = FileChooser::ask(
+        m_window, {FileChooser::Kind::Traffic, true, tr("Record traffic"),
+                   QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(name),
+                   tr("Traffic logs (*.log);;All files (*)"), true});
+    if (!fileName.isEmpty())
+        recordTo(fileName);
+}
+
+void MonitorTools::recordTo(const QString &fileName)
+{
+    if (m_recorder.start(fileName)) {
+        m_recordAction->setText(tr("Stop &Recording"));
+        m_recordingTimer.start();
+        showRecording();
+        return;
+    }
+    tellRecordingError(m_window, m_recorder.error());
+}
+
+void MonitorTools::stopRecording()
+{
+    m_recorder.stop();
+    m_recordingTimer.stop();
+    m_recordAction->setText(tr("&Record to File..."));
+    showRecording();
+}
+
+void MonitorTools::take(const QString &line)
+{
+    m_stats.add(line);
+    if (m_recorder.isRecording()
+        && !m_recorder.record(QDateTime::currentDateTimeUtc(), m_monitor->viewCode(), line)) {
+        stopRecording();
+        tellRecordingError(m_window, m_recorder.error());
+    }
+}
+
+void MonitorTools::showRecording()
+{
+    QLabel *label = m_status->recordingLabel();
+    const QString text = m_recorder.isRecording() ? tr("REC %1").arg(m_recorder.lines()) : QString();
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    label->setToolTip(m_recorder.isRecording() ? tr("Recording every line of the view to %1: %2 lines")
+                                                     .arg(QDir::toNativeSeparators(m_recorder.fileName()))
+                                                     .arg(m_recorder.lines())
+                                               : QString());
+}
+
+void MonitorTools::restartStatistics()
+{
+    m_stats.reset(m_clock.elapsed());
+    if (m_statsDialog)
+        m_statsDialog->setView(m_monitor->viewCode());
+}
+
+void MonitorTools::showStatistics()
+{
+    if (!m_statsDialog) {
+        m_statsDialog = new TrafficStatsDialog(&m_stats, [this] { return m_clock.elapsed(); }, m_scale, m_window);
+        m_statsDialog->setAttribute(Qt::WA_DeleteOnClose);
+        m_statsDialog->setView(m_monitor->viewCode());
+    }
+    m_statsDialog->show();
+    m_statsDialog->raise();
+    m_statsDialog->activateWindow();
+}

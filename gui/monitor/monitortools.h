@@ -1,0 +1,58 @@
+// The monitor's context menu and keys: copying the shown lines, timestamps,
+// recording every line of the view to a log file and counting it by talker
+// and sentence. Recording and counting take every received line of the view,
+// also while the monitor is paused and beyond the lines it shows.
+#pragma once
+
+#include "model/trafficrecorder.h"
+#include "model/trafficstats.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class MonitorPanel;
+class QAction;
+class QMenu;
+class QWidget;
+class RouterSession;
+class StatusArea;
+class TrafficStatsDialog;
+
+class MonitorTools : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The keys act on window; dialogs are scaled by scale.
+    MonitorTools(MonitorPanel *monitor, RouterSession *session, StatusArea *status, QWidget *window, double scale);
+
+    // Record to File... with the name chosen; the recording ends with the
+    // connection, on stopRecording() or at the first failed write.
+    void recordTo(const QString &fileName);
+    void stopRecording();
+    const TrafficRecorder &recorder() const { return m_recorder; }
+    TrafficStatsDialog *statisticsDialog() const;
+    void showStatistics();
+    void copy();
+
+private:
+    void chooseRecording();
+    void take(const QString &line);
+    void showRecording();
+    void restartStatistics();
+
+    MonitorPanel *m_monitor;
+    RouterSession *m_session;
+    StatusArea *m_status;
+    QWidget *m_window;
+    double m_scale;
+    QMenu *m_menu;
+    QAction *m_recordAction = nullptr;
+    TrafficRecorder m_recorder;
+    TrafficStats m_stats;
+    QElapsedTimer m_clock; // the statistics' milliseconds
+    QPointer<TrafficStatsDialog> m_statsDialog;
+    QTimer m_recordingTimer;
+};
