@@ -71,10 +71,7 @@ ConnectionBar::ConnectionBar(RouterSession *session, const EditHistory *history,
 
     m_rescanAction = new QAction(tr("Rescan Ports"), window);
     m_rescanAction->setShortcut(QKeySequence(Qt::Key_F5));
-    connect(m_rescanAction, &QAction::triggered, this, [this] {
-        if (m_rescanButton->isEnabled())
-            rescan();
-    });
+    connect(m_rescanAction, &QAction::triggered, this, &ConnectionBar::rescan);
     m_connectAction = new QAction(tr("Connect or Disconnect"), window);
     // Enter on the keypad is the other Return key.
     m_connectAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
@@ -181,6 +178,7 @@ void ConnectionBar::showConnected(uchar routerPort)
     m_connectButton->setEnabled(true);
     m_portList->setEnabled(false);
     m_rescanButton->setEnabled(false);
+    m_rescanAction->setEnabled(false);
     m_routerCaption->setText(tr("KL-9 Router:"));
     m_stateLabel->setText(tr("Connected"));
     m_portLabel->setText(tr("Port:%1").arg(routerPort));
@@ -224,4 +222,5 @@ void ConnectionBar::ended(const QString &reason, const QString &informative)
     }
     m_portList->setEnabled(true);
     m_rescanButton->setEnabled(true);
+    m_rescanAction->setEnabled(true);
 }

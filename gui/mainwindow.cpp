@@ -168,7 +168,6 @@ void MainWindow::wireParts()
     m_boardMenu->addAction(help);
     centralWidget()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(centralWidget(), &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        m_connectionBar->rescanAction()->setEnabled(!m_session->isOpen());
         m_boardMenu->exec(centralWidget()->mapToGlobal(at));
     });
 }

@@ -50,6 +50,7 @@ void tst_ToolSettings::roundTrip()
     kept.port = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
     kept.shortPreset = true;
     kept.position = QPoint(-20, 1300);
+    kept.height = 777;
     kept.rulesFolder = m_folder;
     kept.firmwareFolder = m_config.path();
     QVERIFY(kept.write(*store));
@@ -66,20 +67,26 @@ void tst_ToolSettings::brokenFiles_data()
     QTest::addColumn<bool>("shortPreset");
     QTest::addColumn<QString>("position"); // "x,y" or empty
     QTest::addColumn<QString>("rules");    // "@" stands for the existing folder
+    QTest::addColumn<int>("height");       // 0: none
 
-    QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[[[=\n\x01", 10) << "" << false << "" << "";
+    QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[[[=\n\x01", 10) << "" << false << "" << "" << 0;
     QTest::newRow("another program's") << QByteArray("[General]\ncolor=@Variant(\\0\\0\\0\\x43)\n") << "" << false
-                                       << "" << "";
+                                       << "" << "" << 0;
     QTest::newRow("every value of a foreign type")
         << QByteArray("[port]\nname=a, b\n[window]\npreset=17\nx=@Point(1 2)\ny=5\n[folders]\nrules=1, 2\n") << ""
-        << false << "" << "";
-    QTest::newRow("half a position") << QByteArray("[window]\nx=10\n") << "" << false << "" << "";
-    QTest::newRow("position far off") << QByteArray("[window]\nx=99999999\ny=10\n") << "" << false << "" << "";
+        << false << "" << "" << 0;
+    QTest::newRow("half a position") << QByteArray("[window]\nx=10\n") << "" << false << "" << "" << 0;
+    QTest::newRow("position far off") << QByteArray("[window]\nx=99999999\ny=10\n") << "" << false << "" << "" << 0;
     QTest::newRow("folders gone or a file")
-        << QByteArray("[folders]\nrules=/nonexistent/ships\nfirmware=/etc/passwd\n") << "" << false << "" << "";
+        << QByteArray("[folders]\nrules=/nonexistent/ships\nfirmware=/etc/passwd\n") << "" << false << "" << "" << 0;
     QTest::newRow("good values beside bad ones")
-        << QByteArray("[port]\nname=kl9-sim\n[window]\npreset=short\nx=10\ny=-20\nz=[\n[folders]\nrules=@\n")
-        << "kl9-sim" << true << "10,-20" << "@";
+        << QByteArray("[port]\nname=kl9-sim\n[window]\npreset=short\nx=10\ny=-20\nheight=640\nz=[\n[folders]\nrules=@\n")
+        << "kl9-sim" << true << "10,-20" << "@" << 640;
+    QTest::newRow("height zero") << QByteArray("[window]\nheight=0\n") << "" << false << "" << "" << 0;
+    QTest::newRow("height below nothing") << QByteArray("[window]\nheight=-640\n") << "" << false << "" << "" << 0;
+    QTest::newRow("height beyond any screen") << QByteArray("[window]\nheight=640000\n") << "" << false << "" << ""
+                                              << 0;
+    QTest::newRow("height not a number") << QByteArray("[window]\nheight=tall\n") << "" << false << "" << "" << 0;
 }
 
 void tst_ToolSettings::brokenFiles()
@@ -89,6 +96,7 @@ void tst_ToolSettings::brokenFiles()
     QFETCH(bool, shortPreset);
     QFETCH(QString, position);
     QFETCH(QString, rules);
+    QFETCH(int, height);
     const QString path = m_config.filePath(QStringLiteral("kl9-config/kl9-config.conf"));
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     {
@@ -105,6 +113,7 @@ void tst_ToolSettings::brokenFiles()
              position.isEmpty() ? std::nullopt : std::optional<QPoint>(QPoint(xy[0].toInt(), xy[1].toInt())));
     QCOMPARE(read.rulesFolder, rules.isEmpty() ? QString() : m_folder);
     QCOMPARE(read.firmwareFolder, QString());
+    QCOMPARE(read.height, height ? std::optional<int>(height) : std::nullopt);
 }
 
 // A settings file under a plain file cannot be written, not even by root.
