@@ -26,8 +26,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 class QEventLoop;
 
 namespace Ctl {
