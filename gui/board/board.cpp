@@ -495,15 +495,20 @@ void Board::showLoad(int port, bool overloaded, const QString &extraTip)
     m_outputRows[port].button->setToolTip(extraTip.isEmpty() ? tip : tip + QLatin1Char('\n') + extraTip);
 }
 
+QString Board::renameHint()
+{
+    return tr("Right-click to rename.");
+}
+
 QString Board::outputPortToolTip(int port) const
 {
-    return tr("Output port %1: click to show and edit its channels. ").arg(port) + tr("Right-click to rename.");
+    return tr("Output port %1: click to show and edit its channels. ").arg(port) + renameHint();
 }
 
 void Board::setToolTips()
 {
     m_returnButton->setToolTip(tr("Take every input off the shown output port"));
-    const QString rename = tr("Right-click to rename.");
+    const QString rename = renameHint();
     for (int k = 0; k < Kl9::PortCount; ++k) {
         m_outputRows[k].button->setToolTip(outputPortToolTip(k));
         m_outputRows[k].speed->setToolTip(tr("The line speed of output port %1").arg(k));

@@ -124,6 +124,7 @@ private:
     void setSmartButtonColor(int channel, bool enable);
     void highlightOutputPort(int port, bool on);
     QString inputLabelText(int port) const;
+    static QString renameHint();
     QString outputPortToolTip(int port) const;
     DragFrame *frameOfCode(uchar code) const;
 
