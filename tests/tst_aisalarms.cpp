@@ -251,9 +251,12 @@ void tst_AisAlarms::resizing()
     const QSize least = dialog.minimumSize();
     QVERIFY(least.width() > 100 && least.height() > 50);
     dialog.resize(size);
-    const QSize expected(table.width() ? size.width() : least.width(), table.height() ? size.height() : least.height());
-    QCOMPARE(dialog.size(), expected);
-    QCOMPARE(dialog.findChild<QTableWidget *>()->size(), expected - QSize(2, 6));
+    QCOMPARE(dialog.size(),
+             QSize(table.width() ? size.width() : least.width(), table.height() ? size.height() : least.height()));
+    const QSize margins(2, 6);
+    QCOMPARE(dialog.findChild<QTableWidget *>()->size(),
+             QSize(table.width() ? table.width() : least.width() - margins.width(),
+                   table.height() ? table.height() : least.height() - margins.height()));
 }
 
 void tst_AisAlarms::cells()
