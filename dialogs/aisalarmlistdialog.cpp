@@ -1,10 +1,11 @@
 #include "dialogs/aisalarmlistdialog.h"
 
-#include "widgets/form.h"
 #include "ais/aisstore.h"
+#include "widgets/form.h"
+#include "widgets/scaling.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
-#include <QResizeEvent>
 #include <QTableWidget>
 
 namespace {
@@ -25,7 +26,8 @@ AisAlarmListDialog::AisAlarmListDialog(double factor, QWidget *parent)
     setObjectName(QStringLiteral("AisAlarmListDlg"));
     setWindowTitle(tr("Ais Alarms Info"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    m_table = Form::place(new QTableWidget(0, ColumnCount, this), "ais_alarm_list", 2, 0, 622, 220);
+    m_table = new QTableWidget(0, ColumnCount, this);
+    m_table->setObjectName(QStringLiteral("ais_alarm_list"));
     Form::viewOnly(m_table);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -33,20 +35,28 @@ AisAlarmListDialog::AisAlarmListDialog(double factor, QWidget *parent)
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setHorizontalHeaderLabels({tr("Alarm Id"), tr("Time"), tr("Condition"), tr("Acknowledged"), tr("Alarm")});
 
-    const QSize maximum = maximumSize();
-    Form::scale(this, 626, 222, factor);
-    // Shares of the scaled width, so they hold at any resolution; the id
-    // column at least as wide as its heading beside the sort arrow.
-    const int width = m_table->width();
-    m_table->setColumnWidth(IdColumn, qMax(width / 10, m_table->horizontalHeader()->sectionSizeHint(IdColumn)));
-    m_table->setColumnWidth(TimeColumn, width / 10);
-    m_table->setColumnWidth(ConditionColumn, width / 5);
-    m_table->setColumnWidth(AcknowledgedColumn, width / 5);
-    // Scaling fixed the dialog and set the table's minimum size; both must
-    // be free to follow the user's resizing.
-    m_table->setMinimumSize(0, 0);
-    setMinimumSize(0, 0);
-    setMaximumSize(maximum);
+    // Each column as wide as its heading beside the sort arrow and its
+    // widest cell need, and at least its share of the design's width; the
+    // text takes the rest. The list no narrower than that.
+    const int width = Scaling::scaled(622, factor);
+    const int shares[] = {width / 10, width / 10, width / 5, width / 5};
+    const QStringList samples[] = {{QStringLiteral("255")},
+                                   {QStringLiteral("00:00:00")},
+                                   {tr("exceeded"), tr("not exceeded")},
+                                   {tr("yes"), tr("no")}};
+    QList<int> widths;
+    for (int column = 0; column < TextColumn; ++column) {
+        widths << qMax(shares[column], Form::columnWidth(m_table, column, samples[column]));
+        m_table->setColumnWidth(column, widths.last());
+    }
+    widths << Form::columnWidth(m_table, TextColumn);
+    m_table->setMinimumSize(Form::tableLeast(m_table, widths, 3, 256));
+
+    // The margins the list has always had on the screen.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(Scaling::scaled(2, factor), 0, 0, Scaling::scaled(6, factor));
+    layout->addWidget(m_table);
+    resize(Scaling::scaled(626, factor), Scaling::scaled(222, factor));
 }
 
 void AisAlarmListDialog::setStore(AisStore *newStore)
@@ -113,13 +123,4 @@ void AisAlarmListDialog::updateRow(uchar id)
     setText(cells[ConditionColumn], alarm->condition ? tr("exceeded") : tr("not exceeded"));
     setText(cells[AcknowledgedColumn], alarm->acknowledged ? tr("yes") : tr("no"));
     setText(cells[TextColumn], alarm->description);
-}
-
-void AisAlarmListDialog::resizeEvent(QResizeEvent *event)
-{
-    const QSize size = event->size();
-    if (size.height() < 10)
-        return;
-    m_table->resize(qMax(1, size.width() - 2), qMax(1, size.height() - 6));
-    QDialog::resizeEvent(event);
 }

@@ -23,9 +23,6 @@ public:
     // Adds the id's row if it is missing; rewrites only cells that differ.
     void updateRow(uchar id);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     // The id column's cell of the row with that key, or null.
     QTableWidgetItem *idCell(const QString &key) const;

@@ -1,14 +1,15 @@
 #include "dialogs/aistargetlistdialog.h"
 
+#include "ais/aisstore.h"
 #include "dialogs/aisplotdialog.h"
+#include "dialogs/aisplotwidget.h"
 #include "dialogs/aistargetinfodialog.h"
 #include "widgets/form.h"
-#include "ais/aisstore.h"
-#include "dialogs/aisplotwidget.h"
+#include "widgets/scaling.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QHeaderView>
-#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTableWidget>
 
@@ -32,7 +33,8 @@ AisTargetListDialog::AisTargetListDialog(double factor, QWidget *parent)
     setObjectName(QStringLiteral("AisTargetListDlg"));
     setModal(false);
     setWindowTitle(tr("Ais Target List"));
-    m_table = Form::place(new QTableWidget(0, ColumnCount, this), "ais_list", 2, 2, 352, 432);
+    m_table = new QTableWidget(0, ColumnCount, this);
+    m_table->setObjectName(QStringLiteral("ais_list"));
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Form::viewOnly(m_table);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -42,20 +44,28 @@ AisTargetListDialog::AisTargetListDialog(double factor, QWidget *parent)
     m_table->setGridStyle(Qt::SolidLine);
     m_table->setSortingEnabled(true);
     m_table->horizontalHeader()->setMinimumSectionSize(30);
-    m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setHorizontalHeaderLabels({tr("MMSI"), tr("Ship Name"), tr("Range")});
     m_table->horizontalHeaderItem(RangeColumn)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    const int maximumHeight = this->maximumHeight();
-    Form::scale(this, 355, 434, factor);
-    // Only the height follows the user; scaling fixed both.
-    setMinimumHeight(0);
-    setMaximumHeight(maximumHeight);
-    m_table->setMinimumHeight(0);
+    // MMSI and range have the widths of their nine digits and of a range
+    // past 100 NM, measured rather than sized to the list: with ten thousand
+    // rows, fitting columns to their cells would cost every update. The
+    // name takes the room the user gives the list.
+    const int mmsi = Form::columnWidth(m_table, MmsiColumn, {QStringLiteral("000000000")});
+    const int range = Form::columnWidth(m_table, RangeColumn, {rangeText(888.8)});
+    m_table->setColumnWidth(MmsiColumn, mmsi);
+    m_table->setColumnWidth(RangeColumn, range);
+    m_table->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    m_table->setMinimumSize(
+        Form::tableLeast(m_table, {mmsi, Form::columnWidth(m_table, NameColumn), range}, 3, AisStore::MaxTargets));
 
-    const int unit = (m_table->width() - m_table->verticalHeader()->defaultSectionSize()) / 100;
-    m_table->setColumnWidth(MmsiColumn, 25 * unit);
-    m_table->setColumnWidth(NameColumn, 60 * unit);
+    // The margins the list has always had on the screen.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(Scaling::scaled(2, factor), Scaling::scaled(2, factor), Scaling::scaled(1, factor),
+                               Scaling::scaled(4, factor));
+    layout->addWidget(m_table);
+    resize(Scaling::scaled(355, factor), Scaling::scaled(434, factor));
+
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         const QTableWidgetItem *key = m_table->item(row, MmsiColumn);
         showInfo(key ? key->text().toUInt() : 0);
@@ -334,11 +344,4 @@ void AisTargetListDialog::showInfo(uint mmsi)
     m_infoDlg->setTarget(record);
     m_infoDlg->refill();
     m_infoDlg->show();
-}
-
-void AisTargetListDialog::resizeEvent(QResizeEvent *event)
-{
-    if (event->size().height() >= 10)
-        m_table->resize(m_table->width(), event->size().height() - 6);
-    QDialog::resizeEvent(event);
 }

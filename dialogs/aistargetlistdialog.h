@@ -41,9 +41,6 @@ public slots:
     void slotUpdateTarget(uint mmsi);
     void slotLostPosition();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     // Runs change with sorting off, then sorts again as the user had it.
     template<typename Change>

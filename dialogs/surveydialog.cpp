@@ -22,6 +22,20 @@
 
 namespace {
 
+// The columns as wide as their headings and cells, the last one taking
+// the room left; the table no smaller than that shows its headings and
+// a few rows.
+void fitColumns(QTableWidget *table)
+{
+    table->resizeColumnsToContents();
+    const int last = table->columnCount() - 1;
+    QList<int> widths;
+    for (int column = 0; column < last; ++column)
+        widths << table->columnWidth(column);
+    widths << Form::columnWidth(table, last);
+    table->setMinimumSize(Form::tableLeast(table, widths, 3));
+}
+
 QTableWidget *resultTable(const QStringList &headings, QWidget *parent)
 {
     auto *table = new QTableWidget(0, headings.size(), parent);
@@ -30,6 +44,7 @@ QTableWidget *resultTable(const QStringList &headings, QWidget *parent)
     table->horizontalHeader()->setStretchLastSection(true);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     Form::viewOnly(table);
+    fitColumns(table);
     return table;
 }
 
@@ -181,7 +196,7 @@ void SurveyDialog::fillInputs(const SurveyResult &result)
     m_inputs->setRowCount(rows.size());
     for (int row = 0; row < rows.size(); ++row)
         setRow(m_inputs, row, rows[row].cells, rows[row].flagged);
-    m_inputs->resizeColumnsToContents();
+    fitColumns(m_inputs);
 }
 
 void SurveyDialog::fillOutputs(const SurveyResult &result, const RouterConfig &config)
@@ -190,7 +205,7 @@ void SurveyDialog::fillOutputs(const SurveyResult &result, const RouterConfig &c
     m_outputs->setRowCount(rows.size());
     for (int row = 0; row < rows.size(); ++row)
         setRow(m_outputs, row, rows[row].cells, rows[row].flagged);
-    m_outputs->resizeColumnsToContents();
+    fitColumns(m_outputs);
 }
 
 void SurveyDialog::slotCopyClicked()

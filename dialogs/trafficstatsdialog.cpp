@@ -1,8 +1,10 @@
 #include "dialogs/trafficstatsdialog.h"
 
-#include "widgets/form.h"
 #include "model/trafficstats.h"
+#include "widgets/form.h"
+#include "widgets/scaling.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -45,23 +47,60 @@ TrafficStatsDialog::TrafficStatsDialog(TrafficStats *counts, Clock clock, double
 {
     setObjectName(QStringLiteral("TrafficStatsDlg"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    m_table = Form::place(new QTableWidget(0, ColumnCount, this), "traffic_stats", 2, 2, 556, 258);
+    m_table = new QTableWidget(0, ColumnCount, this);
+    m_table->setObjectName(QStringLiteral("traffic_stats"));
     Form::viewOnly(m_table);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setHorizontalHeaderLabels(
         {tr("Talker"), tr("Sentence"), tr("Count"), tr("Per second"), tr("Bytes per second"), tr("Bad checksums")});
-    m_total = Form::place(new QLabel(this), "label_total", 6, 266, 380, 20);
-    auto *reset = Form::place(new QPushButton(tr("Reset"), this), "pushButton_reset", 398, 264, 75, 25);
-    auto *close = Form::place(new QPushButton(tr("Close"), this), "pushButton_close", 480, 264, 75, 25);
+    // A few hundred rows at most, rewritten once a second: the columns can
+    // follow their headings and numbers.
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setStretchLastSection(true);
+    QList<int> least;
+    for (int column = 0; column < ColumnCount; ++column)
+        least << Form::columnWidth(m_table, column);
+    m_table->setMinimumSize(Form::tableLeast(m_table, least, 3));
+
+    m_total = new QLabel(this);
+    m_total->setObjectName(QStringLiteral("label_total"));
+    auto *reset = new QPushButton(tr("Reset"), this);
+    reset->setObjectName(QStringLiteral("pushButton_reset"));
+    auto *close = new QPushButton(tr("Close"), this);
+    close->setObjectName(QStringLiteral("pushButton_close"));
+    // The design's size where the style's own is smaller.
+    for (QPushButton *button : {reset, close})
+        button->setMinimumSize(
+            button->minimumSizeHint().expandedTo(QSize(Scaling::scaled(75, factor), Scaling::scaled(25, factor))));
     reset->setToolTip(tr("Count anew from now"));
     connect(reset, &QPushButton::clicked, this, [this] {
         m_stats->reset(m_now());
         refresh();
     });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    Form::scale(this, 560, 294, factor);
+
+    // The totals on a line of their own: beside the buttons, the counts of
+    // an hour's traffic would not fit the design's width. The table 2
+    // pixels in, the totals and buttons 4 and 3 further.
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(Scaling::scaled(7, factor));
+    buttons->addStretch();
+    buttons->addWidget(reset);
+    buttons->addWidget(close);
+    auto *below = new QVBoxLayout;
+    below->setContentsMargins(Scaling::scaled(4, factor), 0, Scaling::scaled(3, factor), 0);
+    below->setSpacing(Scaling::scaled(4, factor));
+    below->addWidget(m_total);
+    below->addLayout(buttons);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(Scaling::scaled(2, factor), Scaling::scaled(2, factor), Scaling::scaled(2, factor),
+                               Scaling::scaled(5, factor));
+    layout->setSpacing(Scaling::scaled(4, factor));
+    layout->addWidget(m_table, 1);
+    layout->addLayout(below);
+    resize(Scaling::scaled(560, factor), Scaling::scaled(294, factor));
 
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &TrafficStatsDialog::refresh);

@@ -153,9 +153,9 @@ void tst_AisAlarms::form_data()
     // The id column is as wide as its heading and sort arrow need, which
     // Qt 6 measures a pixel narrower.
     const int idExtra = QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) ? 0 : 1;
-    QTest::newRow("96 dpi") << 1.0 << QSize(626, 222) << QRect(2, 0, 622, 220)
+    QTest::newRow("96 dpi") << 1.0 << QSize(626, 222) << QRect(2, 0, 624, 216)
                             << QList<int>{82 + idExtra, 62, 124, 124};
-    QTest::newRow("144 dpi") << 1.5 << QSize(939, 333) << QRect(3, 0, 933, 330)
+    QTest::newRow("144 dpi") << 1.5 << QSize(939, 333) << QRect(3, 0, 936, 324)
                              << QList<int>{117 + idExtra, 93, 186, 186};
 }
 
@@ -168,11 +168,15 @@ void tst_AisAlarms::form()
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Ais Alarms Info"));
     QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
     QTEST(dialog.size(), "size");
-    QCOMPARE(dialog.minimumSize(), QSize(0, 0));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTEST(dialog.size(), "size");
     QCOMPARE(dialog.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 
     const auto *table = dialog.findChild<QTableWidget *>(QStringLiteral("ais_alarm_list"));
     QTEST(table->geometry(), "table");
+    // No smaller than the table needs within its margins.
+    QCOMPARE(dialog.minimumSize(), table->minimumSize() + QSize(table->x(), dialog.height() - table->height()));
     QList<int> widths;
     QStringList headers;
     for (int column = 0; column < table->columnCount(); ++column) {
@@ -228,23 +232,31 @@ void tst_AisAlarms::headingsFit()
 void tst_AisAlarms::resizing_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<QSize>("table");
-    QTest::newRow("smaller") << QSize(400, 100) << QSize(398, 94);
+    QTest::addColumn<QSize>("table"); // 0: the dialog's least size, less the margins
+    QTest::newRow("smaller") << QSize(560, 150) << QSize(558, 144);
     QTest::newRow("larger") << QSize(900, 500) << QSize(898, 494);
-    QTest::newRow("at least a pixel") << QSize(1, 10) << QSize(1, 4);
-    // As the first showing left it.
-    QTest::newRow("lower than 10 ignored") << QSize(400, 9) << QSize(624, 216);
+    // The headings and a few rows stay in view.
+    QTest::newRow("no narrower than its least") << QSize(1, 10) << QSize(0, 0);
+    QTest::newRow("no lower than its least") << QSize(700, 9) << QSize(698, 0);
 }
 
 void tst_AisAlarms::resizing()
 {
     QFETCH(QSize, size);
+    QFETCH(QSize, table);
+    const DesktopFont font(1.0);
     AisAlarmListDialog dialog(1.0);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QSize least = dialog.minimumSize();
+    QVERIFY(least.width() > 100 && least.height() > 50);
     dialog.resize(size);
-    QCOMPARE(dialog.size(), size);
-    QTEST(dialog.findChild<QTableWidget *>()->size(), "table");
+    QCOMPARE(dialog.size(),
+             QSize(table.width() ? size.width() : least.width(), table.height() ? size.height() : least.height()));
+    const QSize margins(2, 6);
+    QCOMPARE(dialog.findChild<QTableWidget *>()->size(),
+             QSize(table.width() ? table.width() : least.width() - margins.width(),
+                   table.height() ? table.height() : least.height() - margins.height()));
 }
 
 void tst_AisAlarms::cells()

@@ -5,11 +5,15 @@
 
 #include <QFont>
 #include <QLatin1String>
+#include <QList>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QAbstractItemView;
 class QDialog;
+class QTableView;
 
 namespace Form {
 
@@ -46,5 +50,16 @@ void viewOnly(QAbstractItemView *view);
 
 // Scales the form by f and fixes the dialog at its design size times f.
 void scale(QDialog *dialog, int designWidth, int designHeight, double f);
+
+// What a table's column needs in the font and style it has now: its
+// heading whole, beside the sort indicator where the table sorts, and a
+// cell of each sample text unclipped. Design widths cannot say this: the
+// fonts and the style's margins do not grow with the screen's factor alike.
+int columnWidth(const QTableView *table, int column, const QStringList &samples = {});
+
+// The least size of a table that shows its headings and rows rows beneath
+// them, its columns that wide, row numbers up to lastRow where it shows
+// them, and room for a vertical scroll bar.
+QSize tableLeast(const QTableView *table, const QList<int> &columns, int rows, int lastRow = 0);
 
 } // namespace Form
