@@ -1,9 +1,11 @@
 // The routing board on the offscreen platform: how the channel rows, the
 // output port buttons, the input labels and the speed selectors show the
 // model, the colours of the viewed traffic, and the screen scaling.
+#include "gui/board/board.h"
 #include "gui/mainwindow.h"
-#include "widgets/palette.h"
+#include "model/configreceiver.h"
 #include "textfit.h"
+#include "widgets/palette.h"
 #include "windowdriver.h"
 
 #include <QCheckBox>
@@ -39,11 +41,23 @@ private slots:
 private:
     template<typename W>
     W *child(const QString &name) const { return namedChild<W>(m_window, name); }
+    // The board's model.
+    RouterConfig &config() const { return m_window->board()->config(); }
 
     MainWindow *m_window = nullptr;
 };
 
 static const QString orange = Palette::css(Palette::ViewOrange);
+
+// A speed as the router or a rules file gives it: into the model, then onto
+// the selector and the label of the port.
+static void takeSpeed(MainWindow &window, uchar port, uint speed)
+{
+    Board *board = window.board();
+    const RouterConfig before = board->config();
+    applyPortSpeed(board->config(), port, speed);
+    board->showSpeedsChangedFrom(before);
+}
 
 void tst_Board::init()
 {
@@ -63,12 +77,12 @@ void tst_Board::startState()
         QCOMPARE(child<QComboBox>(QString("comboBox_output_port_%1").arg(k))->currentText(), QString("4800"));
         QVERIFY(!child<QCheckBox>(QString("checkBox_channel_%1_filter").arg(k))->isEnabled());
         QVERIFY(!child<QPushButton>(QString("pushButton_channel_%1_smart").arg(k))->isEnabled());
-        QCOMPARE(m_window->inputPlacement(k), uchar(0x30 | k));
+        QCOMPARE(m_window->board()->inputPlacement(k), uchar(0x30 | k));
         QCOMPARE(child<QLabel>(QString("label_input_port_tag_%1").arg(k))->text(), QString(" PORT %1").arg(k));
     }
     QCOMPARE(child<QLabel>("label_cur_ch_out")->text(), QString("< OUTPUT PORT 0 >"));
     QCOMPARE(m_window->windowTitle(), QString("Norvane - KL-9 v4.0"));
-    QCOMPARE(m_window->configuration(), RouterConfig::startup());
+    QCOMPARE(config(), RouterConfig::startup());
 }
 
 void tst_Board::channelRefresh_data()
@@ -100,9 +114,9 @@ void tst_Board::channelRefresh()
     QFETCH(QString, header);
     QFETCH(QString, expected);
     const int c = 7;
-    m_window->slotKRNewRule(0, c, rules, flags);
-    m_window->slotKRNewHdr(0, c, header);
-    m_window->refreshBoard();
+    applyRule(config(), 0, c, rules, flags);
+    applyHeader(config(), 0, c, header);
+    m_window->board()->refresh();
 
     auto state = [](QWidget *w) { return QString(w->isEnabled() ? "E" : "-"); };
     auto box = [&](const char *kind) {
@@ -122,30 +136,30 @@ void tst_Board::channelRefresh()
 
 void tst_Board::outputPortButtonTexts()
 {
-    m_window->slotKRNewPortName(true, 8, "GPS");
-    m_window->slotKRNewPortName(true, 3, "ecdis");
-    m_window->refreshBoard();
+    applyPortName(config(), true, 8, "GPS");
+    applyPortName(config(), true, 3, "ecdis");
+    m_window->board()->refresh();
     QCOMPARE(child<QPushButton>("pushButton_output_port_8")->text(), QString("8. GPS"));
     QCOMPARE(child<QPushButton>("pushButton_output_port_3")->text(), QString("3. ecdis"));
     QCOMPARE(child<QPushButton>("pushButton_output_port_9")->text(), QString("PORT   9"));
     QCOMPARE(child<QPushButton>("pushButton_output_port_10")->text(), QString("PORT  10"));
-    m_window->slotKRNewPortName(true, 8, "");
-    m_window->refreshBoard();
+    applyPortName(config(), true, 8, "");
+    m_window->board()->refresh();
     QCOMPARE(child<QPushButton>("pushButton_output_port_8")->text(), QString("PORT   8"));
 }
 
 void tst_Board::inputLabelPlacement()
 {
-    m_window->slotKRNewPortName(false, 4, "GYRO");
-    m_window->slotKRNewRule(0, 2, 0xF4, 0); // main 4
-    m_window->slotKRNewRule(0, 1, 0xF5, 0); // main 5 ...
-    m_window->slotKRNewRule(0, 3, 0x5F, 0); // ... and reserve 5: the higher channel wins
-    m_window->slotKRNewRule(1, 0, 0x4F, 0); // another output port
-    m_window->refreshBoard();
+    applyPortName(config(), false, 4, "GYRO");
+    applyRule(config(), 0, 2, 0xF4, 0); // main 4
+    applyRule(config(), 0, 1, 0xF5, 0); // main 5 ...
+    applyRule(config(), 0, 3, 0x5F, 0); // ... and reserve 5: the higher channel wins
+    applyRule(config(), 1, 0, 0x4F, 0); // another output port
+    m_window->board()->refresh();
 
-    QCOMPARE(m_window->inputPlacement(4), uchar(0x12));
-    QCOMPARE(m_window->inputPlacement(5), uchar(0x23));
-    QCOMPARE(m_window->inputPlacement(6), uchar(0x36));
+    QCOMPARE(m_window->board()->inputPlacement(4), uchar(0x12));
+    QCOMPARE(m_window->board()->inputPlacement(5), uchar(0x23));
+    QCOMPARE(m_window->board()->inputPlacement(6), uchar(0x36));
     QLabel *gyro = child<QLabel>("label_input_port_4");
     QCOMPARE(gyro->text(), QString("4. GYRO"));
     QCOMPARE(gyro->parentWidget(), child<QFrame>("frame_channel_2_main"));
@@ -172,7 +186,7 @@ void tst_Board::viewStyling()
 {
     QFETCH(uchar, code);
     QFETCH(QString, orangeWidgets);
-    m_window->applyViewStyling(ViewCode::fromByte(code));
+    m_window->board()->applyViewStyling(ViewCode::fromByte(code));
     QStringList marked;
     for (int k = 0; k < 12; ++k) {
         for (const QString &name : {QString("pushButton_output_port_%1").arg(k), QString("pushButton_channel_%1").arg(k),
@@ -205,13 +219,13 @@ void tst_Board::portSpeeds()
     QFETCH(int, port);
     QFETCH(uint, speed);
     QFETCH(QString, selected);
-    m_window->slotKRNewPortSpeed(uchar(port), speed);
+    takeSpeed(*m_window, uchar(port), speed);
     if (port > 11) {
-        QCOMPARE(m_window->configuration(), RouterConfig::startup());
+        QCOMPARE(config(), RouterConfig::startup());
         return;
     }
     QCOMPARE(child<QComboBox>(QString("comboBox_output_port_%1").arg(port))->currentText(), selected);
-    QCOMPARE(m_window->configuration().outputs[port].speed, selected.toUInt());
+    QCOMPARE(config().outputs[port].speed, selected.toUInt());
     QCOMPARE(child<QLabel>(QString("label_input_port_speed_%1").arg(port))->text(), selected);
 }
 
@@ -232,8 +246,8 @@ void tst_Board::speedLabelsFit()
     QFETCH(uint, speed);
     const DesktopFont font(factor);
     MainWindow board(nullptr, factor);
-    board.slotButViewSpeed();
-    board.slotKRNewPortSpeed(11, speed);
+    namedChild<QPushButton>(&board, "pushButton_view_speed")->click();
+    takeSpeed(board, 11, speed);
     const auto *label = namedChild<QLabel>(&board, "label_input_port_speed_11");
     QVERIFY(!label->isHidden());
     QCOMPARE(label->text(), QString::number(speed));
@@ -246,21 +260,21 @@ void tst_Board::speedLabelsFit()
 
 void tst_Board::outOfRangeValuesIgnored()
 {
-    m_window->slotKRNewRule(12, 0, 0x12, 0x0F);
-    m_window->slotKRNewRule(0, 12, 0x12, 0x0F);
-    m_window->slotKRNewRule(0, -1, 0x12, 0x0F);
-    m_window->slotKRNewFilterMask(200, 3, 7);
-    m_window->slotKRNewHdr(0, 99, "GP");
-    m_window->slotKRNewFilterStr(32, "ABC");
-    m_window->slotKRNewFilterStr(255, "");
-    m_window->slotKRNewPortName(false, 12, "X");
-    m_window->refreshBoard();
-    QCOMPARE(m_window->configuration(), RouterConfig::startup());
+    applyRule(config(), 12, 0, 0x12, 0x0F);
+    applyRule(config(), 0, 12, 0x12, 0x0F);
+    applyRule(config(), 0, -1, 0x12, 0x0F);
+    applyFilterMask(config(), 200, 3, 7);
+    applyHeader(config(), 0, 99, "GP");
+    applyFilterStr(config(), 32, "ABC");
+    applyFilterStr(config(), 255, "");
+    applyPortName(config(), false, 12, "X");
+    m_window->board()->refresh();
+    QCOMPARE(config(), RouterConfig::startup());
 
     // Nibbles 12-14 are no input port.
-    m_window->slotKRNewRule(0, 0, 0xCD, 0x00);
-    m_window->refreshBoard();
-    QVERIFY(m_window->configuration().outputs[0].rules[0].isEmpty());
+    applyRule(config(), 0, 0, 0xCD, 0x00);
+    m_window->board()->refresh();
+    QVERIFY(config().outputs[0].rules[0].isEmpty());
     QVERIFY(!child<QCheckBox>("checkBox_channel_0_filter")->isEnabled());
 }
 
@@ -276,9 +290,16 @@ void tst_Board::scaling()
     QCOMPARE(connect->minimumSize(), QSize(135, 52));
     QCOMPARE(big.minimumWidth(), 1279);
     QCOMPARE(big.maximumWidth(), 1279);
-    // The scroll areas' contents are two units smaller than their area.
-    QScrollArea *channels = big.findChild<QScrollArea *>("scrollAreaInputChannels");
-    QCOMPARE(channels->widget()->size(), QSize(int(465 * 1.5) - 2, int(483 * 1.5) - 2));
+    // One scroll area holds the whole board at its design size, the channel
+    // table on it at its own.
+    QScrollArea *area = big.findChild<QScrollArea *>("scrollAreaBoard");
+    QVERIFY(area);
+    QCOMPARE(area->widget(), big.findChild<QWidget *>("board"));
+    QCOMPARE(area->widget()->size(), QSize(int(853 * 1.5), int(558 * 1.5)));
+    QFrame *channels = big.findChild<QFrame *>("frame_input_channels_tabl");
+    QVERIFY(channels);
+    QCOMPARE(channels->parentWidget(), area->widget());
+    QCOMPARE(channels->size(), QSize(int(463 * 1.5), int(481 * 1.5)));
 }
 
 QTEST_MAIN(tst_Board)

@@ -1,8 +1,10 @@
 // The routing editor on the offscreen platform, without a router: the enter
 // and drop rules of the board's slots, option clearing, label placement,
 // output port choice, the return button and in-place renaming.
-#include "widgets/dragframe.h"
+#include "gui/board/board.h"
 #include "gui/mainwindow.h"
+#include "model/configreceiver.h"
+#include "widgets/dragframe.h"
 #include "widgets/portnameedit.h"
 
 #include <QLabel>
@@ -28,6 +30,9 @@ private slots:
 
 private:
     DragFrame *frame(uchar code) const;
+    // The board's model.
+    RouterConfig &config() const { return m_window->board()->config(); }
+
     MainWindow *m_window = nullptr;
 };
 
@@ -36,11 +41,11 @@ private:
 void tst_Editor::init()
 {
     m_window = new MainWindow(nullptr, 1.0);
-    m_window->slotKRNewRule(0, 1, 0xF3, 0x03);
-    m_window->slotKRNewRule(0, 2, 0x7F, 0x2A);
-    m_window->slotKRNewHdr(0, 2, "HE");
-    m_window->slotKRNewFilterMask(0, 2, 0x5);
-    m_window->refreshBoard();
+    applyRule(config(), 0, 1, 0xF3, 0x03);
+    applyRule(config(), 0, 2, 0x7F, 0x2A);
+    applyHeader(config(), 0, 2, "HE");
+    applyFilterMask(config(), 0, 2, 0x5);
+    m_window->board()->refresh();
     m_window->show();
 }
 
@@ -138,22 +143,24 @@ void tst_Editor::dragAndDrop()
     QFETCH(QString, channels);
     QFETCH(int, movedPort);
     QFETCH(uchar, placement);
-    const RouterConfig before = m_window->configuration();
+    const RouterConfig before = config();
 
-    m_window->slotPressEvent(frame(source));
     DragFrame *to = frame(target);
-    m_window->slotEnterEvent(to);
+    // Without a source frame, a press on the target that names none.
+    DragFrame *from = frame(source);
+    emit (from ? from : to)->signalPressEvent(from);
+    emit to->signalEnterEvent(to);
     QCOMPARE(to->acceptsEnter(), accepted);
     if (accepted) {
-        m_window->slotDropEvent(to);
+        emit to->signalDropEvent(to);
         QVERIFY(to->acceptsDrop());
-        const auto &rules = m_window->configuration().outputs[0].rules;
+        const auto &rules = config().outputs[0].rules;
         QCOMPARE(QString("%1 | %2 | %3").arg(channelText(rules[1]), channelText(rules[2]), channelText(rules[4])),
                  channels);
     } else {
-        QCOMPARE(m_window->configuration(), before);
+        QCOMPARE(config(), before);
     }
-    QCOMPARE(m_window->inputPlacement(movedPort), placement);
+    QCOMPARE(m_window->board()->inputPlacement(movedPort), placement);
     QLabel *label = m_window->findChild<QLabel *>(QString("label_input_port_%1").arg(movedPort));
     QCOMPARE(label->parentWidget(), frame(placement));
     // The greyed tag always stays at home.
@@ -163,27 +170,27 @@ void tst_Editor::dragAndDrop()
 
 void tst_Editor::outputPortChoicePlacesLabels()
 {
-    m_window->slotKRNewRule(5, 0, 0x21, 0x00);
-    m_window->slotKRNewRule(5, 3, 0xF1, 0x00); // input 1 twice: the higher channel wins
+    applyRule(config(), 5, 0, 0x21, 0x00);
+    applyRule(config(), 5, 3, 0xF1, 0x00); // input 1 twice: the higher channel wins
     m_window->findChild<QPushButton *>("pushButton_output_port_5")->click();
-    QCOMPARE(m_window->currentPort(), uchar(5));
+    QCOMPARE(m_window->board()->currentOutputPort(), uchar(5));
     QCOMPARE(m_window->findChild<QLabel *>("label_cur_ch_out")->text(), QString("< OUTPUT PORT 5 >"));
-    QCOMPARE(m_window->inputPlacement(1), uchar(0x13));
-    QCOMPARE(m_window->inputPlacement(2), uchar(0x20));
-    QCOMPARE(m_window->inputPlacement(3), uchar(0x33));
+    QCOMPARE(m_window->board()->inputPlacement(1), uchar(0x13));
+    QCOMPARE(m_window->board()->inputPlacement(2), uchar(0x20));
+    QCOMPARE(m_window->board()->inputPlacement(3), uchar(0x33));
     QVERIFY(m_window->findChild<QWidget *>("checkBox_channel_0_filter")->isEnabled());
     QVERIFY(!m_window->findChild<QWidget *>("checkBox_channel_1_filter")->isEnabled());
 }
 
 void tst_Editor::returnClearsThePort()
 {
-    m_window->slotKRNewRule(1, 0, 0x21, 0x1F);
+    applyRule(config(), 1, 0, 0x21, 0x1F);
     m_window->findChild<QPushButton *>("pushButton_return_input")->click();
-    for (const ChannelRule &rule : m_window->configuration().outputs[0].rules)
+    for (const ChannelRule &rule : config().outputs[0].rules)
         QCOMPARE(rule, ChannelRule());
     for (int k = 0; k < 12; ++k)
-        QCOMPARE(m_window->inputPlacement(k), uchar(0x30 | k));
-    QCOMPARE(m_window->configuration().outputs[1].rules[0].mainInput, uchar(1));
+        QCOMPARE(m_window->board()->inputPlacement(k), uchar(0x30 | k));
+    QCOMPARE(config().outputs[1].rules[0].mainInput, uchar(1));
 }
 
 void tst_Editor::renameInputPort_data()
@@ -204,12 +211,13 @@ void tst_Editor::renameInputPort()
     QFETCH(QString, typed);
     QFETCH(bool, returnPressed);
     QFETCH(QString, name);
-    m_window->slotKRNewPortName(false, 3, "OLD");
-    m_window->refreshBoard();
+    applyPortName(config(), false, 3, "OLD");
+    m_window->board()->refresh();
 
     WarningLog warnings;
     m_window->activateWindow();
-    m_window->slotInputPortEditName(frame(0x11));
+    DragFrame *slot = frame(0x11);
+    emit slot->signalInputPortEditName(slot);
     PortNameEdit *editor = nullptr;
     QVERIFY(focusedEditor(m_window, &editor));
     QCOMPARE(editor->text(), QString("OLD"));
@@ -218,7 +226,7 @@ void tst_Editor::renameInputPort()
     QTest::keyClick(editor, returnPressed ? Qt::Key_Return : Qt::Key_Escape);
     QTRY_VERIFY(!m_window->findChild<PortNameEdit *>());
     QCOMPARE(warnings.lines().filter("null receiver"), QStringList());
-    QCOMPARE(m_window->configuration().inputs[3].name, name);
+    QCOMPARE(config().inputs[3].name, name);
     const QString text = name.isEmpty() ? QString("PORT 3") : QString("3. %1").arg(name);
     QCOMPARE(m_window->findChild<QLabel *>("label_input_port_3")->text(), text);
     QCOMPARE(m_window->findChild<QLabel *>("label_input_port_tag_3")->text(), " " + text);
@@ -237,7 +245,7 @@ void tst_Editor::renameOutputPort()
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(!m_window->findChild<PortNameEdit *>());
     QCOMPARE(warnings.lines().filter("null receiver"), QStringList());
-    QCOMPARE(m_window->configuration().outputs[10].name, QString("VDR"));
+    QCOMPARE(config().outputs[10].name, QString("VDR"));
     QCOMPARE(button->text(), QString("10. VDR"));
 }
 

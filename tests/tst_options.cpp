@@ -3,11 +3,13 @@
 #include "dialogs/deletesentencedialog.h"
 #include "dialogs/filterdialog.h"
 #include "dialogs/headereditdialog.h"
+#include "dialogs/sentencenamedialog.h"
+#include "gui/board/board.h"
 #include "gui/mainwindow.h"
 #include "modalboxes.h"
-#include "widgets/palette.h"
+#include "model/configreceiver.h"
 #include "sim/simrouter.h"
-#include "dialogs/sentencenamedialog.h"
+#include "widgets/palette.h"
 #include "windowdriver.h"
 
 #include <QCheckBox>
@@ -38,7 +40,9 @@ private slots:
 private:
     template<typename W>
     W *child(const QString &name) const { return namedChild<W>(m_window, name); }
-    const ChannelRule &rule(int port, int channel) const { return m_window->configuration().outputs[port].rules[channel]; }
+    // The board's model.
+    RouterConfig &config() const { return m_window->board()->config(); }
+    const ChannelRule &rule(int port, int channel) const { return config().outputs[port].rules[channel]; }
 
     MainWindow *m_window = nullptr;
 };
@@ -47,9 +51,9 @@ void tst_Options::init()
 {
     m_window = new MainWindow(nullptr, 1.0);
     // Channel 1 of output port 0 in use, with a white list over GGA (entry 1).
-    m_window->slotKRNewRule(0, 1, 0xF3, 0x02);
-    m_window->slotKRNewFilterMask(0, 1, 0x2);
-    m_window->refreshBoard();
+    applyRule(config(), 0, 1, 0xF3, 0x02);
+    applyFilterMask(config(), 0, 1, 0x2);
+    m_window->board()->refresh();
     m_window->show();
 }
 
@@ -140,14 +144,15 @@ void tst_Options::deletedSentenceLeavesEveryFilter()
     pressConnectTo(m_window, sim);
     QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 1, 8000);
 
-    m_window->slotKRNewRule(0, 1, 0xF3, 0x02);
-    m_window->slotKRNewFilterMask(0, 1, 0x2);
-    m_window->slotKRNewRule(5, 3, 0xF7, 0x02);
-    m_window->slotKRNewFilterMask(5, 3, 0x10 | 0x1);
-    m_window->slotKRNewRule(5, 4, 0xF8, 0x00); // filter off: keeps its stale bit
-    m_window->slotKRNewFilterMask(5, 4, 0x10);
-    m_window->slotKRNewFilterStr(4, "VTG");
-    m_window->refreshBoard();
+    // On the board only: the router keeps the rules it sent.
+    applyRule(config(), 0, 1, 0xF3, 0x02);
+    applyFilterMask(config(), 0, 1, 0x2);
+    applyRule(config(), 5, 3, 0xF7, 0x02);
+    applyFilterMask(config(), 5, 3, 0x10 | 0x1);
+    applyRule(config(), 5, 4, 0xF8, 0x00); // filter off: keeps its stale bit
+    applyFilterMask(config(), 5, 4, 0x10);
+    applyFilterStr(config(), 4, "VTG");
+    m_window->board()->refresh();
     waitUntilQuiet(sim);
     sim.clearReceived();
 
@@ -170,7 +175,7 @@ void tst_Options::deletedSentenceLeavesEveryFilter()
     // The simulator's installation selects VTG in filters of its own as well.
     const QStringList listed = usage.join(QString()).trimmed().split('\n');
     QVERIFY(listed.contains("Output Port 5 -> input channel 3"));
-    QVERIFY(!m_window->configuration().table.inUse(4));
+    QVERIFY(!config().table.inUse(4));
     std::array<std::array<bool, 2>, 12> halves{};
     halves[0][0] = true; // the edited channel 1
     for (const QString &line : listed) {
@@ -205,10 +210,10 @@ void tst_Options::deletedSentenceLeavesEveryFilter()
 // XDR takes entry 4, and another channel's filter must not select it now.
 void tst_Options::deletedEntryTakenAgainLeavesOtherFilters()
 {
-    m_window->slotKRNewRule(5, 3, 0xF7, 0x02);
-    m_window->slotKRNewFilterMask(5, 3, 0x10 | 0x1);
-    m_window->slotKRNewFilterStr(4, "VTG");
-    m_window->refreshBoard();
+    applyRule(config(), 5, 3, 0xF7, 0x02);
+    applyFilterMask(config(), 5, 3, 0x10 | 0x1);
+    applyFilterStr(config(), 4, "VTG");
+    m_window->board()->refresh();
 
     onNextDialog<FilterDialog>([&](FilterDialog *dialog) {
         auto *table = dialog->findChild<QTableWidget *>();
@@ -227,7 +232,7 @@ void tst_Options::deletedEntryTakenAgainLeavesOtherFilters()
     });
     child<QPushButton>("pushButton_channel_1_filter_set")->click();
 
-    const SentenceTable &table = m_window->configuration().table;
+    const SentenceTable &table = config().table;
     QVERIFY(table.inUse(4));
     QCOMPARE(table.entries[4], QString("XDR"));
     QCOMPARE(rule(5, 3).filterMask, 0x1u);

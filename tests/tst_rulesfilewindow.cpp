@@ -4,8 +4,11 @@
 // why, and leaves what was there.
 #include "widgets/filechooser.h"
 #include "fullfolder.h"
+#include "gui/board/board.h"
+#include "gui/board/rulestransfer.h"
 #include "gui/mainwindow.h"
 #include "modalboxes.h"
+#include "model/configreceiver.h"
 #include "model/rulesfile.h"
 
 #include <QTemporaryDir>
@@ -77,13 +80,14 @@ void tst_RulesFileWindow::replaceQuestion()
         file.write("an older rules file");
     }
     MainWindow window(nullptr, 1.0);
-    window.slotKRNewPortName(true, 3, "SAVED");
+    applyPortName(window.board()->config(), true, 3, "SAVED");
+    window.board()->refresh();
     window.show();
     ModalBoxes boxes{QMessageBox::StandardButton(answer)};
 
     bool again = answer == QMessageBox::No;
     answerFileDialog(dir.filePath(typed), &again);
-    window.slotSaveToFile();
+    window.rulesTransfer()->chooseFileToSave();
 
     FileChooser::setAnswer({});
 
@@ -94,7 +98,7 @@ void tst_RulesFileWindow::replaceQuestion()
     }
     QVERIFY(!again);
     const QString saved = dir.filePath(typed + ".krr");
-    const QByteArray expected = encodeRulesFile(window.configuration(), nullptr);
+    const QByteArray expected = encodeRulesFile(window.board()->config(), nullptr);
     QCOMPARE(contents(saved) == expected, replaced);
     if (saved == existing && !replaced)
         QCOMPARE(contents(existing), QByteArray("an older rules file"));
@@ -140,7 +144,7 @@ void tst_RulesFileWindow::failedSave()
     ModalBoxes boxes;
     bool again = false;
     answerFileDialog(path, &again);
-    window.slotSaveToFile();
+    window.rulesTransfer()->chooseFileToSave();
     FileChooser::setAnswer({});
     if (full)
         full->release();

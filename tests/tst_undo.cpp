@@ -2,11 +2,13 @@
 // with Ctrl+Z and done again with Ctrl+Shift+Z, each time reaching the
 // router's working rules as the edit itself did; and the marker of rules
 // the router has not stored, through edit, store and disconnect.
-#include "widgets/dragframe.h"
+#include "gui/board/board.h"
 #include "gui/mainwindow.h"
+#include "gui/routersession.h"
 #include "modalboxes.h"
-#include "widgets/portnameedit.h"
 #include "sim/simrouter.h"
+#include "widgets/dragframe.h"
+#include "widgets/portnameedit.h"
 #include "windowdriver.h"
 
 #include <QCheckBox>
@@ -23,16 +25,16 @@ namespace {
 
 // Port 0 as the simulator serves it: a channel in use, an empty one and an
 // input no channel uses.
-struct Board {
+struct PortZero {
     int used = -1;
     int empty = -1;
     int freeInput = -1;
 };
 
-Board survey(const MainWindow &window)
+PortZero survey(const MainWindow &window)
 {
-    Board board;
-    const OutputPort &port = window.configuration().outputs[0];
+    PortZero board;
+    const OutputPort &port = window.board()->config().outputs[0];
     for (int c = 0; c < 12; ++c) {
         if (board.used < 0 && !port.rules[c].isEmpty())
             board.used = c;
@@ -75,7 +77,7 @@ RouterConfig acting(RouterConfig config)
     return config;
 }
 
-using UserEdit = std::function<void(MainWindow &, const Board &)>;
+using UserEdit = std::function<void(MainWindow &, const PortZero &)>;
 
 // Connected, the download done, and the window active, as keys need it.
 bool connectedAndActive(SimWindow &rig)
@@ -105,22 +107,23 @@ void tst_Undo::undoAndRedo_data()
     QTest::addColumn<UserEdit>("edit");
     QTest::addColumn<bool>("sent"); // whether the edit goes to the router at once
 
-    QTest::newRow("drop") << UserEdit([](MainWindow &w, const Board &b) {
+    QTest::newRow("drop") << UserEdit([](MainWindow &w, const PortZero &b) {
         auto *target = child<DragFrame>(w, channelChild("frame_channel_%1_main", b.empty));
-        w.slotPressEvent(child<DragFrame>(w, channelChild("frame_input_port_%1", b.freeInput)));
-        w.slotEnterEvent(target);
-        w.slotDropEvent(target);
+        auto *source = child<DragFrame>(w, channelChild("frame_input_port_%1", b.freeInput));
+        emit source->signalPressEvent(source);
+        emit target->signalEnterEvent(target);
+        emit target->signalDropEvent(target);
     }) << true;
-    QTest::newRow(">> empties the port") << UserEdit([](MainWindow &w, const Board &) {
+    QTest::newRow(">> empties the port") << UserEdit([](MainWindow &w, const PortZero &) {
         child<QPushButton>(w, "pushButton_return_input")->click();
     }) << true;
-    QTest::newRow("CRS") << UserEdit([](MainWindow &w, const Board &b) {
+    QTest::newRow("CRS") << UserEdit([](MainWindow &w, const PortZero &b) {
         child<QCheckBox>(w, channelChild("checkBox_channel_%1_crs", b.used))->click();
     }) << true;
-    QTest::newRow("filter") << UserEdit([](MainWindow &w, const Board &b) {
+    QTest::newRow("filter") << UserEdit([](MainWindow &w, const PortZero &b) {
         child<QCheckBox>(w, channelChild("checkBox_channel_%1_filter", b.used))->click();
     }) << true;
-    QTest::newRow("HDR") << UserEdit([](MainWindow &w, const Board &b) {
+    QTest::newRow("HDR") << UserEdit([](MainWindow &w, const PortZero &b) {
         auto *hdr = child<QCheckBox>(w, channelChild("checkBox_channel_%1_hdr", b.used));
         if (!hdr->isChecked()) {
             onNextDialog<QDialog>([](QDialog *dialog) {
@@ -130,19 +133,19 @@ void tst_Undo::undoAndRedo_data()
         }
         hdr->click();
     }) << true;
-    QTest::newRow("smart function") << UserEdit([](MainWindow &w, const Board &b) {
-        const int now = w.configuration().outputs[0].rules[b.used].smartFunction;
+    QTest::newRow("smart function") << UserEdit([](MainWindow &w, const PortZero &b) {
+        const int now = w.board()->config().outputs[0].rules[b.used].smartFunction;
         onNextDialog<QDialog>([now](QDialog *dialog) {
             dialog->findChild<QRadioButton *>(now == 2 ? "radioButton_smart_3" : "radioButton_smart_2")->setChecked(true);
             dialog->findChild<QPushButton *>("pushButton_ok")->click();
         });
         child<QPushButton>(w, channelChild("pushButton_channel_%1_smart", b.used))->click();
     }) << true;
-    QTest::newRow("speed") << UserEdit([](MainWindow &w, const Board &) {
+    QTest::newRow("speed") << UserEdit([](MainWindow &w, const PortZero &) {
         auto *speed = child<QComboBox>(w, "comboBox_output_port_9");
         speed->setCurrentText(speed->currentText() == "57600" ? "2400" : "57600");
     }) << true;
-    QTest::newRow("rename") << UserEdit([](MainWindow &w, const Board &) {
+    QTest::newRow("rename") << UserEdit([](MainWindow &w, const PortZero &) {
         QTest::mousePress(child<QPushButton>(w, "pushButton_output_port_10"), Qt::RightButton);
         auto *editor = w.findChild<PortNameEdit *>();
         editor->setText("UNDONE");
@@ -158,13 +161,13 @@ void tst_Undo::undoAndRedo()
     QVERIFY(connectedAndActive(rig));
     MainWindow &window = rig.window;
     SimRouter &sim = rig.sim;
-    const Board board = survey(window);
+    const PortZero board = survey(window);
     QVERIFY(board.used >= 0 && board.empty >= 0 && board.freeInput >= 0);
 
-    const RouterConfig before = window.configuration();
+    const RouterConfig before = window.board()->config();
     QCOMPARE(sim.configuration(), before);
     edit(window, board);
-    const RouterConfig after = window.configuration();
+    const RouterConfig after = window.board()->config();
     QVERIFY(after != before);
     const RouterConfig routerAfter = acting(sent ? after : before);
     QTRY_COMPARE_WITH_TIMEOUT(acting(sim.configuration()), routerAfter, 3000);
@@ -173,11 +176,11 @@ void tst_Undo::undoAndRedo()
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(window.configuration(), before);
+    QCOMPARE(window.board()->config(), before);
     QTRY_COMPARE_WITH_TIMEOUT(acting(sim.configuration()), acting(before), 3000);
 
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(window.configuration(), after);
+    QCOMPARE(window.board()->config(), after);
     QTRY_COMPARE_WITH_TIMEOUT(acting(sim.configuration()), routerAfter, 3000);
 }
 
@@ -191,7 +194,7 @@ void tst_Undo::unstoredMarker()
     ModalBoxes &boxes = rig.boxes;
     const QString title("Norvane - KL-9 v4.0");
     QCOMPARE(window.windowTitle(), title);
-    const Board board = survey(window);
+    const PortZero board = survey(window);
 
     auto *note = child<QLabel>(window, "label_not_stored");
     QVERIFY(note->isHidden());
@@ -230,7 +233,7 @@ void tst_Undo::unstoredMarker()
     child<QPushButton>(window, "pushButton_connect")->click();
     QCOMPARE(boxes.seen.last().informativeText,
              QString("1 output port differs from the rules stored in the router; the changes will be lost."));
-    QTRY_VERIFY(!window.isConnected());
+    QTRY_VERIFY(!window.session()->isConnected());
     QCOMPARE(window.windowTitle(), title);
 }
 
