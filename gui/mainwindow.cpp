@@ -44,11 +44,9 @@ using Scaling::scaled;
 
 namespace {
 
-const int designWidth = 853;
-const int designHeight = 627;
 const int toolBarDesignHeight = 47;
-// Height of the status bar in the window's design, below the board.
-const int statusBarDesignHeight = 22;
+// The window's design height above the status bar.
+const int formDesignHeight = toolBarDesignHeight + Board::DesignHeight;
 // The collapsed monitor's strip.
 const int stripDesignHeight = 30;
 // The monitor gives up lines down to these, and never shows more than it holds.
@@ -190,11 +188,11 @@ void MainWindow::scaleToScreen()
         ->setIconSize(m_toolBar->findChild<QPushButton *>(QStringLiteral("pushButton_Service"))->minimumSize());
     m_board->addLoadMarks(f);
 
-    const int width = scaled(designWidth, f);
+    const int width = scaled(Board::DesignWidth, f);
     setFixedWidth(width);
     m_startWidth = width;
     m_toolBarRow->setFixedSize(width, scaled(toolBarDesignHeight, f));
-    const int boardHeight = scaled(designHeight - statusBarDesignHeight - toolBarDesignHeight, f);
+    const int boardHeight = scaled(Board::DesignHeight, f);
     m_boardWidget->setFixedSize(width, boardHeight);
     m_boardArea->setMaximumHeight(boardHeight);
     m_boardArea->setMinimumHeight(0);
@@ -210,8 +208,8 @@ void MainWindow::scaleToScreen()
     m_fewestLinesHeight = qMin(statusHeight, m_status->heightForLines(fewestMonitorLines));
     m_mostLinesHeight = qMax(statusHeight, m_status->heightForLines(mostMonitorLines));
     setMinimumHeight(scaled(toolBarDesignHeight, f) + m_fewestLinesHeight);
-    m_tallPreset = scaled(designHeight - statusBarDesignHeight, f) + statusHeight;
-    m_shortPreset = scaled(designHeight - statusBarDesignHeight, f) + scaled(stripDesignHeight, f);
+    m_tallPreset = scaled(formDesignHeight, f) + statusHeight;
+    m_shortPreset = scaled(formDesignHeight, f) + scaled(stripDesignHeight, f);
     setMaximumHeight(2 * m_tallPreset);
     m_wantedHeight = m_tallPreset;
 

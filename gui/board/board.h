@@ -32,7 +32,7 @@ class Board : public QObject
 public:
     // The board's design size at 96 dots per inch, below the tool bar row.
     static constexpr int DesignWidth = 853;
-    static constexpr int DesignHeight = 551;
+    static constexpr int DesignHeight = 558;
 
     // Where an input port's label stands for the current output port: its
     // placement code, the set and the channel or port number.
