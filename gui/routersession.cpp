@@ -136,9 +136,12 @@ void RouterSession::requestDownload()
 void RouterSession::finishDownload()
 {
     m_downloadTimer.stop();
-    if (m_downloadAttempt == 0 || !m_link)
+    if (!m_link)
         return;
-    if (!m_tally.isComplete()) {
+    // A download the router sends unasked while connected counts only whole.
+    if (m_downloadAttempt == 0 && (!m_connected || !m_tally.isComplete()))
+        return;
+    if (m_downloadAttempt > 0 && !m_tally.isComplete()) {
         if (m_downloadAttempt < DownloadAttempts) {
             ++m_downloadAttempt;
             requestDownload();
@@ -154,6 +157,8 @@ void RouterSession::finishDownload()
         return;
     }
     m_downloadAttempt = 0;
+    // The next download starts its count afresh.
+    m_tally = DownloadTally();
     if (!m_identity.versionKnown)
         m_link->sendCommand(KR::line(KR::Sentence::Version));
     emit downloaded(m_download);

@@ -4,11 +4,13 @@
 // input routed to the spare 4800-baud output port 9, which it overloads.
 //
 //   kl9-screenshot [--survey | --load] [OUT.png] [SCALE]     e.g. kl9-screenshot board.png 1.5
-#include "widgets/dragframe.h"
+#include "dialogs/surveydialog.h"
 #include "gui/mainwindow.h"
+#include "gui/routersession.h"
+#include "gui/surveycontroller.h"
 #include "modalboxes.h"
 #include "sim/simrouter.h"
-#include "dialogs/surveydialog.h"
+#include "widgets/dragframe.h"
 #include "windowdriver.h"
 
 #include <QApplication>
@@ -39,7 +41,9 @@ int main(int argc, char *argv[])
 
     MainWindow window(nullptr, scale);
     window.show();
-    // The offscreen screen is small; show the window at its full height.
+    // The offscreen screen is small; show the window at its full height,
+    // once it has fitted itself to that screen.
+    QTest::qWait(50);
     window.resize(window.width(), window.tallPreset());
     ModalBoxes boxes;
     pressConnectTo(&window, sim);
@@ -48,7 +52,7 @@ int main(int argc, char *argv[])
     clock.start();
     while (boxes.seen.isEmpty() && clock.elapsed() < 10000)
         QTest::qWait(20);
-    if (boxes.seen.isEmpty() || !window.isConnected()) {
+    if (boxes.seen.isEmpty() || !window.session()->isConnected()) {
         std::fprintf(stderr, "the window did not connect and download\n");
         return 1;
     }
@@ -57,27 +61,28 @@ int main(int argc, char *argv[])
     QTest::qWait(2500);
     QWidget *shown = &window;
     if (survey || load) {
-        window.slotSurveyInputs();
-        SurveyDialog *dialog = window.surveyDialog();
+        window.survey()->openDialog();
+        SurveyDialog *dialog = window.survey()->dialog();
         dialog->setMsPerPort(1000);
         namedChild<QPushButton>(dialog, QStringLiteral("pushButton_survey_start"))->click();
         auto *start = namedChild<QPushButton>(dialog, QStringLiteral("pushButton_survey_start"));
         clock.restart();
-        while (!(window.lastSurveyResult() && start->isEnabled()) && clock.elapsed() < 30000)
+        while (!(window.survey()->lastResult() && start->isEnabled()) && clock.elapsed() < 30000)
             QTest::qWait(50);
-        if (!window.lastSurveyResult()) {
+        if (!window.survey()->lastResult()) {
             std::fprintf(stderr, "the survey did not finish\n");
             return 1;
         }
         shown = dialog;
     }
     if (load) {
-        window.surveyDialog()->close();
+        window.survey()->dialog()->close();
         namedChild<QPushButton>(&window, QStringLiteral("pushButton_output_port_9"))->click();
         auto *target = namedChild<DragFrame>(&window, QStringLiteral("frame_channel_0_main"));
-        window.slotPressEvent(namedChild<DragFrame>(&window, QStringLiteral("frame_input_port_4")));
-        window.slotEnterEvent(target);
-        window.slotDropEvent(target);
+        auto *source = namedChild<DragFrame>(&window, QStringLiteral("frame_input_port_4"));
+        emit source->signalPressEvent(source);
+        emit target->signalEnterEvent(target);
+        emit target->signalDropEvent(target);
         QTest::qWait(1500);
         shown = &window;
     }

@@ -3,6 +3,7 @@
 // teardown.
 #include "linktiming.h"
 #include "gui/mainwindow.h"
+#include "gui/routersession.h"
 #include "modalboxes.h"
 #include "protocol/nmeaserialport.h"
 #include "protocol/portlist.h"
@@ -98,7 +99,7 @@ void tst_Connection::pressConnect()
 // The engine Connect has just opened runs on short periods from now on.
 void tst_Connection::shortenLinkPeriods()
 {
-    NmeaSerialPort *link = m_window->linkEngine();
+    NmeaSerialPort *link = m_window->session()->link();
     QVERIFY(link);
     link->setTiming(shortLinkTiming());
 }
@@ -107,24 +108,24 @@ bool tst_Connection::waitConnected(int ms)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!m_window->isConnected() && clock.elapsed() < ms)
+    while (!m_window->session()->isConnected() && clock.elapsed() < ms)
         QTest::qWait(10);
-    return m_window->isConnected();
+    return m_window->session()->isConnected();
 }
 
 bool tst_Connection::waitIdle(int ms)
 {
     QElapsedTimer clock;
     clock.start();
-    while ((m_window->linkEngine() || m_window->isConnected()) && clock.elapsed() < ms)
+    while ((m_window->session()->link() || m_window->session()->isConnected()) && clock.elapsed() < ms)
         QTest::qWait(10);
-    return !m_window->linkEngine() && !m_window->isConnected();
+    return !m_window->session()->link() && !m_window->session()->isConnected();
 }
 
 void tst_Connection::verifyIdle()
 {
-    QVERIFY(!m_window->isConnected());
-    QVERIFY(!m_window->linkEngine());
+    QVERIFY(!m_window->session()->isConnected());
+    QVERIFY(!m_window->session()->link());
     QVERIFY(child<QComboBox>("comboBox_connect_port")->isEnabled());
     QVERIFY(child<QPushButton>("pushButton_rescan_ports")->isEnabled());
     QVERIFY(child<QPushButton>("pushButton_connect")->isEnabled());
@@ -141,7 +142,7 @@ void tst_Connection::verifyIdle()
 
 void tst_Connection::verifyConnected()
 {
-    QVERIFY(m_window->isConnected());
+    QVERIFY(m_window->session()->isConnected());
     QVERIFY(!child<QComboBox>("comboBox_connect_port")->isEnabled());
     QVERIFY(!child<QPushButton>("pushButton_rescan_ports")->isEnabled());
     QVERIFY(child<QPushButton>("pushButton_connect")->isEnabled());
@@ -304,7 +305,7 @@ void tst_Connection::failures()
     // The window can try again at once.
     sim->setBusy(false);
     pressConnect();
-    QVERIFY(m_window->linkEngine());
+    QVERIFY(m_window->session()->link());
 }
 
 void tst_Connection::openErrorGivesReason()
@@ -438,7 +439,7 @@ void tst_Connection::keepAliveTimeoutAndUnplug()
     shortenLinkPeriods();
     QVERIFY(waitConnected());
     QCOMPARE(child<QLabel>("label_kr40_port")->text(), QString("Port:7"));
-    m_window->slotCRSError();
+    emit m_window->session()->link()->signalCommandCRSError();
     QVERIFY(child<QLabel>("labelCrsErrorsCount")->isVisible());
 
     if (unplug)
@@ -462,27 +463,29 @@ void tst_Connection::keepAliveTimeoutAndUnplug()
 
 void tst_Connection::identityLabels()
 {
-    // A version that arrives while not connected is kept but not shown.
-    m_window->slotKRVersion(4, 1);
-    QVERIFY(child<QLabel>("label_firmware_version")->text().isEmpty());
-
     SimRouter::Options options;
     options.speed = 4800;
     SimRouter *sim = startSim(options);
     ModalBoxes boxes;
     child<QPushButton>("pushButton_rescan_ports")->click();
     child<QComboBox>("comboBox_connect_port")->setCurrentText(sim->linkName());
-    m_window->slotKRMode("NORM");
     pressConnect();
+    // A version that arrives before the handshake is done is kept but not shown.
+    NmeaSerialPort *link = m_window->session()->link();
+    QVERIFY(link);
+    QVERIFY(!m_window->session()->isConnected());
+    emit link->signalKRVersion(4, 1);
+    QVERIFY(child<QLabel>("label_firmware_version")->text().isEmpty());
+    emit link->signalKRMode("NORM");
     QVERIFY(waitConnected());
     QCOMPARE(child<QLabel>("label_firmware_version")->text(), QString("fw: v.4.1"));
     QCOMPARE(child<QLabel>("label_firmware_mode")->text(), QString("mode: NORM"));
 
-    m_window->slotKRVersion(10, 12);
+    emit link->signalKRVersion(10, 12);
     QCOMPARE(child<QLabel>("label_firmware_version")->text(), QString("fw: v.10.12"));
-    m_window->slotKRErrorsCode(163, 5);
+    emit link->signalKRErrorsCode(163, 5);
     QCOMPARE(child<QLabel>("label_kr40_errors")->text(), QString("s:00a3"));
-    m_window->slotKRErrorsCode(0x1BEEF, 0);
+    emit link->signalKRErrorsCode(0x1BEEF, 0);
     QCOMPARE(child<QLabel>("label_kr40_errors")->text(), QString("s:1beef"));
 
     // Every teardown forgets the version.

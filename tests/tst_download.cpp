@@ -2,8 +2,11 @@
 // over a pseudo-terminal, the router's configuration lands in the model and
 // on the board, and the window says so.
 #include "faultrelay.h"
+#include "gui/board/board.h"
 #include "gui/mainwindow.h"
+#include "gui/routersession.h"
 #include "modalboxes.h"
+#include "model/configreceiver.h"
 #include "protocol/nmeaserialport.h"
 #include "sim/simrouter.h"
 #include "windowdriver.h"
@@ -43,8 +46,8 @@ void tst_Download::downloadFillsModelAndBoard()
     QCOMPARE(boxes.seen[0].title, QString("KL-9 Router"));
     QCOMPARE(boxes.seen[0].text, QString("NMEA Router KL-9 connected\n   Download rules complete"));
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Information);
-    QVERIFY(window.isConnected());
-    QCOMPARE(window.configuration(), sim.configuration());
+    QVERIFY(window.session()->isConnected());
+    QCOMPARE(window.board()->config(), sim.configuration());
 
     // The board shows it: names, speeds, the first channel of output port 0.
     const RouterConfig &config = sim.configuration();
@@ -58,7 +61,7 @@ void tst_Download::downloadFillsModelAndBoard()
     }
     const ChannelRule &first = config.outputs[0].rules[0];
     if (!first.isEmpty())
-        QCOMPARE(window.inputPlacement(first.mainInput), uchar(0x10));
+        QCOMPARE(window.board()->inputPlacement(first.mainInput), uchar(0x10));
 
     // The version was not known, so it was asked for once, and it is shown.
     QTRY_COMPARE(window.findChild<QLabel *>("label_firmware_version")->text(), QString("fw: v.4.1"));
@@ -66,13 +69,15 @@ void tst_Download::downloadFillsModelAndBoard()
     QCOMPARE(window.findChild<QLabel *>("label_firmware_mode")->text(), QString("mode: NORM"));
     QCOMPARE(window.findChild<QLabel *>("label_kr40_port")->text(), QString("Port:3"));
 
-    // A second download in the same connection does not ask again.
+    // A second download in the same connection does not ask again; the
+    // speeds the first one moved on the board go out after it.
+    waitUntilQuiet(sim);
     sim.clearReceived();
-    window.linkEngine()->sendCommand("$KRRLD\r\n");
+    window.session()->link()->sendCommand("$KRRLD\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 2, 5000);
     QTest::qWait(100);
     QCOMPARE(sim.receivedLines(), QStringList{"$KRRLD\r\n"});
-    QCOMPARE(window.configuration(), sim.configuration());
+    QCOMPARE(window.board()->config(), sim.configuration());
 }
 
 void tst_Download::holedDownload_data()
@@ -111,10 +116,10 @@ void tst_Download::holedDownload()
 
     MainWindow window(nullptr, 1.0);
     window.show();
-    window.slotKRNewPortName(false, 2, "BEFORE");
-    window.slotKRNewRule(0, 0, 0xF7, 0x00);
-    window.refreshBoard();
-    const RouterConfig before = window.configuration();
+    applyPortName(window.board()->config(), false, 2, "BEFORE");
+    applyRule(window.board()->config(), 0, 0, 0xF7, 0x00);
+    window.board()->refresh();
+    const RouterConfig before = window.board()->config();
     ModalBoxes boxes;
     pressConnectTo(&window, relay.linkName());
 
@@ -123,8 +128,8 @@ void tst_Download::holedDownload()
     if (missing.isEmpty()) {
         QCOMPARE(boxes.seen[0].text, QString("NMEA Router KL-9 connected\n   Download rules complete"));
         QCOMPARE(sim.receivedLines().count("$KRRLD\r\n"), 2);
-        QVERIFY(window.isConnected());
-        QCOMPARE(window.configuration(), sim.configuration());
+        QVERIFY(window.session()->isConnected());
+        QCOMPARE(window.board()->config(), sim.configuration());
         QVERIFY(save->isEnabled());
         return;
     }
@@ -135,8 +140,8 @@ void tst_Download::holedDownload()
              qPrintable(boxes.seen[0].informativeText));
     QCOMPARE(sim.receivedLines().count("$KRRLD\r\n"), 3);
     QTRY_VERIFY(sim.receivedLines().contains("$KRDCN\r\n"));
-    QVERIFY(!window.isConnected());
-    QCOMPARE(window.configuration(), before);
+    QVERIFY(!window.session()->isConnected());
+    QCOMPARE(window.board()->config(), before);
     QCOMPARE(window.findChild<QComboBox *>("comboBox_output_port_0")->currentText(),
              QString::number(before.outputs[0].speed));
     QVERIFY(!save->isEnabled());

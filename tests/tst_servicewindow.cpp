@@ -2,6 +2,8 @@
 // the service dialog opened with Control held on the logo, the lock
 // indicator, the password, mode and firmware flows over the line.
 #include "dialogs/aistestdialog.h"
+#include "gui/routersession.h"
+#include "gui/servicecontroller.h"
 #include "service/enterpassworddialog.h"
 #include "service/modedialog.h"
 #include "service/servicedialog.h"
@@ -116,7 +118,7 @@ bool tst_ServiceWindow::runService(const std::function<void(ServiceDialog *)> &i
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        const QPointer<ServiceDialog> dialog = m_rig->window.serviceDialog();
+        const QPointer<ServiceDialog> dialog = m_rig->window.service()->serviceDialog();
         if (!dialog || !dialog->isVisible())
             return;
         poll.stop();
@@ -137,11 +139,11 @@ void tst_ServiceWindow::plainClickDoesNothing()
     // Not connected, then connected: a click without Control opens nothing.
     for (int attempt = 0; attempt < 2; ++attempt) {
         QTimer::singleShot(2000, &m_rig->window, [this] {
-            if (m_rig->window.serviceDialog())
-                m_rig->window.serviceDialog()->done(0);
+            if (m_rig->window.service()->serviceDialog())
+                m_rig->window.service()->serviceDialog()->done(0);
         });
         QTest::mouseClick(logo, Qt::LeftButton, Qt::NoModifier, logo->rect().center());
-        QVERIFY(!m_rig->window.serviceDialog());
+        QVERIFY(!m_rig->window.service()->serviceDialog());
         if (attempt == 0)
             QVERIFY(connectRouter());
     }
@@ -176,7 +178,7 @@ void tst_ServiceWindow::dialogPollsAndShowsChip()
     for (const QString &line : heard("$KRSTA,"))
         walk << line.section('*', 0, 0).section(',', 1);
     QCOMPARE(walk.mid(0, 12), (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}));
-    QVERIFY(!m_rig->window.serviceDialog());
+    QVERIFY(!m_rig->window.service()->serviceDialog());
 }
 
 // Red LOCK asks for the unlock password; blue UNLOCK logs out.
@@ -238,13 +240,13 @@ void tst_ServiceWindow::firmwareUpdate()
 
     QTRY_VERIFY_WITH_TIMEOUT(m_rig->sim.hasRebooted(), 5000);
     QCOMPARE(m_rig->sim.firmwareImage(), firmwareImage(100));
-    QTRY_VERIFY(!m_rig->window.isConnected());
+    QTRY_VERIFY(!m_rig->window.session()->isConnected());
     QCOMPARE(m_rig->boxes.lastText(), QStringLiteral("The firmware has been successfully loaded, the router will reboot. "
                                                    "Please reconnect to the router."));
     QCOMPARE(heard("$KRFWP,").size(), 4);
     QCOMPARE(heard("$KRFWF").size(), 1);
     QCOMPARE(heard("$KRFWW").size(), 1);
-    QVERIFY(!m_rig->window.firmwareProgressDialog());
+    QVERIFY(!m_rig->window.service()->firmwareProgressDialog());
 
     // The router comes back with the new firmware.
     m_rig->boxes.setAnswer(QMessageBox::Ok);
@@ -287,14 +289,14 @@ void tst_ServiceWindow::firmwareFaults()
     QVERIFY(runService([&](ServiceDialog *dialog) { dialog->loadFirmwareFile(path); }));
     QTRY_COMPARE_WITH_TIMEOUT(m_rig->boxes.lastText(), message, 8000);
     QCOMPARE(m_rig->boxes.seen.last().icon, QMessageBox::Critical);
-    QVERIFY(!m_rig->window.firmwareProgressDialog());
-    QCOMPARE(m_rig->window.firmwarePacketNumber(), 0);
+    QVERIFY(!m_rig->window.service()->firmwareProgressDialog());
+    QCOMPARE(m_rig->window.service()->firmwarePacketNumber(), 0);
     // The transfer is over: nothing more goes out, and the link stays up.
     const int packets = heard("$KRFWP,").size();
     QTest::qWait(200);
     QCOMPARE(heard("$KRFWP,").size(), packets);
     QCOMPARE(heard("$KRFWF").size(), 0);
-    QVERIFY(m_rig->window.isConnected());
+    QVERIFY(m_rig->window.session()->isConnected());
 }
 
 void tst_ServiceWindow::firmwareCancel()
@@ -310,14 +312,14 @@ void tst_ServiceWindow::firmwareCancel()
     m_rig->boxes.setAnswer(QMessageBox::Yes);
     QVERIFY(runService([&](ServiceDialog *dialog) { dialog->loadFirmwareFile(path); }));
     QTRY_COMPARE(heard("$KRFWP,").size(), 3);
-    QProgressDialog *progress = m_rig->window.firmwareProgressDialog();
+    QProgressDialog *progress = m_rig->window.service()->firmwareProgressDialog();
     QVERIFY(progress && progress->isVisible());
     QCOMPARE(progress->value(), 1);
     progress->findChild<QPushButton *>()->click();
-    QVERIFY(!m_rig->window.firmwareProgressDialog());
+    QVERIFY(!m_rig->window.service()->firmwareProgressDialog());
     QTest::qWait(200);
     QCOMPARE(heard("$KRFWP,").size(), 3);
-    QCOMPARE(m_rig->window.firmwarePacketNumber(), 0);
+    QCOMPARE(m_rig->window.service()->firmwarePacketNumber(), 0);
 }
 
 // A pulled adapter while the dialog is open: the dialog goes, then the warning.
@@ -326,10 +328,10 @@ void tst_ServiceWindow::connectionLostWhileOpen()
     QVERIFY(connectRouter());
     QVERIFY(runService([&](ServiceDialog *) {
         m_rig->sim.stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_rig->window.serviceDialog(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_rig->window.service()->serviceDialog(), 5000);
     }));
     QTRY_COMPARE(m_rig->boxes.lastText(), QStringLiteral("Connection timeout"));
-    QVERIFY(!m_rig->window.isConnected());
+    QVERIFY(!m_rig->window.session()->isConnected());
 }
 
 // AIS Test closes the service dialog and runs the test between the
@@ -342,7 +344,7 @@ void tst_ServiceWindow::aisTest()
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        const QPointer<AisTestDialog> dialog = m_rig->window.aisTestDialog();
+        const QPointer<AisTestDialog> dialog = m_rig->window.service()->aisTestDialog();
         if (!dialog || !dialog->isVisible())
             return;
         poll.stop();
@@ -358,7 +360,7 @@ void tst_ServiceWindow::aisTest()
     }));
     QVERIFY(switchedOn);
     QVERIFY(rowsShown);
-    QVERIFY(!m_rig->window.aisTestDialog());
+    QVERIFY(!m_rig->window.service()->aisTestDialog());
     QTRY_VERIFY(!m_rig->sim.isAisTestOn());
     QCOMPARE(heard("$KRATM").size(), 2);
 }

@@ -2,9 +2,12 @@
 // gone or a position off every screen leaves the window as without them.
 // The file dialogs start in the kept folders, asked through the chooser's
 // seam: no test opens a modal file dialog.
-#include "widgets/filechooser.h"
+#include "gui/board/rulestransfer.h"
+#include "gui/connectionbar.h"
 #include "gui/mainwindow.h"
+#include "model/toolsettings.h"
 #include "protocol/portlist.h"
+#include "widgets/filechooser.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +24,7 @@ class tst_SettingsWindow : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void appliedAndGathered_data();
     void appliedAndGathered();
     void goneAndOffScreen();
     void dialogsStartInKeptFolders();
@@ -48,18 +52,30 @@ void tst_SettingsWindow::cleanup()
     FileChooser::setAnswer({});
 }
 
+void tst_SettingsWindow::appliedAndGathered_data()
+{
+    QTest::addColumn<bool>("shortPreset");
+    QTest::newRow("collapsed") << true;
+    QTest::newRow("expanded") << false;
+}
+
 void tst_SettingsWindow::appliedAndGathered()
 {
+    QFETCH(bool, shortPreset);
     ToolSettings kept;
     kept.port = m_link;
-    kept.shortPreset = true;
+    kept.shortPreset = shortPreset;
     kept.position = QPoint(30, 40);
+    kept.height = 520; // the expanded window's, within the offscreen screen's 600
     kept.rulesFolder = m_dir.filePath(QStringLiteral("rules"));
     kept.firmwareFolder = m_dir.filePath(QStringLiteral("firmware"));
     MainWindow window(nullptr, 1.0);
     window.applySettings(kept);
-    QCOMPARE(window.selectedPort(), m_link);
-    QCOMPARE(window.maximumHeight(), window.shortPreset()); // collapsed
+    QCOMPARE(window.connectionBar()->selectedPort(), m_link);
+    if (shortPreset)
+        QCOMPARE(window.maximumHeight(), window.shortPreset()); // collapsed
+    else
+        QCOMPARE(window.height(), *kept.height);
     QCOMPARE(window.settings(), kept);
 }
 
@@ -67,13 +83,13 @@ void tst_SettingsWindow::goneAndOffScreen()
 {
     MainWindow window(nullptr, 1.0);
     const QPoint placed = window.pos();
-    const QString first = window.selectedPort();
+    const QString first = window.connectionBar()->selectedPort();
     const int height = window.height();
     ToolSettings kept;
     kept.port = QStringLiteral("a port unplugged since");
     kept.position = QPoint(-40000, -40000);
     window.applySettings(kept);
-    QCOMPARE(window.selectedPort(), first);
+    QCOMPARE(window.connectionBar()->selectedPort(), first);
     QCOMPARE(window.pos(), placed);
     QCOMPARE(window.height(), height);
     QVERIFY(!window.settings().shortPreset);
@@ -95,13 +111,13 @@ void tst_SettingsWindow::dialogsStartInKeptFolders()
     {
         MainWindow window(nullptr, 1.0);
         window.applySettings(kept);
-        window.slotLoadFromFile(); // cancelled
+        window.rulesTransfer()->chooseFileToLoad(); // cancelled
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0].title, QStringLiteral("Load rules"));
         QCOMPARE(asked[0].start, kept.rulesFolder);
         QVERIFY(!asked[0].save);
         answer = m_dir.filePath(QStringLiteral("elsewhere/ship.krr"));
-        window.slotSaveToFile();
+        window.rulesTransfer()->chooseFileToSave();
         QCOMPARE(asked.size(), 2);
         QVERIFY(asked[1].save);
         QCOMPARE(asked[1].start, kept.rulesFolder);
@@ -114,7 +130,7 @@ void tst_SettingsWindow::dialogsStartInKeptFolders()
     MainWindow restarted(nullptr, 1.0);
     restarted.applySettings(kept);
     answer.clear();
-    restarted.slotLoadFromFile();
+    restarted.rulesTransfer()->chooseFileToLoad();
     QCOMPARE(asked.last().start, m_dir.filePath(QStringLiteral("elsewhere")));
     FileChooser::ask(nullptr, {FileChooser::Kind::Firmware, false, QString(), QString(), QString()});
     QCOMPARE(asked.last().start, m_dir.filePath(QStringLiteral("firmware")));

@@ -194,8 +194,8 @@ void tst_StatusArea::collapseAndExpand_data()
 }
 
 // Collapsing gives the short preset with the whole board in view, from the
-// tall preset and from a window a small screen cut lower; expanding gives
-// back the window it had.
+// tall preset and from a window a small screen cut lower, where the monitor
+// gave up the lines the window lacks; expanding gives back the window it had.
 void tst_StatusArea::collapseAndExpand()
 {
     QFETCH(int, tall);
@@ -211,6 +211,8 @@ void tst_StatusArea::collapseAndExpand()
     QTRY_COMPARE(m_window->height(), start);
     const QPoint corner = m_window->pos();
     auto *status = child<QWidget>("statusWidget");
+    const int expanded = statusHeight - lower;
+    QTRY_COMPARE(status->height(), expanded);
 
     child<QPushButton>("pushButton_view_small")->click();
     QTRY_COMPARE(m_window->height(), shortHeight);
@@ -222,9 +224,11 @@ void tst_StatusArea::collapseAndExpand()
     child<QPushButton>("pushButton_view_big")->click();
     QTRY_COMPARE(m_window->height(), start);
     QCOMPARE(m_window->pos(), corner);
-    QCOMPARE(status->height(), statusHeight);
-    QCOMPARE(child<QStatusBar>("statusBar")->height(), statusHeight);
+    QCOMPARE(status->height(), expanded);
+    QCOMPARE(child<QStatusBar>("statusBar")->height(), expanded);
     QVERIFY(fullyVisible(child<QListWidget>("listWidget")));
+    for (QWidget *w : board(m_window.get()))
+        QTRY_VERIFY2(fullyVisible(w), qPrintable(w->objectName()));
 }
 
 QTEST_MAIN(tst_StatusArea)

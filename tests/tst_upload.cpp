@@ -1,11 +1,16 @@
 // The whole configuration to the router: the save in the router's memory
 // with its question, wait window and answers, and a rules file loaded while
 // connected; against the simulator over a pseudo-terminal.
-#include "model/builders.h"
 #include "faultrelay.h"
+#include "gui/board/board.h"
+#include "gui/board/rulestransfer.h"
 #include "gui/mainwindow.h"
+#include "gui/routersession.h"
 #include "modalboxes.h"
+#include "model/builders.h"
+#include "model/configreceiver.h"
 #include "model/rulesfile.h"
+#include "protocol/nmeaserialport.h"
 #include "sim/simrouter.h"
 #include "windowdriver.h"
 
@@ -86,7 +91,8 @@ void tst_Upload::saveInRouter()
     QFETCH(QString, result);
     connectWindow();
     m_sim->setSaveFails(routerFails);
-    m_window->slotKRNewPortName(true, 2, "Changed");
+    applyPortName(m_window->board()->config(), true, 2, "Changed");
+    m_window->board()->refresh();
     m_boxes->setAnswer(QMessageBox::StandardButton(answer));
     m_window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
     QCOMPARE(m_boxes->seen.size(), 2);
@@ -107,12 +113,12 @@ void tst_Upload::saveInRouter()
     QCOMPARE(m_boxes->seen[2].icon, routerFails ? QMessageBox::Critical : QMessageBox::Information);
     QTRY_VERIFY(!m_window->findChild<QDialog *>("WaitSaveDlg"));
 
-    const QStringList upload = buildUploadSentences(m_window->configuration());
+    const QStringList upload = buildUploadSentences(m_window->board()->config());
     QCOMPARE(upload.size(), 80);
     QCOMPARE(upload.count("$KRWBL\r\n"), 12);
     QCOMPARE(heard(), upload + QStringList{"$KRSVR\r\n"});
-    QCOMPARE(m_sim->configuration(), m_window->configuration());
-    QCOMPARE(m_sim->storedConfiguration() == m_window->configuration(), !routerFails);
+    QCOMPARE(m_sim->configuration(), m_window->board()->config());
+    QCOMPARE(m_sim->storedConfiguration() == m_window->board()->config(), !routerFails);
 }
 
 // A router that answers the store with busy ends the connection; the wait
@@ -136,7 +142,7 @@ void tst_Upload::busyAnswerEndsTheSave()
 void tst_Upload::lockedRouterRefusesSave()
 {
     connectWindow();
-    m_window->slotKRLockStatus(true, 0);
+    emit m_window->session()->link()->signalKRLockStatus(true, 0);
     m_window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
     QCOMPARE(m_boxes->seen.size(), 2);
     QCOMPARE(m_boxes->seen[1].icon, QMessageBox::Critical);
@@ -146,7 +152,7 @@ void tst_Upload::lockedRouterRefusesSave()
     QVERIFY(heard().isEmpty());
 
     // Unlocked for this connection: the save goes ahead.
-    m_window->slotKRLockStatus(true, 2);
+    emit m_window->session()->link()->signalKRLockStatus(true, 2);
     m_boxes->setAnswer(QMessageBox::Cancel);
     m_window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
     QCOMPARE(m_boxes->lastText(), QString("Are you sure you want save rules in Router?"));
@@ -155,7 +161,7 @@ void tst_Upload::lockedRouterRefusesSave()
 void tst_Upload::loadedFileGoesToTheRouter()
 {
     connectWindow();
-    RouterConfig file = m_window->configuration();
+    RouterConfig file = m_window->board()->config();
     for (OutputPort &port : file.outputs)
         port.speed = 9600;
     file.outputs[3].rules[0].mainInput = 9;
@@ -164,12 +170,12 @@ void tst_Upload::loadedFileGoesToTheRouter()
     const QString path = dir.filePath("ship.krr");
     QCOMPARE(saveRulesFile(path, file), RulesSaveResult::Saved);
 
-    m_window->loadRulesFrom(path);
+    m_window->rulesTransfer()->loadRulesFrom(path);
     QCOMPARE(m_boxes->lastText(), QString("Load rules complete"));
     QCOMPARE(m_boxes->seen.last().informativeText,
              QString("The rules are active in the router but not yet stored: Save Rules in Router keeps them."));
     QVERIFY(m_window->windowTitle().endsWith("*"));
-    QCOMPARE(m_window->configuration(), file);
+    QCOMPARE(m_window->board()->config(), file);
 
     // One speed command for every selector that changed, then the whole
     // upload, and no store command.
@@ -191,7 +197,7 @@ void tst_Upload::failedLoadChangesNothing()
     connectWindow();
     QTemporaryDir dir;
     const QString path = dir.filePath("cut.krr");
-    RouterConfig other = m_window->configuration();
+    RouterConfig other = m_window->board()->config();
     for (OutputPort &port : other.outputs)
         port.speed = 57600;
     QCOMPARE(saveRulesFile(path, other), RulesSaveResult::Saved);
@@ -200,10 +206,10 @@ void tst_Upload::failedLoadChangesNothing()
     QVERIFY(file.resize(500));
     file.close();
 
-    const RouterConfig before = m_window->configuration();
-    m_window->loadRulesFrom(path);
+    const RouterConfig before = m_window->board()->config();
+    m_window->rulesTransfer()->loadRulesFrom(path);
     QCOMPARE(m_boxes->lastText(), QString("Error load rules from %1").arg(path));
-    QCOMPARE(m_window->configuration(), before);
+    QCOMPARE(m_window->board()->config(), before);
     QCOMPARE(m_window->findChild<QComboBox *>("comboBox_output_port_0")->currentText(),
              QString::number(before.outputs[0].speed));
     QTest::qWait(300);
@@ -229,11 +235,12 @@ void tst_Upload::cutOffUpload()
     pressConnectTo(m_window, relay.linkName());
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes->seen.size(), 1, 8000);
     const RouterConfig stored = m_sim->storedConfiguration();
-    QCOMPARE(m_window->configuration(), stored);
+    QCOMPARE(m_window->board()->config(), stored);
 
     // Output port 0 goes out before the cut, port 8 after it.
-    m_window->slotKRNewRule(0, 0, 0xF3, 0x00);
-    m_window->slotKRNewRule(8, 0, 0xF4, 0x00);
+    applyRule(m_window->board()->config(), 0, 0, 0xF3, 0x00);
+    applyRule(m_window->board()->config(), 8, 0, 0xF4, 0x00);
+    m_window->board()->refresh();
     relay.inject(FaultRelay::Way::ToRouter, "^\\$KRHDC,5,", FaultRelay::Fault::Cut);
     m_window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes->seen.size(), 3, 8000);
@@ -242,7 +249,7 @@ void tst_Upload::cutOffUpload()
                  "The link was lost during an upload: the router may run part of the new rules until it is "
                  "disconnected or restarted. Connect again to restore its stored rules."),
              qPrintable(m_boxes->seen[2].informativeText));
-    QVERIFY(!m_window->isConnected());
+    QVERIFY(!m_window->session()->isConnected());
     const RouterConfig partial = m_sim->configuration();
     QCOMPARE(partial.outputs[0].rules[0].mainInput, uchar(3));
     QCOMPARE(partial.outputs[8].rules[0], stored.outputs[8].rules[0]);
@@ -260,13 +267,13 @@ void tst_Upload::cutOffUpload()
         // Disconnected and connected again: the router is back on its stored rules.
         QTRY_COMPARE_WITH_TIMEOUT(m_boxes->seen.size(), 6, 8000);
         QCOMPARE(m_boxes->lastText(), QString("NMEA Router KL-9 connected\n   Download rules complete"));
-        QVERIFY(m_window->isConnected());
+        QVERIFY(m_window->session()->isConnected());
         QCOMPARE(m_sim->configuration(), stored);
-        QCOMPARE(m_window->configuration(), stored);
+        QCOMPARE(m_window->board()->config(), stored);
         QVERIFY(!m_window->windowTitle().endsWith('*'));
     } else {
-        QVERIFY(m_window->isConnected());
-        QCOMPARE(m_window->configuration(), partial);
+        QVERIFY(m_window->session()->isConnected());
+        QCOMPARE(m_window->board()->config(), partial);
         QVERIFY(m_window->windowTitle().endsWith('*'));
     }
 }
