@@ -224,6 +224,7 @@ void MainWindow::scaleToScreen()
     const int placedWidth = qMin(width, available.width());
     setGeometry(available.x() + (available.width() - placedWidth) / 2,
                 available.y() + (available.height() + titleBar - height) / 2, placedWidth, height);
+    m_placedHeight = height;
 }
 
 int MainWindow::heightOnScreen() const
@@ -239,15 +240,17 @@ int MainWindow::heightOnScreen() const
 }
 
 // Once shown, the frame is known: the window takes the height it wants as
-// far as the screen holds it, and its frame stays on the screen.
+// far as the screen holds it, and its frame stays on the screen. A height
+// set since it was placed is the caller's, and only kept on the screen.
 void MainWindow::fitToScreen()
 {
     const QScreen *screen = windowHandle() ? windowHandle()->screen() : nullptr;
     if (!screen || !m_status->bigView())
         return;
-    const int height = qMin(m_wantedHeight, heightOnScreen());
-    if (height != this->height())
-        resize(width(), height);
+    const int wanted = height() == m_placedHeight ? m_wantedHeight : height();
+    const int fitted = qMin(wanted, heightOnScreen());
+    if (fitted != height())
+        resize(width(), fitted);
     const QRect available = screen->availableGeometry();
     const QRect frame = frameGeometry();
     if (frame.top() < available.top() || frame.bottom() > available.bottom())
@@ -356,7 +359,8 @@ void MainWindow::applySettings(const ToolSettings &settings)
     FileChooser::setFolder(FileChooser::Kind::Firmware, settings.firmwareFolder);
     if (settings.height) {
         m_wantedHeight = qBound(minimumHeight(), *settings.height, maximumHeight());
-        resize(width(), qMin(m_wantedHeight, heightOnScreen()));
+        m_placedHeight = qMin(m_wantedHeight, heightOnScreen());
+        resize(width(), m_placedHeight);
     }
     QList<QRect> screens;
     for (const QScreen *screen : QGuiApplication::screens())

@@ -113,6 +113,7 @@ private:
     QSize m_statusStartSize;
     QSize m_statusSizeBeforeSmall;
     int m_wantedHeight = 0;
+    int m_placedHeight = 0; // as placed before it was shown
     int m_heightBeforeSmall = 0; // 0 when not collapsed
     int m_collapsedHeight = 0;
     bool m_fitted = false;

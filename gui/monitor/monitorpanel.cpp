@@ -45,6 +45,11 @@ MonitorPanel::MonitorPanel(RouterSession *session, StatusArea *status, QObject *
         showChecksumErrors();
     });
     connect(session, &RouterSession::ending, this, &MonitorPanel::ending);
+    // Once not connected: the count shows nothing.
+    connect(session, &RouterSession::ended, this, [this] {
+        m_checksumErrors = 0;
+        showChecksumErrors();
+    });
 }
 
 void MonitorPanel::receive(const QString &text)
@@ -150,6 +155,4 @@ void MonitorPanel::ending()
     m_viewCode = ViewCode::nothing();
     emit viewCleared();
     m_status->receivePortLabel()->clear();
-    m_checksumErrors = 0;
-    showChecksumErrors();
 }
