@@ -7,6 +7,8 @@
 //   bench_monitor [--tools] [SECONDS]     (default 60, after 10 s of warm-up)
 #include "bench/benchsupport.h"
 #include "gui/mainwindow.h"
+#include "gui/monitor/monitortools.h"
+#include "gui/routersession.h"
 #include "modalboxes.h"
 #include "windowdriver.h"
 
@@ -41,15 +43,15 @@ int main(int argc, char *argv[])
     runUntil([boxes] { return !boxes->seen.isEmpty(); }, 10000);
     // The box answerer polls the windows; it must not count as the tool's work.
     delete boxes;
-    if (!window.isConnected()) {
+    if (!window.session()->isConnected()) {
         std::fprintf(stderr, "the tool did not connect\n");
         return 1;
     }
     namedChild<QPushButton>(&window, QStringLiteral("pushButton_channel_0"))->click();
     QTemporaryDir logDir;
     if (tools) {
-        window.recordTo(logDir.filePath(QStringLiteral("bench.log")));
-        window.slotShowStatistics();
+        window.monitorTools()->recordTo(logDir.filePath(QStringLiteral("bench.log")));
+        window.monitorTools()->showStatistics();
     }
 
     runFor(10000);
@@ -59,9 +61,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     const Usage usage = measureFor(seconds);
-    if (tools && (!window.trafficRecorder().isRecording() || !window.statisticsDialog())) {
+    if (tools && (!window.monitorTools()->recorder().isRecording() || !window.monitorTools()->statisticsDialog())) {
         std::fprintf(stderr, "the recording or the statistics window ended: %s\n",
-                     qPrintable(window.trafficRecorder().error()));
+                     qPrintable(window.monitorTools()->recorder().error()));
         return 1;
     }
 
@@ -70,7 +72,7 @@ int main(int argc, char *argv[])
                 tools ? " recording, with statistics," : "", 100.0 * usage.coreShare, usage.wallSeconds,
                 tools ? "1.5 %" : "2 %, aim 1 %", usage.residentGrowthKiB);
     if (tools)
-        std::printf("%llu lines recorded\n", static_cast<unsigned long long>(window.trafficRecorder().lines()));
+        std::printf("%llu lines recorded\n", static_cast<unsigned long long>(window.monitorTools()->recorder().lines()));
     sim.terminate();
     sim.waitForFinished(3000);
     return 0;

@@ -9,6 +9,7 @@
 //   bench_soak [SECONDS [PIXMAP-CACHE-KIB]]     (default 300, and Qt's 10240)
 #include "bench/benchsupport.h"
 #include "gui/mainwindow.h"
+#include "gui/routersession.h"
 #include "modalboxes.h"
 #include "windowdriver.h"
 
@@ -108,7 +109,7 @@ QString Soak::cycle(int number)
     int from = 0;
     note(QStringLiteral("cycle %1: connect").arg(number));
     pressConnectTo(&m_window, m_linkName);
-    const bool downloaded = runUntil([&] { return m_window.isConnected() && boxSince(from, QStringLiteral("Download rules complete")); }, 15000);
+    const bool downloaded = runUntil([&] { return m_window.session()->isConnected() && boxSince(from, QStringLiteral("Download rules complete")); }, 15000);
     noteBoxes(from);
     if (!downloaded)
         return QStringLiteral("no connection and download");
@@ -145,7 +146,7 @@ QString Soak::cycle(int number)
     if (number % pullEvery == pullEvery - 1) {
         note(QStringLiteral("pull the device: the simulator ended"));
         stopSim();
-        const bool gone = runUntil([&] { return !m_window.isConnected() && boxSince(from, QStringLiteral("disappeared")); }, 10000);
+        const bool gone = runUntil([&] { return !m_window.session()->isConnected() && boxSince(from, QStringLiteral("disappeared")); }, 10000);
         noteBoxes(from);
         if (!gone)
             return QStringLiteral("the pulled device went unnoticed");
@@ -155,7 +156,7 @@ QString Soak::cycle(int number)
     } else {
         note(QStringLiteral("disconnect"));
         child<QPushButton>("pushButton_connect")->click();
-        const bool idle = runUntil([&] { return !m_window.isConnected(); }, 5000);
+        const bool idle = runUntil([&] { return !m_window.session()->isConnected(); }, 5000);
         noteBoxes(from);
         if (!idle)
             return QStringLiteral("no disconnect");
@@ -165,9 +166,9 @@ QString Soak::cycle(int number)
 
 void Soak::recover()
 {
-    if (m_window.isConnected()) {
+    if (m_window.session()->isConnected()) {
         child<QPushButton>("pushButton_connect")->click();
-        runUntil([&] { return !m_window.isConnected(); }, 5000);
+        runUntil([&] { return !m_window.session()->isConnected(); }, 5000);
     }
     if (m_sim.state() != QProcess::Running) {
         startSim();

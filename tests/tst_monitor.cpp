@@ -3,7 +3,11 @@
 // batching, pause, the 100-line list, the checksum error count, the flash
 // bank marker, collapsing the monitor and the speed column.
 #include "protocol/checksum.h"
+#include "protocol/nmeaserialport.h"
+#include "gui/board/board.h"
 #include "gui/mainwindow.h"
+#include "gui/monitor/monitorpanel.h"
+#include "gui/routersession.h"
 #include "modalboxes.h"
 #include "widgets/palette.h"
 #include "sim/simrouter.h"
@@ -38,6 +42,8 @@ private slots:
 
 private:
     QStringList shown() const;
+    // What the router sends, as the link engine reports it.
+    NmeaSerialPort *link() const { return m_window->session()->link(); }
     template<typename W>
     W *child(const QString &name) const { return namedChild<W>(m_window, name); }
 
@@ -82,24 +88,24 @@ void tst_Monitor::viewCaptions()
     QFETCH(uchar, code);
     QFETCH(QString, caption);
     // A paused monitor resumes with a new view.
-    m_window->slotKRPortView(0x10);
+    emit link()->signalKRPortView(0x10);
     child<QPushButton>("pushButton_play")->click();
-    QVERIFY(!m_window->isPlaying());
+    QVERIFY(!m_window->monitor()->isPlaying());
 
-    m_window->slotKRPortView(code);
-    QCOMPARE(m_window->isPlaying(), code != 0xFF ? true : false);
+    emit link()->signalKRPortView(code);
+    QCOMPARE(m_window->monitor()->isPlaying(), code != 0xFF ? true : false);
     QCOMPARE(child<QLabel>("label_receive_port")->text(), caption);
     if (code != 0xFF)
         QCOMPARE(shown().last(), QString("---- %1 ----").arg(caption));
-    QCOMPARE(m_window->viewedCode(), code);
+    QCOMPARE(m_window->monitor()->viewCode().byte(), code);
 }
 
 void tst_Monitor::linesWithoutLineEnds()
 {
-    m_window->slotKRPortView(0x20);
-    m_window->slotNMEAReceive("$HEHDT,274.1,T*2B\r\n");
-    m_window->slotNMEAReceive("$SDDBT,10.2,f,3.1,M,1.7,F*3B\r\r\n\n\r");
-    m_window->slotNMEAReceive(QString::fromUtf8("$GPTXT,\xef\xbf\xbd\x01\x7f odd bytes\r\n"));
+    emit link()->signalKRPortView(0x20);
+    emit link()->signalNMEA_receive("$HEHDT,274.1,T*2B\r\n");
+    emit link()->signalNMEA_receive("$SDDBT,10.2,f,3.1,M,1.7,F*3B\r\r\n\n\r");
+    emit link()->signalNMEA_receive(QString::fromUtf8("$GPTXT,\xef\xbf\xbd\x01\x7f odd bytes\r\n"));
     const QStringList lines = shown();
     QCOMPARE(lines.mid(lines.size() - 3),
              (QStringList{"$HEHDT,274.1,T*2B", "$SDDBT,10.2,f,3.1,M,1.7,F*3B",
@@ -108,34 +114,34 @@ void tst_Monitor::linesWithoutLineEnds()
 
 void tst_Monitor::nothingViewedDropsLines()
 {
-    QVERIFY(m_window->isPlaying());
-    m_window->slotNMEAReceive("$HEHDT,274.1,T*2B\r\n");
+    QVERIFY(m_window->monitor()->isPlaying());
+    emit link()->signalNMEA_receive("$HEHDT,274.1,T*2B\r\n");
     QVERIFY(shown().isEmpty());
-    m_window->slotKRPortView(0x11);
-    m_window->slotKRPortView(0xFF);
-    m_window->slotNMEAReceive("$HEHDT,274.1,T*2B\r\n");
+    emit link()->signalKRPortView(0x11);
+    emit link()->signalKRPortView(0xFF);
+    emit link()->signalNMEA_receive("$HEHDT,274.1,T*2B\r\n");
     QCOMPARE(shown(), (QStringList{"---- OUTPUT PORT 1 - CHANNEL 1 ----", "----  ----"}));
 }
 
 void tst_Monitor::pauseDiscards()
 {
-    m_window->slotKRPortView(0xF0);
-    m_window->slotNMEAReceive("$GPGLL,1*00\r\n");
+    emit link()->signalKRPortView(0xF0);
+    emit link()->signalNMEA_receive("$GPGLL,1*00\r\n");
     QCOMPARE(shown().size(), 2);
-    m_window->slotNMEAReceive("$GPGLL,2*00\r\n");
+    emit link()->signalNMEA_receive("$GPGLL,2*00\r\n");
     child<QPushButton>("pushButton_play")->click();
-    m_window->slotNMEAReceive("$GPGLL,3*00\r\n");
+    emit link()->signalNMEA_receive("$GPGLL,3*00\r\n");
     child<QPushButton>("pushButton_play")->click();
-    m_window->slotNMEAReceive("$GPGLL,4*00\r\n");
+    emit link()->signalNMEA_receive("$GPGLL,4*00\r\n");
     QCOMPARE(shown().mid(1), (QStringList{"$GPGLL,1*00", "$GPGLL,4*00"}));
 }
 
 void tst_Monitor::hundredNewestLines()
 {
-    m_window->slotKRPortView(0xF1);
+    emit link()->signalKRPortView(0xF1);
     shown();
     for (int i = 0; i < 150; ++i)
-        m_window->slotNMEAReceive(QString("$GPZDA,%1*00\r\n").arg(i));
+        emit link()->signalNMEA_receive(QString("$GPZDA,%1*00\r\n").arg(i));
     const QStringList lines = shown();
     QCOMPARE(lines.size(), 100);
     QCOMPARE(lines.first(), QString("$GPZDA,50*00"));
@@ -145,7 +151,7 @@ void tst_Monitor::hundredNewestLines()
 
     // A burst of ten between two ticks is shown whole at the next one.
     for (int i = 0; i < 10; ++i)
-        m_window->slotNMEAReceive(QString("$GPZDA,burst%1*00\r\n").arg(i));
+        emit link()->signalNMEA_receive(QString("$GPZDA,burst%1*00\r\n").arg(i));
     QCOMPARE(shown().mid(90).first(), QString("$GPZDA,burst0*00"));
 }
 
@@ -153,25 +159,25 @@ void tst_Monitor::hundredNewestLines()
 // the hundred lines the monitor shows.
 void tst_Monitor::floodStaysBounded()
 {
-    m_window->slotKRPortView(0xF3);
+    emit link()->signalKRPortView(0xF3);
     auto *list = child<QListWidget>("listWidget");
     const QString line = QStringLiteral("$GPGLL,5300.97914,N,00259.98174,E,125926,A*28\r\n");
     child<QPushButton>("pushButton_play")->click();
-    QVERIFY(!m_window->isPlaying());
+    QVERIFY(!m_window->monitor()->isPlaying());
     for (int i = 0; i < 100000; ++i) {
-        m_window->slotNMEAReceive(line);
+        emit link()->signalNMEA_receive(line);
         if (i % 1000 == 0)
-            m_window->slotStringTimer();
+            m_window->monitor()->showPending();
     }
-    QCOMPARE(m_window->pendingMonitorLines(), 0);
+    QCOMPARE(m_window->monitor()->pendingLines(), 0);
     QVERIFY(list->count() <= 100);
 
     child<QPushButton>("pushButton_play")->click();
     for (int i = 0; i < 100000; ++i)
-        m_window->slotNMEAReceive(line);
-    QCOMPARE(m_window->pendingMonitorLines(), 100);
+        emit link()->signalNMEA_receive(line);
+    QCOMPARE(m_window->monitor()->pendingLines(), 100);
     QCOMPARE(int(shown().size()), 100);
-    QCOMPARE(m_window->pendingMonitorLines(), 0);
+    QCOMPARE(m_window->monitor()->pendingLines(), 0);
 }
 
 // However often the monitor pauses and plays, the button shows one of two
@@ -187,7 +193,7 @@ void tst_Monitor::playIconsMadeOnce()
     for (int i = 0; i < 3; ++i) {
         play->click();
         QCOMPARE(play->icon().cacheKey(), paused);
-        m_window->slotKRPortView(0x10);
+        emit link()->signalKRPortView(0x10);
         QCOMPARE(play->icon().cacheKey(), playing);
     }
 }
@@ -196,23 +202,23 @@ void tst_Monitor::checksumErrorCount()
 {
     auto *count = child<QLabel>("labelCrsErrorsCount");
     QVERIFY(count->isHidden());
-    m_window->slotCRSError();
+    emit link()->signalCommandCRSError();
     QVERIFY(!count->isHidden() && !child<QLabel>("labelCrsLabel")->isHidden());
     QCOMPARE(count->text(), QString("1"));
     QVERIFY(count->styleSheet().contains("red"));
     for (int i = 0; i < 100010; ++i)
-        m_window->slotCRSError();
+        emit link()->signalCommandCRSError();
     QCOMPARE(count->text(), QString("100000"));
 }
 
 void tst_Monitor::flashBank()
 {
     auto *marker = child<QLabel>("label_kr40_flash_page");
-    m_window->slotUsedFlashBank(1);
+    emit link()->signalKRUsedFlashBank(1);
     QCOMPARE(marker->text(), QString(">"));
-    m_window->slotUsedFlashBank(2);
+    emit link()->signalKRUsedFlashBank(2);
     QCOMPARE(marker->text(), QString(">"));
-    m_window->slotUsedFlashBank(0);
+    emit link()->signalKRUsedFlashBank(0);
     QCOMPARE(marker->text(), QString("<"));
 }
 
@@ -245,7 +251,7 @@ void tst_Monitor::speedColumn()
     child<QPushButton>("pushButton_view_speed")->click();
     QCOMPARE(m_window->width(), width + 50);
     QVERIFY(!speed9->isHidden());
-    QCOMPARE(speed9->text(), QString::number(m_window->configuration().outputs[9].speed));
+    QCOMPARE(speed9->text(), QString::number(m_window->board()->config().outputs[9].speed));
     child<QPushButton>("pushButton_view_speed")->click();
     QCOMPARE(m_window->width(), width);
     QVERIFY(speed9->isHidden());
@@ -255,10 +261,10 @@ void tst_Monitor::speedColumn()
 // and forwards it, and the monitor shows it under the channel's caption.
 void tst_Monitor::channelTrafficEndToEnd()
 {
-    const ChannelRule &channel0 = m_window->configuration().outputs[0].rules[0];
+    const ChannelRule &channel0 = m_window->board()->config().outputs[0].rules[0];
     QVERIFY(!channel0.isEmpty());
     child<QPushButton>("pushButton_channel_0")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->viewedCode(), uchar(0x00), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->monitor()->viewCode().byte(), uchar(0x00), 3000);
     QCOMPARE(child<QLabel>("label_receive_port")->text(), QString("OUTPUT PORT 0 - CHANNEL 0"));
     QVERIFY(child<QPushButton>("pushButton_channel_0")->styleSheet().contains(Palette::css(Palette::ViewOrange)));
 

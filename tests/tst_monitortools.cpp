@@ -2,9 +2,13 @@
 // statistics, recording every line to a traffic log (and what stops it),
 // copying with and without receive times, and a flood kept bounded.
 #include "protocol/checksum.h"
+#include "protocol/nmeaserialport.h"
 #include "widgets/dragframe.h"
 #include "widgets/filechooser.h"
 #include "gui/mainwindow.h"
+#include "gui/monitor/monitorpanel.h"
+#include "gui/monitor/monitortools.h"
+#include "gui/routersession.h"
 #include "dialogs/trafficstatsdialog.h"
 #include "windowdriver.h"
 
@@ -52,6 +56,8 @@ private:
     W *child(const QString &name) const { return namedChild<W>(m_window, name); }
     void viewInputPort0();
     void viewChannel0();
+    // What the router sends, as the link engine reports it.
+    NmeaSerialPort *link() const { return m_window->session()->link(); }
 
     SimWindow *m_rig = nullptr;
     SimRouter *m_sim = nullptr;
@@ -80,14 +86,15 @@ void tst_MonitorTools::cleanup()
 void tst_MonitorTools::viewInputPort0()
 {
     child<QPushButton>("pushButton_output_port_9")->click();
-    m_window->slotReleaseEvent(child<DragFrame>("frame_input_port_0"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->viewedCode(), uchar(0xF0), 3000);
+    auto *home = child<DragFrame>("frame_input_port_0");
+    emit home->signalReleaseEvent(home);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->monitor()->viewCode().byte(), uchar(0xF0), 3000);
 }
 
 void tst_MonitorTools::viewChannel0()
 {
     child<QPushButton>("pushButton_channel_0")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->viewedCode(), uchar(0x00), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->monitor()->viewCode().byte(), uchar(0x00), 3000);
 }
 
 void tst_MonitorTools::statistics_data()
@@ -106,7 +113,7 @@ void tst_MonitorTools::statistics()
     m_sim->setTrafficRate(rate);
     m_sim->setBadChecksumShare(badPercent);
     QTest::keyClick(m_window, Qt::Key_I, Qt::ControlModifier);
-    TrafficStatsDialog *dialog = m_window->statisticsDialog();
+    TrafficStatsDialog *dialog = m_window->monitorTools()->statisticsDialog();
     QVERIFY(dialog && dialog->isVisible());
     viewInputPort0();
     QCOMPARE(dialog->windowTitle(), QString("Traffic Statistics - INPUT PORT 0"));
@@ -139,7 +146,7 @@ void tst_MonitorTools::statistics()
     QCOMPARE(table->rowCount(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() > 0, 5000);
     // A new view counts anew, under its own name.
-    m_window->slotKRPortView(0x01);
+    emit link()->signalKRPortView(0x01);
     QCOMPARE(table->rowCount(), 0);
     QCOMPARE(dialog->windowTitle(), QString("Traffic Statistics - OUTPUT PORT 0 - CHANNEL 1"));
 }
@@ -152,24 +159,24 @@ void tst_MonitorTools::recordingFile()
     QTemporaryDir dir;
     const QString fileName = dir.filePath("traffic.log");
     viewChannel0();
-    m_window->recordTo(fileName);
-    QVERIFY(m_window->trafficRecorder().isRecording());
+    m_window->monitorTools()->recordTo(fileName);
+    QVERIFY(m_window->monitorTools()->recorder().isRecording());
     auto *label = child<QLabel>("label_recording");
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->trafficRecorder().lines() >= 5, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->monitorTools()->recorder().lines() >= 5, 5000);
     child<QPushButton>("pushButton_play")->click();
-    QVERIFY(!m_window->isPlaying());
-    const quint64 beforePause = m_window->trafficRecorder().lines();
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->trafficRecorder().lines() >= beforePause + 5, 5000);
+    QVERIFY(!m_window->monitor()->isPlaying());
+    const quint64 beforePause = m_window->monitorTools()->recorder().lines();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->monitorTools()->recorder().lines() >= beforePause + 5, 5000);
 
     // Nothing viewed: nothing more is taken, and the count settles.
-    m_window->slotKRPortView(0xFF);
-    const quint64 recorded = m_window->trafficRecorder().lines();
+    emit link()->signalKRPortView(0xFF);
+    const quint64 recorded = m_window->monitorTools()->recorder().lines();
     QTRY_COMPARE(label->text(), QString("REC %1").arg(recorded));
     QVERIFY(label->toolTip().contains(fileName));
 
     child<QPushButton>("pushButton_connect")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isConnected(), 5000);
-    QVERIFY(!m_window->trafficRecorder().isRecording());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->session()->isConnected(), 5000);
+    QVERIFY(!m_window->monitorTools()->recorder().isRecording());
     QCOMPARE(label->text(), QString());
 
     QFile file(fileName);
@@ -204,9 +211,9 @@ void tst_MonitorTools::recordKey()
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().kind, FileChooser::Kind::Traffic);
     QVERIFY(asked.first().save && asked.first().appends);
-    QVERIFY(m_window->trafficRecorder().isRecording());
+    QVERIFY(m_window->monitorTools()->recorder().isRecording());
     QTest::keyClick(m_window, Qt::Key_R, Qt::ControlModifier);
-    QVERIFY(!m_window->trafficRecorder().isRecording());
+    QVERIFY(!m_window->monitorTools()->recorder().isRecording());
     QVERIFY(QFileInfo::exists(path));
 }
 
@@ -235,17 +242,17 @@ void tst_MonitorTools::unwritableRecording()
     const QString fileName = place.startsWith('/') ? place : dir.filePath(place);
 
     viewChannel0();
-    m_window->recordTo(fileName);
+    m_window->monitorTools()->recordTo(fileName);
     QTRY_VERIFY_WITH_TIMEOUT(m_rig->boxes.lastText().contains(message), 5000);
     QVERIFY2(m_rig->boxes.lastText().contains(fileName), qPrintable(m_rig->boxes.lastText()));
     QCOMPARE(m_rig->boxes.seen.last().title, QString("Record to File"));
-    QVERIFY(!m_window->trafficRecorder().isRecording());
+    QVERIFY(!m_window->monitorTools()->recorder().isRecording());
     QCOMPARE(child<QLabel>("label_recording")->text(), QString());
 
     // The link and the monitor go on.
-    m_window->slotClearMonitor();
+    m_window->monitor()->clear();
     QTRY_VERIFY_WITH_TIMEOUT(monitorLines(m_window).size() >= 3, 5000);
-    QVERIFY(m_window->isConnected());
+    QVERIFY(m_window->session()->isConnected());
     QVERIFY(QFile::setPermissions(dir.filePath("readonly"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
@@ -267,10 +274,10 @@ void tst_MonitorTools::copy()
     QFETCH(bool, timestamps);
     QFETCH(QList<int>, selected);
     QFETCH(QStringList, copied);
-    m_window->slotKRPortView(0x20);
-    m_window->slotNMEAReceive("$HEHDT,274.1,T*2B\r\n");
-    m_window->slotNMEAReceive(oddLine() + "\r\n");
-    m_window->slotNMEAReceive("$SDDBT,10.2,f,3.1,M*3B\r\n");
+    emit link()->signalKRPortView(0x20);
+    emit link()->signalNMEA_receive("$HEHDT,274.1,T*2B\r\n");
+    emit link()->signalNMEA_receive(oddLine() + "\r\n");
+    emit link()->signalNMEA_receive("$SDDBT,10.2,f,3.1,M*3B\r\n");
     monitorLines(m_window);
     auto *list = child<QListWidget>("listWidget");
     for (int row : selected)
@@ -299,9 +306,9 @@ void tst_MonitorTools::floodKeepsRecorderBounded()
 {
     QTemporaryDir dir;
     const QString fileName = dir.filePath("flood.log");
-    m_window->slotKRPortView(0x20);
-    m_window->recordTo(fileName);
-    m_window->slotShowStatistics();
+    emit link()->signalKRPortView(0x20);
+    m_window->monitorTools()->recordTo(fileName);
+    m_window->monitorTools()->showStatistics();
     const QString odd = oddLine();
     const int flood = 20000;
     qint64 held = 0;
@@ -309,18 +316,18 @@ void tst_MonitorTools::floodKeepsRecorderBounded()
     const qint64 frame = QByteArrayLiteral("2026-12-29T21:05:01.123Z output2-channel0 \n").size();
     for (int i = 0; i < flood; ++i) {
         const QString line = i % 2 ? odd : QString("$GPZDA,%1*00").arg(i);
-        m_window->slotNMEAReceive(line + "\r\n");
-        held = qMax(held, m_window->trafficRecorder().bufferedBytes());
+        emit link()->signalNMEA_receive(line + "\r\n");
+        held = qMax(held, m_window->monitorTools()->recorder().bufferedBytes());
         expectedBytes += frame + line.toUtf8().size();
     }
     QCOMPARE(held, qint64(0));
-    QCOMPARE(m_window->trafficRecorder().lines(), quint64(flood));
+    QCOMPARE(m_window->monitorTools()->recorder().lines(), quint64(flood));
     QCOMPARE(QFileInfo(fileName).size(), expectedBytes);
     QCOMPARE(monitorLines(m_window).size(), 100);
-    m_window->statisticsDialog()->refresh();
-    QVERIFY(m_window->statisticsDialog()->findChild<QLabel *>("label_total")->text().startsWith("20000 lines"));
+    m_window->monitorTools()->statisticsDialog()->refresh();
+    QVERIFY(m_window->monitorTools()->statisticsDialog()->findChild<QLabel *>("label_total")->text().startsWith("20000 lines"));
 
-    m_window->stopRecording();
+    m_window->monitorTools()->stopRecording();
     QFile file(fileName);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QByteArray last;

@@ -6,7 +6,11 @@
 #include "widgets/dragframe.h"
 #include "dialogs/filterdialog.h"
 #include "linktiming.h"
+#include "gui/board/board.h"
 #include "gui/mainwindow.h"
+#include "gui/monitor/monitorpanel.h"
+#include "gui/routersession.h"
+#include "gui/surveycontroller.h"
 #include "modalboxes.h"
 #include "sim/simrouter.h"
 #include "dialogs/surveydialog.h"
@@ -79,17 +83,17 @@ void tst_Survey::initTestCase()
 
     // The view to come back to.
     child<QPushButton>("pushButton_channel_0")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->viewedCode(), uchar(0x00), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->monitor()->viewCode().byte(), uchar(0x00), 3000);
 
     SurveyDialog *dialog = openSurvey();
     QVERIFY(dialog);
-    QVERIFY(!m_window->lastSurveyResult());
+    QVERIFY(!m_window->survey()->lastResult());
     dialog->setMsPerPort(msPerPort);
     namedChild<QPushButton>(dialog, "pushButton_survey_start")->click();
     auto *start = namedChild<QPushButton>(dialog, "pushButton_survey_start");
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->lastSurveyResult() && start->isEnabled(), 40000);
-    QCOMPARE(m_window->lastSurveyResult()->end, SurveyResult::End::Complete);
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->viewedCode(), uchar(0x00), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->survey()->lastResult() && start->isEnabled(), 40000);
+    QCOMPARE(m_window->survey()->lastResult()->end, SurveyResult::End::Complete);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->monitor()->viewCode().byte(), uchar(0x00), 3000);
 }
 
 void tst_Survey::cleanupTestCase()
@@ -107,14 +111,14 @@ void tst_Survey::press(Qt::Key key)
 SurveyDialog *tst_Survey::openSurvey()
 {
     press(Qt::Key_U);
-    SurveyDialog *dialog = m_window->surveyDialog();
+    SurveyDialog *dialog = m_window->survey()->dialog();
     return dialog && dialog->isVisible() ? dialog : nullptr;
 }
 
 void tst_Survey::showOutputPort(int port)
 {
     child<QPushButton>(QString("pushButton_output_port_%1").arg(port))->click();
-    QCOMPARE(m_window->currentPort(), uchar(port));
+    QCOMPARE(m_window->board()->currentOutputPort(), uchar(port));
 }
 
 void tst_Survey::surveyOfTheInstallation_data()
@@ -140,12 +144,12 @@ void tst_Survey::surveyOfTheInstallation()
 {
     QFETCH(int, port);
     QFETCH(QStringList, formatters);
-    const SurveyResult &result = *m_window->lastSurveyResult();
+    const SurveyResult &result = *m_window->survey()->lastResult();
     QCOMPARE(result.ports.size(), 12);
     const SurveyedPort *surveyed = result.port(port);
     QVERIFY(surveyed && surveyed->viewed);
-    QCOMPARE(surveyed->name, m_window->configuration().inputs[port].name);
-    QCOMPARE(surveyed->speed, m_window->configuration().outputs[port].speed);
+    QCOMPARE(surveyed->name, m_window->board()->config().inputs[port].name);
+    QCOMPARE(surveyed->speed, m_window->board()->config().outputs[port].speed);
     QCOMPARE(surveyed->isSilent(), formatters.isEmpty());
     QStringList seen;
     for (const FormatterRate &rate : result.formatters(port)) {
@@ -156,14 +160,14 @@ void tst_Survey::surveyOfTheInstallation()
     if (!formatters.isEmpty())
         QVERIFY(surveyed->lineShare() > 0);
 
-    const auto *table = namedChild<QTableWidget>(m_window->surveyDialog(), "tableWidget_survey_inputs");
+    const auto *table = namedChild<QTableWidget>(m_window->survey()->dialog(), "tableWidget_survey_inputs");
     QCOMPARE(table->item(port, 0)->text(), QString::number(port));
     QCOMPARE(table->item(port, 6)->text() == "silent", formatters.isEmpty());
 }
 
 void tst_Survey::resultsAsText()
 {
-    SurveyDialog *dialog = m_window->surveyDialog();
+    SurveyDialog *dialog = m_window->survey()->dialog();
     const QString text = dialog->text();
     QVERIFY(text.startsWith("Input survey, 0.5 s per port\n"));
     QVERIFY(text.contains(QRegularExpression("\n9 +4800 +0 +0 % +0  silent\n")));
@@ -192,12 +196,12 @@ void tst_Survey::resultsAsText()
 
     // Closed and opened again, it shows the last survey.
     namedChild<QPushButton>(dialog, "pushButton_survey_close")->click();
-    QTRY_VERIFY(!m_window->surveyDialog());
+    QTRY_VERIFY(!m_window->survey()->dialog());
     dialog = openSurvey();
     QVERIFY(dialog);
     QCOMPARE(dialog->text(), text);
     namedChild<QPushButton>(dialog, "pushButton_survey_close")->click();
-    QTRY_VERIFY(!m_window->surveyDialog());
+    QTRY_VERIFY(!m_window->survey()->dialog());
 }
 
 // Routing the AIS input to the spare 4800-baud output port 9 overloads it:
@@ -213,10 +217,11 @@ void tst_Survey::loadFlagFollowsEdits()
     QVERIFY(!plain.contains("Load"));
 
     auto *target = child<DragFrame>("frame_channel_0_main");
-    m_window->slotPressEvent(child<DragFrame>("frame_input_port_4"));
-    m_window->slotEnterEvent(target);
-    m_window->slotDropEvent(target);
-    QCOMPARE(m_window->configuration().outputs[9].rules[0].mainInput, uchar(4));
+    auto *source = child<DragFrame>("frame_input_port_4");
+    emit source->signalPressEvent(source);
+    emit target->signalEnterEvent(target);
+    emit target->signalDropEvent(target);
+    QCOMPARE(m_window->board()->config().outputs[9].rules[0].mainInput, uchar(4));
     QVERIFY(!flag->isHidden());
     const QStringList tip = button->toolTip().split('\n');
     QCOMPARE(tip.size(), 3);
@@ -226,7 +231,7 @@ void tst_Survey::loadFlagFollowsEdits()
     QVERIFY2(QRegularExpression("^channel 0: input 4 AIS, \\d+ bytes/s$").match(tip[2]).hasMatch(), qPrintable(tip[2]));
 
     press(Qt::Key_Z);
-    QVERIFY(m_window->configuration().outputs[9].rules[0].isEmpty());
+    QVERIFY(m_window->board()->config().outputs[9].rules[0].isEmpty());
     QVERIFY(flag->isHidden());
     QCOMPARE(button->toolTip(), plain);
 }
@@ -256,7 +261,7 @@ void tst_Survey::filterOffersSeenSentences()
     auto *filter = child<QCheckBox>(QString("checkBox_channel_%1_filter").arg(channel));
     if (!filter->isChecked())
         filter->click();
-    const bool inTable = entryOf(m_window->configuration(), pick) >= 0;
+    const bool inTable = entryOf(m_window->board()->config(), pick) >= 0;
 
     QStringList shown;
     QStringList checked;
@@ -283,16 +288,16 @@ void tst_Survey::filterOffersSeenSentences()
     QCOMPARE(shown, offered);
     QCOMPARE(checked, listed);
     QCOMPARE(changed, !inTable);
-    const int entry = entryOf(m_window->configuration(), pick);
+    const int entry = entryOf(m_window->board()->config(), pick);
     QVERIFY(entry >= 0);
-    QVERIFY(m_window->configuration().outputs[port].rules[channel].filterMask >> entry & 1u);
+    QVERIFY(m_window->board()->config().outputs[port].rules[channel].filterMask >> entry & 1u);
 }
 
 // The adapter is pulled while the survey runs: it stops, the teardown
 // closes its window, and the user reads how far it got.
 void tst_Survey::connectionEndsMidSurvey()
 {
-    m_window->linkEngine()->setTiming(shortLinkTiming());
+    m_window->session()->link()->setTiming(shortLinkTiming());
     SurveyDialog *dialog = openSurvey();
     QVERIFY(dialog);
     dialog->setMsPerPort(300);
@@ -302,8 +307,8 @@ void tst_Survey::connectionEndsMidSurvey()
     const int before = m_rig->boxes.seen.size();
     m_rig->sim.stop();
 
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isConnected(), 8000);
-    QVERIFY(!m_window->surveyDialog());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->session()->isConnected(), 8000);
+    QVERIFY(!m_window->survey()->dialog());
     // Beside the teardown's own word, in either order.
     const auto surveyBox = [&]() -> const SeenBox * {
         for (int i = before; i < m_rig->boxes.seen.size(); ++i) {
@@ -318,8 +323,8 @@ void tst_Survey::connectionEndsMidSurvey()
                  .match(surveyBox()->informativeText)
                  .hasMatch(),
              qPrintable(surveyBox()->informativeText));
-    QCOMPARE(m_window->lastSurveyResult()->end, SurveyResult::End::LinkEnded);
-    QVERIFY(m_window->lastSurveyResult()->ports.size() >= 2);
+    QCOMPARE(m_window->survey()->lastResult()->end, SurveyResult::End::LinkEnded);
+    QVERIFY(m_window->survey()->lastResult()->ports.size() >= 2);
 }
 
 QTEST_MAIN(tst_Survey)
