@@ -3,6 +3,7 @@
 #include "widgets/form.h"
 #include "widgets/kl9resources.h"
 #include "protocol/nmeaserialport.h"
+#include "protocol/version.h"
 #include "widgets/palette.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/nowheelcombobox.h"
@@ -34,7 +35,7 @@ const int designWidth = 853;
 const int designHeight = 627;
 // Height of the status bar in the window's design, below the board.
 const int statusBarDesignHeight = 22;
-const QString programVersion = QStringLiteral("4.0");
+const QString programVersion = QLatin1String(Kl9::Version);
 
 } // namespace
 
