@@ -2,6 +2,7 @@
 // output port buttons, the input labels and the speed selectors show the
 // model, the colours of the viewed traffic, and the screen scaling.
 #include "gui/mainwindow.h"
+#include "protocol/version.h"
 #include "widgets/palette.h"
 #include "textfit.h"
 #include "windowdriver.h"
@@ -67,7 +68,7 @@ void tst_Board::startState()
         QCOMPARE(child<QLabel>(QString("label_input_port_tag_%1").arg(k))->text(), QString(" PORT %1").arg(k));
     }
     QCOMPARE(child<QLabel>("label_cur_ch_out")->text(), QString("< OUTPUT PORT 0 >"));
-    QCOMPARE(m_window->windowTitle(), QString("Norvane - KL-9 v4.0"));
+    QCOMPARE(m_window->windowTitle(), QString("Norvane - KL-9 v") + QLatin1String(Kl9::Version));
     QCOMPARE(m_window->configuration(), RouterConfig::startup());
 }
 
