@@ -2,6 +2,7 @@
 #include "widgets/kl9resources.h"
 #include "gui/mainwindow.h"
 #include "model/toolsettings.h"
+#include "protocol/version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -13,7 +14,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kl9-config"));
-    QApplication::setApplicationVersion(QStringLiteral(KL9_VERSION));
+    QApplication::setApplicationVersion(QLatin1String(Kl9::Version));
     // Names the desktop entry, whose icon Wayland shows for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral("kl9-config"));
     // The installed icon, on the window and its dialogs.

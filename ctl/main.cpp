@@ -2,6 +2,7 @@
 #include "ctl/cli.h"
 #include "ctl/exitstatus.h"
 #include "protocol/standardoutput.h"
+#include "protocol/version.h"
 
 #include <QCoreApplication>
 
@@ -10,6 +11,6 @@ int main(int argc, char *argv[])
     StandardOutput::guard();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kl9ctl"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(KL9_VERSION));
+    QCoreApplication::setApplicationVersion(QLatin1String(Kl9::Version));
     return StandardOutput::finish("kl9ctl", Ctl::run(QCoreApplication::arguments()), int(Ctl::Exit::File));
 }

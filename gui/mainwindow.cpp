@@ -13,6 +13,7 @@
 #include "gui/servicecontroller.h"
 #include "gui/surveycontroller.h"
 #include "model/toolsettings.h"
+#include "protocol/version.h"
 #include "widgets/filechooser.h"
 #include "widgets/form.h"
 #include "widgets/formstatusbar.h"
@@ -52,7 +53,7 @@ const int stripDesignHeight = 30;
 // The monitor gives up lines down to these, and never shows more than it holds.
 const int fewestMonitorLines = 4;
 const int mostMonitorLines = 100;
-const QString programVersion = QStringLiteral("4.0");
+const QString programVersion = QLatin1String(Kl9::Version);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "sim/simoptions.h"
 #include "sim/simrouter.h"
 #include "protocol/standardoutput.h"
+#include "protocol/version.h"
 
 #include <QCoreApplication>
 
@@ -92,7 +93,7 @@ int main(int argc, char *argv[])
     StandardOutput::guard();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kl9-sim"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(KL9_VERSION));
+    QCoreApplication::setApplicationVersion(QLatin1String(Kl9::Version));
 
     const std::variant<SimSettings, SimAnswer, SimOptionsError> parsed = parseSimOptions(app.arguments());
     if (const auto *error = std::get_if<SimOptionsError>(&parsed)) {

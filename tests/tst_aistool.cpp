@@ -5,6 +5,7 @@
 #include "ais/aisencoder.h"
 #include "aisfeed.h"
 #include "protocol/checksum.h"
+#include "protocol/version.h"
 #include "ais/aislogdecoder.h"
 #include "ais/aislogreader.h"
 #include "ais/aislogsummary.h"
@@ -146,7 +147,8 @@ private slots:
         QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QByteArray("Usage: kl9-ais");
         QTest::newRow("--help-all: the help, the file unread")
             << QStringList{QStringLiteral("--help-all"), sample()} << 0 << QByteArray("Usage: kl9-ais [OPTIONS]");
-        QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0 << QByteArray("kl9-ais ");
+        QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0
+                                 << QByteArray("kl9-ais ") + Kl9::Version + "\n";
         QTest::newRow("port 12") << QStringList{QStringLiteral("--port"), QStringLiteral("12")} << 2 << QByteArray();
         QTest::newRow("port x") << QStringList{QStringLiteral("--port"), QStringLiteral("x")} << 2 << QByteArray();
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")} << 2 << QByteArray();

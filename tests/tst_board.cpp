@@ -4,6 +4,7 @@
 #include "gui/board/board.h"
 #include "gui/mainwindow.h"
 #include "model/configreceiver.h"
+#include "protocol/version.h"
 #include "textfit.h"
 #include "widgets/palette.h"
 #include "windowdriver.h"
@@ -81,7 +82,7 @@ void tst_Board::startState()
         QCOMPARE(child<QLabel>(QString("label_input_port_tag_%1").arg(k))->text(), QString(" PORT %1").arg(k));
     }
     QCOMPARE(child<QLabel>("label_cur_ch_out")->text(), QString("< OUTPUT PORT 0 >"));
-    QCOMPARE(m_window->windowTitle(), QString("Norvane - KL-9 v4.0"));
+    QCOMPARE(m_window->windowTitle(), QString("Norvane - KL-9 v") + QLatin1String(Kl9::Version));
     QCOMPARE(config(), RouterConfig::startup());
 }
 

@@ -18,6 +18,7 @@
 #include "model/rulestext.h"
 #include "ctl/session.h"
 #include "simlinkrig.h"
+#include "protocol/version.h"
 #include "sim/simrouter.h"
 #include "model/trafficstats.h"
 
@@ -1092,6 +1093,7 @@ void tst_Ctl::report()
     for (const char *section : {"Router", "Status counters", "Rules", "Traffic of the input ports"})
         QVERIFY2(report.contains(heading.arg(QLatin1String(section))), section);
     QVERIFY(report.startsWith(text ? QStringLiteral("KL-9 report\n===========\n") : QStringLiteral("# KL-9 report\n")));
+    QVERIFY(report.contains(QStringLiteral(" by kl9ctl %1.").arg(QLatin1String(Kl9::Version))));
     QVERIFY(report.contains(QStringLiteral("firmware: 4.1\n")));
     QVERIFY(report.contains(QStringLiteral("chip id: ")));
     QVERIFY(report.contains(text ? QStringLiteral("port  print  crs  broken  size  tx_full\n")
@@ -1234,7 +1236,7 @@ void tst_Ctl::passwordFile()
 void tst_Ctl::helpDoesNothing_data()
 {
     QTest::addColumn<QStringList>("arguments"); // PORT and FILE as in program()
-    QTest::addColumn<QString>("usage");         // the help's first line
+    QTest::addColumn<QString>("usage");         // the first line: the help's usage, or the version
     QTest::newRow("--help-all: every command's help")
         << QStringList{QStringLiteral("--help-all")} << "Usage: kl9ctl [-p PORT] COMMAND [OPTIONS] [ARGUMENTS]";
     QTest::newRow("upload --store --help-all: nothing stored")
@@ -1247,6 +1249,8 @@ void tst_Ctl::helpDoesNothing_data()
     QTest::newRow("info --help")
         << QStringList{QStringLiteral("-p"), QStringLiteral("PORT"), QStringLiteral("info"), QStringLiteral("--help")}
         << "Usage: kl9ctl [-p PORT] info [OPTIONS]";
+    QTest::newRow("--version") << QStringList{QStringLiteral("--version")}
+                               << QStringLiteral("kl9ctl ") + QLatin1String(Kl9::Version);
 }
 
 void tst_Ctl::helpDoesNothing()

@@ -2,6 +2,9 @@
 // its dependencies from the libraries linked, and the programs run from a
 // root it is unpacked into with dpkg -x. The window starts whatever the
 // settings: none, broken, under a folder that cannot be written, or reset.
+// The package, its changelog and the programs carry the project's version.
+#include "protocol/version.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -15,6 +18,7 @@ class tst_Package : public QObject
 private slots:
     void initTestCase();
     void control();
+    void changelog();
     void simulatorHelp();
     void windowStarts_data();
     void windowStarts();
@@ -49,17 +53,21 @@ void tst_Package::initTestCase()
     QCOMPARE(status, 0);
     const QStringList debs = QDir(m_work.path()).entryList({QStringLiteral("kl9-config_*.deb")});
     QCOMPARE(debs.size(), 1);
+    QVERIFY2(debs.first().startsWith(QStringLiteral("kl9-config_%1_").arg(QLatin1String(Kl9::Version))),
+             qPrintable(debs.first()));
     m_package = m_work.filePath(debs.first());
     run(QStringLiteral("dpkg"), {QStringLiteral("-x"), m_package, m_root.path()}, &status);
     QCOMPARE(status, 0);
 }
 
-// Depends names the Qt libraries of the version built against, as
-// dpkg-shlibdeps found them.
+// Version is the project's; Depends names the Qt libraries of the version
+// built against, as dpkg-shlibdeps found them.
 void tst_Package::control()
 {
     const QByteArray depends =
         run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), m_package, QStringLiteral("Depends")});
+    QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), m_package, QStringLiteral("Version")}),
+             QByteArray(Kl9::Version) + '\n');
     const QByteArray qt = QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) ? "libqt6" : "libqt5";
     for (const QByteArray &library : {qt + "core", qt + "widgets", qt + "serialport", QByteArray("libc6 ")})
         QVERIFY2(depends.contains(library), depends.constData());
@@ -80,7 +88,19 @@ void tst_Package::simulatorHelp()
     QVERIFY(help.contains("--speed"));
     const QByteArray version = run(program(QStringLiteral("kl9-config")), {QStringLiteral("--version")}, &status);
     QCOMPARE(status, 0);
-    QVERIFY(version.startsWith("kl9-config "));
+    QCOMPARE(version, QByteArray("kl9-config ") + Kl9::Version + '\n');
+}
+
+// The changelog is kept by hand; its newest entry must be the version
+// packaged, or a release went out with the former one's notes.
+void tst_Package::changelog()
+{
+    int status = -1;
+    const QString path = m_root.filePath(QStringLiteral("usr/share/doc/kl9-config/changelog.gz"));
+    const QByteArray text = run(QStringLiteral("gzip"), {QStringLiteral("-dc"), path}, &status);
+    QCOMPARE(status, 0);
+    const QByteArray top = text.left(text.indexOf('\n'));
+    QVERIFY2(top.startsWith(QByteArray("kl9-config (") + Kl9::Version + ") "), top.constData());
 }
 
 void tst_Package::windowStarts_data()

@@ -7,6 +7,7 @@
 #include "model/firmwarefile.h"
 #include "model/firmwareimage.h"
 #include "inheritedsignal.h"
+#include "protocol/version.h"
 #include "sim/simrouter.h"
 
 #include <QDir>
@@ -76,7 +77,8 @@ void tst_SimProgram::streams_data()
         << QStringList{"--help-all", "--speed", "4800"} << 0 << "^Usage: kl9-sim \\[options\\]\n.*\n  --size <bytes> .*\n$"
         << QString();
     QTest::newRow("--version: the program's on stdout")
-        << QStringList{"--version"} << 0 << "^kl9-sim \\d+\\.\\d+\n$" << QString();
+        << QStringList{"--version"} << 0
+        << "^kl9-sim " + QRegularExpression::escape(QLatin1String(Kl9::Version)) + "\n$" << QString();
     QTest::newRow("an unknown option: on stderr, status 2")
         << QStringList{"--bogus"} << 2 << "^$" << "kl9-sim: Unknown option 'bogus'.\n";
     QTest::newRow("a value refused: on stderr, status 2")

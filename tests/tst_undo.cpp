@@ -6,6 +6,7 @@
 #include "gui/mainwindow.h"
 #include "gui/routersession.h"
 #include "modalboxes.h"
+#include "protocol/version.h"
 #include "sim/simrouter.h"
 #include "widgets/dragframe.h"
 #include "widgets/portnameedit.h"
@@ -192,7 +193,7 @@ void tst_Undo::unstoredMarker()
     QVERIFY(connectedAndActive(rig));
     MainWindow &window = rig.window;
     ModalBoxes &boxes = rig.boxes;
-    const QString title("Norvane - KL-9 v4.0");
+    const QString title = QString("Norvane - KL-9 v") + QLatin1String(Kl9::Version);
     QCOMPARE(window.windowTitle(), title);
     const PortZero board = survey(window);
 
