@@ -33,8 +33,10 @@ private:
 void tst_WindowFit::init()
 {
     m_window = std::make_unique<MainWindow>();
-    // The screen's own factor, as the tool takes it.
-    QCOMPARE(m_window->displayScaleFactor(), qEnvironmentVariableIntValue("QT_FONT_DPI") / 96.0);
+    // The screen's own factor, as the tool takes it: Qt 5 scales the
+    // layout, Qt 6 the pixels.
+    QCOMPARE(m_window->displayScaleFactor() * m_window->devicePixelRatioF(),
+             qEnvironmentVariableIntValue("QT_FONT_DPI") / 96.0);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     // Lines to measure the rows by.
