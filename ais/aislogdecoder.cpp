@@ -47,6 +47,7 @@ void AisLogDecoder::line(const char *data, int size)
     int end = size;
     while (end > start && isBlank(data[end - 1]))
         --end;
+    end = start + KRAis::receiverSentenceLength(data + start, end - start);
     const QString sentence = QString::fromLatin1(data + start, end - start);
     if (!checkCrs(sentence)) {
         ++m_tally.badChecksum;
@@ -69,8 +70,8 @@ void AisLogDecoder::fragment(const KRAis::AisFragment &fragment)
 {
     ++m_fragments;
     AisFragmentAssembler &assembler = m_assemblers[fragment.port];
-    if (!assembler.addFragment(fragment.fragmentCount, fragment.fragmentNumber, fragment.sequenceId,
-                               fragment.fillBits, fragment.payload))
+    if (!assembler.addFragment(fragment.channel, fragment.fragmentCount, fragment.fragmentNumber,
+                               fragment.sequenceId, fragment.fillBits, fragment.payload))
         return;
     // A complete message is its fragments 1 to count, one line each.
     const quint64 lines = fragment.fragmentCount;
@@ -102,6 +103,6 @@ int AisLogDecoder::assembledBits() const
 {
     int bits = 0;
     for (const AisFragmentAssembler &assembler : m_assemblers)
-        bits += assembler.stream().size();
+        bits += assembler.heldBits();
     return bits;
 }

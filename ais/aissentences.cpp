@@ -102,6 +102,8 @@ bool fragmentFields(FieldCursor &fields, std::optional<uint> port, AisFragment *
         port = channel->size() == 1 ? readNumber(*channel, 16) : std::nullopt;
         if (!port)
             return false;
+    } else if (channel->size() == 1) {
+        fragment->channel = channel->front().unicode();
     }
     if (*port >= AisPortCount)
         return false;
@@ -152,6 +154,17 @@ std::optional<AisFragment> parseReceiverFragment(const QString &line, uint port)
     if (!fragmentFields(fields, port, &fragment))
         return std::nullopt;
     return fragment;
+}
+
+int receiverSentenceLength(const char *sentence, int size)
+{
+    if (size < 1 || sentence[0] != '!')
+        return size;
+    for (int i = 0; i < size; ++i) {
+        if (sentence[i] == '*')
+            return i + 3 < size && sentence[i + 3] == ',' ? i + 3 : size;
+    }
+    return size;
 }
 
 std::optional<AisAlarmReport> parseAlarm(const QString &line)

@@ -42,6 +42,9 @@ struct AisFragment {
     uint fragmentNumber = 0;
     uint sequenceId = 0;
     uint port = 0;
+    // The radio channel's character code ("A", "B", "1", "2"), 0 for none:
+    // the router's forwarded fragments carry none.
+    uint channel = 0;
     QByteArray payload; // 8-bit text, never empty
     uint fillBits = 0;
 };
@@ -62,5 +65,12 @@ std::optional<AisAlarmReport> parseAlarm(const QString &line);   // "$KRAIA,"
 std::optional<GeoPosition> parsePosition(const QString &line);       // "$KRAIP,"
 // port below AisPortCount: the router input the receiver's sentences stand for.
 std::optional<AisFragment> parseReceiverFragment(const QString &line, uint port); // "!xxVDM," and "!xxVDO,"
+
+// How much of a receiver's "!" sentence of size characters is the sentence:
+// up to its checksum when a station suffix ("," and anything, as coastal
+// networks and public feeds add) follows "*hh", else all of it. The
+// router's own sentences carry no suffix and are never cut.
+//   "!AIVDM,...,0*4A,b003669794,1272412827"   -> up to "*4A"
+int receiverSentenceLength(const char *sentence, int size);
 
 } // namespace KRAis

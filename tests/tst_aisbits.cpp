@@ -328,9 +328,47 @@ void tst_AisBits::reassembly_data()
     QTest::newRow("ports kept apart")
         << QStringList{"$KRAIM,2,1,1,3,w,0", "$KRAIM,2,1,1,4,0,0", "$KRAIM,2,2,1,3,1,0", "$KRAIM,2,2,1,4,w,0"}
         << "--++" << "3:111111000001 4:000000111111";
-    QTest::newRow("interleaved ids on one port: a first fragment abandons the other message")
+    QTest::newRow("interleaved ids on one port, both completed")
         << QStringList{"$KRAIM,2,1,1,5,w,0", "$KRAIM,2,1,2,5,0,0", "$KRAIM,2,2,1,5,1,0", "$KRAIM,2,2,2,5,w,0"}
-        << "---+" << "5:000000111111";
+        << "--++" << "5:000000111111";
+    QTest::newRow("a first fragment of the same id starts its message over")
+        << QStringList{"$KRAIM,2,1,1,5,w,0", "$KRAIM,2,1,1,5,0,0", "$KRAIM,2,2,1,5,1,0"} << "--+"
+        << "5:000000000001";
+    // Lines from a receiver, "!" first, stand for port 5 and keep their channel.
+    QTest::newRow("a message on B between the fragments of one on A")
+        << QStringList{"!AIVDM,2,1,3,A,w,0", "!AIVDM,1,1,,B,1,0", "!AIVDM,2,2,3,A,0,0"} << "-++"
+        << "5:111111000000";
+    QTest::newRow("the same id on both channels")
+        << QStringList{"!AIVDM,2,1,1,A,w,0", "!AIVDM,2,1,1,B,0,0", "!AIVDM,2,2,1,A,1,0", "!AIVDM,2,2,1,B,w,0"}
+        << "--++" << "5:000000111111";
+    QTest::newRow("a continuation on the other channel is dropped")
+        << QStringList{"!AIVDM,2,1,1,A,w,0", "!AIVDM,2,2,1,B,0,0", "!AIVDM,2,2,1,A,1,0"} << "--+"
+        << "5:111111000001";
+    QTest::newRow("own-vessel fragments of a receiver share its channel's messages")
+        << QStringList{"!AIVDM,2,1,1,A,w,0", "!AIVDO,2,2,1,A,0,0"} << "-+" << "5:111111000000";
+
+    // The bounds: how many messages wait at once, and for how many fragments.
+    const int most = AisFragmentAssembler::MaxPartialMessages;
+    QStringList full;
+    for (int id = 0; id < most; ++id)
+        full << QStringLiteral("$KRAIM,2,1,%1,5,w,0").arg(id);
+    QTest::newRow("as many messages as are held, all completed")
+        << (QStringList(full) << "$KRAIM,2,2,0,5,0,0" << QStringLiteral("$KRAIM,2,2,%1,5,1,0").arg(most - 1))
+        << QString(most, QLatin1Char('-')) + "++" << "5:111111000001";
+    QTest::newRow("one more: the oldest message is abandoned")
+        << (QStringList(full) << QStringLiteral("$KRAIM,2,1,%1,5,w,0").arg(most) << "$KRAIM,2,2,0,5,0,0"
+                              << QStringLiteral("$KRAIM,2,2,%1,5,1,0").arg(most))
+        << QString(most + 2, QLatin1Char('-')) + "+" << "5:111111000001";
+    const uint apart = AisFragmentAssembler::MaxFragmentsApart;
+    QStringList between;
+    while (uint(between.size()) < apart - 1)
+        between << QStringLiteral("!AIVDM,1,1,,B,1,0");
+    QTest::newRow("a continuation as far apart as is waited for")
+        << (QStringList{"!AIVDM,2,1,1,A,w,0"} << between << "!AIVDM,2,2,1,A,0,0")
+        << "-" + QString(int(apart) - 1, QLatin1Char('+')) + "+" << "5:111111000000";
+    QTest::newRow("one fragment further: the message is abandoned")
+        << (QStringList{"!AIVDM,2,1,1,A,w,0"} << between << "!AIVDM,1,1,,B,1,0" << "!AIVDM,2,2,1,A,0,0")
+        << "-" + QString(int(apart), QLatin1Char('+')) + "-" << "5:000001";
     QTest::newRow("dropped lines leave no trace")
         << QStringList{"$KRAIM,2,1,1,5,w,0", "$KRAIM,2,2,1,C,0,0", "$KRAIM,2,2,1,5,,0", "$KRAIM,2,2,x,5,0,0",
                        "$KRAIM,2,2,1,5,1,0"}
@@ -345,14 +383,15 @@ void tst_AisBits::reassembly()
     AisFragmentAssembler ports[AisPortCount];
     QString completed;
     for (const QString &text : lines) {
-        const auto fragment = parseFragment(finishSentence(text));
+        const QString line = finishSentence(text);
+        const auto fragment = text.startsWith(QLatin1Char('!')) ? parseReceiverFragment(line, 5) : parseFragment(line);
         if (!fragment) {
             completed += QLatin1Char('x');
             continue;
         }
-        const bool complete = ports[fragment->port].addFragment(fragment->fragmentCount, fragment->fragmentNumber,
-                                                                fragment->sequenceId, fragment->fillBits,
-                                                                fragment->payload);
+        const bool complete =
+            ports[fragment->port].addFragment(fragment->channel, fragment->fragmentCount, fragment->fragmentNumber,
+                                              fragment->sequenceId, fragment->fillBits, fragment->payload);
         completed += QLatin1Char(complete ? '+' : '-');
     }
     QCOMPARE(completed, results);

@@ -194,6 +194,24 @@ private slots:
         QTest::newRow("only NUL bytes") << QByteArray(100, '\0') << 1 << 0 << QByteArray("notSentence");
         QTest::newRow("checksum cut off") << good.left(good.indexOf('*') + 1) + "\n" << 1 << 0
                                           << QByteArray("badChecksum");
+        // Coastal networks add the receiving station and a time after the checksum.
+        QTest::newRow("station suffix after the checksum") << good + ",b003669794,1272412827\n" << 1 << 1
+                                                           << QByteArray();
+        QTest::newRow("station suffix of an empty field") << good + ",\n" << 1 << 1 << QByteArray();
+        QByteArray wrong = good;
+        wrong[wrong.size() - 1] = wrong.at(wrong.size() - 1) == '0' ? '1' : '0';
+        QTest::newRow("wrong checksum before a station suffix") << wrong + ",b003669794,1272412827\n" << 1 << 0
+                                                                << QByteArray("badChecksum");
+        QTest::newRow("station suffix without its comma") << good + "b003669794\n" << 1 << 0
+                                                          << QByteArray("badChecksum");
+        const QByteArray router =
+            routerSentences(positionReport(1, 211000002, 0, 0, 100, 1, 1000, 2000, 450, 45), "$KRAIM", 3, 1)
+                .first()
+                .trimmed()
+                .toLatin1();
+        QTest::newRow("router sentence as sent") << router + "\n" << 1 << 1 << QByteArray();
+        QTest::newRow("router sentence with a suffix") << router + ",b003669794\n" << 1 << 0
+                                                       << QByteArray("badChecksum");
         QTest::newRow("lone fragment") << QByteArray(routerSentences(AisEncoder::staticData(AisStaticReport()),
                                                                      "$KRAIM", 3, 1)
                                                          .first()
