@@ -15,6 +15,10 @@
 #include <QByteArray>
 #include <QIODevice>
 
+#include <cerrno>
+#include <memory>
+#include <unistd.h>
+
 class AisLogReader
 {
 public:
@@ -27,21 +31,47 @@ public:
     template <typename Sink>
     bool read(QIODevice &device, Sink &sink)
     {
-        QByteArray chunk(ChunkSize, Qt::Uninitialized);
+        return readPieces([&](char *data, int size) { return device.read(data, size); }, sink, [] { return true; });
+    }
+
+    // Reads the open descriptor to its end as it comes, one read(2) at a
+    // time: a pipe gives what it holds, so afterPiece() is called, once that
+    // piece's lines have gone to the sink, at least whenever the pipe has
+    // nothing more at once. Reading stops, as at the end, when afterPiece
+    // returns false. False when reading failed.
+    template <typename Sink, typename AfterPiece>
+    bool readDescriptor(int descriptor, Sink &sink, AfterPiece afterPiece)
+    {
+        const auto readSome = [descriptor](char *data, int size) {
+            for (;;) {
+                const ssize_t got = ::read(descriptor, data, size_t(size));
+                if (got >= 0 || errno != EINTR)
+                    return qint64(got);
+            }
+        };
+        return readPieces(readSome, sink, afterPiece);
+    }
+
+private:
+    template <typename ReadSome, typename Sink, typename AfterPiece>
+    bool readPieces(ReadSome readSome, Sink &sink, AfterPiece afterPiece)
+    {
+        const std::unique_ptr<char[]> chunk(new char[ChunkSize]);
         for (;;) {
-            const qint64 size = device.read(chunk.data(), ChunkSize);
+            const qint64 size = readSome(chunk.get(), ChunkSize);
             if (size < 0)
                 return false;
             // A blocking read of a file or pipe comes back empty at the end only.
             if (size == 0)
                 break;
-            feed(chunk.constData(), int(size), sink);
+            feed(chunk.get(), int(size), sink);
+            if (!afterPiece())
+                break;
         }
         finish(sink);
         return true;
     }
 
-private:
     template <typename Sink>
     void feed(const char *data, int size, Sink &sink)
     {

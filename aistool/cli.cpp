@@ -12,8 +12,10 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <sys/stat.h>
 
 namespace AisTool {
 
@@ -51,6 +53,12 @@ QString help(const QCommandLineParser &parser)
     for (const ExitRow &row : exitTable)
         text += QStringLiteral("  %1  %2\n").arg(int(row.status)).arg(QLatin1String(row.meaning));
     return text;
+}
+
+bool regularFile(int descriptor)
+{
+    struct stat status;
+    return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 int usageError(const QString &message)
@@ -168,9 +176,20 @@ int decode(const QStringList &arguments)
         const bool opened = standardInput ? file.open(fileno(stdin), QIODevice::ReadOnly | QIODevice::Unbuffered)
                                           : file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         AisLogReader reader;
-        if (!opened || !reader.read(file, decoder)) {
+        // A pipe or a terminal may stay open for hours: what it gave goes
+        // out before the next wait for more, and a reader gone ends the
+        // reading. A file is read and written in large pieces.
+        const bool live = opened && !regularFile(file.handle());
+        const auto afterPiece = [&] {
+            output.flush(true);
+            return StandardOutput::flush();
+        };
+        const bool read =
+            opened && (live ? reader.readDescriptor(file.handle(), decoder, afterPiece) : reader.read(file, decoder));
+        if (!read) {
+            const QString reason = live ? qt_error_string(errno) : file.errorString();
             QTextStream(stderr) << program << ": " << (standardInput ? QStringLiteral("standard input") : input)
-                                << ": cannot read: " << file.errorString() << '\n';
+                                << ": cannot read: " << reason << '\n';
             status = Exit::File;
         }
     }

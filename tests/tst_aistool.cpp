@@ -139,6 +139,50 @@ private slots:
                                          "\"acknowledged\":0,\"description\":\"LOW BATTERY\"}"));
     }
 
+    // Through a pipe that stays open: each record comes out once its last
+    // line has gone in, before the next line is written.
+    void livePipe_data()
+    {
+        QTest::addColumn<QByteArrayList>("lines");
+        QTest::addColumn<QByteArrayList>("records"); // the start of each line's record; empty for none
+        const QByteArrayList sampleLines = fileBytes(sample()).split('\n');
+        QTest::newRow("plain sentences")
+            << QByteArrayList{plainSentence(211000001), plainSentence(211000002), plainSentence(211000003)}
+            << QByteArrayList{"{\"type\":1,\"port\":0,\"kind\":1,\"mmsi\":211000001,",
+                              "{\"type\":1,\"port\":0,\"kind\":1,\"mmsi\":211000002,",
+                              "{\"type\":1,\"port\":0,\"kind\":1,\"mmsi\":211000003,"};
+        // The sample's lines 6 and 7: a static report in two fragments; then its line 3.
+        QTest::newRow("a message in two fragments, then one in one")
+            << QByteArrayList{sampleLines.at(5), sampleLines.at(6), sampleLines.at(2)}
+            << QByteArrayList{"", "{\"type\":5,\"port\":0,\"kind\":1,\"mmsi\":211234560,",
+                              "{\"type\":3,\"port\":5,"};
+    }
+
+    void livePipe()
+    {
+        QFETCH(QByteArrayList, lines);
+        QFETCH(QByteArrayList, records);
+        QProcess ais;
+        ais.start(QStringLiteral(KL9_AIS_PROGRAM), QStringList());
+        QVERIFY(ais.waitForStarted());
+        for (int i = 0; i < lines.size(); ++i) {
+            ais.write(lines.at(i) + "\r\n");
+            QVERIFY(ais.waitForBytesWritten(10000));
+            if (records.at(i).isEmpty())
+                continue;
+            QElapsedTimer waited;
+            waited.start();
+            while (!ais.canReadLine() && waited.elapsed() < 10000)
+                ais.waitForReadyRead(100);
+            const QByteArray record = ais.readLine();
+            QVERIFY2(record.startsWith(records.at(i)), record.constData());
+        }
+        ais.closeWriteChannel();
+        QVERIFY(ais.waitForFinished(10000));
+        QCOMPARE(ais.exitCode(), 0);
+        QCOMPARE(ais.readAllStandardOutput(), QByteArray());
+    }
+
     void exitStatus_data()
     {
         QTest::addColumn<QStringList>("arguments");
