@@ -1,6 +1,9 @@
 #include "ais/aisjson.h"
 
+#include <QDate>
+
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -44,6 +47,8 @@ public:
         m_first = false;
         if constexpr (std::is_same_v<T, QString>)
             text(value);
+        else if constexpr (std::is_same_v<T, const char *>)
+            plainText(value);
         else if constexpr (std::is_floating_point_v<T>)
             number(value, std::chars_format::fixed);
         else
@@ -69,6 +74,17 @@ private:
         constexpr int Most = 32;
         char *at = room(Most);
         m_used += int(std::to_chars(at, at + Most, value, format...).ptr - at);
+    }
+
+    // Text that needs no escapes.
+    void plainText(const char *value)
+    {
+        const int size = int(strlen(value));
+        char *at = room(size + 2);
+        at[0] = '"';
+        memcpy(at + 1, value, size_t(size));
+        at[size + 1] = '"';
+        m_used += size + 2;
     }
 
     void text(const QString &value)
@@ -99,6 +115,18 @@ private:
     int m_used;
     bool m_first = true;
 };
+
+// "2026-12-18T21:05:01.123Z" for milliseconds since 1970 UTC, up to 9999.
+const char *isoTime(qint64 time, char (&text)[32])
+{
+    constexpr qint64 MsPerDay = 86400000;
+    constexpr qint64 JulianDay1970 = 2440588;
+    const QDate date = QDate::fromJulianDay(time / MsPerDay + JulianDay1970);
+    const qint64 ms = time % MsPerDay;
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", date.year(), date.month(), date.day(),
+                  int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000));
+    return text;
+}
 
 void positionFields(Writer &json, const AisPositionFields &fields)
 {
@@ -138,6 +166,10 @@ void staticFields(Writer &json, const AisStaticFields &fields)
 void appendMessage(QByteArray &out, const AisLogMessage &message)
 {
     Writer json(out);
+    if (message.time != AisLogMessage::NoTime) {
+        char text[32];
+        json.field("time", isoTime(message.time, text));
+    }
     json.field("type", message.type).field("port", message.port).field("kind", int(message.kind));
     if (const auto *report = std::get_if<AisPositionReport>(&message.message)) {
         json.field("mmsi", report->mmsi);
@@ -156,6 +188,16 @@ void appendVessel(QByteArray &out, uint port, KRAis::Kind kind, const AisTarget 
         positionFields(json, vessel);
     if (vessel.staticValid)
         staticFields(json, vessel);
+}
+
+void appendOwnPosition(QByteArray &out, const GeoPosition &position, quint64 positions)
+{
+    Writer json(out);
+    json.field("kind", int(KRAis::OwnVessel))
+        .field("source", "router")
+        .field("messages", positions)
+        .field("latitude", position.latitude)
+        .field("longitude", position.longitude);
 }
 
 void appendAlarm(QByteArray &out, uint port, const AisAlarm &alarm)

@@ -18,12 +18,18 @@
 
 namespace AisJson {
 
-// A decoded message: type, port, kind and MMSI, then the fields of its type.
+// A decoded message: its time when it has one ("2026-12-18T21:05:01.123Z",
+// UTC with milliseconds), type, port, kind and MMSI, then the fields of its
+// type.
 void appendMessage(QByteArray &out, const AisLogMessage &message);
 
 // A vessel as a store holds it: port, kind, MMSI and the messages counted,
 // then the fields of each kind of message it has had.
 void appendVessel(QByteArray &out, uint port, KRAis::Kind kind, const AisTarget &vessel, quint64 messages);
+
+// The router's own position as last reported: kind 2, "source":"router",
+// the positions counted, latitude and longitude.
+void appendOwnPosition(QByteArray &out, const GeoPosition &position, quint64 positions);
 
 // An alarm as last reported: port, id, time "hh:mm:ss", condition,
 // acknowledged, description.

@@ -7,11 +7,20 @@
 //   \s:r1,c:1700000000*hh\!AIVDO,1,1,,B,13aN...,0*5E             own vessel
 //
 // The sentence is everything from the first "$" or "!" of the line, past a
-// tag block ("\...\") before it, up to trailing white space; its checksum
-// must be there and right. Plain "!xxVDM" and "!xxVDO" sentences stand for
-// the plain port's traffic. Each line lands in one count: decoded (part of
-// a message of type 1, 2, 3 or 5, or a "$KRAIA," alarm) or one reason for
-// skipping it.
+// tag block ("\...\") before it, up to trailing white space or a receiver
+// station's suffix after the checksum; its checksum must be there and
+// right. Plain "!xxVDM" and "!xxVDO" sentences stand for the port of the
+// line's tag word ("input5" after a time stamp, as the traffic log writes
+// it; "input0" to "input11"), else for the plain port. Each line lands in
+// one count: decoded (part of a message of type 1, 2, 3 or 5, a "$KRAIA,"
+// alarm or a "$KRAIP," own position) or one reason for skipping it.
+//
+// A message's time is that of the line of its last fragment, in
+// milliseconds since 1970 UTC: the line's first word as an ISO 8601 UTC time
+// ("2026-12-18T21:05:01.123Z", as the traffic log writes it) or as seconds
+// since 1970 ("1700000000.5"), else a tag block's "c:" (seconds, or
+// milliseconds when it has 13 digits) when the tag block's checksum is right.
+// Times before 1970 or after 9999 are no time.
 #pragma once
 
 #include "ais/aisdecoder.h"
@@ -20,12 +29,14 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 
 struct AisLogCounts {
     quint64 lines = 0;
     quint64 decoded = 0; // lines
     quint64 messages = 0;
     quint64 alarms = 0;
+    quint64 ownPositions = 0; // "$KRAIP," lines
     quint64 badChecksum = 0;
     quint64 unsupportedType = 0;
     quint64 incomplete = 0; // fragments of no complete message, position reports cut short
@@ -40,10 +51,13 @@ struct AisLogCounts {
 };
 
 struct AisLogMessage {
+    static constexpr qint64 NoTime = -1;
+
     uint type = 0;
     uint port = 0;
     KRAis::Kind kind = KRAis::OtherVessel;
     AisDecoder::Message message; // a position report or static data
+    qint64 time = NoTime;        // milliseconds since 1970 UTC
 };
 
 class AisLogDecoder
@@ -51,6 +65,7 @@ class AisLogDecoder
 public:
     using MessageSink = std::function<void(const AisLogMessage &)>;
     using AlarmSink = std::function<void(const KRAis::AisAlarmReport &)>;
+    using PositionSink = std::function<void(const GeoPosition &)>;
 
     // plainPort below KRAis::AisPortCount.
     AisLogDecoder(uint plainPort, MessageSink onMessage, AlarmSink onAlarm);
@@ -58,6 +73,9 @@ public:
     // One line of the log, without its line end.
     void line(const char *data, int size);
     void tooLongLine() { ++m_tally.lines, ++m_tally.tooLong; }
+
+    // Where the "$KRAIP," own positions go; without one they are counted only.
+    void setPositionSink(PositionSink onPosition) { m_onPosition = std::move(onPosition); }
 
     // The counts so far; the fragments still waiting for the rest of their
     // message count as incomplete.
@@ -67,11 +85,12 @@ public:
     int assembledBits() const;
 
 private:
-    void fragment(const KRAis::AisFragment &fragment);
+    void fragment(const KRAis::AisFragment &fragment, qint64 time);
 
     uint m_plainPort;
     MessageSink m_onMessage;
     AlarmSink m_onAlarm;
+    PositionSink m_onPosition;
     std::array<AisFragmentAssembler, KRAis::AisPortCount> m_assemblers;
     AisLogCounts m_tally;
     quint64 m_fragments = 0; // lines taken as fragments

@@ -44,9 +44,18 @@ void AisLogSummary::addAlarm(const KRAis::AisAlarmReport &alarm)
                       alarm.description);
 }
 
+void AisLogSummary::addOwnPosition(const GeoPosition &position)
+{
+    m_ports.offerOwnPosition(AisStore::RouterPositionSource, position);
+    m_ownPosition = position;
+    ++m_ownPositions;
+}
+
 QByteArray AisLogSummary::text() const
 {
     QByteArray out;
+    if (m_ownPositions)
+        AisJson::appendOwnPosition(out, m_ownPosition, m_ownPositions);
     for (uint port = 0; port < AisPorts::PortCount; ++port) {
         AisStore *store = m_ports.store(port);
         if (const quint64 own = m_messageCounts.value(store->ownTarget()))

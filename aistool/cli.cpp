@@ -67,12 +67,12 @@ int usageError(const QString &message)
     return int(Exit::Usage);
 }
 
-// "240000 lines: 240000 decoded (220000 messages, 0 alarms), 0 skipped (...)"
+// "240000 lines: 240000 decoded (220000 messages, 0 alarms, 0 own positions), 0 skipped (...)"
 QString countsText(const AisLogCounts &counts)
 {
-    return QStringLiteral("%1 lines: %2 decoded (%3 messages, %4 alarms), %5 skipped (%6 bad checksum, "
-                          "%7 unsupported type, %8 incomplete message, %9 not a sentence, %10 other sentence, "
-                          "%11 too long)")
+    return QStringLiteral("%1 lines: %2 decoded (%3 messages, %4 alarms, %12 own positions), %5 skipped (%6 bad "
+                          "checksum, %7 unsupported type, %8 incomplete message, %9 not a sentence, %10 other "
+                          "sentence, %11 too long)")
         .arg(counts.lines)
         .arg(counts.decoded)
         .arg(counts.messages)
@@ -83,7 +83,8 @@ QString countsText(const AisLogCounts &counts)
         .arg(counts.incomplete)
         .arg(counts.notSentence)
         .arg(counts.otherSentence)
-        .arg(counts.tooLong);
+        .arg(counts.tooLong)
+        .arg(counts.ownPositions);
 }
 
 // Checked by StandardOutput; main tells a failed write.
@@ -165,6 +166,10 @@ int decode(const QStringList &arguments)
             if (vessels)
                 vessels->addAlarm(alarm);
         });
+    decoder.setPositionSink([&](const GeoPosition &position) {
+        if (vessels)
+            vessels->addOwnPosition(position);
+    });
 
     Exit status = Exit::Done;
     QStringList inputs = parser.positionalArguments();

@@ -6,6 +6,7 @@
 #include "aisfeed.h"
 #include "protocol/checksum.h"
 #include "protocol/version.h"
+#include "ais/aisjson.h"
 #include "ais/aislogdecoder.h"
 #include "ais/aislogreader.h"
 #include "ais/aislogsummary.h"
@@ -53,16 +54,17 @@ QByteArray fileBytes(const QString &path)
 }
 
 // The counts, as the program reports them and as AisLogCounts holds them.
-QByteArray countsLine(quint64 lines, quint64 decoded, quint64 messages, quint64 alarms, quint64 skipped,
-                      const QByteArray &reasons)
+QByteArray countsLine(quint64 lines, quint64 decoded, quint64 messages, quint64 alarms, quint64 positions,
+                      quint64 skipped, const QByteArray &reasons)
 {
-    return QStringLiteral("kl9-ais: %1 lines: %2 decoded (%3 messages, %4 alarms), %5 skipped (%6)\n")
+    return QStringLiteral("kl9-ais: %1 lines: %2 decoded (%3 messages, %4 alarms, %7 own positions), %5 skipped (%6)\n")
         .arg(lines)
         .arg(decoded)
         .arg(messages)
         .arg(alarms)
         .arg(skipped)
         .arg(QString::fromLatin1(reasons))
+        .arg(positions)
         .toLatin1();
 }
 
@@ -92,6 +94,15 @@ QByteArray plainSentence(uint mmsi)
     return message.sentences("!AIVDM", QString(), QStringLiteral("A")).first().trimmed().toLatin1();
 }
 
+// "\\content*hh\\", the checksum right.
+QByteArray tagBlock(const QByteArray &content)
+{
+    uchar sum = 0;
+    for (const char c : content)
+        sum ^= uchar(c);
+    return "\\" + content + "*" + QByteArray::number(sum, 16).rightJustified(2, '0').toUpper() + "\\";
+}
+
 } // namespace
 
 class tst_AisTool : public QObject
@@ -104,9 +115,9 @@ private slots:
         const Run run = runAis({sample()});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, fileBytes(QStringLiteral(KL9_TEST_DATA "/ais-tool.json")));
-        QCOMPARE(run.err, countsLine(16, 9, 6, 1, 7,
+        QCOMPARE(run.err, countsLine(22, 16, 11, 1, 1, 6,
                                      "1 bad checksum, 1 unsupported type, 1 incomplete message, 2 not a sentence, "
-                                     "2 other sentence, 0 too long"));
+                                     "1 other sentence, 0 too long"));
     }
 
     // Plain sentences stand for the port given; router lines keep their own.
@@ -121,7 +132,8 @@ private slots:
             if (at >= 0)
                 ports << line.mid(at + 7, line.indexOf(',', at) - at - 7);
         }
-        QCOMPARE(ports, (QList<QByteArray>{"11", "5", "11", "11", "11", "4"}));
+        // A traffic log's tag word gives the port, as the router's lines do.
+        QCOMPARE(ports, (QList<QByteArray>{"11", "5", "11", "11", "11", "4", "7", "11", "11", "11", "11"}));
     }
 
     void summary()
@@ -129,14 +141,87 @@ private slots:
         const Run run = runAis({QStringLiteral("--summary"), sample()});
         QCOMPARE(run.status, 0);
         const QList<QByteArray> lines = run.out.trimmed().split('\n');
-        QCOMPARE(lines.size(), 6); // five vessels, one alarm
+        QCOMPARE(lines.size(), 8); // the router's position, six vessels, one alarm
+        QCOMPARE(lines.at(0),
+                 QByteArray("{\"kind\":2,\"source\":\"router\",\"messages\":1,\"latitude\":3208,\"longitude\":232}"));
         // Port by port, own vessel first; one vessel's two kinds of message in one line.
-        QVERIFY(lines.at(0).startsWith("{\"port\":0,\"kind\":2,\"mmsi\":257000999,\"messages\":1,"));
-        QVERIFY(lines.at(1).startsWith("{\"port\":0,\"kind\":1,\"mmsi\":211234560,\"messages\":2,"));
-        QVERIFY(lines.at(1).contains("\"trueHeading\":44,\"aisVersion\":1,"));
-        QVERIFY(lines.at(1).endsWith("\"destination\":\"HAMBURG\",\"dte\":0}"));
-        QCOMPARE(lines.at(5), QByteArray("{\"port\":4,\"alarm\":7,\"time\":\"21:30:05\",\"condition\":1,"
+        QVERIFY(lines.at(1).startsWith("{\"port\":0,\"kind\":2,\"mmsi\":257000999,\"messages\":1,"));
+        QVERIFY(lines.at(2).startsWith("{\"port\":0,\"kind\":1,\"mmsi\":211234560,\"messages\":4,"));
+        QVERIFY(lines.at(2).contains("\"trueHeading\":44,\"aisVersion\":1,"));
+        QVERIFY(lines.at(2).endsWith("\"destination\":\"HAMBURG\",\"dte\":0}"));
+        QVERIFY(lines.at(6).startsWith("{\"port\":7,\"kind\":1,\"mmsi\":211234560,\"messages\":1,"));
+        QCOMPARE(lines.at(7), QByteArray("{\"port\":4,\"alarm\":7,\"time\":\"21:30:05\",\"condition\":1,"
                                          "\"acknowledged\":0,\"description\":\"LOW BATTERY\"}"));
+    }
+
+    // What the text before a sentence tells: its time and, for a traffic
+    // log's tag word, its port; the plain port is 0.
+    void lineForms_data()
+    {
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::addColumn<QString>("time"); // ISO 8601, empty for none
+        QTest::addColumn<uint>("port");
+        const QString logTime = QStringLiteral("2026-12-18T21:05:01.123Z");
+        const QString epoch = QStringLiteral("2023-11-14T22:13:20.000Z");
+        QTest::newRow("nothing") << QByteArray() << QString() << 0u;
+        QTest::newRow("traffic log, input5") << QByteArray("2026-12-18T21:05:01.123Z input5 ") << logTime << 5u;
+        QTest::newRow("traffic log, input11") << QByteArray("2026-12-18T21:05:01.123Z input11 ") << logTime << 11u;
+        QTest::newRow("traffic log, tabs") << QByteArray("2026-12-18T21:05:01.123Z\tinput5\t") << logTime << 5u;
+        QTest::newRow("traffic log, whole seconds")
+            << QByteArray("2026-12-18T21:05:01Z input3 ") << QStringLiteral("2026-12-18T21:05:01.000Z") << 3u;
+        QTest::newRow("traffic log, microseconds cut to milliseconds")
+            << QByteArray("2026-12-18T21:05:01.123456Z input3 ") << logTime << 3u;
+        QTest::newRow("traffic log, 29 February of a leap year")
+            << QByteArray("2028-02-29T23:59:59.999Z input1 ") << QStringLiteral("2028-02-29T23:59:59.999Z") << 1u;
+        QTest::newRow("traffic log, input12: the plain port")
+            << QByteArray("2026-12-18T21:05:01.123Z input12 ") << logTime << 0u;
+        QTest::newRow("traffic log, input05: the plain port")
+            << QByteArray("2026-12-18T21:05:01.123Z input05 ") << logTime << 0u;
+        QTest::newRow("traffic log, an output's tag: the plain port")
+            << QByteArray("2026-12-18T21:05:01.123Z output3 ") << logTime << 0u;
+        QTest::newRow("traffic log, 30 February") << QByteArray("2026-02-30T21:05:01.123Z input5 ") << QString() << 0u;
+        QTest::newRow("traffic log, hour 24") << QByteArray("2026-12-18T24:05:01.123Z input5 ") << QString() << 0u;
+        QTest::newRow("traffic log, no Z") << QByteArray("2026-12-18T21:05:01.123 input5 ") << QString() << 0u;
+        QTest::newRow("traffic log, a point without digits")
+            << QByteArray("2026-12-18T21:05:01.Z input5 ") << QString() << 0u;
+        QTest::newRow("traffic log, before 1970") << QByteArray("1969-12-31T23:59:59.999Z input5 ") << QString() << 0u;
+        QTest::newRow("epoch seconds") << QByteArray("1700000000 ") << epoch << 0u;
+        QTest::newRow("epoch seconds and a fraction")
+            << QByteArray("1700000000.5 ") << QStringLiteral("2023-11-14T22:13:20.500Z") << 0u;
+        QTest::newRow("epoch seconds, the last of 9999")
+            << QByteArray("253402300799.9999 ") << QStringLiteral("9999-12-31T23:59:59.999Z") << 0u;
+        QTest::newRow("epoch seconds past 9999") << QByteArray("253402300800 ") << QString() << 0u;
+        QTest::newRow("epoch seconds of 30 digits") << QByteArray(30, '9') + " " << QString() << 0u;
+        QTest::newRow("epoch seconds with a letter") << QByteArray("17000000x0 ") << QString() << 0u;
+        QTest::newRow("epoch seconds, a point without digits") << QByteArray("1700000000. ") << QString() << 0u;
+        QTest::newRow("tag block, seconds") << tagBlock("s:r1,c:1700000000") << epoch << 0u;
+        QTest::newRow("tag block, milliseconds")
+            << tagBlock("c:1700000000123,s:r1") << QStringLiteral("2023-11-14T22:13:20.123Z") << 0u;
+        QTest::newRow("tag block, wrong checksum") << QByteArray("\\c:1700000000*00\\") << QString() << 0u;
+        QTest::newRow("tag block, no checksum") << QByteArray("\\c:1700000000\\") << QString() << 0u;
+        QTest::newRow("tag block without a time") << tagBlock("s:r1") << QString() << 0u;
+        QTest::newRow("tag block, a time of letters") << tagBlock("c:abc") << QString() << 0u;
+        QTest::newRow("tag block, a time of 30 digits") << tagBlock("c:" + QByteArray(30, '9')) << QString() << 0u;
+        QTest::newRow("traffic log before a tag block: the log's time")
+            << QByteArray("2026-12-18T21:05:01.123Z input5 ") + tagBlock("c:1700000000") << logTime << 5u;
+    }
+
+    void lineForms()
+    {
+        QFETCH(QByteArray, prefix);
+        QFETCH(QString, time);
+        QFETCH(uint, port);
+        const Decoded decoded = decodeBytes(prefix + plainSentence(211000001) + "\n");
+        QCOMPARE(decoded.messages.size(), 1);
+        const AisLogMessage &message = decoded.messages.first();
+        const qint64 expected =
+            time.isEmpty() ? AisLogMessage::NoTime : QDateTime::fromString(time, Qt::ISODateWithMs).toMSecsSinceEpoch();
+        QCOMPARE(message.time, expected);
+        QCOMPARE(message.port, port);
+        QByteArray json;
+        AisJson::appendMessage(json, message);
+        QCOMPARE(json.startsWith("{\"time\":\"" + time.toLatin1() + "\","), !time.isEmpty());
+        QVERIFY(time.isEmpty() || json.startsWith("{\"time\":\"" + time.toLatin1() + "\",\"type\":1,"));
     }
 
     // Through a pipe that stays open: each record comes out once its last
@@ -155,7 +240,7 @@ private slots:
         QTest::newRow("a message in two fragments, then one in one")
             << QByteArrayList{sampleLines.at(5), sampleLines.at(6), sampleLines.at(2)}
             << QByteArrayList{"", "{\"type\":5,\"port\":0,\"kind\":1,\"mmsi\":211234560,",
-                              "{\"type\":3,\"port\":5,"};
+                              "{\"time\":\"2026-12-18T21:05:01.123Z\",\"type\":3,\"port\":5,"};
     }
 
     void livePipe()
