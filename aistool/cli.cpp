@@ -46,10 +46,14 @@ QString help(const QCommandLineParser &parser)
         + QStringLiteral(
               "\nReads the files in order, standard input for none or for \"-\", and decodes their AIS\n"
               "sentences as the AIS test does: the router's forwarded $KRAIM, $KRAIO and $KRAIA lines\n"
-              "(the port from the sentence) and plain !AIVDM and !AIVDO sentences (!AIVDO: the own\n"
-              "vessel), after a time stamp, a tag word or an NMEA 4 tag block if any. Prints one JSON\n"
-              "object a line for each message of type 1, 2, 3 or 5; the counts of lines read, decoded\n"
-              "and skipped, and why, go to stderr at the end.\n\nExit status:\n");
+              "(the port from the sentence), its $KRAIP own position, and plain !AIVDM and !AIVDO\n"
+              "sentences (!AIVDO: the own vessel), a station suffix after their checksum passed over,\n"
+              "after a time stamp, a tag word or an NMEA 4 tag block if any. A traffic log's tag word\n"
+              "(input0 to input11) gives the port of plain sentences; --port the others. Prints one\n"
+              "JSON object a line for each message of type 1, 2, 3 or 5, with \"time\" first (ISO 8601\n"
+              "UTC, milliseconds) when its line had one; the counts of lines read, decoded and\n"
+              "skipped, and why, go to stderr at the end. A pipe's messages are written as they come.\n"
+              "\nExit status:\n");
     for (const ExitRow &row : exitTable)
         text += QStringLiteral("  %1  %2\n").arg(int(row.status)).arg(QLatin1String(row.meaning));
     return text;
@@ -120,13 +124,14 @@ int decode(const QStringList &arguments)
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption port(
         QStringLiteral("port"),
-        QStringLiteral("The router input port (0-11) that plain !AIVDM and !AIVDO sentences stand for; 0 "
-                       "without it."),
+        QStringLiteral("The router input port (0-11) that plain !AIVDM and !AIVDO sentences stand for when "
+                       "their line has no tag word of a port; 0 without it."),
         QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption summary(
         QStringLiteral("summary"),
         QStringLiteral("Instead of the messages, one line per vessel at the end (its last fields and how "
-                       "many messages it sent), and one per alarm as last reported."));
+                       "many messages it sent), and one per alarm as last reported; first the router's own "
+                       "position, when it sent one."));
     parser.addOption(port);
     parser.addOption(summary);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A log to read; \"-\" or none: stdin."));
