@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             vessels.addMessage(message);
         },
         [&](const KRAis::AisAlarmReport &alarm) { vessels.addAlarm(alarm); });
+    decoder.setPositionSink([&](const GeoPosition &position) { vessels.addOwnPosition(position); });
     AisLogReader reader;
     reader.read(device, decoder);
     checkJsonLines(json);

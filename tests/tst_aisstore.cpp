@@ -443,6 +443,7 @@ void tst_AisStore::endlessFragmentsStayBounded()
     for (uint number = 1; number <= 100000; ++number) {
         QVERIFY(!assembler.addFragment(4294967295u, number, 7, 0, payload));
         QVERIFY(assembler.stream().assembled().size() <= SixBitStream::MaxBits);
+        QVERIFY(assembler.heldBits() <= SixBitStream::MaxBits);
     }
     const QStringList vessel = routerSentences(reportAt(211234560, GeoPosition{0, 0}), "$KRAIM", 0, 1);
     const auto fragment = KRAis::parseFragment(vessel.value(0));
