@@ -405,7 +405,7 @@ void tst_AisTest::selectionMovesWithoutScrolling()
     QCOMPARE(table->verticalScrollBar()->value(), 0);
     test.target(4, 211000001, 7);
     QCOMPARE(table->verticalScrollBar()->value(), 0);
-    QCOMPARE(table->selectedItems().size(), 3);
+    QCOMPARE(table->selectedItems().size(), int(AisTargetListDialog::ColumnCount));
     const int row = table->selectedItems().first()->row();
     QCOMPARE(table->item(row, 0)->text(), QStringLiteral("211000001"));
     QCOMPARE(row, 59);
@@ -466,7 +466,7 @@ void tst_AisTest::plotBesideList()
 
     QTest::mouseClick(plot, Qt::LeftButton, {}, east);
     QTableWidget *table = listTable(list);
-    QCOMPARE(table->selectedItems().size(), 3);
+    QCOMPARE(table->selectedItems().size(), int(AisTargetListDialog::ColumnCount));
     QCOMPARE(table->item(table->selectedItems().first()->row(), 0)->text(), QStringLiteral("211000002"));
     QCOMPARE(colourAt(east), Palette::PlotSelected);
     table->selectRow(texts(table, 0).indexOf(QStringLiteral("211000001")));
