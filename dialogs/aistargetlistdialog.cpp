@@ -302,6 +302,8 @@ void AisTargetListDialog::refreshAll()
         appendCells(cells, row, mmsi && m_store ? m_store->findTarget(mmsi) : nullptr, own);
     }
     rewriteCells(cells);
+    if (m_infoDlg && m_infoDlg->isVisible())
+        refillInfo(m_infoDlg->target(), own);
 }
 
 template<typename Change>
@@ -495,13 +497,13 @@ void AisTargetListDialog::slotUpdateTarget(uint mmsi)
     AisTarget *record = m_store ? m_store->findTarget(mmsi) : nullptr;
     if (!record)
         return;
-    if (m_infoDlg && m_infoDlg->target() == record)
-        m_infoDlg->refill();
+    const ClosestApproach::Vessel own = ownShip();
+    refillInfo(record, own);
     const int row = rowOf(mmsi);
     if (row < 0)
         return;
     std::vector<std::pair<QTableWidgetItem *, QString>> cells;
-    appendCells(cells, row, record, ownShip());
+    appendCells(cells, row, record, own);
     if (record->staticValid)
         cells.emplace_back(m_table->item(row, NameColumn), record->shipName);
     cells.emplace_back(m_table->item(row, KindColumn), kindText(*record));
@@ -570,6 +572,22 @@ void AisTargetListDialog::showInfo(uint mmsi)
         m_infoDlg->setModal(false);
     }
     m_infoDlg->setTarget(record);
-    m_infoDlg->refill();
+    refillInfo(record, ownShip());
     m_infoDlg->show();
+}
+
+void AisTargetListDialog::refillInfo(const AisTarget *record, const ClosestApproach::Vessel &own)
+{
+    if (!m_infoDlg || !record || m_infoDlg->target() != record)
+        return;
+    AisText::FromOwnShip from;
+    from.known = true;
+    from.ranged = record->rangeValid && m_store && m_store->ownPositionValid();
+    if (from.ranged) {
+        from.range = record->range;
+        from.bearing = own.position.bearingTo(record->position);
+        from.approach = ClosestApproach::between(own, vesselOf(*record));
+    }
+    m_infoDlg->setFromOwnShip(from);
+    m_infoDlg->refill();
 }

@@ -98,6 +98,8 @@ private:
     void insertTarget(const AisTarget *record);
     int rowOf(uint mmsi) const;
     void showInfo(uint mmsi);
+    // The information dialog anew, when it shows record.
+    void refillInfo(const AisTarget *record, const ClosestApproach::Vessel &own);
     uint selectedMmsi() const;
     void selectTarget(uint mmsi);
     // The plot follows the store's changes the list is told of.
