@@ -75,12 +75,16 @@ int main(int argc, char *argv[])
     runFor(warmUp * 1000);
     const Usage usage = measureFor(seconds);
 
-    const int rows = targets->findChild<QTableWidget *>(QStringLiteral("ais_list"))->rowCount();
+    const QTableWidget *listed = targets->findChild<QTableWidget *>(QStringLiteral("ais_list"));
+    const int rows = listed->rowCount();
+    int approaches = 0;
+    for (int row = 0; row < rows; ++row)
+        approaches += listed->item(row, AisTargetListDialog::CpaColumn)->text() != AisTargetListDialog::NotAvailable;
     std::printf("AIS test of %d vessels at a saturated line, list by CPA and plot open: %.2f %% of one core over "
                 "%.0f s after %d s of warm-up (goal below 3 %%), resident memory grew by %ld KiB (goal flat); "
-                "%d targets listed\n",
+                "%d targets listed, %d with a CPA\n",
                 int(Sim::Fleet::MaxVessels), 100.0 * usage.coreShare, usage.wallSeconds, warmUp,
-                usage.residentGrowthKiB, rows);
+                usage.residentGrowthKiB, rows, approaches);
     link.sendCommand(QStringLiteral("$KRATM,OFF\r\n"));
     sim.terminate();
     sim.waitForFinished(3000);

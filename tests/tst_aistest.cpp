@@ -2,6 +2,7 @@
 // platform, fed with the sentences the router forwards, on a clock the
 // tests move so that targets age out without waiting.
 #include "aisfeed.h"
+#include "ais/aistexts.h"
 #include "dialogs/aisplotdialog.h"
 #include "dialogs/aistargetinfodialog.h"
 #include "dialogs/aistargetlistdialog.h"
@@ -145,6 +146,8 @@ private slots:
     void limitsMoveTheMarks_data();
     void limitsMoveTheMarks();
     void ownCourseMovesTheApproach();
+    void infoShowsTheApproach_data();
+    void infoShowsTheApproach();
 };
 
 // The eight headers as the router's technicians know them; the ranges'
@@ -722,6 +725,39 @@ void tst_AisTest::ownCourseMovesTheApproach()
     test.report(4, moving(244000001, 0, 0, 0, 10), "$KRAIO");
     QCOMPARE(table->item(0, AisTargetListDialog::CpaColumn)->text(), QStringLiteral("0.71"));
     QCOMPARE(table->item(0, AisTargetListDialog::TcpaColumn)->text(), QStringLiteral("3.0"));
+}
+
+// A target opened from the list shows its range, bearing, CPA and TCPA,
+// and follows the own ship's changes. Own ship stopped at 0 N 0 E, the
+// target 1 NM east steering 270 at 10 kn: CPA 0 in 6 minutes.
+void tst_AisTest::infoShowsTheApproach_data()
+{
+    QTest::addColumn<double>("ownSpeed");
+    QTest::addColumn<QStringList>("shown"); // range, bearing, CPA, TCPA
+    QTest::newRow("own ship stopped") << 0.0 << QStringList{"1.00", "90.0", "0.00", "6.0"};
+    // p (1, 0), v (-10, -10): CPA 0.71 in 3 minutes.
+    QTest::newRow("own ship at 10 kn") << 10.0 << QStringList{"1.00", "90.0", "0.71", "3.0"};
+    QTest::newRow("own speed n/a") << 102.3 << QStringList{"1.00", "90.0", "N/A", "N/A"};
+}
+
+void tst_AisTest::infoShowsTheApproach()
+{
+    QFETCH(double, ownSpeed);
+    QFETCH(QStringList, shown);
+    Test test;
+    test.dialog.slotAISPosition(routerPosition);
+    test.report(4, moving(244000001, 0, 0, 0, 0), "$KRAIO");
+    test.report(4, moving(211000001, 0, 1, 270, 10));
+    AisTargetListDialog *list = test.openList(4);
+    doubleClick(list, 211000001);
+    const auto *info = list->findChild<AisTargetInfoDialog *>();
+    QVERIFY(info && info->isVisible());
+    test.report(4, moving(244000001, 0, 0, 0, ownSpeed), "$KRAIO");
+    const auto *table = info->findChild<QTableWidget *>(QStringLiteral("target_info_table"));
+    QStringList values;
+    for (int row = AisText::RangeRow; row <= AisText::TcpaRow; ++row)
+        values << table->item(row, 1)->text();
+    QCOMPARE(values, shown);
 }
 
 QTEST_MAIN(tst_AisTest)
