@@ -48,7 +48,24 @@ QPointF Geometry::towards(const QPointF &at, double direction, double length)
     return at + QPointF(std::sin(angle) * length, -std::cos(angle) * length);
 }
 
-QVector<Mark> marks(const AisStore &store, const Geometry &geometry)
+ClosestApproach::Vessel ownShip(AisStore &store)
+{
+    ClosestApproach::Vessel own;
+    if (!store.ownPositionValid())
+        return own;
+    own.position = store.ownPosition();
+    const AisTarget *reported = store.ownTarget();
+    if (reported->positionValid) {
+        own.courseOverGround = reported->courseOverGround;
+        own.speedOverGround = reported->speedOverGround;
+    }
+    return own;
+}
+
+namespace {
+
+QVector<Mark> marksOf(const AisStore &store, const Geometry &geometry, const ClosestApproach::Vessel *ship,
+                      const ClosestApproach::Limits &limits)
 {
     QVector<Mark> plotted;
     if (!store.ownPositionValid())
@@ -59,10 +76,28 @@ QVector<Mark> marks(const AisStore &store, const Geometry &geometry)
         // The store's range is from its present own position while it holds one.
         if (!target->rangeValid || target->range > geometry.scale())
             continue;
+        bool close = false;
+        if (ship && target->positionValid) {
+            const ClosestApproach::Vessel other{target->position, target->courseOverGround, target->speedOverGround};
+            close = ClosestApproach::isClose(ClosestApproach::between(*ship, other), limits);
+        }
         plotted.append({target->mmsi, geometry.toPixel(own.bearingTo(target->position), target->range),
-                        directionOf(*target)});
+                        directionOf(*target), close});
     }
     return plotted;
+}
+
+} // namespace
+
+QVector<Mark> marks(const AisStore &store, const Geometry &geometry)
+{
+    return marksOf(store, geometry, nullptr, {});
+}
+
+QVector<Mark> marks(const AisStore &store, const Geometry &geometry, const ClosestApproach::Vessel &own,
+                    const ClosestApproach::Limits &limits)
+{
+    return marksOf(store, geometry, &own, limits);
 }
 
 uint hit(const QVector<Mark> &marks, const QPointF &point, double tolerance)

@@ -6,6 +6,8 @@
 //   a target 2 NM away bearing 090 lands at (200, 150)
 #pragma once
 
+#include "ais/closestapproach.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QVector>
@@ -49,16 +51,24 @@ private:
 
 // A target as plotted: its MMSI, where it lands, and the direction of its
 // line, the heading when it has one, else the course over ground, else
-// negative (none).
+// negative (none); close when it passes within the limits.
 struct Mark {
     uint mmsi = 0;
     QPointF at;
     double direction = -1.0;
+    bool close = false;
 };
 
+// The own ship as the store has it: its own position, with the course and
+// speed of the port's own-vessel reports (not available without them).
+ClosestApproach::Vessel ownShip(AisStore &store);
+
 // The store's targets with a range from its own position, within the scale;
-// none while the store has no own position.
+// none while the store has no own position. With limits, a target passing
+// within them from own is close.
 QVector<Mark> marks(const AisStore &store, const Geometry &geometry);
+QVector<Mark> marks(const AisStore &store, const Geometry &geometry, const ClosestApproach::Vessel &own,
+                    const ClosestApproach::Limits &limits);
 
 // The MMSI of the mark nearest to point, within tolerance pixels; 0 for none.
 uint hit(const QVector<Mark> &marks, const QPointF &point, double tolerance);

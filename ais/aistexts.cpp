@@ -94,21 +94,25 @@ QStringList labels()
             tr("Position Fix Type"),
             tr("Position Accuracy"),
             tr("Position"),
-            tr("Speed Over Ground"),
-            tr("Course Over Ground"),
-            tr("True Heading"),
-            tr("Rate of Turn"),
+            tr("Speed Over Ground (kn)"),
+            tr("Course Over Ground (\u00b0)"),
+            tr("True Heading (\u00b0)"),
+            tr("Rate of Turn (\u00b0/min)"),
             tr("Navigation Status"),
             tr("Ship Type"),
-            tr("Length"),
-            tr("Breadths"),
-            tr("Draught"),
+            tr("Length (m)"),
+            tr("Breadths (m)"),
+            tr("Draught (m)"),
             tr("Destination"),
             tr("ETA"),
+            tr("Range (NM)"),
+            tr("Bearing (\u00b0)"),
+            tr("CPA (NM)"),
+            tr("TCPA (min)"),
             tr("Last Update")};
 }
 
-QStringList values(const AisTarget &t)
+QStringList values(const AisTarget &t, const FromOwnShip &from)
 {
     QStringList v;
     for (int row = 0; row < LastUpdateRow; ++row)
@@ -144,6 +148,13 @@ QStringList values(const AisTarget &t)
             v[RateOfTurnRow] = QString::number(t.rateOfTurn < 0 ? -root * root : root * root, 'f', 2);
         }
         v[StatusRow] = navigationStatus(t.navigationStatus);
+    }
+    if (from.known) {
+        const QString none = tr("N/A");
+        v[RangeRow] = from.ranged ? QString::number(from.range, 'f', 2) : none;
+        v[BearingRow] = from.ranged ? QString::number(from.bearing, 'f', 1) : none;
+        v[CpaRow] = from.approach.valid ? QString::number(from.approach.cpa, 'f', 2) : none;
+        v[TcpaRow] = from.approach.valid ? QString::number(from.approach.tcpa, 'f', 1) : none;
     }
     return v;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ais/aistarget.h"
+#include "ais/closestapproach.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +15,16 @@ namespace AisText {
 enum Row {
     MmsiRow, ImoRow, CallSignRow, ShipNameRow, FixTypeRow, AccuracyRow, PositionRow, SpeedRow, CourseRow,
     HeadingRow, RateOfTurnRow, StatusRow, ShipTypeRow, LengthRow, BreadthRow, DraughtRow, DestinationRow,
-    EtaRow, LastUpdateRow, RowCount
+    EtaRow, RangeRow, BearingRow, CpaRow, TcpaRow, LastUpdateRow, RowCount
+};
+
+// What the target is from the own ship, as the target list works it out.
+struct FromOwnShip {
+    bool known = false; // a target, shown beside an own position
+    bool ranged = false;
+    double range = 0.0;   // nautical miles
+    double bearing = 0.0; // degrees true
+    ClosestApproach::Approach approach;
 };
 
 QString navigationStatus(uint code);
@@ -23,8 +33,9 @@ QString positionFixType(uint code);
 
 QStringList labels();
 // The values of every row but the last; empty where the record holds no
-// such data.
-QStringList values(const AisTarget &target);
+// such data, and in the rows from the own ship unless from is known. The
+// labels carry the units.
+QStringList values(const AisTarget &target, const FromOwnShip &from = {});
 // An age in milliseconds as "mm:ss"; the minutes start again after 59:59.
 QString age(qint64 milliseconds);
 

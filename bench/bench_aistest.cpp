@@ -1,7 +1,8 @@
 // The tool's cost of the AIS test at its busiest: kl9-sim forwards the
 // reports of 1000 vessels on one port at the full 115200-baud rate; the
 // tool's link engine feeds the AIS test dialog, whose target list and plot
-// of that port are open, on the offscreen platform. It measures its own
+// of that port are open, the list sorted by CPA, on the offscreen
+// platform. It measures its own
 // processor time and resident memory after the warm-up.
 //
 //   bench_aistest [WARM-UP SECONDS] [SECONDS]     (default 60 and 60)
@@ -66,17 +67,24 @@ int main(int argc, char *argv[])
     }
     list->click();
     auto *targets = dialog.findChild<AisTargetListDialog *>();
+    // By CPA: every own-ship change recomputes and reorders the whole list.
+    targets->findChild<QTableWidget *>(QStringLiteral("ais_list"))
+        ->sortByColumn(AisTargetListDialog::CpaColumn, Qt::AscendingOrder);
     targets->showPlot();
 
     runFor(warmUp * 1000);
     const Usage usage = measureFor(seconds);
 
-    const int rows = targets->findChild<QTableWidget *>(QStringLiteral("ais_list"))->rowCount();
-    std::printf("AIS test of %d vessels at a saturated line, list and plot open: %.2f %% of one core over %.0f s "
-                "after %d s of warm-up (goal below 5 %%), resident memory grew by %ld KiB (goal flat); "
-                "%d targets listed\n",
+    const QTableWidget *listed = targets->findChild<QTableWidget *>(QStringLiteral("ais_list"));
+    const int rows = listed->rowCount();
+    int approaches = 0;
+    for (int row = 0; row < rows; ++row)
+        approaches += listed->item(row, AisTargetListDialog::CpaColumn)->text() != AisTargetListDialog::NotAvailable;
+    std::printf("AIS test of %d vessels at a saturated line, list by CPA and plot open: %.2f %% of one core over "
+                "%.0f s after %d s of warm-up (goal below 3 %%), resident memory grew by %ld KiB (goal flat); "
+                "%d targets listed, %d with a CPA\n",
                 int(Sim::Fleet::MaxVessels), 100.0 * usage.coreShare, usage.wallSeconds, warmUp,
-                usage.residentGrowthKiB, rows);
+                usage.residentGrowthKiB, rows, approaches);
     link.sendCommand(QStringLiteral("$KRATM,OFF\r\n"));
     sim.terminate();
     sim.waitForFinished(3000);

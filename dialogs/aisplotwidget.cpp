@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 
 #include <cstdlib>
 
@@ -17,6 +18,8 @@ const double margin = 16;
 const double markRadius = 3;
 const double directionLength = 12;
 const double hitTolerance = 6;
+const double closeRadius = 7;
+const double ownLength = 9;
 
 // Writes the plain marks' pixels straight into the frame: through QPainter a
 // thousand small squares and lines cost several times all the rest.
@@ -117,6 +120,12 @@ void AisPlotWidget::setSelected(uint mmsi)
     update();
 }
 
+void AisPlotWidget::setLimits(const ClosestApproach::Limits &limits)
+{
+    m_limits = limits;
+    update();
+}
+
 void AisPlotWidget::storeChanged()
 {
     if (isVisible() && !m_repaintTimer.isActive())
@@ -145,18 +154,20 @@ void AisPlotWidget::paintEvent(QPaintEvent *)
         QPainter painter(&m_frame);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Palette::PlotRing);
-        for (int ring = 1; ring <= AisPlot::RingCount; ++ring)
+        // Each ring its range, where the rings cross the bearing 045.
+        for (int ring = 1; ring <= AisPlot::RingCount; ++ring) {
             painter.drawEllipse(plot.centre(), plot.ringRadius(ring), plot.ringRadius(ring));
+            painter.drawText(plot.toPixel(45, plot.scale() * ring / AisPlot::RingCount) + QPointF(2, 0),
+                             scaleText(plot.scale() * ring / AisPlot::RingCount));
+        }
         const QPointF north = plot.toPixel(0, plot.scale());
         painter.drawLine(plot.centre(), north);
         painter.drawText(north + QPointF(4, 12), QStringLiteral("N"));
-        painter.drawText(plot.toPixel(45, plot.scale()) + QPointF(2, 0), scaleText(plot.scale()));
-        painter.setPen(Qt::black);
-        painter.drawLine(plot.centre() - QPointF(markRadius, 0), plot.centre() + QPointF(markRadius, 0));
-        painter.drawLine(plot.centre() - QPointF(0, markRadius), plot.centre() + QPointF(0, markRadius));
     }
     const AisPlot::Mark *chosen = nullptr;
-    const QVector<AisPlot::Mark> marks = m_store ? AisPlot::marks(*m_store, plot) : QVector<AisPlot::Mark>();
+    const ClosestApproach::Vessel own = m_store ? AisPlot::ownShip(*m_store) : ClosestApproach::Vessel();
+    const QVector<AisPlot::Mark> marks =
+        m_store ? AisPlot::marks(*m_store, plot, own, m_limits) : QVector<AisPlot::Mark>();
     MarkPixels targets(m_frame, Palette::PlotTarget);
     const auto device = [ratio](const QPointF &at) { return (at * ratio).toPoint(); };
     for (const AisPlot::Mark &mark : marks) {
@@ -168,15 +179,50 @@ void AisPlotWidget::paintEvent(QPaintEvent *)
         if (mark.direction >= 0)
             targets.line(device(mark.at), device(AisPlot::Geometry::towards(mark.at, mark.direction, directionLength)));
     }
-    // The selected one last, larger, over the others.
+    QPainter painter(&m_frame);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // A close target wears a red ring with a "!" beside it: few do, so
+    // QPainter's cost does not matter.
+    painter.setPen(QPen(Palette::PlotClose, 2));
+    for (const AisPlot::Mark &mark : marks) {
+        if (mark.close) {
+            painter.drawEllipse(mark.at, closeRadius, closeRadius);
+            painter.drawText(mark.at + QPointF(closeRadius + 1, -closeRadius + 4), QStringLiteral("!"));
+        }
+    }
+    // The selected one, larger, over the others.
     if (chosen) {
-        QPainter painter(&m_frame);
         const double half = 2 * markRadius;
         painter.fillRect(QRectF(chosen->at - QPointF(half, half), QSizeF(2, 2) * half), Palette::PlotSelected);
         painter.setPen(QPen(Palette::PlotSelected, 2));
         if (chosen->direction >= 0)
             painter.drawLine(chosen->at, AisPlot::Geometry::towards(chosen->at, chosen->direction, directionLength));
     }
+    // The own ship last, over every target: a triangle along its course
+    // when it has one, else a circle, on a light rim that parts it from
+    // marks beneath.
+    const QPointF centre = plot.centre();
+    painter.setPen(QPen(Palette::PlotSea, 4));
+    painter.setBrush(Qt::NoBrush);
+    const bool heading = own.courseOverGround >= 0.0 && own.courseOverGround < 360.0;
+    QPolygonF hull;
+    if (heading) {
+        hull << AisPlot::Geometry::towards(centre, own.courseOverGround, ownLength)
+             << AisPlot::Geometry::towards(centre, own.courseOverGround + 140, ownLength * 0.7)
+             << AisPlot::Geometry::towards(centre, own.courseOverGround + 220, ownLength * 0.7);
+        painter.drawPolygon(hull);
+    } else {
+        painter.drawEllipse(centre, ownLength * 0.6, ownLength * 0.6);
+    }
+    painter.setPen(QPen(Palette::PlotOwnShip, 2));
+    painter.setBrush(Palette::PlotOwnShip);
+    if (heading) {
+        painter.drawPolygon(hull);
+        painter.drawLine(centre, AisPlot::Geometry::towards(centre, own.courseOverGround, 2 * directionLength));
+    } else {
+        painter.drawEllipse(centre, ownLength * 0.6, ownLength * 0.6);
+    }
+    painter.end();
     QPainter(this).drawImage(QPoint(0, 0), m_frame);
 }
 

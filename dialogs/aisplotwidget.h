@@ -1,5 +1,7 @@
 // One port's targets painted around the own position, north up, with range
-// rings, each target with a short line along its heading or course. It
+// rings each labelled with its range, each target with a short line along
+// its heading or course, a ring around each target passing within the CPA
+// and TCPA limits, and the own ship on top of them all. It
 // repaints on the store's changes, at most a few times a second, and only
 // while shown; a click selects a target, a double-click opens it.
 #pragma once
@@ -30,6 +32,9 @@ public:
     // A scale of AisPlot::Scales, or AutoScale.
     void setScale(double scale);
     void setSelected(uint mmsi);
+    // The limits a close target is marked by.
+    void setLimits(const ClosestApproach::Limits &limits);
+    ClosestApproach::Limits limits() const { return m_limits; }
     uint selected() const { return m_selectedMmsi; }
     // The geometry the next repaint uses.
     AisPlot::Geometry plotGeometry() const;
@@ -53,6 +58,7 @@ private:
     QPointer<AisStore> m_store;
     double m_chosenScale = AutoScale;
     uint m_selectedMmsi = 0;
+    ClosestApproach::Limits m_limits;
     QTimer m_repaintTimer;
     // Painted anew each time, then shown: kept only to spare the allocation.
     QImage m_frame;

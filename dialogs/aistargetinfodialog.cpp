@@ -55,7 +55,7 @@ void AisTargetInfoDialog::refill()
 {
     if (!m_shown || m_shown->mmsi == 0)
         return;
-    const QStringList values = AisText::values(*m_shown);
+    const QStringList values = AisText::values(*m_shown, m_from);
     for (int row = 0; row < values.size(); ++row)
         setValue(row, values.at(row));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ais/aistarget.h"
+#include "ais/aistexts.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -22,6 +23,9 @@ public:
     // record the store has released reads as none.
     void setTarget(AisTarget *record);
     AisTarget *target() const { return m_shown; }
+    // Range, bearing, CPA and TCPA from the own ship, for a target; the
+    // own vessel leaves those rows empty.
+    void setFromOwnShip(const AisText::FromOwnShip &from) { m_from = from; }
     void refill();
 
 public slots:
@@ -31,6 +35,7 @@ private:
     void setValue(int row, const QString &text);
 
     QPointer<AisTarget> m_shown;
+    AisText::FromOwnShip m_from;
     QTableWidget *m_table;
     QTimer m_updateTimer;
 };

@@ -1,30 +1,106 @@
 #include "dialogs/aistargetlistdialog.h"
 
+#include "ais/aisplotgeometry.h"
 #include "ais/aisstore.h"
 #include "dialogs/aisplotdialog.h"
 #include "dialogs/aisplotwidget.h"
 #include "dialogs/aistargetinfodialog.h"
 #include "widgets/form.h"
+#include "widgets/palette.h"
 #include "widgets/scaling.h"
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QSignalBlocker>
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
-
-enum Column { MmsiColumn, NameColumn, RangeColumn, ColumnCount };
 
 QString rangeOf(const AisTarget *record)
 {
     return record && record->rangeValid ? AisTargetListDialog::rangeText(record->range) : QString();
 }
 
+// A cell that sorts by the number its text begins with, whichever text the
+// rows' moves give it; a text without one sorts after every number in
+// either order. Its mark colours it, so the colour moves with the text.
+class NumberItem : public QTableWidgetItem
+{
+public:
+    NumberItem()
+        : QTableWidgetItem(UserType)
+    {
+        setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    void setData(int role, const QVariant &value) override
+    {
+        QTableWidgetItem::setData(role, value);
+        if (role != Qt::DisplayRole)
+            return;
+        const QString text = value.toString();
+        m_key = text.section(QLatin1Char(' '), 0, 0).toDouble(&m_known);
+        m_marked = text.endsWith(AisTargetListDialog::CloseMark);
+    }
+
+    QVariant data(int role) const override
+    {
+        if (m_marked && role == Qt::BackgroundRole)
+            return QBrush(Palette::ListClose);
+        if (m_marked && role == Qt::ForegroundRole)
+            return QBrush(Qt::black);
+        return QTableWidgetItem::data(role);
+    }
+
+    bool operator<(const QTableWidgetItem &other) const override
+    {
+        const auto *number = other.type() == UserType ? static_cast<const NumberItem *>(&other) : nullptr;
+        if (!number)
+            return QTableWidgetItem::operator<(other);
+        if (m_known != number->m_known) {
+            // The header sorts descending as "the other is less".
+            const QTableWidget *table = tableWidget();
+            const bool ascending = !table || table->horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder;
+            return ascending == m_known;
+        }
+        return m_known && m_key < number->m_key;
+    }
+
+private:
+    double m_key = 0.0;
+    bool m_known = false;
+    bool m_marked = false;
+};
+
+// Speeds of 102.3 knots and courses of 360 degrees are "not available".
+bool speedKnown(double knots)
+{
+    return knots >= 0.0 && knots < 102.25;
+}
+
+bool courseKnown(double degrees)
+{
+    return degrees >= 0.0 && degrees < 360.0;
+}
+
+ClosestApproach::Vessel vesselOf(const AisTarget &record)
+{
+    ClosestApproach::Vessel vessel;
+    if (record.positionValid)
+        vessel = {record.position, record.courseOverGround, record.speedOverGround};
+    return vessel;
+}
+
 } // namespace
+
+const QString AisTargetListDialog::NotAvailable = QStringLiteral("-");
+const QString AisTargetListDialog::CloseMark = QStringLiteral(" !");
 
 AisTargetListDialog::AisTargetListDialog(double factor, QWidget *parent)
     : QDialog(parent)
@@ -44,8 +120,21 @@ AisTargetListDialog::AisTargetListDialog(double factor, QWidget *parent)
     m_table->setGridStyle(Qt::SolidLine);
     m_table->setSortingEnabled(true);
     m_table->horizontalHeader()->setMinimumSectionSize(30);
-    m_table->setHorizontalHeaderLabels({tr("MMSI"), tr("Ship Name"), tr("Range")});
+    m_table->setHorizontalHeaderLabels({tr("MMSI"), tr("Ship Name"), tr("Range"), tr("BRG"), tr("SOG"), tr("COG"),
+                                        tr("CPA"), tr("TCPA"), tr("Kind")});
     m_table->horizontalHeaderItem(RangeColumn)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const QStringList tips{QString(),
+                           QString(),
+                           tr("Nautical miles from the own ship"),
+                           tr("Bearing from the own ship, degrees true"),
+                           tr("Speed over ground, knots"),
+                           tr("Course over ground, degrees true"),
+                           tr("Closest point of approach, nautical miles; %1 marks one within the limits")
+                               .arg(CloseMark.trimmed()),
+                           tr("Minutes to the closest point of approach, negative when it is past"),
+                           tr("A: class A vessel")};
+    for (int column = 0; column < ColumnCount; ++column)
+        m_table->horizontalHeaderItem(column)->setToolTip(tips.at(column));
 
     // MMSI and range have the widths of their nine digits and of a range
     // past 100 NM, measured rather than sized to the list: with ten thousand
@@ -55,16 +144,56 @@ AisTargetListDialog::AisTargetListDialog(double factor, QWidget *parent)
     const int range = Form::columnWidth(m_table, RangeColumn, {rangeText(888.8)});
     m_table->setColumnWidth(MmsiColumn, mmsi);
     m_table->setColumnWidth(RangeColumn, range);
+    QList<int> widths{mmsi, Form::columnWidth(m_table, NameColumn), range};
+    const ClosestApproach::Approach widest{true, 888.88, -8888.8};
+    const QList<QStringList> samples{{bearingText(358)},      {speedText(88.8)},
+                                     {courseText(358.8)},     {cpaText(widest, true)},
+                                     {tcpaText(widest, true)}, {QStringLiteral("AtoN")}};
+    for (int column = BearingColumn; column < ColumnCount; ++column) {
+        widths << Form::columnWidth(m_table, column, samples.at(column - BearingColumn));
+        m_table->setColumnWidth(column, widths.back());
+    }
     m_table->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
-    m_table->setMinimumSize(
-        Form::tableLeast(m_table, {mmsi, Form::columnWidth(m_table, NameColumn), range}, 3, AisStore::MaxTargets));
+    m_table->setMinimumSize(Form::tableLeast(m_table, widths, 3, AisStore::MaxTargets));
+
+    // The limits the marks go by, above the list.
+    m_cpaLimit = new QDoubleSpinBox(this);
+    m_cpaLimit->setObjectName(QStringLiteral("cpa_limit"));
+    m_cpaLimit->setRange(0.1, 10.0);
+    m_cpaLimit->setSingleStep(0.1);
+    m_cpaLimit->setDecimals(1);
+    m_cpaLimit->setSuffix(tr(" NM"));
+    m_cpaLimit->setValue(m_limits.cpa);
+    m_tcpaLimit = new QDoubleSpinBox(this);
+    m_tcpaLimit->setObjectName(QStringLiteral("tcpa_limit"));
+    m_tcpaLimit->setRange(1.0, 60.0);
+    m_tcpaLimit->setSingleStep(1.0);
+    m_tcpaLimit->setDecimals(0);
+    m_tcpaLimit->setSuffix(tr(" min"));
+    m_tcpaLimit->setValue(m_limits.tcpa);
+    auto *limits = new QHBoxLayout;
+    auto *cpaLabel = new QLabel(tr("Mark %1 CPA under").arg(CloseMark.trimmed()), this);
+    cpaLabel->setBuddy(m_cpaLimit);
+    auto *tcpaLabel = new QLabel(tr("within"), this);
+    tcpaLabel->setBuddy(m_tcpaLimit);
+    limits->addWidget(cpaLabel);
+    limits->addWidget(m_cpaLimit);
+    limits->addWidget(tcpaLabel);
+    limits->addWidget(m_tcpaLimit);
+    limits->addStretch();
+    const auto changed = [this] { setLimits({m_cpaLimit->value(), m_tcpaLimit->value()}); };
+    connect(m_cpaLimit, qOverload<double>(&QDoubleSpinBox::valueChanged), this, changed);
+    connect(m_tcpaLimit, qOverload<double>(&QDoubleSpinBox::valueChanged), this, changed);
 
     // The margins the list has always had on the screen.
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(Scaling::scaled(2, factor), Scaling::scaled(2, factor), Scaling::scaled(1, factor),
                                Scaling::scaled(4, factor));
+    layout->addLayout(limits);
     layout->addWidget(m_table);
-    resize(Scaling::scaled(355, factor), Scaling::scaled(434, factor));
+    // Wide enough for every column and some of the name.
+    resize(std::max(Scaling::scaled(355, factor), m_table->minimumWidth() + Scaling::scaled(120, factor)),
+           Scaling::scaled(434, factor));
 
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         const QTableWidgetItem *key = m_table->item(row, MmsiColumn);
@@ -88,6 +217,93 @@ AisTargetListDialog::AisTargetListDialog(double factor, QWidget *parent)
 QString AisTargetListDialog::rangeText(double range)
 {
     return QStringLiteral("%1").arg(range, 4, 'f', 1, QLatin1Char('0'));
+}
+
+QString AisTargetListDialog::bearingText(double degrees)
+{
+    if (!(degrees >= 0.0 && degrees <= 360.0))
+        return NotAvailable;
+    // 359.6 rounds to north, not to 360.
+    return QStringLiteral("%1").arg(int(std::lround(degrees)) % 360, 3, 10, QLatin1Char('0'));
+}
+
+QString AisTargetListDialog::speedText(double knots)
+{
+    return speedKnown(knots) ? QString::number(knots, 'f', 1) : NotAvailable;
+}
+
+QString AisTargetListDialog::courseText(double degrees)
+{
+    return courseKnown(degrees) ? QString::number(degrees, 'f', 1) : NotAvailable;
+}
+
+QString AisTargetListDialog::cpaText(const ClosestApproach::Approach &approach, bool close)
+{
+    return approach.valid ? QString::number(approach.cpa, 'f', 2) + (close ? CloseMark : QString()) : NotAvailable;
+}
+
+QString AisTargetListDialog::tcpaText(const ClosestApproach::Approach &approach, bool close)
+{
+    // Rounding that leaves -0.0 shows 0.0: the closest point is now.
+    const double tenths = std::round(approach.tcpa * 10) / 10;
+    return approach.valid ? QString::number(tenths == 0.0 ? 0.0 : tenths, 'f', 1) + (close ? CloseMark : QString())
+                          : NotAvailable;
+}
+
+QString AisTargetListDialog::kindText(const AisTarget &)
+{
+    // The store holds class A vessels only, from message types 1, 2, 3 and 5.
+    return tr("A");
+}
+
+ClosestApproach::Vessel AisTargetListDialog::ownShip() const
+{
+    return m_store ? AisPlot::ownShip(*m_store) : ClosestApproach::Vessel();
+}
+
+void AisTargetListDialog::setLimits(const ClosestApproach::Limits &limits)
+{
+    m_limits = limits;
+    {
+        const QSignalBlocker quietCpa(m_cpaLimit);
+        const QSignalBlocker quietTcpa(m_tcpaLimit);
+        m_cpaLimit->setValue(limits.cpa);
+        m_tcpaLimit->setValue(limits.tcpa);
+    }
+    if (m_plotDlg)
+        m_plotDlg->plot()->setLimits(limits);
+    refreshAll();
+}
+
+void AisTargetListDialog::appendCells(std::vector<std::pair<QTableWidgetItem *, QString>> &cells, int row,
+                                      const AisTarget *record, const ClosestApproach::Vessel &own) const
+{
+    const bool ranged = record && record->rangeValid && m_store && m_store->ownPositionValid();
+    cells.emplace_back(m_table->item(row, RangeColumn), rangeOf(record));
+    cells.emplace_back(m_table->item(row, BearingColumn),
+                       ranged ? bearingText(own.position.bearingTo(record->position)) : NotAvailable);
+    const bool moving = record && record->positionValid;
+    cells.emplace_back(m_table->item(row, SpeedColumn), moving ? speedText(record->speedOverGround) : NotAvailable);
+    cells.emplace_back(m_table->item(row, CourseColumn), moving ? courseText(record->courseOverGround) : NotAvailable);
+    const ClosestApproach::Approach approach =
+        ranged ? ClosestApproach::between(own, vesselOf(*record)) : ClosestApproach::Approach{};
+    const bool close = ClosestApproach::isClose(approach, m_limits);
+    cells.emplace_back(m_table->item(row, CpaColumn), cpaText(approach, close));
+    cells.emplace_back(m_table->item(row, TcpaColumn), tcpaText(approach, close));
+}
+
+void AisTargetListDialog::refreshAll()
+{
+    const ClosestApproach::Vessel own = ownShip();
+    std::vector<std::pair<QTableWidgetItem *, QString>> cells;
+    cells.reserve(size_t(m_table->rowCount()) * 6);
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        const uint mmsi = m_table->item(row, MmsiColumn)->text().toUInt();
+        appendCells(cells, row, mmsi && m_store ? m_store->findTarget(mmsi) : nullptr, own);
+    }
+    rewriteCells(cells);
+    if (m_infoDlg && m_infoDlg->isVisible())
+        refillInfo(m_infoDlg->target(), own);
 }
 
 template<typename Change>
@@ -253,6 +469,15 @@ void AisTargetListDialog::insertTarget(const AisTarget *record)
     m_keys.insert(record->mmsi, mmsi);
     m_table->setItem(0, NameColumn, name);
     m_table->setItem(0, RangeColumn, range);
+    for (int column = BearingColumn; column < KindColumn; ++column)
+        m_table->setItem(0, column, new NumberItem);
+    auto *kind = new QTableWidgetItem(kindText(*record));
+    kind->setTextAlignment(Qt::AlignCenter);
+    m_table->setItem(0, KindColumn, kind);
+    std::vector<std::pair<QTableWidgetItem *, QString>> cells;
+    appendCells(cells, 0, record, ownShip());
+    for (const auto &cell : cells)
+        cell.first->setText(cell.second);
 }
 
 void AisTargetListDialog::slotDeleteTarget(uint mmsi)
@@ -272,22 +497,31 @@ void AisTargetListDialog::slotUpdateTarget(uint mmsi)
     AisTarget *record = m_store ? m_store->findTarget(mmsi) : nullptr;
     if (!record)
         return;
-    if (m_infoDlg && m_infoDlg->target() == record)
-        m_infoDlg->refill();
+    const ClosestApproach::Vessel own = ownShip();
+    refillInfo(record, own);
     const int row = rowOf(mmsi);
     if (row < 0)
         return;
-    std::vector<std::pair<QTableWidgetItem *, QString>> cells{{m_table->item(row, RangeColumn), rangeOf(record)}};
+    std::vector<std::pair<QTableWidgetItem *, QString>> cells;
+    appendCells(cells, row, record, own);
     if (record->staticValid)
         cells.emplace_back(m_table->item(row, NameColumn), record->shipName);
+    cells.emplace_back(m_table->item(row, KindColumn), kindText(*record));
     rewriteCells(cells);
 }
 
 void AisTargetListDialog::slotLostPosition()
 {
     std::vector<std::pair<QTableWidgetItem *, QString>> cells;
+    const ClosestApproach::Vessel none;
     for (int row = 0; row < m_table->rowCount(); ++row)
-        cells.emplace_back(m_table->item(row, RangeColumn), QString());
+        appendCells(cells, row, nullptr, none);
+    // Speed and course are the target's own: they stay.
+    cells.erase(std::remove_if(cells.begin(), cells.end(),
+                               [](const std::pair<QTableWidgetItem *, QString> &cell) {
+                                   return cell.first->column() == SpeedColumn || cell.first->column() == CourseColumn;
+                               }),
+                cells.end());
     rewriteCells(cells);
 }
 
@@ -295,12 +529,7 @@ void AisTargetListDialog::refreshRanges()
 {
     if (!m_store || !m_store->ownPositionValid())
         return;
-    std::vector<std::pair<QTableWidgetItem *, QString>> cells;
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        const uint mmsi = m_table->item(row, MmsiColumn)->text().toUInt();
-        cells.emplace_back(m_table->item(row, RangeColumn), mmsi ? rangeOf(m_store->findTarget(mmsi)) : QString());
-    }
-    rewriteCells(cells);
+    refreshAll();
 }
 
 uint AisTargetListDialog::selectedMmsi() const
@@ -323,6 +552,7 @@ void AisTargetListDialog::showPlot()
     if (!m_plotDlg) {
         m_plotDlg = new AisPlotDialog(m_factor, this);
         m_plotDlg->setStore(m_store);
+        m_plotDlg->plot()->setLimits(m_limits);
         m_plotDlg->plot()->setSelected(selectedMmsi());
         connect(m_plotDlg->plot(), &AisPlotWidget::targetClicked, this, &AisTargetListDialog::selectTarget);
         connect(m_plotDlg->plot(), &AisPlotWidget::targetActivated, this, &AisTargetListDialog::showInfo);
@@ -342,6 +572,22 @@ void AisTargetListDialog::showInfo(uint mmsi)
         m_infoDlg->setModal(false);
     }
     m_infoDlg->setTarget(record);
-    m_infoDlg->refill();
+    refillInfo(record, ownShip());
     m_infoDlg->show();
+}
+
+void AisTargetListDialog::refillInfo(const AisTarget *record, const ClosestApproach::Vessel &own)
+{
+    if (!m_infoDlg || !record || m_infoDlg->target() != record)
+        return;
+    AisText::FromOwnShip from;
+    from.known = true;
+    from.ranged = record->rangeValid && m_store && m_store->ownPositionValid();
+    if (from.ranged) {
+        from.range = record->range;
+        from.bearing = own.position.bearingTo(record->position);
+        from.approach = ClosestApproach::between(own, vesselOf(*record));
+    }
+    m_infoDlg->setFromOwnShip(from);
+    m_infoDlg->refill();
 }

@@ -183,6 +183,9 @@ void AisTestDialog::slotUpdateOwnTarget(uint port_number)
 {
     if (showRow(port_number, m_ownButton) && m_ownInfoDlg[port_number])
         m_ownInfoDlg[port_number]->refill();
+    // The own ship's course and speed move every CPA.
+    if (port_number < PortCount && m_targetListDlg[port_number])
+        m_targetListDlg[port_number]->refreshRanges();
 }
 
 void AisTestDialog::slotUpdateAlarm(uint port_number, uchar id)

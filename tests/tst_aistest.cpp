@@ -2,6 +2,7 @@
 // platform, fed with the sentences the router forwards, on a clock the
 // tests move so that targets age out without waiting.
 #include "aisfeed.h"
+#include "ais/aistexts.h"
 #include "dialogs/aisplotdialog.h"
 #include "dialogs/aistargetinfodialog.h"
 #include "dialogs/aistargetlistdialog.h"
@@ -11,6 +12,7 @@
 #include "ais/aisstore.h"
 #include "dialogs/aisplotwidget.h"
 
+#include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -34,6 +36,14 @@ AisEncoder northOfOrigin(uint mmsi, double miles)
 AisEncoder eastOfOrigin(uint mmsi, double miles)
 {
     return positionReport(1, mmsi, 0, 0, 0, 1, qRound(miles * 10000), 0, 0, 511);
+}
+
+// A vessel at latitude and longitude in minutes, steering course degrees at
+// speed knots; 360 and 102.3 are "not available".
+AisEncoder moving(uint mmsi, double latitude, double longitude, double course, double speed)
+{
+    return positionReport(1, mmsi, 0, 0, qRound(speed * 10), 1, qRound(longitude * 10000), qRound(latitude * 10000),
+                          qRound(course * 10), 511);
 }
 
 QStringList texts(const QTableWidget *table, int column)
@@ -63,6 +73,10 @@ struct Test {
             dialog.slotAISMessage(line);
     }
     void target(uint port, uint mmsi, double miles) { send(routerSentences(northOfOrigin(mmsi, miles), "$KRAIM", port, 1)); }
+    void report(uint port, const AisEncoder &message, const char *prefix = "$KRAIM")
+    {
+        send(routerSentences(message, prefix, port, 1));
+    }
 
     // Moves the clock on and lets the port's store drop what fell silent.
     void age(uint port, qint64 milliseconds)
@@ -125,6 +139,15 @@ private slots:
     void plotBesideList();
     void sentencesReachTheirSlot_data();
     void sentencesReachTheirSlot();
+    void approachColumns_data();
+    void approachColumns();
+    void numericColumnsSort_data();
+    void numericColumnsSort();
+    void limitsMoveTheMarks_data();
+    void limitsMoveTheMarks();
+    void ownCourseMovesTheApproach();
+    void infoShowsTheApproach_data();
+    void infoShowsTheApproach();
 };
 
 // The eight headers as the router's technicians know them; the ranges'
@@ -405,7 +428,7 @@ void tst_AisTest::selectionMovesWithoutScrolling()
     QCOMPARE(table->verticalScrollBar()->value(), 0);
     test.target(4, 211000001, 7);
     QCOMPARE(table->verticalScrollBar()->value(), 0);
-    QCOMPARE(table->selectedItems().size(), 3);
+    QCOMPARE(table->selectedItems().size(), int(AisTargetListDialog::ColumnCount));
     const int row = table->selectedItems().first()->row();
     QCOMPARE(table->item(row, 0)->text(), QStringLiteral("211000001"));
     QCOMPARE(row, 59);
@@ -466,7 +489,7 @@ void tst_AisTest::plotBesideList()
 
     QTest::mouseClick(plot, Qt::LeftButton, {}, east);
     QTableWidget *table = listTable(list);
-    QCOMPARE(table->selectedItems().size(), 3);
+    QCOMPARE(table->selectedItems().size(), int(AisTargetListDialog::ColumnCount));
     QCOMPARE(table->item(table->selectedItems().first()->row(), 0)->text(), QStringLiteral("211000002"));
     QCOMPARE(colourAt(east), Palette::PlotSelected);
     table->selectRow(texts(table, 0).indexOf(QStringLiteral("211000001")));
@@ -502,6 +525,239 @@ void tst_AisTest::sentencesReachTheirSlot()
     const auto stores = test.dialog.findChildren<AisStore *>();
     const bool taken = positionLine ? stores.first()->ownPositionValid() : test.table()->rowCount() == 1;
     QCOMPARE(taken, positionLine == positionSlot);
+}
+
+// One target beside the own ship at 0 N 0 E, as the list shows it: bearing,
+// SOG, COG, CPA, TCPA and kind, "!" marking a pass within 0.5 NM and 12
+// minutes. At the equator a minute is a mile; CPA and TCPA worked as in
+// tst_closestapproach.
+void tst_AisTest::approachColumns_data()
+{
+    QTest::addColumn<bool>("ownReport"); // else the router's position only
+    QTest::addColumn<double>("ownCourse");
+    QTest::addColumn<double>("ownSpeed");
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<double>("course");
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<QStringList>("shown");
+    // p (1, 1), v (-10, -10): t = 6 min, CPA 0.
+    QTest::newRow("collision course, marked") << true << 0.0 << 10.0 << 1.0 << 1.0 << 270.0 << 10.0
+                                              << QStringList{"045", "10.0", "270.0", "0.00 !", "6.0 !", "A"};
+    // p (1, 0), v (-10, -10): t = 3 min, CPA 0.7071.
+    QTest::newRow("passing astern") << true << 0.0 << 10.0 << 0.0 << 1.0 << 270.0 << 10.0
+                                    << QStringList{"090", "10.0", "270.0", "0.71", "3.0", "A"};
+    // p (0.5, 1), v (0, 15): t = -4 min, CPA 0.5: past, not marked.
+    QTest::newRow("diverging") << true << 180.0 << 5.0 << 1.0 << 0.5 << 0.0 << 10.0
+                               << QStringList{"027", "10.0", "0.0", "0.50", "-4.0", "A"};
+    // p (0, 5), v (0, -20): t = 15 min, past the 12 minutes.
+    QTest::newRow("head-on beyond the TCPA limit") << true << 0.0 << 10.0 << 5.0 << 0.0 << 180.0 << 10.0
+                                                   << QStringList{"000", "10.0", "180.0", "0.00", "15.0", "A"};
+    // Both still, 0.2 NM apart: the closest point is now.
+    QTest::newRow("both stopped close by") << true << 0.0 << 0.0 << 0.2 << 0.0 << 0.0 << 0.0
+                                           << QStringList{"000", "0.0", "0.0", "0.20 !", "0.0 !", "A"};
+    QTest::newRow("own course n/a") << true << 360.0 << 10.0 << 1.0 << 1.0 << 270.0 << 10.0
+                                    << QStringList{"045", "10.0", "270.0", "-", "-", "A"};
+    QTest::newRow("own speed n/a") << true << 0.0 << 102.3 << 1.0 << 1.0 << 270.0 << 10.0
+                                   << QStringList{"045", "10.0", "270.0", "-", "-", "A"};
+    QTest::newRow("target course n/a") << true << 0.0 << 10.0 << 1.0 << 1.0 << 360.0 << 10.0
+                                       << QStringList{"045", "10.0", "-", "-", "-", "A"};
+    QTest::newRow("target speed n/a") << true << 0.0 << 10.0 << 1.0 << 1.0 << 270.0 << 102.3
+                                      << QStringList{"045", "-", "270.0", "-", "-", "A"};
+    QTest::newRow("no own course without its reports") << false << 0.0 << 0.0 << 1.0 << 1.0 << 270.0 << 10.0
+                                                       << QStringList{"045", "10.0", "270.0", "-", "-", "A"};
+}
+
+void tst_AisTest::approachColumns()
+{
+    QFETCH(bool, ownReport);
+    QFETCH(double, ownCourse);
+    QFETCH(double, ownSpeed);
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(double, course);
+    QFETCH(double, speed);
+    QFETCH(QStringList, shown);
+    Test test;
+    test.dialog.slotAISPosition(routerPosition);
+    if (ownReport)
+        test.report(4, moving(244000001, 0, 0, ownCourse, ownSpeed), "$KRAIO");
+    test.report(4, moving(211000001, latitude, longitude, course, speed));
+    const QTableWidget *table = listTable(test.openList(4));
+    QCOMPARE(table->rowCount(), 1);
+    QStringList cells;
+    for (int column = AisTargetListDialog::BearingColumn; column < AisTargetListDialog::ColumnCount; ++column)
+        cells << table->item(0, column)->text();
+    QCOMPARE(cells, shown);
+    // The mark is a colour of the palette as well as the "!".
+    const bool marked = shown.at(3).endsWith(AisTargetListDialog::CloseMark);
+    for (int column : {int(AisTargetListDialog::CpaColumn), int(AisTargetListDialog::TcpaColumn)}) {
+        const QVariant background = table->item(0, column)->data(Qt::BackgroundRole);
+        QCOMPARE(background.isValid() && background.value<QBrush>().color() == Palette::ListClose, marked);
+    }
+}
+
+// Five targets around the own ship at 0 N 0 E, stopped: CPA is the
+// distance of a target's track from the own ship, TCPA its time along it.
+//   1: 2 NM east, 000 at 6 kn        CPA 2.00   TCPA 0.0    BRG 090
+//   2: 10 S 10.5 E, 000 at 6 kn      CPA 10.50  TCPA 100.0  BRG 134
+//   3: 1 N 0.71 E, 000 at 6 kn       CPA 0.71   TCPA -10.0  BRG 035
+//   4: 4 NM west, course n/a         CPA -      TCPA -      BRG 270
+//   5: 3 NM south, 000 at 12 kn      CPA 0.00   TCPA 15.0   BRG 180
+// As text "10.50" would sort before "2.00", and "-" before "-10.0".
+void tst_AisTest::numericColumnsSort_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QList<int>>("targets");
+    const int ascending = Qt::AscendingOrder;
+    const int descending = Qt::DescendingOrder;
+    QTest::newRow("CPA ascending") << int(AisTargetListDialog::CpaColumn) << ascending << QList<int>{5, 3, 1, 2, 4};
+    QTest::newRow("CPA descending") << int(AisTargetListDialog::CpaColumn) << descending << QList<int>{2, 1, 3, 5, 4};
+    QTest::newRow("TCPA ascending") << int(AisTargetListDialog::TcpaColumn) << ascending << QList<int>{3, 1, 5, 2, 4};
+    QTest::newRow("TCPA descending") << int(AisTargetListDialog::TcpaColumn) << descending << QList<int>{2, 5, 1, 3, 4};
+    QTest::newRow("bearing ascending") << int(AisTargetListDialog::BearingColumn) << ascending
+                                       << QList<int>{3, 1, 2, 5, 4};
+    QTest::newRow("bearing descending") << int(AisTargetListDialog::BearingColumn) << descending
+                                        << QList<int>{4, 5, 2, 1, 3};
+}
+
+void tst_AisTest::numericColumnsSort()
+{
+    QFETCH(int, column);
+    QFETCH(int, order);
+    QFETCH(QList<int>, targets);
+    Test test;
+    test.dialog.slotAISPosition(routerPosition);
+    test.report(4, moving(244000001, 0, 0, 0, 0), "$KRAIO");
+    test.report(4, moving(211000001, 0, 2, 0, 6));
+    test.report(4, moving(211000002, -10, 10.5, 0, 6));
+    AisTargetListDialog *list = test.openList(4);
+    // Two before the list opens, three after: both ways into the rows.
+    test.report(4, moving(211000003, 1, 0.71, 0, 6));
+    test.report(4, moving(211000004, 0, -4, 360, 5));
+    test.report(4, moving(211000005, -3, 0, 0, 12));
+    QTableWidget *table = listTable(list);
+    table->sortByColumn(column, Qt::SortOrder(order));
+    QStringList expected;
+    for (int target : targets)
+        expected << QString::number(211000000 + target);
+    QCOMPARE(texts(table, AisTargetListDialog::MmsiColumn), expected);
+    // A target that changes keeps its row where sorting puts it: 3 comes
+    // to 0.30 NM in 10 minutes, ahead of 5 and after 1 on either order.
+    test.report(4, moving(211000003, -1, 0.3, 0, 6));
+    QStringList sorted = texts(table, AisTargetListDialog::MmsiColumn);
+    table->sortByColumn(column, Qt::SortOrder(order));
+    QCOMPARE(texts(table, AisTargetListDialog::MmsiColumn), sorted);
+    // Not available still last.
+    if (column != AisTargetListDialog::BearingColumn)
+        QCOMPARE(sorted.last(), QStringLiteral("211000004"));
+}
+
+// The limits chosen above the list mark other targets, in the list and on
+// the plot. Target 1 passes 0.3 NM off in 10 minutes, target 2 0.8 NM off
+// in 5 (own ship stopped at 0 N 0 E).
+void tst_AisTest::limitsMoveTheMarks_data()
+{
+    QTest::addColumn<double>("cpaLimit");
+    QTest::addColumn<double>("tcpaLimit");
+    QTest::addColumn<QList<bool>>("marked");
+    QTest::newRow("defaults") << 0.5 << 12.0 << QList<bool>{true, false};
+    QTest::newRow("1 NM") << 1.0 << 12.0 << QList<bool>{true, true};
+    QTest::newRow("1 NM within 6 minutes") << 1.0 << 6.0 << QList<bool>{false, true};
+    QTest::newRow("0.2 NM") << 0.2 << 12.0 << QList<bool>{false, false};
+}
+
+void tst_AisTest::limitsMoveTheMarks()
+{
+    QFETCH(double, cpaLimit);
+    QFETCH(double, tcpaLimit);
+    QFETCH(QList<bool>, marked);
+    Test test;
+    test.dialog.slotAISPosition(routerPosition);
+    test.report(4, moving(244000001, 0, 0, 0, 0), "$KRAIO");
+    test.report(4, moving(211000001, -1, 0.3, 0, 6)); // p (0.3, -1), v (0, 6): t = 1/6 h
+    test.report(4, moving(211000002, 0.5, 0.8, 180, 6)); // p (0.8, 0.5), v (0, -6): t = 1/12 h
+    AisTargetListDialog *list = test.openList(4);
+    auto *cpa = list->findChild<QDoubleSpinBox *>(QStringLiteral("cpa_limit"));
+    auto *tcpa = list->findChild<QDoubleSpinBox *>(QStringLiteral("tcpa_limit"));
+    QVERIFY(cpa && tcpa);
+    QCOMPARE(cpa->value(), 0.5);
+    QCOMPARE(tcpa->value(), 12.0);
+    list->showPlot();
+    cpa->setValue(cpaLimit);
+    tcpa->setValue(tcpaLimit);
+    QCOMPARE(list->limits().cpa, cpaLimit);
+    QCOMPARE(list->limits().tcpa, tcpaLimit);
+    QCOMPARE(list->plotDialog()->plot()->limits().tcpa, tcpaLimit);
+    const QTableWidget *table = listTable(list);
+    AisStore *store = nullptr;
+    for (AisStore *each : test.dialog.findChildren<AisStore *>())
+        store = each->port() == 4 ? each : store;
+    QVERIFY(store);
+    const AisPlotWidget *plot = list->plotDialog()->plot();
+    const QVector<AisPlot::Mark> marks =
+        AisPlot::marks(*store, plot->plotGeometry(), AisPlot::ownShip(*store), plot->limits());
+    QCOMPARE(marks.size(), 2);
+    for (int target = 0; target < 2; ++target) {
+        const QString mmsi = QString::number(211000001 + target);
+        const int row = texts(table, AisTargetListDialog::MmsiColumn).indexOf(mmsi);
+        QCOMPARE(table->item(row, AisTargetListDialog::CpaColumn)->text().endsWith(AisTargetListDialog::CloseMark),
+                 marked.at(target));
+        const auto mark = std::find_if(marks.begin(), marks.end(),
+                                       [&](const AisPlot::Mark &each) { return each.mmsi == mmsi.toUInt(); });
+        QVERIFY(mark != marks.end());
+        QCOMPARE(mark->close, marked.at(target));
+    }
+}
+
+// The own ship's reports move every target's CPA, without a word from the
+// targets.
+void tst_AisTest::ownCourseMovesTheApproach()
+{
+    Test test;
+    test.dialog.slotAISPosition(routerPosition);
+    test.report(4, moving(244000001, 0, 0, 0, 0), "$KRAIO");
+    test.report(4, moving(211000001, 0, 1, 270, 10));
+    const QTableWidget *table = listTable(test.openList(4));
+    QCOMPARE(table->item(0, AisTargetListDialog::CpaColumn)->text(), QStringLiteral("0.00 !"));
+    // Now 000 at 10 kn: p (1, 0), v (-10, -10), CPA 0.71 in 3 minutes.
+    test.report(4, moving(244000001, 0, 0, 0, 10), "$KRAIO");
+    QCOMPARE(table->item(0, AisTargetListDialog::CpaColumn)->text(), QStringLiteral("0.71"));
+    QCOMPARE(table->item(0, AisTargetListDialog::TcpaColumn)->text(), QStringLiteral("3.0"));
+}
+
+// A target opened from the list shows its range, bearing, CPA and TCPA,
+// and follows the own ship's changes. Own ship stopped at 0 N 0 E, the
+// target 1 NM east steering 270 at 10 kn: CPA 0 in 6 minutes.
+void tst_AisTest::infoShowsTheApproach_data()
+{
+    QTest::addColumn<double>("ownSpeed");
+    QTest::addColumn<QStringList>("shown"); // range, bearing, CPA, TCPA
+    QTest::newRow("own ship stopped") << 0.0 << QStringList{"1.00", "90.0", "0.00", "6.0"};
+    // p (1, 0), v (-10, -10): CPA 0.71 in 3 minutes.
+    QTest::newRow("own ship at 10 kn") << 10.0 << QStringList{"1.00", "90.0", "0.71", "3.0"};
+    QTest::newRow("own speed n/a") << 102.3 << QStringList{"1.00", "90.0", "N/A", "N/A"};
+}
+
+void tst_AisTest::infoShowsTheApproach()
+{
+    QFETCH(double, ownSpeed);
+    QFETCH(QStringList, shown);
+    Test test;
+    test.dialog.slotAISPosition(routerPosition);
+    test.report(4, moving(244000001, 0, 0, 0, 0), "$KRAIO");
+    test.report(4, moving(211000001, 0, 1, 270, 10));
+    AisTargetListDialog *list = test.openList(4);
+    doubleClick(list, 211000001);
+    const auto *info = list->findChild<AisTargetInfoDialog *>();
+    QVERIFY(info && info->isVisible());
+    test.report(4, moving(244000001, 0, 0, 0, ownSpeed), "$KRAIO");
+    const auto *table = info->findChild<QTableWidget *>(QStringLiteral("target_info_table"));
+    QStringList values;
+    for (int row = AisText::RangeRow; row <= AisText::TcpaRow; ++row)
+        values << table->item(row, 1)->text();
+    QCOMPARE(values, shown);
 }
 
 QTEST_MAIN(tst_AisTest)

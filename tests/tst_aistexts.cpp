@@ -49,6 +49,10 @@ private slots:
     void eta();
     void age();
     void dialog();
+    void fromOwnShip_data();
+    void fromOwnShip();
+    void labelsCarryUnits_data();
+    void labelsCarryUnits();
 };
 
 void tst_AisTexts::staticRecord()
@@ -60,8 +64,10 @@ void tst_AisTexts::staticRecord()
     QCOMPARE(v.mid(0, 5), (QStringList{"244123456", "9074729", "PBXY", "NORDIC SPIRIT", "GPS"}));
     for (int row = AisText::AccuracyRow; row <= AisText::StatusRow; ++row)
         QVERIFY2(v[row].isEmpty(), qPrintable(AisText::labels()[row]));
-    QCOMPARE(v.mid(AisText::ShipTypeRow),
+    QCOMPARE(v.mid(AisText::ShipTypeRow, 6),
              (QStringList{"Cargo ship (category A)", "120", "11", "5.3", "ROTTERDAM", "24.12 08:05 UTC"}));
+    // Nothing from an own ship that was not given.
+    QCOMPARE(v.mid(AisText::RangeRow), (QStringList{"", "", "", ""}));
 
     t->draught = 12.0f;
     QCOMPARE(AisText::values(*t)[AisText::DraughtRow], QStringLiteral("12"));
@@ -202,9 +208,9 @@ void tst_AisTexts::dialog()
     QCOMPARE(dlg.objectName(), QStringLiteral("AisTargetInfoDlg"));
     QCOMPARE(dlg.size(), QSize(580, 880));
     auto *table = dlg.findChild<QTableWidget *>("target_info_table");
-    QCOMPARE(table->rowCount(), 19);
+    QCOMPARE(table->rowCount(), 23);
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral("MMSI"));
-    QCOMPARE(table->item(18, 0)->text(), QStringLiteral("Last Update"));
+    QCOMPARE(table->item(22, 0)->text(), QStringLiteral("Last Update"));
 
     auto *record = staticOnly();
     record->lastUpdate = QTime::currentTime().addSecs(-(61 * 60 + 5));
@@ -224,6 +230,60 @@ void tst_AisTexts::dialog()
     QVERIFY(!dlg.target());
     dlg.refill();
     dlg.updateLastUpdate();
+}
+
+// Range, bearing, CPA and TCPA of a target as the list works them out; the
+// own vessel's dialog leaves them empty.
+void tst_AisTexts::fromOwnShip_data()
+{
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<bool>("ranged");
+    QTest::addColumn<bool>("approach");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("target with its approach") << true << true << true << QStringList{"1.23", "45.0", "0.20", "-6.0"};
+    QTest::newRow("target, course n/a") << true << true << false << QStringList{"1.23", "45.0", "N/A", "N/A"};
+    QTest::newRow("target without own position") << true << false << false
+                                                 << QStringList{"N/A", "N/A", "N/A", "N/A"};
+    QTest::newRow("own vessel") << false << false << false << QStringList{"", "", "", ""};
+}
+
+void tst_AisTexts::fromOwnShip()
+{
+    QFETCH(bool, known);
+    QFETCH(bool, ranged);
+    QFETCH(bool, approach);
+    AisTarget t;
+    t.mmsi = 1;
+    AisText::FromOwnShip from;
+    from.known = known;
+    from.ranged = ranged;
+    from.range = 1.234;
+    from.bearing = 45.04;
+    from.approach = {approach, 0.2, -6.04};
+    QTEST(QStringList(AisText::values(t, from).mid(AisText::RangeRow)), "shown");
+}
+
+void tst_AisTexts::labelsCarryUnits_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("speed") << int(AisText::SpeedRow) << "(kn)";
+    QTest::newRow("course") << int(AisText::CourseRow) << "(\u00b0)";
+    QTest::newRow("heading") << int(AisText::HeadingRow) << "(\u00b0)";
+    QTest::newRow("length") << int(AisText::LengthRow) << "(m)";
+    QTest::newRow("breadth") << int(AisText::BreadthRow) << "(m)";
+    QTest::newRow("draught") << int(AisText::DraughtRow) << "(m)";
+    QTest::newRow("range") << int(AisText::RangeRow) << "(NM)";
+    QTest::newRow("bearing") << int(AisText::BearingRow) << "(\u00b0)";
+    QTest::newRow("CPA") << int(AisText::CpaRow) << "(NM)";
+    QTest::newRow("TCPA") << int(AisText::TcpaRow) << "(min)";
+}
+
+void tst_AisTexts::labelsCarryUnits()
+{
+    QFETCH(int, row);
+    QFETCH(QString, unit);
+    QVERIFY2(AisText::labels().at(row).endsWith(unit), qPrintable(AisText::labels().at(row)));
 }
 
 QTEST_MAIN(tst_AisTexts)

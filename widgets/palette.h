@@ -11,6 +11,8 @@
 //           line carries, a surveyed port over its line or with bad
 //           checksums, the monitor's recording mark
 //   the AIS target plot: its sea, range rings, targets and the selected one
+//   amber   an AIS target passing within the CPA and TCPA limits, in the
+//           list; red on the plot
 #pragma once
 
 #include <QColor>
@@ -33,6 +35,9 @@ inline const QColor PlotSea(236, 244, 250);
 inline const QColor PlotRing(140, 160, 180);
 inline const QColor PlotTarget(0, 90, 50);
 inline const QColor PlotSelected(220, 0, 120);
+inline const QColor PlotOwnShip(0, 0, 0);
+inline const QColor PlotClose(204, 0, 0);
+inline const QColor ListClose(255, 214, 120);
 
 // As a style sheet writes it: "rgb(5,0,180)".
 inline QString css(const QColor &colour)
