@@ -84,13 +84,17 @@ int SixBitStream::readSignedBits(int count)
 
 QString SixBitStream::readString(int characters)
 {
+    // "@" ends the text: what follows it is padding, whatever it holds.
     QString text;
+    bool ended = false;
     for (int i = 0; i < characters; ++i) {
         const uint value = readBits(6);
-        text += QLatin1Char(char(value < 32 ? value + 64 : value));
+        ended = ended || value == 0;
+        if (!ended)
+            text += QLatin1Char(char(value < 32 ? value + 64 : value));
     }
     int end = text.size();
-    while (end > 0 && (text.at(end - 1) == QLatin1Char('@') || text.at(end - 1) == QLatin1Char(' ')))
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
         --end;
     text.truncate(end);
     return text;
