@@ -80,7 +80,7 @@ void AisLogDecoder::fragment(const KRAis::AisFragment &fragment)
     stream.seek(uint(AisLayouts::messageType.offset));
     message.type = stream.readBits(AisLayouts::messageType.width);
     if (std::holds_alternative<std::monostate>(message.message)) {
-        if (message.type >= 1 && message.type <= 3)
+        if ((message.type >= 1 && message.type <= 3) || message.type == 5)
             m_tally.incomplete += lines;
         else
             m_tally.unsupportedType += lines;

@@ -28,7 +28,7 @@ struct AisLogCounts {
     quint64 alarms = 0;
     quint64 badChecksum = 0;
     quint64 unsupportedType = 0;
-    quint64 incomplete = 0; // fragments of no complete message, position reports cut short
+    quint64 incomplete = 0; // fragments of no complete message, reports cut short
     quint64 notSentence = 0;   // no "$" or "!"
     quint64 otherSentence = 0; // none of the decoded ones, or not of their fields
     quint64 tooLong = 0;
