@@ -10,12 +10,14 @@
 // tag block ("\...\") before it, up to trailing white space; its checksum
 // must be there and right. Plain "!xxVDM" and "!xxVDO" sentences stand for
 // the plain port's traffic. Each line lands in one count: decoded (part of
-// a message of type 1, 2, 3 or 5, or a "$KRAIA," alarm) or one reason for
-// skipping it.
+// a message of type 1 to 27, or a "$KRAIA," alarm) or one reason for
+// skipping it: a message shorter than its layout's minimum is incomplete,
+// one of another type (0, 28 to 63) or an unknown form unsupported.
 #pragma once
 
 #include "ais/aisdecoder.h"
 #include "ais/aisfragmentassembler.h"
+#include "ais/aisrecord.h"
 #include "ais/aissentences.h"
 
 #include <array>
@@ -32,6 +34,7 @@ struct AisLogCounts {
     quint64 notSentence = 0;   // no "$" or "!"
     quint64 otherSentence = 0; // none of the decoded ones, or not of their fields
     quint64 tooLong = 0;
+    std::array<quint64, 28> byType{}; // messages of types 1 to 27
 
     quint64 skipped() const
     {
@@ -43,7 +46,8 @@ struct AisLogMessage {
     uint type = 0;
     uint port = 0;
     KRAis::Kind kind = KRAis::OtherVessel;
-    AisDecoder::Message message; // a position report or static data
+    AisDecoder::Message message; // types 1 to 3 and 5 as the stores take them
+    AisRecord record;            // every type
 };
 
 class AisLogDecoder
@@ -74,6 +78,7 @@ private:
     AlarmSink m_onAlarm;
     std::array<AisFragmentAssembler, KRAis::AisPortCount> m_assemblers;
     AisLogCounts m_tally;
+    AisLogMessage m_message; // reused: a record holds many values
     quint64 m_fragments = 0; // lines taken as fragments
     quint64 m_consumed = 0;  // of those, the lines of complete messages
 };

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <bitset>
 #include <cstdio>
 #include <optional>
 
@@ -46,8 +47,13 @@ QString help(const QCommandLineParser &parser)
               "sentences as the AIS test does: the router's forwarded $KRAIM, $KRAIO and $KRAIA lines\n"
               "(the port from the sentence) and plain !AIVDM and !AIVDO sentences (!AIVDO: the own\n"
               "vessel), after a time stamp, a tag word or an NMEA 4 tag block if any. Prints one JSON\n"
-              "object a line for each message of type 1, 2, 3 or 5; the counts of lines read, decoded\n"
-              "and skipped, and why, go to stderr at the end.\n\nExit status:\n");
+              "object a line for each message of type 1 to 27 (ITU-R M.1371-5): type, port, kind,\n"
+              "mmsi and repeat, then the fields of the type in their order in the message, positions\n"
+              "in signed decimal degrees, speeds in knots, courses in degrees, \"not available\" values\n"
+              "as sent (latitude 91, longitude 181), flags true or false, texts cut at their first \"@\",\n"
+              "binary data as hexadecimal digits with dataBits for its length. The counts of lines\n"
+              "read, decoded and skipped, and why, and of the messages of each type go to stderr at\n"
+              "the end.\n\nExit status:\n");
     for (const ExitRow &row : exitTable)
         text += QStringLiteral("  %1  %2\n").arg(int(row.status)).arg(QLatin1String(row.meaning));
     return text;
@@ -57,6 +63,31 @@ int usageError(const QString &message)
 {
     QTextStream(stderr) << program << ": " << message << "\nTry '" << program << " --help'.\n";
     return int(Exit::Usage);
+}
+
+// "; by type: 1: 120, 5: 10, 18: 31", the types heard only.
+QString typeCountsText(const AisLogCounts &counts)
+{
+    QStringList parts;
+    for (int type = 1; type < int(counts.byType.size()); ++type) {
+        if (counts.byType[size_t(type)])
+            parts << QStringLiteral("%1: %2").arg(type).arg(counts.byType[size_t(type)]);
+    }
+    return parts.isEmpty() ? QString() : QStringLiteral("; by type: ") + parts.join(QStringLiteral(", "));
+}
+
+// The types of a --types list, "1,2,3,18"; empty for a bad list.
+std::bitset<28> typeList(const QString &list)
+{
+    std::bitset<28> types;
+    for (const QString &item : list.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int type = item.trimmed().toInt(&ok);
+        if (!ok || type < 1 || type > 27)
+            return {};
+        types.set(size_t(type));
+    }
+    return types;
 }
 
 // "240000 lines: 240000 decoded (220000 messages, 0 alarms), 0 skipped (...)"
@@ -75,7 +106,8 @@ QString countsText(const AisLogCounts &counts)
         .arg(counts.incomplete)
         .arg(counts.notSentence)
         .arg(counts.otherSentence)
-        .arg(counts.tooLong);
+        .arg(counts.tooLong)
+        + typeCountsText(counts);
 }
 
 // Checked by StandardOutput; main tells a failed write.
@@ -117,9 +149,16 @@ int decode(const QStringList &arguments)
     const QCommandLineOption summary(
         QStringLiteral("summary"),
         QStringLiteral("Instead of the messages, one line per vessel at the end (its last fields and how "
-                       "many messages it sent), and one per alarm as last reported."));
+                       "many messages it sent, positions in degrees), one per alarm as last reported, and a "
+                       "last line counting the messages of each type."));
+    const QCommandLineOption types(
+        QStringLiteral("types"),
+        QStringLiteral("Only the messages of these types, 1 to 27, separated by commas (1,2,3,18,19): the "
+                       "lines printed, and the vessels of --summary. The counts on stderr cover every type."),
+        QStringLiteral("LIST"));
     parser.addOption(port);
     parser.addOption(summary);
+    parser.addOption(types);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A log to read; \"-\" or none: stdin."));
 
     if (!parser.parse(arguments.isEmpty() ? QStringList{program} : arguments))
@@ -139,6 +178,15 @@ int decode(const QStringList &arguments)
                               .arg(KRAis::AisPortCount - 1)
                               .arg(parser.value(port)));
 
+    std::bitset<28> wanted;
+    wanted.set().reset(0);
+    if (parser.isSet(types)) {
+        wanted = typeList(parser.value(types));
+        if (wanted.none())
+            return usageError(QStringLiteral("--types takes message types 1 to 27 separated by commas, not '%1'")
+                                  .arg(parser.value(types)));
+    }
+
     Output output;
     std::optional<AisLogSummary> vessels;
     if (parser.isSet(summary))
@@ -146,6 +194,8 @@ int decode(const QStringList &arguments)
     AisLogDecoder decoder(
         plainPort,
         [&](const AisLogMessage &message) {
+            if (!wanted.test(message.type))
+                return;
             if (vessels) {
                 vessels->addMessage(message);
             } else {
@@ -174,8 +224,10 @@ int decode(const QStringList &arguments)
             status = Exit::File;
         }
     }
-    if (vessels)
+    if (vessels) {
         output.buffer() += vessels->text();
+        AisJson::appendTypeCounts(output.buffer(), decoder.counts());
+    }
     output.flush(true);
     QTextStream(stderr) << program << ": " << countsText(decoder.counts()) << '\n';
     return int(status);

@@ -54,15 +54,16 @@ QByteArray fileBytes(const QString &path)
 
 // The counts, as the program reports them and as AisLogCounts holds them.
 QByteArray countsLine(quint64 lines, quint64 decoded, quint64 messages, quint64 alarms, quint64 skipped,
-                      const QByteArray &reasons)
+                      const QByteArray &reasons, const QByteArray &types)
 {
-    return QStringLiteral("kl9-ais: %1 lines: %2 decoded (%3 messages, %4 alarms), %5 skipped (%6)\n")
+    return QStringLiteral("kl9-ais: %1 lines: %2 decoded (%3 messages, %4 alarms), %5 skipped (%6); by type: %7\n")
         .arg(lines)
         .arg(decoded)
         .arg(messages)
         .arg(alarms)
         .arg(skipped)
         .arg(QString::fromLatin1(reasons))
+        .arg(QString::fromLatin1(types))
         .toLatin1();
 }
 
@@ -104,9 +105,10 @@ private slots:
         const Run run = runAis({sample()});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, fileBytes(QStringLiteral(KL9_TEST_DATA "/ais-tool.json")));
-        QCOMPARE(run.err, countsLine(16, 9, 6, 1, 7,
+        QCOMPARE(run.err, countsLine(17, 10, 7, 1, 7,
                                      "1 bad checksum, 1 unsupported type, 1 incomplete message, 2 not a sentence, "
-                                     "2 other sentence, 0 too long"));
+                                     "2 other sentence, 0 too long",
+                                     "1: 2, 2: 1, 3: 1, 4: 1, 5: 2"));
     }
 
     // Plain sentences stand for the port given; router lines keep their own.
@@ -121,7 +123,7 @@ private slots:
             if (at >= 0)
                 ports << line.mid(at + 7, line.indexOf(',', at) - at - 7);
         }
-        QCOMPARE(ports, (QList<QByteArray>{"11", "5", "11", "11", "11", "4"}));
+        QCOMPARE(ports, (QList<QByteArray>{"11", "5", "11", "11", "11", "4", "11"}));
     }
 
     void summary()
@@ -129,14 +131,16 @@ private slots:
         const Run run = runAis({QStringLiteral("--summary"), sample()});
         QCOMPARE(run.status, 0);
         const QList<QByteArray> lines = run.out.trimmed().split('\n');
-        QCOMPARE(lines.size(), 6); // five vessels, one alarm
+        QCOMPARE(lines.size(), 7); // five vessels, one alarm, the messages of each type
         // Port by port, own vessel first; one vessel's two kinds of message in one line.
         QVERIFY(lines.at(0).startsWith("{\"port\":0,\"kind\":2,\"mmsi\":257000999,\"messages\":1,"));
         QVERIFY(lines.at(1).startsWith("{\"port\":0,\"kind\":1,\"mmsi\":211234560,\"messages\":2,"));
         QVERIFY(lines.at(1).contains("\"trueHeading\":44,\"aisVersion\":1,"));
         QVERIFY(lines.at(1).endsWith("\"destination\":\"HAMBURG\",\"dte\":0}"));
+        QVERIFY(lines.at(1).contains("\"latitude\":53.475,\"longitude\":3.870833333333333,"));
         QCOMPARE(lines.at(5), QByteArray("{\"port\":4,\"alarm\":7,\"time\":\"21:30:05\",\"condition\":1,"
                                          "\"acknowledged\":0,\"description\":\"LOW BATTERY\"}"));
+        QCOMPARE(lines.at(6), QByteArray("{\"messagesByType\":{\"1\":2,\"2\":1,\"3\":1,\"4\":1,\"5\":2}}"));
     }
 
     void exitStatus_data()
@@ -152,6 +156,9 @@ private slots:
         QTest::newRow("port 12") << QStringList{QStringLiteral("--port"), QStringLiteral("12")} << 2 << QByteArray();
         QTest::newRow("port x") << QStringList{QStringLiteral("--port"), QStringLiteral("x")} << 2 << QByteArray();
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")} << 2 << QByteArray();
+        for (const char *list : {"0", "28", "1,,2", "1;2", "x", "", "-5"})
+            QTest::newRow(qPrintable(QStringLiteral("types '%1'").arg(QLatin1String(list))))
+                << QStringList{QStringLiteral("--types"), QLatin1String(list), sample()} << 2 << QByteArray();
         // The other inputs are still read.
         QTest::newRow("missing file") << QStringList{QStringLiteral("/nonexistent/log"), sample()} << 7
                                       << QByteArray("{\"type\":1,");
@@ -167,6 +174,32 @@ private slots:
         QVERIFY2(run.out.startsWith(out), run.out.constData());
         if (status != 0)
             QVERIFY(run.err.startsWith("kl9-ais: "));
+    }
+
+    // The types listed only, in the order read; the counts cover them all.
+    void typesOption_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QList<QByteArray>>("types");
+        QTest::newRow("one type") << "4" << QList<QByteArray>{"4"};
+        QTest::newRow("several, spaces around") << " 5 , 2" << QList<QByteArray>{"2", "5", "5"};
+        QTest::newRow("position reports") << "1,2,3" << QList<QByteArray>{"1", "3", "2", "1"};
+        QTest::newRow("a type not in the log") << "18,19" << QList<QByteArray>{};
+    }
+
+    void typesOption()
+    {
+        QFETCH(QString, list);
+        QFETCH(QList<QByteArray>, types);
+        const Run run = runAis({QStringLiteral("--types"), list, sample()});
+        QCOMPARE(run.status, 0);
+        QList<QByteArray> printed;
+        for (const QByteArray &line : run.out.split('\n')) {
+            if (line.startsWith("{\"type\":"))
+                printed << line.mid(8, line.indexOf(',') - 8);
+        }
+        QCOMPARE(printed, types);
+        QVERIFY(run.err.endsWith("; by type: 1: 2, 2: 1, 3: 1, 4: 1, 5: 2\n"));
     }
 
     void badInput_data()
@@ -242,7 +275,7 @@ private slots:
         for (int i = 0; i < vessels; ++i) {
             AisPositionReport report;
             report.mmsi = 200000000 + uint(i);
-            summary.addMessage({1, 3, KRAis::OtherVessel, report});
+            summary.addMessage({1, 3, KRAis::OtherVessel, report, {}});
         }
         QCOMPARE(summary.vesselCount(), AisStore::MaxTargets);
         QCOMPARE(summary.text().count('\n'), AisStore::MaxTargets);
