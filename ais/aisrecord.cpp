@@ -95,6 +95,7 @@ AisRecord::Status AisRecord::decode(SixBitStream &stream)
             AisValue &value = values[size_t(count++)];
             value.field = &field;
             value.block = -1;
+            value.raw = 0;
             value.text = text;
             textIndex = count - 1;
             continue;
@@ -105,6 +106,7 @@ AisRecord::Status AisRecord::decode(SixBitStream &stream)
         value.field = &field;
         value.block = -1;
         if (field.kind == Kind::Data) {
+            value.raw = 0;
             value.dataBits = width;
             value.data.resize((width + 3) / 4);
             char *digit = value.data.data();
