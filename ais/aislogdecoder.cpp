@@ -89,7 +89,8 @@ void AisLogDecoder::fragment(const KRAis::AisFragment &fragment)
     message.type = message.record.type;
     message.port = fragment.port;
     message.kind = fragment.kind;
-    message.message = AisDecoder::decode(stream);
+    if (m_storeRecords)
+        message.message = AisDecoder::decode(stream);
     m_tally.decoded += lines;
     ++m_tally.messages;
     ++m_tally.byType[message.type];

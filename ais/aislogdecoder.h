@@ -70,6 +70,10 @@ public:
     // The bits held by the messages being put together.
     int assembledBits() const;
 
+    // Whether messages of types 1 to 3 and 5 also come as the stores'
+    // records (AisLogMessage::message); on unless set off.
+    void setStoreRecords(bool on) { m_storeRecords = on; }
+
 private:
     void fragment(const KRAis::AisFragment &fragment);
 
@@ -79,6 +83,7 @@ private:
     std::array<AisFragmentAssembler, KRAis::AisPortCount> m_assemblers;
     AisLogCounts m_tally;
     AisLogMessage m_message; // reused: a record holds many values
+    bool m_storeRecords = true;
     quint64 m_fragments = 0; // lines taken as fragments
     quint64 m_consumed = 0;  // of those, the lines of complete messages
 };

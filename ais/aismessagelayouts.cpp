@@ -1,5 +1,6 @@
 #include "ais/aismessagelayouts.h"
 
+#include <array>
 #include <cstring>
 
 namespace AisMessageLayouts {
@@ -482,9 +483,19 @@ int layoutCount()
 
 const Layout *find(int type, const char *form)
 {
-    for (const Layout &entry : table) {
-        if (entry.type == type && std::strcmp(entry.form, form) == 0)
-            return &entry;
+    // Every message looks its layout up: straight to the type's first.
+    static const auto first = [] {
+        std::array<int, 64> index{};
+        index.fill(-1);
+        for (int i = layoutCount() - 1; i >= 0; --i)
+            index[size_t(table[i].type)] = i;
+        return index;
+    }();
+    if (type < 0 || type >= int(first.size()) || first[size_t(type)] < 0)
+        return nullptr;
+    for (int i = first[size_t(type)]; i < layoutCount() && table[i].type == type; ++i) {
+        if (form[0] == table[i].form[0] && std::strcmp(table[i].form, form) == 0)
+            return &table[i];
     }
     return nullptr;
 }

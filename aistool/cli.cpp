@@ -208,6 +208,8 @@ int decode(const QStringList &arguments)
                 vessels->addAlarm(alarm);
         });
 
+    decoder.setStoreRecords(vessels.has_value());
+
     Exit status = Exit::Done;
     QStringList inputs = parser.positionalArguments();
     if (inputs.isEmpty())

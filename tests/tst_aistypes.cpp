@@ -199,7 +199,7 @@ private slots:
         QFETCH(int, index);
         const Layout &layout = AisMessageLayouts::layouts()[index];
         const AisRecord record = sampleRecord(layout);
-        const QBitArray bits = AisRecordCoding::encode(record);
+        const QBitArray bits = AisEncoder::record(record).bits();
         QCOMPARE(bits.size(), record.bits);
         const AisPayload payload = armour(bits);
         SixBitStream stream;
