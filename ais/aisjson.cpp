@@ -128,7 +128,7 @@ void recordValue(Writer &json, const AisValue &value)
 {
     using AisMessageLayouts::Kind;
     const AisMessageLayouts::Field &field = *value.field;
-    const int length = int(strlen(field.key));
+    const int length = field.keyLength;
     switch (field.kind) {
     case Kind::Boolean:
         json.field(field.key, length, value.raw != 0);

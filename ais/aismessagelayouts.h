@@ -32,11 +32,24 @@ enum class Kind : unsigned char {
 };
 
 struct Field {
+    constexpr Field(const char *fieldKey, int fieldOffset, int fieldWidth, Kind fieldKind, double fieldScale = 1)
+        : key(fieldKey)
+        , keyLength(0)
+        , offset(fieldOffset)
+        , width(fieldWidth)
+        , kind(fieldKind)
+        , scale(fieldScale)
+    {
+        while (key[keyLength])
+            ++keyLength;
+    }
+
     const char *key;
+    int keyLength; // written out with every message
     int offset;
     int width;
     Kind kind;
-    double scale = 1;
+    double scale;
 };
 
 struct Block {
