@@ -177,6 +177,7 @@ private slots:
         QCOMPARE(QByteArray(layout.fields[1].key), QByteArray("repeat"));
         QCOMPARE(QByteArray(layout.fields[2].key), QByteArray("mmsi"));
         QVERIFY(layout.minimumBits > 38 && layout.minimumBits <= layout.bits);
+        QVERIFY(layout.fieldCount + layout.block.fieldCount * layout.block.maxCount <= AisRecord::MaxValues);
         QSet<QByteArray> keys;
         for (int i = 0; i < layout.fieldCount; ++i) {
             const QByteArray key(layout.fields[i].key);
@@ -265,7 +266,8 @@ private slots:
         // key=value pairs: a dotted key goes into a block; a value N/D is a
         // position published in 1/10000 (D 600000) or 1/10 minute (600);
         // "^=" a prefix of the data, where the log's decoder stopped short
-        // of the message's end.
+        // of the message's end; "absent" a field the message does not hold
+        // whole.
         QTest::addColumn<QString>("values");
         QTest::newRow("type 1") << 0 << "mmsi=371798000; repeat=0; navigationStatus=0; rateOfTurn=-127; "
                                         "speedOverGround=12.3; positionAccuracy=1; longitude=-74037230/600000; "
@@ -277,9 +279,10 @@ private slots:
         QTest::newRow("type 3") << 2 << "mmsi=563808000; navigationStatus=5; rateOfTurn=0; speedOverGround=0; "
                                         "positionAccuracy=1; longitude=-45796520/600000; latitude=22146000/600000; "
                                         "courseOverGround=252; trueHeading=352; second=35";
+        // Its radio status is cut short: not printed.
         QTest::newRow("type 1 of 163 bits") << 3 << "mmsi=244740981; rateOfTurn=-128; positionAccuracy=1; "
                                                     "longitude=3442480/600000; latitude=31919541/600000; "
-                                                    "trueHeading=511; second=45; raim=true";
+                                                    "trueHeading=511; second=45; raim=true; radioStatus=absent";
         QTest::newRow("type 4") << 4 << "mmsi=3669702; year=2007; month=5; day=14; hour=19; minute=57; second=39; "
                                         "positionAccuracy=1; longitude=-45811417/600000; latitude=22130260/600000; "
                                         "positionFixType=7; raim=false; radioStatus=67039";
@@ -409,6 +412,10 @@ private slots:
             const QString key = pair.left(prefix ? at - 1 : at);
             const QString expected = pair.mid(at + 1);
             const QJsonValue value = pathValue(record, key);
+            if (expected == QLatin1String("absent")) {
+                QVERIFY2(value.isUndefined(), qPrintable(key));
+                continue;
+            }
             QVERIFY2(!value.isUndefined(), qPrintable(key));
             const QString message = key + QStringLiteral(": ") + QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
             if (prefix) {
