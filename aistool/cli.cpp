@@ -4,6 +4,7 @@
 #include "ais/aislogdecoder.h"
 #include "ais/aislogreader.h"
 #include "ais/aislogsummary.h"
+#include "ais/aismessagelayouts.h"
 #include "protocol/commandlinehelp.h"
 #include "protocol/standardoutput.h"
 
@@ -38,6 +39,45 @@ constexpr ExitRow exitTable[] = {
 // Output is written in pieces of about this size.
 constexpr int OutputPiece = 1 << 16;
 
+// The keys of each layout, from the tables themselves; layouts that share
+// their fields (types 1 to 3, 4 and 11, 7 and 13) on one line.
+QString keysHelp()
+{
+    using namespace AisMessageLayouts;
+    QString text;
+    for (int i = 0; i < layoutCount(); ++i) {
+        const Layout &layout = layouts()[i];
+        bool listed = false;
+        for (int j = 0; j < i; ++j)
+            listed = listed || layouts()[j].fields == layout.fields;
+        if (listed)
+            continue;
+        QStringList types{QString::number(layout.type)};
+        for (int j = i + 1; j < layoutCount(); ++j) {
+            if (layouts()[j].fields == layout.fields)
+                types << QString::number(layouts()[j].type);
+        }
+        QStringList keys;
+        for (int f = 3; f < layout.fieldCount; ++f) {
+            const Field &field = layout.fields[f];
+            if (field.kind == Kind::Spare || field.kind == Kind::Extension)
+                continue;
+            keys << QLatin1String(field.key);
+            if (field.kind == Kind::Data)
+                keys << QStringLiteral("dataBits");
+        }
+        if (layout.block.key) {
+            QStringList members;
+            for (int f = 0; f < layout.block.fieldCount; ++f)
+                members << QLatin1String(layout.block.fields[f].key);
+            keys << QStringLiteral("%1 [{%2}]").arg(QLatin1String(layout.block.key), members.join(QStringLiteral(", ")));
+        }
+        const QString form = *layout.form ? QStringLiteral(" ") + QLatin1String(layout.form) : QString();
+        text += QStringLiteral("  %1%2: %3\n").arg(types.join(QLatin1Char(',')), form, keys.join(QStringLiteral(", ")));
+    }
+    return text;
+}
+
 QString help(const QCommandLineParser &parser)
 {
     QString text = QStringLiteral("Usage: %1 [OPTIONS] [FILE|-]...\n").arg(program)
@@ -53,7 +93,8 @@ QString help(const QCommandLineParser &parser)
               "as sent (latitude 91, longitude 181), flags true or false, texts cut at their first \"@\",\n"
               "binary data as hexadecimal digits with dataBits for its length. The counts of lines\n"
               "read, decoded and skipped, and why, and of the messages of each type go to stderr at\n"
-              "the end.\n\nExit status:\n");
+              "the end.\n\nKeys after repeat, by type:\n")
+        + keysHelp() + QStringLiteral("\nExit status:\n");
     for (const ExitRow &row : exitTable)
         text += QStringLiteral("  %1  %2\n").arg(int(row.status)).arg(QLatin1String(row.meaning));
     return text;

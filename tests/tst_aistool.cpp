@@ -202,6 +202,25 @@ private slots:
         QVERIFY(run.err.endsWith("; by type: 1: 2, 2: 1, 3: 1, 4: 1, 5: 2\n"));
     }
 
+    // The help lists each type's keys from the layouts, shared ones once.
+    void helpKeys_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("position reports") << QByteArray("  1,2,3: navigationStatus, rateOfTurn, speedOverGround,");
+        QTest::newRow("acknowledgements") << QByteArray("  7,13: acknowledged [{mmsi, sequenceNumber}]\n");
+        QTest::newRow("a form") << QByteArray("  22 addressed: channelA, channelB, txRxMode, lowPower, destinationMmsiA,");
+        QTest::newRow("the last") << QByteArray("  27: positionAccuracy, raim, navigationStatus, longitude, latitude,");
+    }
+
+    void helpKeys()
+    {
+        QFETCH(QByteArray, line);
+        const Run run = runAis({QStringLiteral("--help")});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.count(line) == 1, line.constData());
+        QCOMPARE(run.out.count("\n  11: "), 0);
+    }
+
     void badInput_data()
     {
         const QByteArray good = plainSentence(211000001);
