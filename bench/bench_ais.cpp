@@ -142,7 +142,8 @@ AisEncoder randomMessage(const AisMessageLayouts::Layout &layout, uint mmsi, QRa
             continue;
         AisValue &value = record.values[size_t(record.count++)];
         value.field = &field;
-        value.raw = qint64(random.generate64() & ((quint64(1) << field.width) - 1));
+        const quint64 mask = field.width > 0 && field.width < 64 ? (quint64(1) << field.width) - 1 : 0;
+        value.raw = qint64(random.generate64() & mask);
         const QByteArray key(field.key);
         if (key == "type")
             value.raw = layout.type;

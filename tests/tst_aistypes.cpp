@@ -54,7 +54,8 @@ AisRecord sampleRecord(const Layout &layout)
             continue; // the rest of the text before it
         AisValue &value = record.values[size_t(record.count++)];
         value.field = &field;
-        const quint64 mask = (quint64(1) << field.width) - 1;
+        // Texts and data are set below; their raw bits stay zero.
+        const quint64 mask = field.width > 0 && field.width < 64 ? (quint64(1) << field.width) - 1 : 0;
         quint64 raw = (0x2545F4914F6CDD1DULL * quint64(i + 7) >> 17) & mask;
         if (isSigned(field.kind) && (raw >> (field.width - 1)) & 1)
             value.raw = qint64(raw | ~mask);
