@@ -35,7 +35,7 @@ Message decode(SixBitStream &stream)
     uint type = 0;
     read(messageType, type);
     if (type >= 1 && type <= 3) {
-        if (stream.size() < PositionReport::Bits)
+        if (stream.size() < PositionReport::MinimumBits)
             return std::monostate();
         AisPositionReport report;
         read(mmsi, report.mmsi);
@@ -43,6 +43,8 @@ Message decode(SixBitStream &stream)
         return report;
     }
     if (type == 5) {
+        if (stream.size() < StaticData::MinimumBits)
+            return std::monostate();
         AisStaticReport report;
         read(mmsi, report.mmsi);
         visitRecord(report.fields, StaticData::layout, read);

@@ -6,10 +6,12 @@
 //   bits 0-5 type, 6-7 repeat indicator (skipped), 8-37 MMSI, then the
 //   fields of the type, each read at its place in aislayouts.h
 //
-// A position report shorter than its layout yields nothing: read as if
-// padded with zeros it would put a vessel at a position it never sent.
-// Static data is read however short, zeros for the missing bits: some
-// transponders send 420 bits instead of 424.
+// A position report shorter than its navigation fields (149 bits, up to the
+// RAIM flag) yields nothing: read as if padded with zeros it would put a
+// vessel at a position it never sent. Static data shorter than 420 bits
+// yields nothing either, as it would overwrite a vessel's name and
+// dimensions; at 420 bits, as some transponders send it, the missing bits
+// read as zeros.
 //
 // Every field is read before the result is returned, so the caller looks up
 // the vessel record only for a message it will store.

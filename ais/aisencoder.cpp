@@ -72,6 +72,13 @@ AisEncoder AisEncoder::staticData(const AisStaticReport &report)
     return message;
 }
 
+AisEncoder AisEncoder::record(const AisRecord &record)
+{
+    AisEncoder message(0);
+    message.m_message = AisRecordCoding::encode(record);
+    return message;
+}
+
 void AisEncoder::putText(int offset, int characters, const QString &text)
 {
     for (int i = 0; i < characters; ++i)

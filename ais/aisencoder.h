@@ -13,6 +13,7 @@
 #pragma once
 
 #include "ais/aislayouts.h"
+#include "ais/aisrecord.h"
 
 #include <QBitArray>
 #include <QByteArray>
@@ -44,6 +45,9 @@ public:
     // among them, are zero.
     static AisEncoder positionReport(uint type, const AisPositionReport &report);
     static AisEncoder staticData(const AisStaticReport &report);
+    // A message of any type from its record (aisrecord.h), as long as the
+    // record says.
+    static AisEncoder record(const AisRecord &record);
 
     // The field as sent, in its own steps: the low width bits of value,
     // negative values in two's complement.

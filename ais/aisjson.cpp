@@ -1,6 +1,7 @@
 #include "ais/aisjson.h"
 
 #include <QDate>
+#include "ais/aisrecord.h"
 
 #include <charconv>
 #include <cstdio>
@@ -35,26 +36,48 @@ public:
     template <int N, typename T>
     Writer &field(const char (&key)[N], T value)
     {
-        // ,"key":
-        char *at = room(N + 3);
-        *at++ = m_first ? '{' : ',';
-        *at++ = '"';
-        memcpy(at, key, N - 1);
-        at += N - 1;
-        *at++ = '"';
-        *at++ = ':';
-        m_used += N + 3;
-        m_first = false;
+        return field(key, N - 1, value);
+    }
+
+    template <typename T>
+    Writer &field(const char *key, int length, T value)
+    {
+        name(key, length);
         if constexpr (std::is_same_v<T, QString>)
             text(value);
         else if constexpr (std::is_same_v<T, const char *>)
             plainText(value);
+        else if constexpr (std::is_same_v<T, bool>)
+            raw(value ? "true" : "false", value ? 4 : 5);
         else if constexpr (std::is_floating_point_v<T>)
             number(value, std::chars_format::fixed);
         else
             number(qint64(value));
         return *this;
     }
+
+    // ,"key": and then what the caller writes.
+    void name(const char *key, int length)
+    {
+        char *at = room(length + 4);
+        *at++ = m_first ? '{' : ',';
+        *at++ = '"';
+        memcpy(at, key, size_t(length));
+        at += length;
+        *at++ = '"';
+        *at++ = ':';
+        m_used += length + 4;
+        m_first = false;
+    }
+
+    void raw(const char *bytes, int length)
+    {
+        memcpy(room(length), bytes, size_t(length));
+        m_used += length;
+    }
+
+    // Starts the next object inside an array: its first key opens it.
+    void nest() { m_first = true; }
 
 private:
     // Where the next n bytes go.
@@ -128,14 +151,43 @@ const char *isoTime(qint64 time, char (&text)[32])
     return text;
 }
 
+void recordValue(Writer &json, const AisValue &value)
+{
+    using AisMessageLayouts::Kind;
+    const AisMessageLayouts::Field &field = *value.field;
+    const int length = field.keyLength;
+    switch (field.kind) {
+    case Kind::Boolean:
+        json.field(field.key, length, value.raw != 0);
+        break;
+    case Kind::Text:
+    case Kind::Extension:
+        json.field(field.key, length, value.text);
+        break;
+    case Kind::Data:
+        json.name(field.key, length);
+        json.raw("\"", 1);
+        json.raw(value.data.constData(), int(value.data.size()));
+        json.raw("\"", 1);
+        json.field("dataBits", value.dataBits);
+        break;
+    default:
+        if (field.scale == 1)
+            json.field(field.key, length, value.raw);
+        else
+            json.field(field.key, length, value.value());
+        break;
+    }
+}
+
 void positionFields(Writer &json, const AisPositionFields &fields)
 {
     json.field("navigationStatus", fields.navigationStatus)
         .field("rateOfTurn", fields.rateOfTurn)
         .field("speedOverGround", fields.speedOverGround)
         .field("positionAccuracy", fields.positionAccuracy)
-        .field("latitude", fields.position.latitude)
-        .field("longitude", fields.position.longitude)
+        .field("latitude", fields.position.latitude / 60)
+        .field("longitude", fields.position.longitude / 60)
         .field("courseOverGround", fields.courseOverGround)
         .field("trueHeading", fields.trueHeading);
 }
@@ -170,14 +222,28 @@ void appendMessage(QByteArray &out, const AisLogMessage &message)
         char text[32];
         json.field("time", isoTime(message.time, text));
     }
-    json.field("type", message.type).field("port", message.port).field("kind", int(message.kind));
-    if (const auto *report = std::get_if<AisPositionReport>(&message.message)) {
-        json.field("mmsi", report->mmsi);
-        positionFields(json, report->fields);
-    } else if (const auto *data = std::get_if<AisStaticReport>(&message.message)) {
-        json.field("mmsi", data->mmsi);
-        staticFields(json, data->fields);
+    const AisRecord &record = message.record;
+    json.field("type", record.type).field("port", message.port).field("kind", int(message.kind));
+    json.field("mmsi", record.mmsi).field("repeat", record.repeat);
+    int block = -1;
+    // The first three values are the type, repeat and MMSI; a block's
+    // values come last, a repeat of them to an object.
+    for (int i = 3; i < record.count; ++i) {
+        const AisValue &value = record.values[size_t(i)];
+        if (value.block != block) {
+            if (block < 0) {
+                json.name(record.layout->block.key, int(strlen(record.layout->block.key)));
+                json.raw("[", 1);
+            } else {
+                json.raw("},", 2);
+            }
+            json.nest();
+            block = value.block;
+        }
+        recordValue(json, value);
     }
+    if (block >= 0)
+        json.raw("}]", 2);
 }
 
 void appendVessel(QByteArray &out, uint port, KRAis::Kind kind, const AisTarget &vessel, quint64 messages)
@@ -196,8 +262,25 @@ void appendOwnPosition(QByteArray &out, const GeoPosition &position, quint64 pos
     json.field("kind", int(KRAis::OwnVessel))
         .field("source", "router")
         .field("messages", positions)
-        .field("latitude", position.latitude)
-        .field("longitude", position.longitude);
+        .field("latitude", position.latitude / 60)
+        .field("longitude", position.longitude / 60);
+}
+
+void appendTypeCounts(QByteArray &out, const AisLogCounts &counts)
+{
+    Writer json(out);
+    json.name("messagesByType", 14);
+    json.nest();
+    bool any = false;
+    for (int type = 1; type < int(counts.byType.size()); ++type) {
+        if (counts.byType[size_t(type)] == 0)
+            continue;
+        char key[3] = {};
+        const int length = int(std::to_chars(key, key + 2, type).ptr - key);
+        json.field(key, length, counts.byType[size_t(type)]);
+        any = true;
+    }
+    json.raw(any ? "}" : "{}", any ? 1 : 2);
 }
 
 void appendAlarm(QByteArray &out, uint port, const AisAlarm &alarm)

@@ -85,6 +85,9 @@ namespace PositionReport {
 using R = AisPositionFields;
 using AisLayouts::messageType, AisLayouts::repeatIndicator, AisLayouts::mmsi;
 constexpr int Bits = 168;
+// Up to the RAIM flag: some transponders send 163 bits, part of the radio
+// status missing, and their navigation fields are whole.
+constexpr int MinimumBits = 149;
 constexpr Unsigned<&R::navigationStatus> navigationStatus         { 38,   4};
 constexpr Signed<&R::rateOfTurn> rateOfTurn                       { 42,   8};      // ROT_AIS
 constexpr Unsigned<&R::speedOverGround> speedOverGround           { 50,  10, 10};  // knots
@@ -104,6 +107,7 @@ constexpr std::tuple layout{messageType, repeatIndicator, mmsi, navigationStatus
                             positionAccuracy, longitude, latitude, courseOverGround, trueHeading, timeStamp,
                             manoeuvre, spare, raimFlag, radioStatus};
 static_assert(tiles(Bits, layout));
+static_assert(MinimumBits == raimFlag.offset + raimFlag.width);
 } // namespace PositionReport
 
 // Type 5, static and voyage related data.
@@ -111,6 +115,9 @@ namespace StaticData {
 using R = AisStaticFields;
 using AisLayouts::messageType, AisLayouts::repeatIndicator, AisLayouts::mmsi;
 constexpr int Bits = 424;
+// Some transponders send 420 bits: the DTE flag, the spare bit and the last
+// bits of the destination missing.
+constexpr int MinimumBits = 420;
 constexpr Unsigned<&R::aisVersion> aisVersion                     { 38,   2};
 constexpr Unsigned<&R::imoNumber> imoNumber                       { 40,  30};
 constexpr Text<&R::callSign> callSign                             { 70,  42};

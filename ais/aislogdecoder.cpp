@@ -1,6 +1,5 @@
 #include "ais/aislogdecoder.h"
 
-#include "ais/aislayouts.h"
 #include "protocol/checksum.h"
 
 #include <QDate>
@@ -241,18 +240,26 @@ void AisLogDecoder::fragment(const KRAis::AisFragment &fragment, qint64 time)
     const quint64 lines = fragment.fragmentCount;
     m_consumed += lines;
     SixBitStream &stream = assembler.stream();
-    AisLogMessage message{0, fragment.port, fragment.kind, AisDecoder::decode(stream), time};
-    stream.seek(uint(AisLayouts::messageType.offset));
-    message.type = stream.readBits(AisLayouts::messageType.width);
-    if (std::holds_alternative<std::monostate>(message.message)) {
-        if (message.type >= 1 && message.type <= 3)
-            m_tally.incomplete += lines;
-        else
-            m_tally.unsupportedType += lines;
+    AisLogMessage &message = m_message;
+    switch (message.record.decode(stream)) {
+    case AisRecord::Status::UnsupportedType:
+        m_tally.unsupportedType += lines;
         return;
+    case AisRecord::Status::Incomplete:
+        m_tally.incomplete += lines;
+        return;
+    case AisRecord::Status::Decoded:
+        break;
     }
+    message.type = message.record.type;
+    message.port = fragment.port;
+    message.kind = fragment.kind;
+    message.time = time;
+    if (m_storeRecords)
+        message.message = AisDecoder::decode(stream);
     m_tally.decoded += lines;
     ++m_tally.messages;
+    ++m_tally.byType[message.type];
     m_onMessage(message);
 }
 

@@ -12,8 +12,10 @@
 // right. Plain "!xxVDM" and "!xxVDO" sentences stand for the port of the
 // line's tag word ("input5" after a time stamp, as the traffic log writes
 // it; "input0" to "input11"), else for the plain port. Each line lands in
-// one count: decoded (part of a message of type 1, 2, 3 or 5, a "$KRAIA,"
-// alarm or a "$KRAIP," own position) or one reason for skipping it.
+// one count: decoded (part of a message of type 1 to 27, a "$KRAIA," alarm
+// or a "$KRAIP," own position) or one reason for skipping it: a message
+// shorter than its layout's minimum is incomplete, one of another type (0,
+// 28 to 63) or an unknown form unsupported.
 //
 // A message's time is that of the line of its last fragment, in
 // milliseconds since 1970 UTC: the line's first word as an ISO 8601 UTC time
@@ -25,6 +27,7 @@
 
 #include "ais/aisdecoder.h"
 #include "ais/aisfragmentassembler.h"
+#include "ais/aisrecord.h"
 #include "ais/aissentences.h"
 
 #include <array>
@@ -39,10 +42,11 @@ struct AisLogCounts {
     quint64 ownPositions = 0; // "$KRAIP," lines
     quint64 badChecksum = 0;
     quint64 unsupportedType = 0;
-    quint64 incomplete = 0; // fragments of no complete message, position reports cut short
+    quint64 incomplete = 0; // fragments of no complete message, reports cut short
     quint64 notSentence = 0;   // no "$" or "!"
     quint64 otherSentence = 0; // none of the decoded ones, or not of their fields
     quint64 tooLong = 0;
+    std::array<quint64, 28> byType{}; // messages of types 1 to 27
 
     quint64 skipped() const
     {
@@ -56,7 +60,8 @@ struct AisLogMessage {
     uint type = 0;
     uint port = 0;
     KRAis::Kind kind = KRAis::OtherVessel;
-    AisDecoder::Message message; // a position report or static data
+    AisDecoder::Message message; // types 1 to 3 and 5 as the stores take them
+    AisRecord record;            // every type
     qint64 time = NoTime;        // milliseconds since 1970 UTC
 };
 
@@ -84,6 +89,10 @@ public:
     // The bits held by the messages being put together.
     int assembledBits() const;
 
+    // Whether messages of types 1 to 3 and 5 also come as the stores'
+    // records (AisLogMessage::message); on unless set off.
+    void setStoreRecords(bool on) { m_storeRecords = on; }
+
 private:
     void fragment(const KRAis::AisFragment &fragment, qint64 time);
 
@@ -93,6 +102,8 @@ private:
     PositionSink m_onPosition;
     std::array<AisFragmentAssembler, KRAis::AisPortCount> m_assemblers;
     AisLogCounts m_tally;
+    AisLogMessage m_message; // reused: a record holds many values
+    bool m_storeRecords = true;
     quint64 m_fragments = 0; // lines taken as fragments
     quint64 m_consumed = 0;  // of those, the lines of complete messages
 };

@@ -84,14 +84,22 @@ int SixBitStream::readSignedBits(int count)
 
 QString SixBitStream::readString(int characters)
 {
-    QString text;
-    for (int i = 0; i < characters; ++i) {
+    if (characters <= 0)
+        return QString();
+    // "@" ends the text: what follows it is padding, whatever it holds. Past
+    // the last bit every character reads as "@".
+    const uint start = m_readPosition;
+    char text[MaxBits / 6 + 1];
+    int length = 0;
+    const int most = qMin(characters, int(sizeof text));
+    for (; length < most; ++length) {
         const uint value = readBits(6);
-        text += QLatin1Char(char(value < 32 ? value + 64 : value));
+        if (value == 0)
+            break;
+        text[length] = char(value < 32 ? value + 64 : value);
     }
-    int end = text.size();
-    while (end > 0 && (text.at(end - 1) == QLatin1Char('@') || text.at(end - 1) == QLatin1Char(' ')))
-        --end;
-    text.truncate(end);
-    return text;
+    m_readPosition = start + 6 * uint(characters);
+    while (length > 0 && text[length - 1] == ' ')
+        --length;
+    return QString::fromLatin1(text, length);
 }

@@ -37,8 +37,9 @@ public:
     uint readBits(int count);
     // The same field, two's complement: sign-extended from its first bit.
     int readSignedBits(int count);
-    // Text of six-bit characters ("@" to "_", " " to "?") without its
-    // trailing "@" and spaces.
+    // Text of six-bit characters ("@" to "_", " " to "?") up to its first
+    // "@", which ends it, without trailing spaces. All the characters are
+    // read: the position moves past the whole field.
     QString readString(int characters);
 
     // Reading goes on from that bit, 0 being the first.

@@ -4,6 +4,7 @@
 #include "ais/aislogdecoder.h"
 #include "ais/aislogreader.h"
 #include "ais/aislogsummary.h"
+#include "ais/aismessagelayouts.h"
 #include "protocol/commandlinehelp.h"
 #include "protocol/standardoutput.h"
 
@@ -13,6 +14,7 @@
 #include <QTextStream>
 
 #include <cerrno>
+#include <bitset>
 #include <cstdio>
 #include <optional>
 #include <sys/stat.h>
@@ -39,6 +41,45 @@ constexpr ExitRow exitTable[] = {
 // Output is written in pieces of about this size.
 constexpr int OutputPiece = 1 << 16;
 
+// The keys of each layout, from the tables themselves; layouts that share
+// their fields (types 1 to 3, 4 and 11, 7 and 13) on one line.
+QString keysHelp()
+{
+    using namespace AisMessageLayouts;
+    QString text;
+    for (int i = 0; i < layoutCount(); ++i) {
+        const Layout &layout = layouts()[i];
+        bool listed = false;
+        for (int j = 0; j < i; ++j)
+            listed = listed || layouts()[j].fields == layout.fields;
+        if (listed)
+            continue;
+        QStringList types{QString::number(layout.type)};
+        for (int j = i + 1; j < layoutCount(); ++j) {
+            if (layouts()[j].fields == layout.fields)
+                types << QString::number(layouts()[j].type);
+        }
+        QStringList keys;
+        for (int f = 3; f < layout.fieldCount; ++f) {
+            const Field &field = layout.fields[f];
+            if (field.kind == Kind::Spare || field.kind == Kind::Extension)
+                continue;
+            keys << QLatin1String(field.key);
+            if (field.kind == Kind::Data)
+                keys << QStringLiteral("dataBits");
+        }
+        if (layout.block.key) {
+            QStringList members;
+            for (int f = 0; f < layout.block.fieldCount; ++f)
+                members << QLatin1String(layout.block.fields[f].key);
+            keys << QStringLiteral("%1 [{%2}]").arg(QLatin1String(layout.block.key), members.join(QStringLiteral(", ")));
+        }
+        const QString form = *layout.form ? QStringLiteral(" ") + QLatin1String(layout.form) : QString();
+        text += QStringLiteral("  %1%2: %3\n").arg(types.join(QLatin1Char(',')), form, keys.join(QStringLiteral(", ")));
+    }
+    return text;
+}
+
 QString help(const QCommandLineParser &parser)
 {
     QString text = QStringLiteral("Usage: %1 [OPTIONS] [FILE|-]...\n").arg(program)
@@ -50,10 +91,15 @@ QString help(const QCommandLineParser &parser)
               "sentences (!AIVDO: the own vessel), a station suffix after their checksum passed over,\n"
               "after a time stamp, a tag word or an NMEA 4 tag block if any. A traffic log's tag word\n"
               "(input0 to input11) gives the port of plain sentences; --port the others. Prints one\n"
-              "JSON object a line for each message of type 1, 2, 3 or 5, with \"time\" first (ISO 8601\n"
-              "UTC, milliseconds) when its line had one; the counts of lines read, decoded and\n"
-              "skipped, and why, go to stderr at the end. A pipe's messages are written as they come.\n"
-              "\nExit status:\n");
+              "JSON object a line for each message of type 1 to 27 (ITU-R M.1371-5): \"time\" first (ISO\n"
+              "8601 UTC, milliseconds) when its line had one, type, port, kind, mmsi and repeat, then\n"
+              "the fields of the type in their order in the message, positions in signed decimal\n"
+              "degrees, speeds in knots, courses in degrees, \"not available\" values as sent (latitude\n"
+              "91, longitude 181), flags true or false, texts cut at their first \"@\", binary data as\n"
+              "hexadecimal digits with dataBits for its length. The counts of lines read, decoded and\n"
+              "skipped, and why, and of the messages of each type go to stderr at the end. A pipe's\n"
+              "messages are written as they come.\n\nKeys after repeat, by type:\n")
+        + keysHelp() + QStringLiteral("\nExit status:\n");
     for (const ExitRow &row : exitTable)
         text += QStringLiteral("  %1  %2\n").arg(int(row.status)).arg(QLatin1String(row.meaning));
     return text;
@@ -69,6 +115,31 @@ int usageError(const QString &message)
 {
     QTextStream(stderr) << program << ": " << message << "\nTry '" << program << " --help'.\n";
     return int(Exit::Usage);
+}
+
+// "; by type: 1: 120, 5: 10, 18: 31", the types heard only.
+QString typeCountsText(const AisLogCounts &counts)
+{
+    QStringList parts;
+    for (int type = 1; type < int(counts.byType.size()); ++type) {
+        if (counts.byType[size_t(type)])
+            parts << QStringLiteral("%1: %2").arg(type).arg(counts.byType[size_t(type)]);
+    }
+    return parts.isEmpty() ? QString() : QStringLiteral("; by type: ") + parts.join(QStringLiteral(", "));
+}
+
+// The types of a --types list, "1,2,3,18"; empty for a bad list.
+std::bitset<28> typeList(const QString &list)
+{
+    std::bitset<28> types;
+    for (const QString &item : list.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int type = item.trimmed().toInt(&ok);
+        if (!ok || type < 1 || type > 27)
+            return {};
+        types.set(size_t(type));
+    }
+    return types;
 }
 
 // "240000 lines: 240000 decoded (220000 messages, 0 alarms, 0 own positions), 0 skipped (...)"
@@ -88,7 +159,8 @@ QString countsText(const AisLogCounts &counts)
         .arg(counts.notSentence)
         .arg(counts.otherSentence)
         .arg(counts.tooLong)
-        .arg(counts.ownPositions);
+        .arg(counts.ownPositions)
+        + typeCountsText(counts);
 }
 
 // Checked by StandardOutput; main tells a failed write.
@@ -130,10 +202,17 @@ int decode(const QStringList &arguments)
     const QCommandLineOption summary(
         QStringLiteral("summary"),
         QStringLiteral("Instead of the messages, one line per vessel at the end (its last fields and how "
-                       "many messages it sent), and one per alarm as last reported; first the router's own "
-                       "position, when it sent one."));
+                       "many messages it sent, positions in degrees), one per alarm as last reported, and a "
+                       "last line counting the messages of each type; first the router's own position, when "
+                       "it sent one."));
+    const QCommandLineOption types(
+        QStringLiteral("types"),
+        QStringLiteral("Only the messages of these types, 1 to 27, separated by commas (1,2,3,18,19): the "
+                       "lines printed, and the vessels of --summary. The counts on stderr cover every type."),
+        QStringLiteral("LIST"));
     parser.addOption(port);
     parser.addOption(summary);
+    parser.addOption(types);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A log to read; \"-\" or none: stdin."));
 
     if (!parser.parse(arguments.isEmpty() ? QStringList{program} : arguments))
@@ -153,6 +232,15 @@ int decode(const QStringList &arguments)
                               .arg(KRAis::AisPortCount - 1)
                               .arg(parser.value(port)));
 
+    std::bitset<28> wanted;
+    wanted.set().reset(0);
+    if (parser.isSet(types)) {
+        wanted = typeList(parser.value(types));
+        if (wanted.none())
+            return usageError(QStringLiteral("--types takes message types 1 to 27 separated by commas, not '%1'")
+                                  .arg(parser.value(types)));
+    }
+
     Output output;
     std::optional<AisLogSummary> vessels;
     if (parser.isSet(summary))
@@ -160,6 +248,8 @@ int decode(const QStringList &arguments)
     AisLogDecoder decoder(
         plainPort,
         [&](const AisLogMessage &message) {
+            if (!wanted.test(message.type))
+                return;
             if (vessels) {
                 vessels->addMessage(message);
             } else {
@@ -175,6 +265,8 @@ int decode(const QStringList &arguments)
         if (vessels)
             vessels->addOwnPosition(position);
     });
+
+    decoder.setStoreRecords(vessels.has_value());
 
     Exit status = Exit::Done;
     QStringList inputs = parser.positionalArguments();
@@ -203,8 +295,10 @@ int decode(const QStringList &arguments)
             status = Exit::File;
         }
     }
-    if (vessels)
+    if (vessels) {
         output.buffer() += vessels->text();
+        AisJson::appendTypeCounts(output.buffer(), decoder.counts());
+    }
     output.flush(true);
     QTextStream(stderr) << program << ": " << countsText(decoder.counts()) << '\n';
     return int(status);

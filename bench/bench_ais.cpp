@@ -1,12 +1,16 @@
 // kl9-ais on a log of 200,000 position reports and 20,000 two-fragment
 // static reports as plain !AIVDM sentences, made with the AIS encoder, the
-// JSON going to a file; and, when installed, gpsdecode -u -j on the same
-// file in the same run. Prints each one's rate and peak resident memory,
-// and the ratio of the rates. Goals: three times gpsdecode's rate, under
-// 16 MB.
+// JSON going to a file; then on a log of 220,000 messages of every type in
+// the proportions of a coastal log (60 % types 1-3, 10 % 5, 15 % 18, 19
+// and 24, 5 % 4, 10 % the others); and, when installed, gpsdecode -u -j on
+// the same files in the same run. Prints each one's rate and peak resident
+// memory, and the ratio of the rates. Goals: three times gpsdecode's rate,
+// under 16 MB.
 //
 //   bench_ais [RUNS]   each program's best of RUNS runs (default 3)
 #include "ais/aisencoder.h"
+#include "ais/aismessagelayouts.h"
+#include "ais/aisrecord.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -111,6 +115,128 @@ bool writeLog(const QString &path)
     return file.write(text) == text.size() && file.flush();
 }
 
+// A message of the layout, every field a random value of its width, the
+// fields that tell the form agreeing with it; texts and data of a few
+// characters and bits.
+AisEncoder randomMessage(const AisMessageLayouts::Layout &layout, uint mmsi, QRandomGenerator &random)
+{
+    using namespace AisMessageLayouts;
+    AisRecord record;
+    record.layout = &layout;
+    const QByteArray form(layout.form);
+    int open = 0;
+    for (int i = 0; i < layout.fieldCount; ++i) {
+        if (layout.fields[i].width == 0) {
+            open = layout.fields[i].kind == Kind::Data ? 4 * (4 + random.bounded(60)) : 6 * (3 + random.bounded(30));
+            int after = 0;
+            for (int j = i + 1; j < layout.fieldCount; ++j)
+                after += layout.fields[j].width;
+            record.bits = layout.fields[i].offset + open + after;
+        }
+    }
+    if (!record.bits)
+        record.bits = layout.bits;
+    for (int i = 0; i < layout.fieldCount; ++i) {
+        const Field &field = layout.fields[i];
+        if (field.kind == Kind::Spare || field.kind == Kind::Extension)
+            continue;
+        AisValue &value = record.values[size_t(record.count++)];
+        value.field = &field;
+        const quint64 mask = field.width > 0 && field.width < 64 ? (quint64(1) << field.width) - 1 : 0;
+        value.raw = qint64(random.generate64() & mask);
+        const QByteArray key(field.key);
+        if (key == "type")
+            value.raw = layout.type;
+        else if (key == "repeat")
+            value.raw = 0;
+        else if (key == "mmsi")
+            value.raw = form.endsWith("auxiliary") ? 980000000 + mmsi % 1000000 : mmsi;
+        else if (key == "partNumber")
+            value.raw = form.startsWith('A') ? 0 : 1;
+        else if (key == "addressed")
+            value.raw = form.startsWith("addressed");
+        else if (key == "structured")
+            value.raw = form.endsWith("structured");
+        if (field.kind == Kind::Text) {
+            value.text = QStringLiteral("NORTHERN TRADER %1 CALLING").arg(mmsi % 1000).left(field.width ? field.width / 6 : open / 6);
+        } else if (field.kind == Kind::Data) {
+            value.dataBits = open;
+            for (int bit = 0; bit < open; bit += 4)
+                value.data += "0123456789abcdef"[random.bounded(16)];
+        }
+    }
+    const Block &block = layout.block;
+    const int blocks = block.key ? 1 + random.bounded(block.maxCount) : 0;
+    for (int repeat = 0; repeat < blocks; ++repeat) {
+        for (int i = 0; i < block.fieldCount; ++i) {
+            AisValue &value = record.values[size_t(record.count++)];
+            value.field = &block.fields[i];
+            value.block = repeat;
+            value.raw = qint64(random.generate() & ((1u << block.fields[i].width) - 1));
+        }
+    }
+    if (block.key)
+        record.bits = block.offset + blocks * block.width;
+    return AisEncoder::record(record);
+}
+
+// The layouts of a coastal log, each with its share in a thousand messages.
+struct Share {
+    int type;
+    const char *form;
+    int perMille;
+};
+constexpr Share coastalMix[] = {
+    {1, "", 400}, {2, "", 50}, {3, "", 150}, {5, "", 100}, {18, "", 100}, {19, "", 10}, {24, "A", 20},
+    {24, "B", 18}, {24, "B auxiliary", 2}, {4, "", 50}, {21, "", 30}, {9, "", 4}, {27, "", 10},
+    {8, "", 19}, {6, "", 5}, {7, "", 5}, {11, "", 2}, {12, "", 2}, {13, "", 2}, {14, "", 2}, {15, "", 2},
+    {16, "", 1}, {17, "", 2}, {20, "", 5}, {22, "broadcast", 1}, {22, "addressed", 1}, {23, "", 1},
+    {10, "", 2}, {25, "broadcast", 1}, {25, "addressed structured", 1}, {26, "broadcast structured", 1},
+    {26, "addressed", 1},
+};
+
+// The coastal mix: the fleet's position and static reports for 1-3 and 5,
+// every other layout's messages of random fields.
+bool writeMixedLog(const QString &path, int messages)
+{
+    int total = 0;
+    for (const Share &share : coastalMix)
+        total += share.perMille;
+    if (total != 1000)
+        return false;
+    QRandomGenerator random(2722);
+    std::vector<Vessel> vessels = fleet(random);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray text;
+    int sequence = 0;
+    for (int i = 0; i < messages; ++i) {
+        int pick = random.bounded(1000);
+        const Share *share = coastalMix;
+        while (pick >= share->perMille)
+            pick -= share++->perMille;
+        Vessel &v = vessels[size_t(random.bounded(Vessels))];
+        AisEncoder message(0);
+        if (share->type <= 3) {
+            v.position.fields.position.latitude += 0.001;
+            message = AisEncoder::positionReport(uint(share->type), v.position);
+        } else if (share->type == 5) {
+            message = AisEncoder::staticData(v.data);
+        } else {
+            message = randomMessage(*AisMessageLayouts::find(share->type, share->form), v.position.mmsi, random);
+        }
+        const QString id = message.sentenceCount() > 1 ? QString::number(sequence++ % 10) : QString();
+        for (const QString &sentence : message.sentences("!AIVDM", id, QStringLiteral("A")))
+            text += sentence.toLatin1();
+        if (text.size() > (1 << 20)) {
+            file.write(text);
+            text.clear();
+        }
+    }
+    return file.write(text) == text.size() && file.flush();
+}
+
 struct Run {
     bool ok = false;
     double seconds = 0;
@@ -187,6 +313,41 @@ double rate(const Run &run, int lines)
     return lines / run.seconds;
 }
 
+// Times kl9-ais, and gpsdecode when installed, on the log; true when the
+// goals are met.
+bool measure(const QTemporaryDir &dir, const QString &log, int messages, int runs)
+{
+    const int lines = lineCount(log);
+    out() << "  " << lines << " sentences, " << QFile(log).size() / 1e6 << " MB\n";
+    const QString json = dir.filePath(QStringLiteral("kl9-ais.json"));
+    const Run ais = best({QStringLiteral(KL9_AIS_PROGRAM), log}, QStringLiteral("/dev/null"), json, runs);
+    if (!ais.ok) {
+        out() << "bench_ais: kl9-ais failed\n";
+        return false;
+    }
+    const int objects = lineCount(json);
+    out() << "  kl9-ais:          " << rate(ais, lines) / 1e6 << " M sentences/s (" << ais.seconds << " s, "
+          << objects << " objects), peak " << ais.peakMb << " MB (goal under " << MemoryGoalMb << ")\n";
+    bool met = ais.peakMb < MemoryGoalMb && objects == messages;
+
+    const QString gpsdecode = QStandardPaths::findExecutable(QStringLiteral("gpsdecode"));
+    if (gpsdecode.isEmpty()) {
+        out() << "  gpsdecode: not installed (Debian package gpsd-clients); no comparison\n";
+        return met;
+    }
+    const Run other = best({gpsdecode, QStringLiteral("-u"), QStringLiteral("-j")}, log,
+                           dir.filePath(QStringLiteral("gpsdecode.json")), runs);
+    if (!other.ok) {
+        out() << "bench_ais: gpsdecode failed\n";
+        return false;
+    }
+    const double ratio = rate(ais, lines) / rate(other, lines);
+    out() << "  gpsdecode -u -j:  " << rate(other, lines) / 1e6 << " M sentences/s (" << other.seconds
+          << " s), peak " << other.peakMb << " MB\n"
+          << "  ratio: " << ratio << " (goal at least " << RateGoal << ")\n";
+    return met && ratio >= RateGoal;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -199,37 +360,16 @@ int main(int argc, char *argv[])
         out() << "bench_ais: cannot write the log\n";
         return 1;
     }
-    const int lines = lineCount(log);
-    out() << "log: " << PositionReports << " position reports and " << StaticReports
-          << " two-fragment static reports, " << lines << " sentences, " << QFile(log).size() / 1e6 << " MB\n";
-
-    const QString json = dir.filePath(QStringLiteral("kl9-ais.json"));
-    const Run ais = best({QStringLiteral(KL9_AIS_PROGRAM), log}, QStringLiteral("/dev/null"), json, runs);
-    if (!ais.ok) {
-        out() << "bench_ais: kl9-ais failed\n";
+    const QString mixed = dir.filePath(QStringLiteral("mixed.nmea"));
+    if (!writeMixedLog(mixed, PositionReports + StaticReports)) {
+        out() << "bench_ais: cannot write the mixed log\n";
         return 1;
     }
-    const int objects = lineCount(json);
-    out() << "kl9-ais:          " << rate(ais, lines) / 1e6 << " M sentences/s (" << ais.seconds << " s, "
-          << objects << " objects), peak " << ais.peakMb << " MB (goal under " << MemoryGoalMb << ")\n";
-    bool met = ais.peakMb < MemoryGoalMb && objects == PositionReports + StaticReports;
-
-    const QString gpsdecode = QStandardPaths::findExecutable(QStringLiteral("gpsdecode"));
-    if (gpsdecode.isEmpty()) {
-        out() << "gpsdecode: not installed (Debian package gpsd-clients); no comparison\n";
-    } else {
-        const Run other = best({gpsdecode, QStringLiteral("-u"), QStringLiteral("-j")}, log,
-                               dir.filePath(QStringLiteral("gpsdecode.json")), runs);
-        if (!other.ok) {
-            out() << "bench_ais: gpsdecode failed\n";
-            return 1;
-        }
-        const double ratio = rate(ais, lines) / rate(other, lines);
-        out() << "gpsdecode -u -j:  " << rate(other, lines) / 1e6 << " M sentences/s (" << other.seconds
-              << " s), peak " << other.peakMb << " MB\n"
-              << "ratio: " << ratio << " (goal at least " << RateGoal << ")\n";
-        met = met && ratio >= RateGoal;
-    }
+    out() << "log: " << PositionReports << " position reports and " << StaticReports
+          << " two-fragment static reports\n";
+    bool met = measure(dir, log, PositionReports + StaticReports, runs);
+    out() << "log: " << PositionReports + StaticReports << " messages of every type, as on a coastal receiver\n";
+    met = measure(dir, mixed, PositionReports + StaticReports, runs) && met;
     out() << (met ? "goals met\n" : "goals NOT met\n");
     return 0;
 }

@@ -174,9 +174,11 @@ void tst_AisBits::strings_data()
     QTest::newRow("SHIP and four @") << QByteArray("C89@0000") << 8 << "SHIP";
     QTest::newRow("SEA STAR and two spaces") << QByteArray("C51PCD1BPP") << 10 << "SEA STAR";
     QTest::newRow("@ and spaces mixed at the end") << QByteArray("120P00") << 6 << "AB";
-    QTest::newRow("@ and spaces inside stay") << QByteArray("10P2") << 4 << "A@ B";
+    QTest::newRow("a space inside stays, an @ ends the text") << QByteArray("1P203") << 5 << "A B";
+    QTest::newRow("the padding after an @ is dropped") << QByteArray("7E1D5=1<10000002") << 16 << "GUATEMALA";
+    QTest::newRow("an @ first: no text") << QByteArray("00:ikh2") << 7 << "";
     QTest::newRow("only padding") << QByteArray("0P0P") << 4 << "";
-    QTest::newRow("the ends of the table: 0, 31, 32, 63") << QByteArray("0OPw") << 4 << "@_ ?";
+    QTest::newRow("the ends of the table: 31, 32, 63, then 0") << QByteArray("OPw0") << 4 << "_ ?";
     QTest::newRow("past the end reads @") << QByteArray("1") << 3 << "A";
     QTest::newRow("no characters") << QByteArray("1") << 0 << "";
     QTest::newRow("a negative count") << QByteArray("1") << -1 << "";

@@ -62,6 +62,8 @@ private slots:
     void messagesCutShort();
     void positionReportsCutShort_data();
     void positionReportsCutShort();
+    void staticDataCutShort_data();
+    void staticDataCutShort();
     void recordKeepsWhatTheOtherKindWrote();
     void roundTrip_data();
     void roundTrip();
@@ -259,7 +261,10 @@ void tst_AisDecode::positionReportsCutShort_data()
     QTest::newRow("type 1, the MMSI and no more") << 1 << 38 << false;
     QTest::newRow("type 1, 72 bits: part of the longitude, no latitude") << 1 << 72 << false;
     QTest::newRow("type 2, up to the true heading") << 2 << 137 << false;
-    QTest::newRow("type 3, one bit short") << 3 << 167 << false;
+    QTest::newRow("type 3, one bit short of the radio status") << 3 << 167 << true;
+    QTest::newRow("type 1, 163 bits: 28 characters, 5 fill bits") << 1 << 163 << true;
+    QTest::newRow("type 2, up to the RAIM flag") << 2 << 149 << true;
+    QTest::newRow("type 3, no RAIM flag") << 3 << 148 << false;
     QTest::newRow("type 1, the whole layout") << 1 << 168 << true;
 }
 
@@ -276,6 +281,35 @@ void tst_AisDecode::positionReportsCutShort()
     stream.setPayload(payload.characters, payload.fillBits);
     QCOMPARE(stream.assembled().size(), bits);
     QCOMPARE(std::holds_alternative<AisPositionReport>(AisDecoder::decode(stream)), decoded);
+}
+
+void tst_AisDecode::staticDataCutShort_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<bool>("decoded");
+    QTest::newRow("one character: the type and no MMSI") << 6 << false;
+    QTest::newRow("28 characters: half the name, no dimensions") << 168 << false;
+    QTest::newRow("one bit short of 420") << 419 << false;
+    QTest::newRow("420 bits, no DTE flag") << 420 << true;
+    QTest::newRow("the whole layout") << 424 << true;
+}
+
+// Read as if padded with zeros, a static report cut short would overwrite
+// a vessel's name and dimensions, or make up a vessel of MMSI 0.
+void tst_AisDecode::staticDataCutShort()
+{
+    QFETCH(int, bits);
+    QFETCH(bool, decoded);
+    AisStaticReport data{244123000, {}};
+    data.fields.shipName = QStringLiteral("SEA STAR");
+    data.fields.toBow = 100;
+    QBitArray message = AisEncoder::staticData(data).bits();
+    message.resize(bits);
+    const AisPayload payload = armour(message);
+    SixBitStream stream;
+    stream.setPayload(payload.characters, payload.fillBits);
+    QCOMPARE(stream.assembled().size(), bits);
+    QCOMPARE(std::holds_alternative<AisStaticReport>(AisDecoder::decode(stream)), decoded);
 }
 
 void tst_AisDecode::recordKeepsWhatTheOtherKindWrote()
@@ -335,10 +369,10 @@ void tst_AisDecode::roundTrip_data()
         << AisDecoder::Message(AisStaticReport{1073741823,
                                                {3, 1073741823, "ABCDEFG", "NORDIC ACE OF BERGEN", 255, 511, 511, 63, 63,
                                                 15, 63, 31, 31, 15, 25.5f, "0123456789:;<=>?[\\]^", 1}});
-    QTest::newRow("type 5, texts padded with @, an @ inside kept, no call sign")
+    QTest::newRow("type 5, texts padded with @, a space inside kept, no call sign")
         << 5
         << AisDecoder::Message(AisStaticReport{
-               244123000, {0, 0, "", "SEA@STAR", 70, 100, 20, 5, 6, 1, 5, 8, 24, 12, 12.3f, "HAMBURG", 0}});
+               244123000, {0, 0, "", "SEA  STAR", 70, 100, 20, 5, 6, 1, 5, 8, 24, 12, 12.3f, "HAMBURG", 0}});
 }
 
 // Written through the layouts, sent, read through them: the same record.

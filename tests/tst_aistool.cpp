@@ -55,16 +55,17 @@ QByteArray fileBytes(const QString &path)
 
 // The counts, as the program reports them and as AisLogCounts holds them.
 QByteArray countsLine(quint64 lines, quint64 decoded, quint64 messages, quint64 alarms, quint64 positions,
-                      quint64 skipped, const QByteArray &reasons)
+                      quint64 skipped, const QByteArray &reasons, const QByteArray &types)
 {
-    return QStringLiteral("kl9-ais: %1 lines: %2 decoded (%3 messages, %4 alarms, %7 own positions), %5 skipped (%6)\n")
+    return QStringLiteral("kl9-ais: %1 lines: %2 decoded (%3 messages, %4 alarms, %5 own positions), %6 skipped (%7)%8\n")
         .arg(lines)
         .arg(decoded)
         .arg(messages)
         .arg(alarms)
+        .arg(positions)
         .arg(skipped)
         .arg(QString::fromLatin1(reasons))
-        .arg(positions)
+        .arg(types.isEmpty() ? QString() : QStringLiteral("; by type: ") + QString::fromLatin1(types))
         .toLatin1();
 }
 
@@ -115,9 +116,10 @@ private slots:
         const Run run = runAis({sample()});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, fileBytes(QStringLiteral(KL9_TEST_DATA "/ais-tool.json")));
-        QCOMPARE(run.err, countsLine(22, 16, 11, 1, 1, 6,
+        QCOMPARE(run.err, countsLine(23, 17, 12, 1, 1, 6,
                                      "1 bad checksum, 1 unsupported type, 1 incomplete message, 2 not a sentence, "
-                                     "1 other sentence, 0 too long"));
+                                     "1 other sentence, 0 too long",
+                                     "1: 4, 2: 3, 3: 1, 4: 1, 5: 3"));
     }
 
     // Plain sentences stand for the port given; router lines keep their own.
@@ -133,7 +135,7 @@ private slots:
                 ports << line.mid(at + 7, line.indexOf(',', at) - at - 7);
         }
         // A traffic log's tag word gives the port, as the router's lines do.
-        QCOMPARE(ports, (QList<QByteArray>{"11", "5", "11", "11", "11", "4", "7", "11", "11", "11", "11"}));
+        QCOMPARE(ports, (QList<QByteArray>{"11", "5", "11", "11", "11", "4", "7", "11", "11", "11", "11", "11"}));
     }
 
     void summary()
@@ -141,17 +143,19 @@ private slots:
         const Run run = runAis({QStringLiteral("--summary"), sample()});
         QCOMPARE(run.status, 0);
         const QList<QByteArray> lines = run.out.trimmed().split('\n');
-        QCOMPARE(lines.size(), 8); // the router's position, six vessels, one alarm
-        QCOMPARE(lines.at(0),
-                 QByteArray("{\"kind\":2,\"source\":\"router\",\"messages\":1,\"latitude\":3208,\"longitude\":232}"));
+        QCOMPARE(lines.size(), 9); // the router's position, six vessels, one alarm, the messages of each type
+        QCOMPARE(lines.at(0), QByteArray("{\"kind\":2,\"source\":\"router\",\"messages\":1,"
+                                         "\"latitude\":53.46666666666667,\"longitude\":3.8666666666666667}"));
         // Port by port, own vessel first; one vessel's two kinds of message in one line.
         QVERIFY(lines.at(1).startsWith("{\"port\":0,\"kind\":2,\"mmsi\":257000999,\"messages\":1,"));
         QVERIFY(lines.at(2).startsWith("{\"port\":0,\"kind\":1,\"mmsi\":211234560,\"messages\":4,"));
         QVERIFY(lines.at(2).contains("\"trueHeading\":44,\"aisVersion\":1,"));
         QVERIFY(lines.at(2).endsWith("\"destination\":\"HAMBURG\",\"dte\":0}"));
+        QVERIFY(lines.at(2).contains("\"latitude\":53.475,\"longitude\":3.870833333333333,"));
         QVERIFY(lines.at(6).startsWith("{\"port\":7,\"kind\":1,\"mmsi\":211234560,\"messages\":1,"));
         QCOMPARE(lines.at(7), QByteArray("{\"port\":4,\"alarm\":7,\"time\":\"21:30:05\",\"condition\":1,"
                                          "\"acknowledged\":0,\"description\":\"LOW BATTERY\"}"));
+        QCOMPARE(lines.at(8), QByteArray("{\"messagesByType\":{\"1\":4,\"2\":3,\"3\":1,\"4\":1,\"5\":3}}"));
     }
 
     // What the text before a sentence tells: its time and, for a traffic
@@ -281,6 +285,9 @@ private slots:
         QTest::newRow("port 12") << QStringList{QStringLiteral("--port"), QStringLiteral("12")} << 2 << QByteArray();
         QTest::newRow("port x") << QStringList{QStringLiteral("--port"), QStringLiteral("x")} << 2 << QByteArray();
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")} << 2 << QByteArray();
+        for (const char *list : {"0", "28", "1,,2", "1;2", "x", "", "-5"})
+            QTest::newRow(qPrintable(QStringLiteral("types '%1'").arg(QLatin1String(list))))
+                << QStringList{QStringLiteral("--types"), QLatin1String(list), sample()} << 2 << QByteArray();
         // The other inputs are still read.
         QTest::newRow("missing file") << QStringList{QStringLiteral("/nonexistent/log"), sample()} << 7
                                       << QByteArray("{\"type\":1,");
@@ -296,6 +303,53 @@ private slots:
         QVERIFY2(run.out.startsWith(out), run.out.constData());
         if (status != 0)
             QVERIFY(run.err.startsWith("kl9-ais: "));
+    }
+
+    // The types listed only, in the order read; the counts cover them all.
+    void typesOption_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QList<QByteArray>>("types");
+        QTest::newRow("one type") << "4" << QList<QByteArray>{"4"};
+        QTest::newRow("several, spaces around") << " 5 , 2" << QList<QByteArray>{"2", "5", "5", "2", "2", "5"};
+        QTest::newRow("position reports") << "1,2,3" << QList<QByteArray>{"1", "3", "2", "1", "1", "2", "1", "2"};
+        QTest::newRow("a type not in the log") << "18,19" << QList<QByteArray>{};
+    }
+
+    void typesOption()
+    {
+        QFETCH(QString, list);
+        QFETCH(QList<QByteArray>, types);
+        const Run run = runAis({QStringLiteral("--types"), list, sample()});
+        QCOMPARE(run.status, 0);
+        QList<QByteArray> printed;
+        for (const QByteArray &line : run.out.split('\n')) {
+            // After the time, when the line had one.
+            const int type = line.indexOf("\"type\":");
+            if (type >= 0)
+                printed << line.mid(type + 7, line.indexOf(',', type) - type - 7);
+        }
+        QCOMPARE(printed, types);
+        QVERIFY(run.err.endsWith("; by type: 1: 4, 2: 3, 3: 1, 4: 1, 5: 3\n"));
+    }
+
+    // The help lists each type's keys from the layouts, shared ones once.
+    void helpKeys_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("position reports") << QByteArray("  1,2,3: navigationStatus, rateOfTurn, speedOverGround,");
+        QTest::newRow("acknowledgements") << QByteArray("  7,13: acknowledged [{mmsi, sequenceNumber}]\n");
+        QTest::newRow("a form") << QByteArray("  22 addressed: channelA, channelB, txRxMode, lowPower, destinationMmsiA,");
+        QTest::newRow("the last") << QByteArray("  27: positionAccuracy, raim, navigationStatus, longitude, latitude,");
+    }
+
+    void helpKeys()
+    {
+        QFETCH(QByteArray, line);
+        const Run run = runAis({QStringLiteral("--help")});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.count(line) == 1, line.constData());
+        QCOMPARE(run.out.count("\n  11: "), 0);
     }
 
     void badInput_data()
@@ -389,7 +443,7 @@ private slots:
         for (int i = 0; i < vessels; ++i) {
             AisPositionReport report;
             report.mmsi = 200000000 + uint(i);
-            summary.addMessage({1, 3, KRAis::OtherVessel, report});
+            summary.addMessage({1, 3, KRAis::OtherVessel, report, {}});
         }
         QCOMPARE(summary.vesselCount(), AisStore::MaxTargets);
         QCOMPARE(summary.text().count('\n'), AisStore::MaxTargets);
