@@ -1,5 +1,6 @@
 #include "ais/aisencoder.h"
 
+#include "ais/sixbitstream.h"
 #include "protocol/checksum.h"
 
 #include <cmath>
@@ -10,17 +11,6 @@ using namespace AisLayouts;
 
 // So that a fragment stays within the 82 characters of a sentence.
 constexpr int CharactersPerSentence = 60;
-
-// "@A-Z[\]^_" are 0-31, space to "?" are 32-63; anything else is sent as "?".
-uint sixBit(QChar c)
-{
-    const ushort code = c.toUpper().unicode();
-    if (code >= 0x40 && code <= 0x5F)
-        return code - 0x40;
-    if (code >= 0x20 && code <= 0x3F)
-        return code;
-    return 0x3F;
-}
 
 // Writes each member of the record into its field, in the field's steps.
 struct FieldWriter {
@@ -82,7 +72,7 @@ AisEncoder AisEncoder::record(const AisRecord &record)
 void AisEncoder::putText(int offset, int characters, const QString &text)
 {
     for (int i = 0; i < characters; ++i)
-        put(offset + 6 * i, 6, i < text.size() ? sixBit(text.at(i)) : 0);
+        put(offset + 6 * i, 6, i < text.size() ? SixBitStream::characterCode(text.at(i)) : 0);
 }
 
 void AisEncoder::put(int offset, int width, quint64 value)

@@ -19,16 +19,6 @@ int openEnd(const Layout &layout, int index, int bits)
     return bits - after;
 }
 
-int sixBit(QChar c)
-{
-    const ushort code = c.toUpper().unicode();
-    if (code >= 0x40 && code <= 0x5F)
-        return code - 0x40;
-    if (code >= 0x20 && code <= 0x3F)
-        return code;
-    return 0x3F;
-}
-
 void put(QBitArray &bits, int offset, int width, quint64 value)
 {
     if (bits.size() < offset + width)
@@ -204,14 +194,14 @@ QBitArray encode(const AisRecord &record)
         if (field.kind == Kind::Text) {
             const int characters = qMin(width, record.bits - offset) / 6;
             for (int i = 0; i < characters; ++i)
-                put(bits, offset + 6 * i, 6, quint64(i < value.text.size() ? sixBit(value.text.at(i)) : 0));
+                put(bits, offset + 6 * i, 6, quint64(i < value.text.size() ? SixBitStream::characterCode(value.text.at(i)) : 0));
             // The rest of a long name goes into its extension.
             if (index + 1 < layout.fieldCount && layout.fields[index + 1].kind == Kind::Extension) {
                 const Field &more = layout.fields[index + 1];
                 const int extra = (record.bits - more.offset) / 6;
                 for (int i = 0; i < extra; ++i) {
                     const int at = characters + i;
-                    put(bits, more.offset + 6 * i, 6, quint64(at < value.text.size() ? sixBit(value.text.at(at)) : 0));
+                    put(bits, more.offset + 6 * i, 6, quint64(at < value.text.size() ? SixBitStream::characterCode(value.text.at(at)) : 0));
                 }
             }
         } else if (field.kind == Kind::Data) {

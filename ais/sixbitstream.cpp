@@ -82,6 +82,16 @@ int SixBitStream::readSignedBits(int count)
     return int(value);
 }
 
+uint SixBitStream::characterCode(QChar c)
+{
+    const ushort code = c.toUpper().unicode();
+    if (code >= 0x40 && code <= 0x5F)
+        return code - 0x40;
+    if (code >= 0x20 && code <= 0x3F)
+        return code;
+    return 0x3F;
+}
+
 QString SixBitStream::readString(int characters)
 {
     if (characters <= 0)

@@ -42,6 +42,10 @@ public:
     // read: the position moves past the whole field.
     QString readString(int characters);
 
+    // The six-bit code of a text character as readString() reads it back:
+    // "@A-Z[\]^_" are 0-31, space to "?" 32-63; anything else is "?".
+    static uint characterCode(QChar c);
+
     // Reading goes on from that bit, 0 being the first.
     void seek(uint bit) { m_readPosition = bit; }
 
