@@ -1,5 +1,6 @@
 // The AIS store of one router input port: reassembles the port's forwarded
-// fragments, decodes the messages into vessel records, measures their
+// fragments, decodes the messages into records of vessels (class A and B),
+// base stations, aids to navigation and SAR aircraft, measures their
 // ranges from an own position, keeps the alarms of the port's AIS device
 // and ages out what falls silent. It tells its owner about every change
 // through signals, which are delivered synchronously; receivers may call the
@@ -16,6 +17,7 @@
 
 #include "ais/aisfragmentassembler.h"
 #include "ais/aisalarm.h"
+#include "ais/aisrecord.h"
 #include "ais/aistarget.h"
 
 #include <QElapsedTimer>
@@ -116,8 +118,11 @@ private:
     };
 
     void decodeMessage(int kind);
+    void decodeRecord(int kind);
     void storePositionReport(int kind, const AisPositionReport &report);
     void storeStaticReport(int kind, const AisStaticReport &report);
+    // The other kinds of station, read through the message layouts.
+    void storeRecord(int kind, const AisRecord &record);
     // Announces that the target leaves, then takes it out of the index and
     // the heard order; the caller takes it out of targets.
     void release(AisTarget *target);
@@ -140,6 +145,7 @@ private:
     int m_gapAt = 0;
     int m_gap = 0;
     AisFragmentAssembler m_assembler;
+    AisRecord m_record; // reused: its texts keep their buffers
     uint m_portNumber = 0;
     uint m_messages = 0;
     uint m_ownMessages = 0;

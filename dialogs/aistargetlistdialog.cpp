@@ -250,10 +250,21 @@ QString AisTargetListDialog::tcpaText(const ClosestApproach::Approach &approach,
                           : NotAvailable;
 }
 
-QString AisTargetListDialog::kindText(const AisTarget &)
+QString AisTargetListDialog::kindText(const AisTarget &target)
 {
-    // The store holds class A vessels only, from message types 1, 2, 3 and 5.
-    return tr("A");
+    switch (target.kind) {
+    case AisStationKind::ClassA:
+        return tr("A");
+    case AisStationKind::ClassB:
+        return tr("B");
+    case AisStationKind::BaseStation:
+        return tr("base");
+    case AisStationKind::AidToNavigation:
+        return tr("AtoN");
+    case AisStationKind::SarAircraft:
+        return tr("SAR");
+    }
+    return QString();
 }
 
 ClosestApproach::Vessel AisTargetListDialog::ownShip() const
