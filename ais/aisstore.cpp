@@ -57,6 +57,11 @@ bool AisStore::processFragment(int kind, uint count, uint number, uint id, uint 
 
 void AisStore::decodeMessage(int kind)
 {
+    SixBitStream &stream = m_assembler.stream();
+    stream.seek(0);
+    const uint type = stream.readBits(6);
+    if (type >= 1 && type < m_typeCounts.size())
+        ++m_typeCounts[type];
     const AisDecoder::Message message = AisDecoder::decode(m_assembler.stream());
     if (const auto *report = std::get_if<AisPositionReport>(&message))
         storePositionReport(kind, *report);

@@ -26,6 +26,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <list>
@@ -85,6 +86,9 @@ public:
     AisTarget *findTarget(uint mmsi) const;
     uint messageCount() const { return m_messages; }
     uint ownMessageCount() const { return m_ownMessages; }
+    // Complete messages of that type, 1 to 27, the own vessel's and those
+    // of types the store does not keep included; 0 for any other type.
+    uint typeCount(uint type) const { return type < m_typeCounts.size() ? m_typeCounts[type] : 0; }
     AisTarget *ownTarget() { return &m_own; }
 
     void updateAlarm(uchar id, uchar hour, uchar minute, uchar second, uchar condition, uchar acknowledged,
@@ -149,5 +153,6 @@ private:
     uint m_portNumber = 0;
     uint m_messages = 0;
     uint m_ownMessages = 0;
+    std::array<uint, 28> m_typeCounts{}; // by type; 0 stays unused
     QTimer m_ageTimer;
 };
