@@ -81,7 +81,7 @@ private:
 // Speeds of 102.3 knots and courses of 360 degrees are "not available".
 bool speedKnown(double knots)
 {
-    return knots >= 0.0 && knots < 102.25;
+    return ClosestApproach::speedAvailable(knots);
 }
 
 bool courseKnown(double degrees)
