@@ -81,8 +81,10 @@ QVector<Mark> marksOf(const AisStore &store, const Geometry &geometry, const Clo
             const ClosestApproach::Vessel other{target->position, target->courseOverGround, target->speedOverGround};
             close = ClosestApproach::isClose(ClosestApproach::between(*ship, other), limits);
         }
+        // Fixed stations send no heading or course: no line.
+        const bool fixed = target->kind == AisStationKind::BaseStation || target->kind == AisStationKind::AidToNavigation;
         plotted.append({target->mmsi, geometry.toPixel(own.bearingTo(target->position), target->range),
-                        directionOf(*target), close});
+                        fixed ? -1.0 : directionOf(*target), close, target->kind});
     }
     return plotted;
 }

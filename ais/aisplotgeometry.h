@@ -6,6 +6,7 @@
 //   a target 2 NM away bearing 090 lands at (200, 150)
 #pragma once
 
+#include "ais/aistarget.h"
 #include "ais/closestapproach.h"
 
 #include <QPointF>
@@ -51,12 +52,14 @@ private:
 
 // A target as plotted: its MMSI, where it lands, and the direction of its
 // line, the heading when it has one, else the course over ground, else
-// negative (none); close when it passes within the limits.
+// negative (none, and always for a base station or an aid to navigation);
+// close when it passes within the limits; its kind chooses its mark.
 struct Mark {
     uint mmsi = 0;
     QPointF at;
     double direction = -1.0;
     bool close = false;
+    AisStationKind kind = AisStationKind::ClassA;
 };
 
 // The own ship as the store has it: its own position, with the course and

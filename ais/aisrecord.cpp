@@ -38,6 +38,25 @@ const AisValue *AisRecord::find(const char *key) const
     return nullptr;
 }
 
+AisRecord &AisRecord::set(const char *key, qint64 raw)
+{
+    if (auto *value = const_cast<AisValue *>(find(key))) {
+        value->raw = raw;
+        if (value->field == &layout->fields[2])
+            mmsi = uint(raw);
+        else if (value->field == &layout->fields[1])
+            repeat = uint(raw);
+    }
+    return *this;
+}
+
+AisRecord &AisRecord::setText(const char *key, const QString &text)
+{
+    if (auto *value = const_cast<AisValue *>(find(key)))
+        value->text = text;
+    return *this;
+}
+
 AisRecord::Status AisRecord::decode(SixBitStream &stream)
 {
     count = 0;
@@ -170,6 +189,23 @@ const Layout *layoutFor(SixBitStream &stream)
     }
 }
 
+AisRecord blank(const Layout &layout)
+{
+    AisRecord record;
+    record.layout = &layout;
+    record.bits = layout.bits;
+    record.type = uint(layout.type);
+    for (int i = 0; i < layout.fieldCount && record.count < AisRecord::MaxValues; ++i) {
+        const Field &field = layout.fields[i];
+        if (field.kind == Kind::Spare || field.kind == Kind::Extension || field.width == 0)
+            continue;
+        AisValue &value = record.values[size_t(record.count++)];
+        value.field = &field;
+        value.raw = i == 0 ? layout.type : 0;
+    }
+    return record;
+}
+
 QBitArray encode(const AisRecord &record)
 {
     QBitArray bits(record.bits);
@@ -195,9 +231,14 @@ QBitArray encode(const AisRecord &record)
             const int characters = qMin(width, record.bits - offset) / 6;
             for (int i = 0; i < characters; ++i)
                 put(bits, offset + 6 * i, 6, quint64(i < value.text.size() ? SixBitStream::characterCode(value.text.at(i)) : 0));
-            // The rest of a long name goes into its extension.
-            if (index + 1 < layout.fieldCount && layout.fields[index + 1].kind == Kind::Extension) {
-                const Field &more = layout.fields[index + 1];
+            // The rest of a long name goes into its extension, which may
+            // come fields later (type 21's, at the end).
+            int extension = index + 1;
+            while (extension < layout.fieldCount && layout.fields[extension].kind != Kind::Extension
+                   && layout.fields[extension].kind != Kind::Text)
+                ++extension;
+            if (extension < layout.fieldCount && layout.fields[extension].kind == Kind::Extension) {
+                const Field &more = layout.fields[extension];
                 const int extra = (record.bits - more.offset) / 6;
                 for (int i = 0; i < extra; ++i) {
                     const int at = characters + i;

@@ -52,6 +52,11 @@ struct AisRecord {
 
     // Reads the stream from its first bit.
     Status decode(SixBitStream &stream);
+
+    // The value of that key outside blocks, as sent; a key the record does
+    // not hold is left alone.
+    AisRecord &set(const char *key, qint64 raw);
+    AisRecord &setText(const char *key, const QString &text);
 };
 
 namespace AisRecordCoding {
@@ -63,5 +68,10 @@ QBitArray encode(const AisRecord &record);
 // Which layout a message of that type takes, from the bits that tell its
 // form; null for a type or form with no layout.
 const AisMessageLayouts::Layout *layoutFor(SixBitStream &stream);
+
+// A record of the layout as long as its longest message, with every value
+// of a field of fixed width zero or empty, the type set; the fields of
+// open width and the blocks are left out.
+AisRecord blank(const AisMessageLayouts::Layout &layout);
 
 } // namespace AisRecordCoding

@@ -2,6 +2,7 @@
 
 #include "ais/aisdecoder.h"
 #include "ais/aissentences.h"
+#include "ais/sixbitstream.h"
 
 #include <QTime>
 
@@ -56,11 +57,28 @@ bool AisStore::processFragment(int kind, uint count, uint number, uint id, uint 
 
 void AisStore::decodeMessage(int kind)
 {
+    SixBitStream &stream = m_assembler.stream();
+    stream.seek(0);
+    const uint type = stream.readBits(6);
+    if (type >= 1 && type < m_typeCounts.size())
+        ++m_typeCounts[type];
     const AisDecoder::Message message = AisDecoder::decode(m_assembler.stream());
     if (const auto *report = std::get_if<AisPositionReport>(&message))
         storePositionReport(kind, *report);
     else if (const auto *data = std::get_if<AisStaticReport>(&message))
         storeStaticReport(kind, *data);
+    else
+        decodeRecord(kind);
+}
+
+void AisStore::decodeRecord(int kind)
+{
+    SixBitStream &stream = m_assembler.stream();
+    stream.seek(0);
+    if (!AisTarget::recordKind(stream.readBits(6)))
+        return;
+    if (m_record.decode(stream) == AisRecord::Status::Decoded)
+        storeRecord(kind, m_record);
 }
 
 AisStore::Record AisStore::recordFor(int kind, uint mmsi)
@@ -135,6 +153,27 @@ void AisStore::storeStaticReport(int kind, const AisStaticReport &report)
     if (record.created)
         emit signalAddTarget(m_portNumber, report.mmsi);
     emit signalUpdateTarget(m_portNumber, report.mmsi);
+}
+
+void AisStore::storeRecord(int kind, const AisRecord &record)
+{
+    const Record entry = recordFor(kind, record.mmsi);
+    const bool positioned = entry.target->storeRecord(record, QTime::currentTime());
+    if (kind == KRAis::OwnVessel) {
+        emit signalUpdateOwnTarget(m_portNumber);
+        const GeoPosition &position = m_own.position;
+        if (positioned && qAbs(position.latitude) < 5400.0 && qAbs(position.longitude) < 10800.0)
+            emit signalNewOwnPosition(m_portNumber, &m_own.position);
+        ++m_ownMessages;
+        return;
+    }
+    ++m_messages;
+    if (positioned)
+        calcRange(entry.target);
+    if (entry.created)
+        emit signalAddTarget(m_portNumber, record.mmsi);
+    if (!entry.created || !positioned)
+        emit signalUpdateTarget(m_portNumber, record.mmsi);
 }
 
 void AisStore::setOwnPosition(uint source, const GeoPosition &position)

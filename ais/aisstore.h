@@ -1,5 +1,6 @@
 // The AIS store of one router input port: reassembles the port's forwarded
-// fragments, decodes the messages into vessel records, measures their
+// fragments, decodes the messages into records of vessels (class A and B),
+// base stations, aids to navigation and SAR aircraft, measures their
 // ranges from an own position, keeps the alarms of the port's AIS device
 // and ages out what falls silent. It tells its owner about every change
 // through signals, which are delivered synchronously; receivers may call the
@@ -16,6 +17,7 @@
 
 #include "ais/aisfragmentassembler.h"
 #include "ais/aisalarm.h"
+#include "ais/aisrecord.h"
 #include "ais/aistarget.h"
 
 #include <QElapsedTimer>
@@ -24,6 +26,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <list>
@@ -83,6 +86,9 @@ public:
     AisTarget *findTarget(uint mmsi) const;
     uint messageCount() const { return m_messages; }
     uint ownMessageCount() const { return m_ownMessages; }
+    // Complete messages of that type, 1 to 27, the own vessel's and those
+    // of types the store does not keep included; 0 for any other type.
+    uint typeCount(uint type) const { return type < m_typeCounts.size() ? m_typeCounts[type] : 0; }
     AisTarget *ownTarget() { return &m_own; }
 
     void updateAlarm(uchar id, uchar hour, uchar minute, uchar second, uchar condition, uchar acknowledged,
@@ -116,8 +122,11 @@ private:
     };
 
     void decodeMessage(int kind);
+    void decodeRecord(int kind);
     void storePositionReport(int kind, const AisPositionReport &report);
     void storeStaticReport(int kind, const AisStaticReport &report);
+    // The other kinds of station, read through the message layouts.
+    void storeRecord(int kind, const AisRecord &record);
     // Announces that the target leaves, then takes it out of the index and
     // the heard order; the caller takes it out of targets.
     void release(AisTarget *target);
@@ -140,8 +149,10 @@ private:
     int m_gapAt = 0;
     int m_gap = 0;
     AisFragmentAssembler m_assembler;
+    AisRecord m_record; // reused: its texts keep their buffers
     uint m_portNumber = 0;
     uint m_messages = 0;
     uint m_ownMessages = 0;
+    std::array<uint, 28> m_typeCounts{}; // by type; 0 stays unused
     QTimer m_ageTimer;
 };

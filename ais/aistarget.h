@@ -1,11 +1,16 @@
-// One vessel as decoded from its AIS messages: the class A position report
+// One station as decoded from its AIS messages: the class A position report
 // (message types 1, 2 and 3) and the static and voyage related data (type 5)
 // fill disjoint sets of fields; only mmsi and lastUpdate are written by both.
-// Values that mean "not available" (heading 511, speed 102.3, latitude
-// 91 degrees ...) are stored as received.
+// Class B vessels (18, 19, 24), base stations (4), aids to navigation (21)
+// and SAR aircraft (9) fill the same fields from their records, and the
+// message last heard sets the station's kind. Values that mean "not
+// available" (heading 511, speed 102.3, latitude 91 degrees ...) are stored
+// as received.
 #pragma once
 
 #include "ais/geoposition.h"
+
+#include <optional>
 
 #include <QObject>
 #include <QString>
@@ -43,6 +48,27 @@ struct AisStaticFields {
     uchar dte = 0; // 0 = data terminal available
 };
 
+enum class AisStationKind : uchar { ClassA, ClassB, BaseStation, AidToNavigation, SarAircraft };
+
+// Fields only some kinds of station send.
+struct AisStationFields {
+    AisStationKind kind = AisStationKind::ClassA;
+    uint altitude = 4095; // SAR aircraft, metres; 4095 = not available
+    // A base station's UTC; year 0, month 0, day 0, hour 24, minute 60,
+    // second 60 = not available.
+    uint utcYear = 0;
+    uchar utcMonth = 0;
+    uchar utcDay = 0;
+    uchar utcHour = 24;
+    uchar utcMinute = 60;
+    uchar utcSecond = 60;
+    uchar aidType = 0; // aid to navigation, 0-31; its name goes to shipName
+    bool offPosition = false;
+    bool virtualAid = false;
+};
+
+struct AisRecord;
+
 struct AisPositionReport {
     uint mmsi = 0;
     AisPositionFields fields;
@@ -53,7 +79,7 @@ struct AisStaticReport {
     AisStaticFields fields;
 };
 
-class AisTarget : public QObject, public AisPositionFields, public AisStaticFields
+class AisTarget : public QObject, public AisPositionFields, public AisStaticFields, public AisStationFields
 {
     Q_OBJECT
 
@@ -64,6 +90,14 @@ public:
     // lastUpdate becomes now.
     void storePositionReport(const AisPositionReport &report, const QTime &now);
     void storeStaticReport(const AisStaticReport &report, const QTime &now);
+
+    // The kind of station a message of that type comes from, for the types
+    // stored through storeRecord; none for any other.
+    static std::optional<AisStationKind> recordKind(uint type);
+    // The fields the record holds, of a type recordKind knows. A position
+    // report's latitude and longitude become minutes here, the store's
+    // unit. True when the record held a position.
+    bool storeRecord(const AisRecord &record, const QTime &now);
 
     bool positionValid = false;
     QTime lastUpdate; // null until the first message

@@ -85,6 +85,60 @@ QString positionFixType(uint code)
     return code < std::size(texts) ? tr(texts[code]) : tr("N/A");
 }
 
+QString aidType(uint code)
+{
+    static const char *const texts[] = {"Not specified",
+                                        "Reference point",
+                                        "RACON",
+                                        "Fixed structure off shore",
+                                        "Spare",
+                                        "Light, without sectors",
+                                        "Light, with sectors",
+                                        "Leading light front",
+                                        "Leading light rear",
+                                        "Beacon, cardinal N",
+                                        "Beacon, cardinal E",
+                                        "Beacon, cardinal S",
+                                        "Beacon, cardinal W",
+                                        "Beacon, port hand",
+                                        "Beacon, starboard hand",
+                                        "Beacon, preferred channel port hand",
+                                        "Beacon, preferred channel starboard hand",
+                                        "Beacon, isolated danger",
+                                        "Beacon, safe water",
+                                        "Beacon, special mark",
+                                        "Cardinal mark N",
+                                        "Cardinal mark E",
+                                        "Cardinal mark S",
+                                        "Cardinal mark W",
+                                        "Port hand mark",
+                                        "Starboard hand mark",
+                                        "Preferred channel port hand",
+                                        "Preferred channel starboard hand",
+                                        "Isolated danger",
+                                        "Safe water",
+                                        "Special mark",
+                                        "Light vessel / LANBY / rig"};
+    return code < std::size(texts) ? tr(texts[code]) : tr("N/A");
+}
+
+QString stationKind(AisStationKind kind)
+{
+    switch (kind) {
+    case AisStationKind::ClassA:
+        return tr("Class A vessel");
+    case AisStationKind::ClassB:
+        return tr("Class B vessel");
+    case AisStationKind::BaseStation:
+        return tr("Base station");
+    case AisStationKind::AidToNavigation:
+        return tr("Aid to navigation");
+    case AisStationKind::SarAircraft:
+        return tr("SAR aircraft");
+    }
+    return QString();
+}
+
 QStringList labels()
 {
     return {tr("MMSI"),
@@ -105,6 +159,10 @@ QStringList labels()
             tr("Draught (m)"),
             tr("Destination"),
             tr("ETA"),
+            tr("Station"),
+            tr("Station UTC"),
+            tr("Aid Type"),
+            tr("Altitude (m)"),
             tr("Range (NM)"),
             tr("Bearing (\u00b0)"),
             tr("CPA (NM)"),
@@ -148,6 +206,44 @@ QStringList values(const AisTarget &t, const FromOwnShip &from)
             v[RateOfTurnRow] = QString::number(t.rateOfTurn < 0 ? -root * root : root * root, 'f', 2);
         }
         v[StatusRow] = navigationStatus(t.navigationStatus);
+    }
+    v[KindRow] = stationKind(t.kind);
+    if (t.kind != AisStationKind::ClassA) {
+        // Sent by class A vessels only.
+        v[ImoRow].clear();
+        v[DraughtRow].clear();
+        v[DestinationRow].clear();
+        v[EtaRow].clear();
+        v[RateOfTurnRow].clear();
+        v[StatusRow].clear();
+    }
+    switch (t.kind) {
+    case AisStationKind::BaseStation: {
+        const bool utcKnown = t.utcYear != 0 && t.utcMonth != 0 && t.utcDay != 0 && t.utcHour < 24
+            && t.utcMinute < 60 && t.utcSecond < 60;
+        v[UtcRow] = utcKnown ? tr("%1-%2-%3 %4:%5:%6 UTC")
+                                   .arg(QString::number(t.utcYear), twoDigits(t.utcMonth), twoDigits(t.utcDay),
+                                        twoDigits(t.utcHour), twoDigits(t.utcMinute), twoDigits(t.utcSecond))
+                             : tr("N/A");
+        v[ShipTypeRow].clear();
+        break;
+    }
+    case AisStationKind::AidToNavigation: {
+        QStringList notes;
+        if (t.virtualAid)
+            notes << tr("virtual");
+        if (t.offPosition)
+            notes << tr("off position");
+        v[AidTypeRow] = aidType(t.aidType) + (notes.isEmpty() ? QString() : tr(" (%1)").arg(notes.join(tr(", "))));
+        v[ShipTypeRow].clear();
+        break;
+    }
+    case AisStationKind::SarAircraft:
+        v[AltitudeRow] = t.altitude >= 4095 ? tr("N/A") : t.altitude == 4094 ? tr("4094 or more")
+                                                                               : QString::number(t.altitude);
+        break;
+    default:
+        break;
     }
     if (from.known) {
         const QString none = tr("N/A");

@@ -1,6 +1,7 @@
-// How a vessel record reads in the target information table: the texts of
-// the M.1371 codes (navigational status, ship type, position fixing
-// device) and the value of each row.
+// How a station's record reads in the target information table: the texts
+// of the M.1371 codes (navigational status, ship type, position fixing
+// device, type of aid to navigation) and the value of each row; the rows a
+// kind of station does not send stay empty.
 #pragma once
 
 #include "ais/aistarget.h"
@@ -15,7 +16,7 @@ namespace AisText {
 enum Row {
     MmsiRow, ImoRow, CallSignRow, ShipNameRow, FixTypeRow, AccuracyRow, PositionRow, SpeedRow, CourseRow,
     HeadingRow, RateOfTurnRow, StatusRow, ShipTypeRow, LengthRow, BreadthRow, DraughtRow, DestinationRow,
-    EtaRow, RangeRow, BearingRow, CpaRow, TcpaRow, LastUpdateRow, RowCount
+    EtaRow, KindRow, UtcRow, AidTypeRow, AltitudeRow, RangeRow, BearingRow, CpaRow, TcpaRow, LastUpdateRow, RowCount
 };
 
 // What the target is from the own ship, as the target list works it out.
@@ -30,6 +31,10 @@ struct FromOwnShip {
 QString navigationStatus(uint code);
 QString shipType(uint code);
 QString positionFixType(uint code);
+QString aidType(uint code);
+// "Class A vessel", "Class B vessel", "Base station", "Aid to navigation",
+// "SAR aircraft".
+QString stationKind(AisStationKind kind);
 
 QStringList labels();
 // The values of every row but the last; empty where the record holds no

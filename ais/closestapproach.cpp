@@ -30,11 +30,17 @@ Plane velocity(const Vessel &vessel)
 
 } // namespace
 
+bool speedAvailable(double knots)
+{
+    return knots >= 0.0 && (knots < 102.25 || knots > 102.35);
+}
+
 bool hasMotion(const Vessel &vessel)
 {
     // Reports hold tenths: 102.3 kn and 360.0 degrees arrive exactly, but
-    // anything at or past them is as unusable.
-    return vessel.position.isValid() && vessel.speedOverGround >= 0.0 && vessel.speedOverGround < 102.25
+    // any course at or past 360 is as unusable. A speed past 102.3 comes
+    // only from a SAR aircraft, in whole knots, and is real.
+    return vessel.position.isValid() && ClosestApproach::speedAvailable(vessel.speedOverGround)
         && vessel.courseOverGround >= 0.0 && vessel.courseOverGround < 360.0;
 }
 

@@ -38,6 +38,9 @@ struct Approach {
 
 // Course, speed and position available.
 bool hasMotion(const Vessel &vessel);
+// False for 102.3 kn, "not available", and for a negative speed; a SAR
+// aircraft's faster whole knots are speeds.
+bool speedAvailable(double knots);
 
 Approach between(const Vessel &own, const Vessel &target);
 

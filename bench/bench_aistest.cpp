@@ -1,9 +1,10 @@
 // The tool's cost of the AIS test at its busiest: kl9-sim forwards the
-// reports of 1000 vessels on one port at the full 115200-baud rate; the
-// tool's link engine feeds the AIS test dialog, whose target list and plot
-// of that port are open, the list sorted by CPA, on the offscreen
-// platform. It measures its own
-// processor time and resident memory after the warm-up.
+// reports of 1000 stations of every kind (class A and B vessels, a base
+// station, an aid to navigation, a SAR aircraft) on one port at the full
+// 115200-baud rate; the tool's link engine feeds the AIS test dialog, whose
+// target list and plot of that port are open, the list sorted by CPA, on
+// the offscreen platform. It measures its own processor time and resident
+// memory after the warm-up.
 //
 //   bench_aistest [WARM-UP SECONDS] [SECONDS]     (default 60 and 60)
 #include "dialogs/aisplotdialog.h"
@@ -80,7 +81,7 @@ int main(int argc, char *argv[])
     int approaches = 0;
     for (int row = 0; row < rows; ++row)
         approaches += listed->item(row, AisTargetListDialog::CpaColumn)->text() != AisTargetListDialog::NotAvailable;
-    std::printf("AIS test of %d vessels at a saturated line, list by CPA and plot open: %.2f %% of one core over "
+    std::printf("AIS test of %d stations of every kind at a saturated line, list by CPA and plot open: %.2f %% of one core over "
                 "%.0f s after %d s of warm-up (goal below 3 %%), resident memory grew by %ld KiB (goal flat); "
                 "%d targets listed, %d with a CPA\n",
                 int(Sim::Fleet::MaxVessels), 100.0 * usage.coreShare, usage.wallSeconds, warmUp,

@@ -46,6 +46,44 @@ public:
         }
     }
 
+    // The same square's edge only.
+    void outline(QPoint centre, int half)
+    {
+        const QPoint topLeft = centre - QPoint(half, half);
+        const QPoint bottomRight = centre + QPoint(half - 1, half - 1);
+        line(topLeft, QPoint(bottomRight.x(), topLeft.y()));
+        line(QPoint(bottomRight.x(), topLeft.y()), bottomRight);
+        line(bottomRight, QPoint(topLeft.x(), bottomRight.y()));
+        line(QPoint(topLeft.x(), bottomRight.y()), topLeft);
+    }
+
+    // A diamond's edge, its corners reach pixels from centre.
+    void diamond(QPoint centre, int reach)
+    {
+        const QPoint top = centre - QPoint(0, reach);
+        const QPoint right = centre + QPoint(reach, 0);
+        const QPoint bottom = centre + QPoint(0, reach);
+        const QPoint left = centre - QPoint(reach, 0);
+        line(top, right);
+        line(right, bottom);
+        line(bottom, left);
+        line(left, top);
+    }
+
+    // An upright cross, arms reach pixels long.
+    void plus(QPoint centre, int reach)
+    {
+        line(centre - QPoint(reach, 0), centre + QPoint(reach, 0));
+        line(centre - QPoint(0, reach), centre + QPoint(0, reach));
+    }
+
+    // A diagonal cross.
+    void cross(QPoint centre, int reach)
+    {
+        line(centre - QPoint(reach, reach), centre + QPoint(reach, reach));
+        line(centre + QPoint(reach, -reach), centre + QPoint(-reach, reach));
+    }
+
     // Bresenham's line, both ends drawn.
     void line(QPoint from, QPoint to)
     {
@@ -175,7 +213,28 @@ void AisPlotWidget::paintEvent(QPaintEvent *)
             chosen = &mark;
             continue;
         }
-        targets.square(device(mark.at), qRound(markRadius * ratio));
+        // Each kind its own shape, so that the marks part without colour:
+        // class A filled, class B hollow, a base station an upright cross,
+        // an aid to navigation a diamond, an aircraft a diagonal cross.
+        const QPoint at = device(mark.at);
+        const int half = qRound(markRadius * ratio);
+        switch (mark.kind) {
+        case AisStationKind::ClassA:
+            targets.square(at, half);
+            break;
+        case AisStationKind::ClassB:
+            targets.outline(at, half);
+            break;
+        case AisStationKind::BaseStation:
+            targets.plus(at, half + 1);
+            break;
+        case AisStationKind::AidToNavigation:
+            targets.diamond(at, half + 1);
+            break;
+        case AisStationKind::SarAircraft:
+            targets.cross(at, half + 1);
+            break;
+        }
         if (mark.direction >= 0)
             targets.line(device(mark.at), device(AisPlot::Geometry::towards(mark.at, mark.direction, directionLength)));
     }

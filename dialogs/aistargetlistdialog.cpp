@@ -81,7 +81,7 @@ private:
 // Speeds of 102.3 knots and courses of 360 degrees are "not available".
 bool speedKnown(double knots)
 {
-    return knots >= 0.0 && knots < 102.25;
+    return ClosestApproach::speedAvailable(knots);
 }
 
 bool courseKnown(double degrees)
@@ -250,10 +250,21 @@ QString AisTargetListDialog::tcpaText(const ClosestApproach::Approach &approach,
                           : NotAvailable;
 }
 
-QString AisTargetListDialog::kindText(const AisTarget &)
+QString AisTargetListDialog::kindText(const AisTarget &target)
 {
-    // The store holds class A vessels only, from message types 1, 2, 3 and 5.
-    return tr("A");
+    switch (target.kind) {
+    case AisStationKind::ClassA:
+        return tr("A");
+    case AisStationKind::ClassB:
+        return tr("B");
+    case AisStationKind::BaseStation:
+        return tr("base");
+    case AisStationKind::AidToNavigation:
+        return tr("AtoN");
+    case AisStationKind::SarAircraft:
+        return tr("SAR");
+    }
+    return QString();
 }
 
 ClosestApproach::Vessel AisTargetListDialog::ownShip() const

@@ -44,7 +44,8 @@ public:
     static QString courseText(double degrees);
     static QString cpaText(const ClosestApproach::Approach &approach, bool close);
     static QString tcpaText(const ClosestApproach::Approach &approach, bool close);
-    // "A" for a class A vessel.
+    // "A" or "B" for a vessel of that class, "base", "AtoN" or "SAR" for a
+    // base station, an aid to navigation or a SAR aircraft.
     static QString kindText(const AisTarget &target);
     static const QString NotAvailable;
     static const QString CloseMark;

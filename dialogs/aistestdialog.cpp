@@ -225,9 +225,25 @@ void AisTestDialog::slotAISPosition(QString message)
 void AisTestDialog::slotDlgTimer()
 {
     for (uint p = 0; p < PortCount; ++p) {
-        if (m_rowItem[p])
-            setCell(p, MessagesColumn, QString::number(m_ports->store(p)->messageCount()));
+        if (!m_rowItem[p])
+            continue;
+        const AisStore &store = *m_ports->store(p);
+        setCell(p, MessagesColumn, QString::number(store.messageCount()));
+        QTableWidgetItem *cell = m_table->item(m_rowItem[p]->row(), MessagesColumn);
+        const QString counts = typeCountsText(store);
+        if (cell->toolTip() != counts)
+            cell->setToolTip(counts);
     }
+}
+
+QString AisTestDialog::typeCountsText(const AisStore &store)
+{
+    QStringList lines;
+    for (uint type = 1; type <= 27; ++type) {
+        if (const uint count = store.typeCount(type))
+            lines << tr("Type %1: %2").arg(type).arg(count);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 uint AisTestDialog::clickedPort(const PerPort<QPushButton *> &buttons) const

@@ -1,6 +1,7 @@
 // The AIS test: per router input port, the AIS traffic the router forwards
 // while the test runs. Owns a store per port, feeds it the forwarded
-// sentences and shows its counts and largest range in a row of its own; the
+// sentences and shows its counts (per message type in the count's tool tip)
+// and largest range in a row of its own; the
 // row's buttons open the port's own-vessel data, target list and alarms.
 #pragma once
 
@@ -26,6 +27,10 @@ class AisTestDialog : public QDialog
 public:
     // The stores measure ages on clock; without one, on their own timers.
     explicit AisTestDialog(double factor, QWidget *parent = nullptr, const AisStore::Clock &clock = AisStore::Clock());
+
+    // The port's messages of each type heard, a line to a type, "Type 18: 4";
+    // the tool tip of the port's message count.
+    static QString typeCountsText(const AisStore &store);
 
 public slots:
     void slotAddTarget(uint port_number, uint mmsi);

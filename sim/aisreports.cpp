@@ -1,5 +1,10 @@
 #include "sim/aisreports.h"
 
+#include "ais/aismessagelayouts.h"
+#include "ais/aisrecord.h"
+
+#include <QDateTime>
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +17,24 @@ qint32 aisRateOfTurn(double degreesPerMinute)
 {
     const double value = std::round(4.733 * std::sqrt(std::abs(degreesPerMinute)));
     return qint32(std::min(value, 126.0)) * (degreesPerMinute < 0 ? -1 : 1);
+}
+
+AisRecord blankOf(int type, const char *form = "")
+{
+    return AisRecordCoding::blank(*AisMessageLayouts::find(type, form));
+}
+
+// A position in the layouts' 1/10000 minute.
+void setPosition(AisRecord &record, const Position &position)
+{
+    record.set("longitude", std::lround(position.longitude * 600000))
+        .set("latitude", std::lround(position.latitude * 600000))
+        .set("positionAccuracy", 1);
+}
+
+void setSize(AisRecord &record, const Vessel &v)
+{
+    record.set("toBow", v.toBow).set("toStern", v.toStern).set("toPort", v.toPort).set("toStarboard", v.toStarboard);
 }
 
 } // namespace
@@ -62,6 +85,77 @@ AisEncoder staticData(const Vessel &v)
         .set(draught, std::min(std::lround(v.draught * 10), 255L))
         .set(destination, v.destination);
     return message;
+}
+
+// Message 18 from a class B "CS" unit with a display, DSC and the whole
+// marine band, in the unit's own slots (not assigned), RAIM not in use.
+AisEncoder classBPosition(const AisReport &r)
+{
+    AisRecord record = blankOf(18);
+    record.set("mmsi", r.mmsi)
+        .set("speedOverGround", std::min(std::lround(r.speed * 10), 1022L))
+        .set("courseOverGround", std::lround(wrap360(r.course) * 10) % 3600)
+        .set("trueHeading", std::lround(wrap360(r.heading)) % 360)
+        .set("second", r.second)
+        .set("csUnit", 1)
+        .set("display", 1)
+        .set("dsc", 1)
+        .set("band", 1)
+        .set("radioStatus", r.communicationState);
+    setPosition(record, r.position);
+    return AisEncoder::record(record);
+}
+
+AisEncoder classBStaticData(const Vessel &v, bool partB)
+{
+    AisRecord record = blankOf(24, partB ? "B" : "A");
+    record.set("mmsi", v.mmsi).set("partNumber", partB ? 1 : 0);
+    if (!partB) {
+        record.setText("shipName", v.name);
+        return AisEncoder::record(record);
+    }
+    record.set("shipType", v.shipType).setText("vendorId", QStringLiteral("KL9")).setText("callSign", v.callSign);
+    setSize(record, v);
+    record.set("positionFixType", 1);
+    return AisEncoder::record(record);
+}
+
+AisEncoder baseStationReport(quint32 mmsi, const Position &position, const QDateTime &utc)
+{
+    AisRecord record = blankOf(4);
+    record.set("mmsi", mmsi)
+        .set("year", utc.date().year())
+        .set("month", utc.date().month())
+        .set("day", utc.date().day())
+        .set("hour", utc.time().hour())
+        .set("minute", utc.time().minute())
+        .set("second", utc.time().second())
+        .set("positionFixType", 7); // surveyed
+    setPosition(record, position);
+    return AisEncoder::record(record);
+}
+
+AisEncoder aidToNavigationReport(const Vessel &aid, uint aidType, int second)
+{
+    AisRecord record = blankOf(21);
+    record.bits = 272; // a name of 20 characters needs no extension
+    record.set("mmsi", aid.mmsi).set("aidType", aidType).setText("name", aid.name).set("positionFixType", 7).set("second", second);
+    setSize(record, aid);
+    setPosition(record, aid.position);
+    return AisEncoder::record(record);
+}
+
+AisEncoder sarAircraftReport(const AisReport &r, uint altitude)
+{
+    AisRecord record = blankOf(9);
+    record.set("mmsi", r.mmsi)
+        .set("altitude", std::min(altitude, 4094u))
+        .set("speedOverGround", std::min(std::lround(r.speed), 1022L))
+        .set("courseOverGround", std::lround(wrap360(r.course) * 10) % 3600)
+        .set("second", r.second)
+        .set("radioStatus", r.communicationState);
+    setPosition(record, r.position);
+    return AisEncoder::record(record);
 }
 
 QStringList AisRadio::send(const AisEncoder &message, const char *address)

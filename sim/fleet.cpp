@@ -13,6 +13,11 @@ const double farMiles = 16;
 const double staticIntervalSeconds = 360;
 const double firstStaticWithin = 60;
 const double ownReportSeconds = 2;
+const double classBStaticGap = 1;   // part B after part A
+const double sarPeriod = 1800;      // the aircraft comes back every half hour
+const double sarFlying = 600;       // and flies ten minutes of it
+const double sarAltitude = 300;     // metres
+const int closeEvery = 25;          // one in that many passes close by
 
 // A flag state: its maritime identification digits and call sign prefix.
 struct Flag {
@@ -141,25 +146,85 @@ void Fleet::place(const Scene &scene)
         v.heading = wrap360(v.course + m_random.bounded(6.0) - 3.0);
         // Evenly over the disc, not crowded at its middle.
         m_members[i].origin = moved(own, m_random.bounded(360.0), spreadMiles * std::sqrt(m_random.generateDouble()));
-        m_members[i].originTime = scene.elapsed();
-        v.position = m_members[i].origin;
+        Member &member = m_members[i];
+        member.station = kind.shipType == 36 || kind.shipType == 37 ? AisStationKind::ClassB : AisStationKind::ClassA;
+        if (index % closeEvery == closeEvery - 1 && v.speed > 1) {
+            // Steering for where the own ship will be when it gets there.
+            member.origin = moved(own, m_random.bounded(360.0), 2 + m_random.bounded(3.0));
+            const OwnShip &ship = scene.ownShip();
+            const double hours = distanceBetween(member.origin, own) / v.speed;
+            v.course = bearingTo(member.origin, moved(own, ship.course, ship.speed * hours));
+            v.heading = v.course;
+        }
+        if (m_members.size() >= 4 && index < 3)
+            placeStation(member, index, scene);
+        member.originTime = scene.elapsed();
+        v.position = member.origin;
     }
     m_placed = true;
+}
+
+void Fleet::placeStation(Member &member, int index, const Scene &scene)
+{
+    Vessel &v = member.vessel;
+    const Position &own = scene.ownShip().position;
+    v.speed = 0;
+    v.rateOfTurn = 0;
+    v.imo = 0;
+    v.destination.clear();
+    switch (index) {
+    case 0:
+        member.station = AisStationKind::BaseStation;
+        v.mmsi = 2440000 + 1000 + 1; // 00 MID xxxx
+        v.name.clear();
+        member.origin = moved(own, 60, 5);
+        break;
+    case 1:
+        member.station = AisStationKind::AidToNavigation;
+        v.mmsi = 992440000 + 1001; // 99 MID xxxx
+        v.name = QStringLiteral("NOORD HINDER LIGHT");
+        v.toBow = v.toStern = 5;
+        v.toPort = v.toStarboard = 5;
+        member.origin = moved(own, 200, 3);
+        break;
+    default:
+        member.station = AisStationKind::SarAircraft;
+        v.mmsi = 111244000 + 101; // 111 MID xxx
+        v.name.clear();
+        v.speed = 120;
+        break;
+    }
+    v.heading = v.course;
 }
 
 void Fleet::start(double seconds)
 {
     m_due = {};
     m_due.push({seconds, -1, false});
+    // Placed on the first report: until then every member is due as a vessel.
+    const bool stations = m_members.size() >= 4;
     for (size_t i = 0; i < m_members.size(); ++i) {
         const int index = int(i);
         m_due.push({seconds + m_random.bounded(10.0), index, false});
-        m_due.push({seconds + m_random.bounded(firstStaticWithin), index, true});
+        if (!stations || index >= 3)
+            m_due.push({seconds + m_random.bounded(firstStaticWithin), index, true});
     }
 }
 
-double Fleet::reportInterval(const Vessel &vessel)
+double Fleet::reportInterval(const Member &member)
 {
+    const Vessel &vessel = member.vessel;
+    switch (member.station) {
+    case AisStationKind::ClassB:
+        return 30;
+    case AisStationKind::BaseStation:
+    case AisStationKind::SarAircraft:
+        return 10;
+    case AisStationKind::AidToNavigation:
+        return 180;
+    case AisStationKind::ClassA:
+        break;
+    }
     // ITU-R M.1371, class A: by speed; at anchor less often.
     if (vessel.navStatus == 1)
         return 30;
@@ -201,14 +266,41 @@ QStringList Fleet::next(const Scene &scene)
     Member &member = m_members[size_t(report.member)];
     const Vessel &v = member.vessel;
     if (report.staticData) {
+        if (member.station == AisStationKind::ClassB) {
+            const bool partB = member.partB;
+            member.partB = !partB;
+            m_due.push({std::max(report.at + (partB ? staticIntervalSeconds - classBStaticGap : classBStaticGap), now),
+                        report.member, true});
+            return m_radio.send(classBStaticData(v, partB), "!AIVDM");
+        }
         m_due.push({std::max(report.at + staticIntervalSeconds, now), report.member, true});
         return m_radio.send(staticData(v), "!AIVDM");
     }
+    if (member.station == AisStationKind::SarAircraft) {
+        const double into = std::fmod(now, sarPeriod);
+        if (into >= sarFlying) {
+            // Back at the start of the next flight, nothing sent meanwhile.
+            m_due.push({now - into + sarPeriod, report.member, false});
+            return next(scene);
+        }
+    }
     moveOn(member, scene);
-    m_due.push({std::max(report.at + reportInterval(v), now), report.member, false});
-    return m_radio.send(positionReport({v.reportType, v.mmsi, v.navStatus, v.rateOfTurn, v.speed, v.position, v.course,
-                                      v.heading, second, 0}),
-                      "!AIVDM");
+    m_due.push({std::max(report.at + reportInterval(member), now), report.member, false});
+    const AisReport position{v.reportType, v.mmsi, v.navStatus, v.rateOfTurn, v.speed, v.position, v.course,
+                             v.heading, second, 0};
+    switch (member.station) {
+    case AisStationKind::ClassB:
+        return m_radio.send(classBPosition(position), "!AIVDM");
+    case AisStationKind::BaseStation:
+        return m_radio.send(baseStationReport(v.mmsi, v.position, scene.utc()), "!AIVDM");
+    case AisStationKind::AidToNavigation:
+        return m_radio.send(aidToNavigationReport(v, 19, second), "!AIVDM"); // a special mark
+    case AisStationKind::SarAircraft:
+        return m_radio.send(sarAircraftReport(position, uint(sarAltitude)), "!AIVDM");
+    case AisStationKind::ClassA:
+        break;
+    }
+    return m_radio.send(positionReport(position), "!AIVDM");
 }
 
 } // namespace Sim

@@ -1,11 +1,19 @@
-// The vessels of kl9-sim --ais-targets N: a busy sea around the own ship
+// The stations of kl9-sim --ais-targets N: a busy sea around the own ship
 // on the AIS input, in place of the scene's four. Each vessel steers a
 // straight course at its own speed; one that falls more than 16 NM away
-// comes back on the far side. Its position report (type 1, 2 or 3) is due
-// as often as a class A station sends one at its speed, its static and
-// voyage data (type 5, two fragments) every six minutes, the own ship's
-// report every two seconds; the most overdue goes first, so a line that
-// cannot carry them all spreads what it carries evenly.
+// comes back on the far side, on the same course. One in twenty-five is
+// set on a course that takes it close past the own ship. A class A
+// vessel's position report (type 1, 2 or 3) is due as often as a class A
+// station sends one at its speed, its static and voyage data (type 5, two
+// fragments) every six minutes. Sailing and pleasure craft carry class B
+// transponders: a position (18) every 30 seconds, their name (24 part A)
+// and the rest (part B, a second later) every six minutes. Among four or
+// more stations, the first is a base station (4, every 10 seconds), the
+// second an aid to navigation (21, every three minutes) and the third a
+// SAR aircraft (9, every 10 seconds) that flies the first ten minutes of
+// every half hour. The own ship's report is due every two seconds; the
+// most overdue goes first, so a line that cannot carry them all spreads
+// what it carries evenly.
 //
 //   next(scene) -> !AIVDM,1,1,,A,<payload>,0*hh     a position, as of now
 //                  !AIVDM,2,1,3,B,<payload>,0*hh     or static data
@@ -14,6 +22,7 @@
 // Names, call signs, types and sizes are made up but the same from run to run.
 #pragma once
 
+#include "ais/aistarget.h"
 #include "sim/aisreports.h"
 #include "sim/scene.h"
 
@@ -43,6 +52,8 @@ public:
 private:
     struct Member {
         Vessel vessel;
+        AisStationKind station = AisStationKind::ClassA;
+        bool partB = false; // a class B vessel's next static data
         Position origin; // where it was at originTime, on its course since
         double originTime = 0;
     };
@@ -54,9 +65,12 @@ private:
     };
 
     void place(const Scene &scene);
+    // The first three members of a fleet of four or more: a base station,
+    // an aid to navigation, a SAR aircraft.
+    void placeStation(Member &member, int index, const Scene &scene);
     // Its position now, brought back on the far side once too far off.
     void moveOn(Member &member, const Scene &scene);
-    static double reportInterval(const Vessel &vessel);
+    static double reportInterval(const Member &member);
 
     QRandomGenerator m_random;
     std::vector<Member> m_members;

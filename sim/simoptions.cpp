@@ -169,8 +169,9 @@ const std::vector<Row> &rows()
              {"a percent 0 to 100",
               [](const QString &v, SimSettings &s) { return readNumber(v, 0, 100, s.badChecksumShare); }}},
             {"ais-targets", "count",
-             QStringLiteral("Vessels 1 to %1 heard on the AIS input during the AIS test, moving around the own ship, "
-                            "in place of the four of the scene.")
+             QStringLiteral("Stations 1 to %1 heard on the AIS input during the AIS test, in place of the four "
+                            "vessels of the scene: class A and B vessels moving around the own ship and, with "
+                            "four or more, a base station, an aid to navigation and a SAR aircraft.")
                  .arg(Sim::Fleet::MaxVessels),
              {QStringLiteral("a count 1 to %1").arg(Sim::Fleet::MaxVessels),
               [](const QString &v, SimSettings &s) { return readNumber(v, 1, Sim::Fleet::MaxVessels, s.aisTargets); }}},

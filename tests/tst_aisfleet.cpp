@@ -88,6 +88,16 @@ void tst_AisFleet::storesAndListsAgree()
         ranged += target->rangeValid ? 1 : 0;
     }
     QCOMPARE(listed.size(), store->targetCount());
+    // Every kind of station the fleet holds, and some on courses close past
+    // the own ship.
+    QSet<QString> kinds;
+    int close = 0;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        kinds << rows->item(row, AisTargetListDialog::KindColumn)->text();
+        close += rows->item(row, AisTargetListDialog::CpaColumn)->text().endsWith(AisTargetListDialog::CloseMark);
+    }
+    QCOMPARE(kinds, (QSet<QString>{"A", "B", "base", "AtoN", "SAR"}));
+    QVERIFY2(close > 0, qPrintable(QString::number(close)));
     QStringList ranges;
     for (int row = 0; row < rows->rowCount(); ++row)
         ranges << rows->item(row, 2)->text();

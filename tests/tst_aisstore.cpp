@@ -5,6 +5,8 @@
 #include "ais/aissentences.h"
 #include "protocol/checksum.h"
 #include "ais/aisstore.h"
+#include "ais/aismessagelayouts.h"
+#include "ais/aisrecord.h"
 
 #include <QPointer>
 #include <QtTest>
@@ -48,6 +50,42 @@ AisEncoder staticData(uint mmsi, const QString &name)
     data.mmsi = mmsi;
     data.fields.shipName = name;
     return AisEncoder::staticData(data);
+}
+
+// A message of that type (and form) with the values given as sent, the
+// rest zero; a position of 59 56.1234 N, 030 15.25 E where it has one.
+AisRecord message(int type, const char *form, uint mmsi)
+{
+    AisRecord record = AisRecordCoding::blank(*AisMessageLayouts::find(type, form));
+    record.set("mmsi", mmsi).set("latitude", 35961234).set("longitude", 18152500);
+    if (type == 24)
+        record.set("partNumber", *form == 'A' ? 0 : 1);
+    return record;
+}
+
+QStringList sentencesOf(const AisRecord &record, uint port = 0)
+{
+    return routerSentences(AisEncoder::record(record), "$KRAIM", port, 1);
+}
+
+// What the store holds of a station beyond its position, as text.
+QString stationText(const AisTarget &target)
+{
+    return QStringLiteral("name '%1' call sign '%2' type %3 bow %4 port %5 altitude %6 utc %7-%8-%9 %10:%11:%12 aid %13%14%15")
+        .arg(target.shipName, target.callSign)
+        .arg(target.shipType)
+        .arg(target.toBow)
+        .arg(target.toPort)
+        .arg(target.altitude)
+        .arg(target.utcYear)
+        .arg(target.utcMonth)
+        .arg(target.utcDay)
+        .arg(target.utcHour)
+        .arg(target.utcMinute)
+        .arg(target.utcSecond)
+        .arg(target.aidType)
+        .arg(target.offPosition ? QStringLiteral(" off position") : QString())
+        .arg(target.virtualAid ? QStringLiteral(" virtual") : QString());
 }
 
 bool near(double value, double expected)
@@ -101,6 +139,10 @@ private slots:
     void ranges_data();
     void ranges();
     void targetSignals();
+    void stationKinds_data();
+    void stationKinds();
+    void classBStaticPartsMerge_data();
+    void classBStaticPartsMerge();
     void ownVesselReports_data();
     void ownVesselReports();
     void ownPositionSources();
@@ -178,8 +220,8 @@ void tst_AisStore::targetSignals()
     QVERIFY(send(store, staticData(1001, QStringLiteral("NORDIC ACE"))));
     QCOMPARE(log.take(), QStringList{"update 2 1001"});
 
-    // Complete, but of a type not understood.
-    QVERIFY(send(store, positionReport(24, 1003, 0, 0, 0, 0, 0, 0, 0, 0)));
+    // Complete, but of a type the store does not keep (a long-range report).
+    QVERIFY(send(store, positionReport(27, 1003, 0, 0, 0, 0, 0, 0, 0, 0)));
     QCOMPARE(log.take(), QStringList());
 
     QCOMPARE(store.messageCount(), 4u);
@@ -188,6 +230,142 @@ void tst_AisStore::targetSignals()
     QCOMPARE(store.targetAt(0)->mmsi, 1001u);
     QCOMPARE(store.targetAt(1), onlyStatic);
     QCOMPARE(store.maxRange(), store.findTarget(1001)->range);
+}
+
+void tst_AisStore::stationKinds_data()
+{
+    QTest::addColumn<QStringList>("sentences");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("positioned");
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<double>("course");
+    QTest::addColumn<uint>("heading");
+    QTest::addColumn<QString>("station");
+
+    using Kind = AisStationKind;
+    const QString none = QStringLiteral("name '' call sign '' type 0 bow 0 port 0 altitude 4095 utc 0-0-0 24:60:60 aid 0");
+    QTest::newRow("1: class A")
+        << routerSentences(positionReport(1, 1001, 0, 0, 123, 1, 18152500, 35961234, 2345, 234), "$KRAIM", 0, 1)
+        << int(Kind::ClassA) << true << 12.3 << 234.5 << 234u << none;
+    QTest::newRow("5: class A static data") << routerSentences(staticData(1001, QStringLiteral("NORDIC ACE")), "$KRAIM", 0, 1)
+                                            << int(Kind::ClassA) << false << 0.0 << 0.0 << 0u
+                                            << QString(none).replace("name ''", "name 'NORDIC ACE'");
+    QTest::newRow("18: class B position")
+        << sentencesOf(message(18, "", 1001).set("speedOverGround", 56).set("courseOverGround", 901).set("trueHeading", 88))
+        << int(Kind::ClassB) << true << 5.6 << 90.1 << 88u << none;
+    QTest::newRow("19: class B extended")
+        << sentencesOf(message(19, "", 1001)
+                           .set("speedOverGround", 1023)
+                           .set("courseOverGround", 3600)
+                           .set("trueHeading", 511)
+                           .setText("shipName", QStringLiteral("BLUE MOON"))
+                           .set("shipType", 37)
+                           .set("toBow", 8)
+                           .set("toPort", 2))
+        << int(Kind::ClassB) << true << 102.3 << 360.0 << 511u
+        << QStringLiteral("name 'BLUE MOON' call sign '' type 37 bow 8 port 2 altitude 4095 utc 0-0-0 24:60:60 aid 0");
+    QTest::newRow("24 A: class B name")
+        << sentencesOf(message(24, "A", 1001).setText("shipName", QStringLiteral("SEA BREEZE")))
+        << int(Kind::ClassB) << false << 0.0 << 0.0 << 0u << QString(none).replace("name ''", "name 'SEA BREEZE'");
+    // Fixed stations stand still: no motion is sent, none is made up.
+    QTest::newRow("4: base station")
+        << sentencesOf(message(4, "", 2579999)
+                           .set("year", 2027)
+                           .set("month", 1)
+                           .set("day", 3)
+                           .set("hour", 22)
+                           .set("minute", 47)
+                           .set("second", 5))
+        << int(Kind::BaseStation) << true << 0.0 << 0.0 << 511u
+        << QStringLiteral("name '' call sign '' type 0 bow 0 port 0 altitude 4095 utc 2027-1-3 22:47:5 aid 0");
+    QTest::newRow("21: aid to navigation")
+        << sentencesOf(message(21, "", 992576001)
+                           .set("aidType", 14)
+                           .setText("name", QStringLiteral("OSLOFJORD NORTH LIGHT"))
+                           .set("toBow", 3)
+                           .set("virtualAid", 1))
+        << int(Kind::AidToNavigation) << true << 0.0 << 0.0 << 511u
+        << QStringLiteral("name 'OSLOFJORD NORTH LIGHT' call sign '' type 0 bow 3 port 0 altitude 4095 utc 0-0-0 "
+                          "24:60:60 aid 14 virtual");
+    // Whole knots, not tenths.
+    QTest::newRow("9: SAR aircraft")
+        << sentencesOf(message(9, "", 111257001).set("altitude", 1500).set("speedOverGround", 140).set("courseOverGround", 1805))
+        << int(Kind::SarAircraft) << true << 140.0 << 180.5 << 511u
+        << QString(none).replace("altitude 4095", "altitude 1500");
+    QTest::newRow("9: SAR aircraft, speed not available")
+        << sentencesOf(message(9, "", 111257001).set("altitude", 4095).set("speedOverGround", 1023).set("courseOverGround", 3600))
+        << int(Kind::SarAircraft) << true << 102.3 << 360.0 << 511u << none;
+}
+
+// Each kind of station from the messages it sends, its position in the
+// store's minutes, measured from the own ship.
+void tst_AisStore::stationKinds()
+{
+    QFETCH(QStringList, sentences);
+    QFETCH(int, kind);
+    QFETCH(bool, positioned);
+    QFETCH(double, speed);
+    QFETCH(double, course);
+    QFETCH(uint, heading);
+    QFETCH(QString, station);
+
+    AisStore store;
+    store.setOwnPosition(RouterSource, GeoPosition{3596.1234, 1814.25});
+    SignalLog log(store);
+    QVERIFY(feed(store, sentences));
+    QCOMPARE(store.targetCount(), 1);
+    const AisTarget *target = store.targetAt(0);
+    const uint mmsi = target->mmsi;
+    QCOMPARE(log.take(), (QStringList{QStringLiteral("add 0 %1").arg(mmsi)} << (positioned ? QStringList()
+                              : QStringList{QStringLiteral("update 0 %1").arg(mmsi)})));
+    QCOMPARE(int(target->kind), kind);
+    QCOMPARE(target->positionValid, positioned);
+    QCOMPARE(target->rangeValid, positioned);
+    QCOMPARE(stationText(*target), station);
+    QCOMPARE(store.messageCount(), 1u);
+    if (!positioned)
+        return;
+    QVERIFY2(near(target->position.latitude, 3596.1234), qPrintable(QString::number(target->position.latitude, 'g', 17)));
+    QVERIFY(near(target->position.longitude, 1815.25));
+    QVERIFY(near(target->speedOverGround, speed));
+    QVERIFY(near(target->courseOverGround, course));
+    QCOMPARE(target->trueHeading, heading);
+    QVERIFY(target->range > 0.49 && target->range < 0.51);
+    QCOMPARE(store.maxRange(), target->range);
+}
+
+void tst_AisStore::classBStaticPartsMerge_data()
+{
+    QTest::addColumn<bool>("partAFirst");
+    QTest::newRow("part A, then B") << true;
+    QTest::newRow("part B, then A") << false;
+}
+
+// A class B vessel's name and its type, call sign and size arrive in two
+// messages; the position report around them keeps both.
+void tst_AisStore::classBStaticPartsMerge()
+{
+    QFETCH(bool, partAFirst);
+    const QStringList partA = sentencesOf(message(24, "A", 235009802).setText("shipName", QStringLiteral("SEA BREEZE")));
+    const QStringList partB = sentencesOf(message(24, "B", 235009802)
+                                              .set("shipType", 36)
+                                              .setText("vendorId", QStringLiteral("ACR"))
+                                              .setText("callSign", QStringLiteral("2FRT7"))
+                                              .set("toBow", 9)
+                                              .set("toPort", 3));
+    AisStore store;
+    QVERIFY(feed(store, partAFirst ? partA : partB));
+    QVERIFY(feed(store, sentencesOf(message(18, "", 235009802).set("speedOverGround", 42))));
+    QVERIFY(feed(store, partAFirst ? partB : partA));
+    QCOMPARE(store.targetCount(), 1);
+    const AisTarget *target = store.findTarget(235009802);
+    QVERIFY(target->staticValid);
+    QVERIFY(target->positionValid);
+    QCOMPARE(target->kind, AisStationKind::ClassB);
+    QCOMPARE(stationText(*target),
+             QStringLiteral("name 'SEA BREEZE' call sign '2FRT7' type 36 bow 9 port 3 altitude 4095 utc 0-0-0 24:60:60 aid 0"));
+    QVERIFY(near(target->speedOverGround, 4.2));
+    QCOMPARE(store.messageCount(), 3u);
 }
 
 void tst_AisStore::ownVesselReports_data()

@@ -2,6 +2,8 @@
 // platform, fed with the sentences the router forwards, on a clock the
 // tests move so that targets age out without waiting.
 #include "aisfeed.h"
+#include "ais/aismessagelayouts.h"
+#include "ais/aisrecord.h"
 #include "ais/aistexts.h"
 #include "dialogs/aisplotdialog.h"
 #include "dialogs/aistargetinfodialog.h"
@@ -44,6 +46,14 @@ AisEncoder moving(uint mmsi, double latitude, double longitude, double course, d
 {
     return positionReport(1, mmsi, 0, 0, qRound(speed * 10), 1, qRound(longitude * 10000), qRound(latitude * 10000),
                           qRound(course * 10), 511);
+}
+
+// A station of that type and form 1 NM north of 0 N 0 E, forwarded on port 3.
+QStringList stationNorth(int type, const char *form, uint mmsi)
+{
+    AisRecord record = AisRecordCoding::blank(*AisMessageLayouts::find(type, form));
+    record.set("mmsi", mmsi).set("latitude", 10000).set("partNumber", *form == 'B' ? 1 : 0);
+    return routerSentences(AisEncoder::record(record), "$KRAIM", 3, 1);
 }
 
 QStringList texts(const QTableWidget *table, int column)
@@ -146,6 +156,8 @@ private slots:
     void limitsMoveTheMarks_data();
     void limitsMoveTheMarks();
     void ownCourseMovesTheApproach();
+    void eachKindOnTheList_data();
+    void eachKindOnTheList();
     void infoShowsTheApproach_data();
     void infoShowsTheApproach();
 };
@@ -525,6 +537,43 @@ void tst_AisTest::sentencesReachTheirSlot()
     const auto stores = test.dialog.findChildren<AisStore *>();
     const bool taken = positionLine ? stores.first()->ownPositionValid() : test.table()->rowCount() == 1;
     QCOMPARE(taken, positionLine == positionSlot);
+}
+
+void tst_AisTest::eachKindOnTheList_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("counts"); // the tool tip of the port's messages
+    QTest::newRow("class A") << stationNorth(1, "", 211000001) << "A" << "Type 1: 1";
+    QTest::newRow("class B") << stationNorth(18, "", 211000001) << "B" << "Type 18: 1";
+    QTest::newRow("class B, extended") << stationNorth(19, "", 211000001) << "B" << "Type 19: 1";
+    QTest::newRow("class B, static data around a position")
+        << stationNorth(24, "A", 211000001) + stationNorth(18, "", 211000001) + stationNorth(24, "B", 211000001) << "B"
+        << "Type 18: 1\nType 24: 2";
+    QTest::newRow("base station") << stationNorth(4, "", 2111000) << "base" << "Type 4: 1";
+    QTest::newRow("aid to navigation") << stationNorth(21, "", 992111000) << "AtoN" << "Type 21: 1";
+    QTest::newRow("SAR aircraft") << stationNorth(9, "", 111211000) << "SAR" << "Type 9: 1";
+    // Heard and counted, but no station of the list.
+    QTest::newRow("class A, then a safety broadcast")
+        << stationNorth(1, "", 211000001) + stationNorth(14, "", 211000002) << "A" << "Type 1: 1\nType 14: 1";
+}
+
+// Every kind of station reaches the list with its kind, and the port counts
+// its messages by type.
+void tst_AisTest::eachKindOnTheList()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, kind);
+    QFETCH(QString, counts);
+    Test test;
+    test.dialog.slotAISPosition(routerPosition);
+    test.send(lines);
+    test.dialog.slotDlgTimer();
+    QCOMPARE(test.table()->item(test.row(3), MessagesColumn)->toolTip(), counts);
+    const QTableWidget *table = listTable(test.openList(3));
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->item(0, AisTargetListDialog::KindColumn)->text(), kind);
+    QCOMPARE(table->item(0, AisTargetListDialog::BearingColumn)->text(), QStringLiteral("000"));
 }
 
 // One target beside the own ship at 0 N 0 E, as the list shows it: bearing,

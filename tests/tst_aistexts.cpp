@@ -51,6 +51,8 @@ private slots:
     void dialog();
     void fromOwnShip_data();
     void fromOwnShip();
+    void eachKindItsRows_data();
+    void eachKindItsRows();
     void labelsCarryUnits_data();
     void labelsCarryUnits();
 };
@@ -208,9 +210,10 @@ void tst_AisTexts::dialog()
     QCOMPARE(dlg.objectName(), QStringLiteral("AisTargetInfoDlg"));
     QCOMPARE(dlg.size(), QSize(580, 880));
     auto *table = dlg.findChild<QTableWidget *>("target_info_table");
-    QCOMPARE(table->rowCount(), 23);
+    QCOMPARE(table->rowCount(), 27);
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral("MMSI"));
-    QCOMPARE(table->item(22, 0)->text(), QStringLiteral("Last Update"));
+    QCOMPARE(table->item(18, 0)->text(), QStringLiteral("Station"));
+    QCOMPARE(table->item(26, 0)->text(), QStringLiteral("Last Update"));
 
     auto *record = staticOnly();
     record->lastUpdate = QTime::currentTime().addSecs(-(61 * 60 + 5));
@@ -273,10 +276,62 @@ void tst_AisTexts::labelsCarryUnits_data()
     QTest::newRow("length") << int(AisText::LengthRow) << "(m)";
     QTest::newRow("breadth") << int(AisText::BreadthRow) << "(m)";
     QTest::newRow("draught") << int(AisText::DraughtRow) << "(m)";
+    QTest::newRow("altitude") << int(AisText::AltitudeRow) << "(m)";
     QTest::newRow("range") << int(AisText::RangeRow) << "(NM)";
     QTest::newRow("bearing") << int(AisText::BearingRow) << "(\u00b0)";
     QTest::newRow("CPA") << int(AisText::CpaRow) << "(NM)";
     QTest::newRow("TCPA") << int(AisText::TcpaRow) << "(min)";
+}
+
+void tst_AisTexts::eachKindItsRows_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("year"); // of a base station's time; 0 none
+    QTest::addColumn<uint>("altitude");
+    QTest::addColumn<bool>("virtualAid");
+    // The station, UTC, aid type and altitude rows, then IMO and ship type.
+    QTest::addColumn<QStringList>("shown");
+    using K = AisStationKind;
+    QTest::newRow("class A") << int(K::ClassA) << 0 << 4095u << false
+                             << QStringList{"Class A vessel", "", "", "", "9074729", "Cargo ship (category A)"};
+    QTest::newRow("class B: no IMO number") << int(K::ClassB) << 0 << 4095u << false
+                                            << QStringList{"Class B vessel", "", "", "", "", "Cargo ship (category A)"};
+    QTest::newRow("base station") << int(K::BaseStation) << 2027 << 4095u << false
+                                  << QStringList{"Base station", "2027-01-03 22:47:05 UTC", "", "", "", ""};
+    QTest::newRow("base station without time") << int(K::BaseStation) << 0 << 4095u << false
+                                               << QStringList{"Base station", "N/A", "", "", "", ""};
+    QTest::newRow("aid to navigation") << int(K::AidToNavigation) << 0 << 4095u << false
+                                       << QStringList{"Aid to navigation", "", "Beacon, starboard hand", "", "", ""};
+    QTest::newRow("virtual aid to navigation")
+        << int(K::AidToNavigation) << 0 << 4095u << true
+        << QStringList{"Aid to navigation", "", "Beacon, starboard hand (virtual)", "", "", ""};
+    QTest::newRow("SAR aircraft") << int(K::SarAircraft) << 0 << 1500u << false
+                                  << QStringList{"SAR aircraft", "", "", "1500", "", "Cargo ship (category A)"};
+    QTest::newRow("SAR aircraft, altitude not available")
+        << int(K::SarAircraft) << 0 << 4095u << false
+        << QStringList{"SAR aircraft", "", "", "N/A", "", "Cargo ship (category A)"};
+}
+
+// Each kind shows what it sends, and not the rows it has no data for.
+void tst_AisTexts::eachKindItsRows()
+{
+    QFETCH(int, kind);
+    QFETCH(int, year);
+    QFETCH(uint, altitude);
+    QFETCH(bool, virtualAid);
+    QScopedPointer<AisTarget> t(staticOnly());
+    t->kind = AisStationKind(kind);
+    t->utcYear = uint(year);
+    t->utcMonth = year ? 1 : 0;
+    t->utcDay = 3;
+    t->utcHour = 22;
+    t->utcMinute = 47;
+    t->utcSecond = 5;
+    t->aidType = 14;
+    t->virtualAid = virtualAid;
+    t->altitude = altitude;
+    const QStringList v = AisText::values(*t);
+    QTEST(QStringList(v.mid(AisText::KindRow, 4)) << v[AisText::ImoRow] << v[AisText::ShipTypeRow], "shown");
 }
 
 void tst_AisTexts::labelsCarryUnits()

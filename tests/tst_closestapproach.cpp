@@ -72,6 +72,9 @@ void tst_ClosestApproach::approach_data()
     // At 60 N two minutes of longitude are 2 cos 60 = 1 NM: p (1, 0), v (-6, 0):
     // t = 6 / 36 h = 10 min.
     QTest::newRow("at 60 north") << vessel(3600, 0, 0, 0) << vessel(3600, 2, 270, 6) << true << 0.0 << 10.0;
+    // A SAR aircraft sends whole knots, past a vessel's 102.2: p (1, 0),
+    // v (-120, 0): t = 1 / 120 h = 0.5 min, CPA 0.
+    QTest::newRow("aircraft at 120 kn") << vessel(0, 0, 0, 0) << vessel(0, 1, 270, 120) << true << 0.0 << 0.5;
     // Not available, on either side: course 360, speed 102.3, latitude 91, longitude 181.
     QTest::newRow("own course n/a") << vessel(0, 0, 360, 10) << vessel(0, 1, 270, 10) << false << 0.0 << 0.0;
     QTest::newRow("own speed n/a") << vessel(0, 0, 0, 102.3) << vessel(0, 1, 270, 10) << false << 0.0 << 0.0;

@@ -5,6 +5,8 @@
 // of the scene.
 #include "ais/aisdecoder.h"
 #include "ais/aisfragmentassembler.h"
+#include "ais/aisrecord.h"
+#include "ais/aistarget.h"
 #include "ais/aissentences.h"
 #include "sim/aistraffic.h"
 #include "model/builders.h"
@@ -20,7 +22,9 @@
 #include <QSet>
 #include <QtTest>
 
+
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace {
@@ -66,7 +70,8 @@ struct TakenApart {
     QSet<uint> targets; // MMSIs of other vessels
     QSet<uint> own;     // of the own vessel
     QSet<QString> names;
-    std::map<uint, int> reports; // position reports of each other vessel
+    std::map<uint, int> reports; // position reports of each other station
+    std::map<uint, AisStationKind> kinds; // of each other station
     QList<GeoPosition> fixes;
     int alarms = 0;
 };
@@ -117,9 +122,25 @@ TakenApart takeApart(const QStringList &lines)
         } else if (const auto *data = std::get_if<AisStaticReport>(&message)) {
             mmsi = data->mmsi;
             heard.names << data->fields.shipName;
+        } else if (AisRecord record; record.decode(assembler.stream()) == AisRecord::Status::Decoded
+                   && AisTarget::recordKind(record.type)) {
+            // The other kinds of station, read as the store reads them.
+            AisTarget station;
+            mmsi = record.mmsi;
+            if (station.storeRecord(record, QTime())) {
+                if (fragment->kind == KRAis::OtherVessel)
+                    ++heard.reports[mmsi];
+                if (station.position.distanceTo(inMinutes(scene.ownShip().position)) > 20)
+                    heard.errors << QStringLiteral("far off: ") + line;
+            }
+            if (!station.shipName.isEmpty())
+                heard.names << station.shipName;
+            heard.kinds[mmsi] = station.kind;
         } else {
             heard.errors << QStringLiteral("not decoded: ") + line;
         }
+        if (fragment->kind == KRAis::OtherVessel && !heard.kinds.count(mmsi))
+            heard.kinds[mmsi] = AisStationKind::ClassA;
         (fragment->kind == KRAis::OwnVessel ? heard.own : heard.targets) << mmsi;
     }
     return heard;
@@ -442,11 +463,30 @@ void tst_SimAisTest::fleet()
     QVERIFY2(heard.errors.isEmpty(), qPrintable(heard.errors.mid(0, 5).join(QLatin1String(" | "))));
     QCOMPARE(heard.ports, QSet<uint>{aisInput});
     QCOMPARE(heard.targets.size(), vessels);
-    QCOMPARE(heard.names.size(), vessels);
+    // Every station but the base station and the aircraft sends a name.
+    QCOMPARE(heard.names.size(), vessels - 2);
     QCOMPARE(heard.own, QSet<uint>{scene.ownShip().mmsi});
-    const auto fewest = std::min_element(heard.reports.begin(), heard.reports.end(),
-                                         [](const auto &a, const auto &b) { return a.second < b.second; });
-    QVERIFY2(fewest->second >= seconds / 30, qPrintable(QString::number(fewest->second)));
+    std::map<AisStationKind, int> stations;
+    for (const auto &[mmsi, kind] : heard.kinds)
+        ++stations[kind];
+    QCOMPARE(stations[AisStationKind::BaseStation], 1);
+    QCOMPARE(stations[AisStationKind::AidToNavigation], 1);
+    QCOMPARE(stations[AisStationKind::SarAircraft], 1);
+    // Sailing and pleasure craft, about 15 in a hundred.
+    QVERIFY2(stations[AisStationKind::ClassB] > vessels / 10 && stations[AisStationKind::ClassB] < vessels / 5,
+             qPrintable(QString::number(stations[AisStationKind::ClassB])));
+    QCOMPARE(stations[AisStationKind::ClassA] + stations[AisStationKind::ClassB] + 3, vessels);
+    // Vessels report at least every 30 seconds, an aid to navigation every three minutes.
+    int fewest = std::numeric_limits<int>::max();
+    for (const auto &[mmsi, count] : heard.reports) {
+        const AisStationKind kind = heard.kinds.at(mmsi);
+        if (kind == AisStationKind::AidToNavigation)
+            QVERIFY2(count >= int(seconds / 180), qPrintable(QString::number(count)));
+        else
+            fewest = std::min(fewest, count);
+    }
+    QCOMPARE(int(heard.reports.size()), vessels);
+    QVERIFY2(fewest >= seconds / 30, qPrintable(QString::number(fewest)));
 }
 
 QTEST_MAIN(tst_SimAisTest)
