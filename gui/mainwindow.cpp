@@ -75,7 +75,8 @@ MainWindow::MainWindow(QWidget *parent, double scaleFactor)
 
 MainWindow::~MainWindow()
 {
-    // The parts go before the session whose signals they follow.
+    // The session belongs to no widget. It goes first and ends the link
+    // without a word to the router; the parts after it touch it no more.
     delete m_session;
 }
 
