@@ -175,13 +175,15 @@ public:
 
     QByteArray &buffer() { return m_pending; }
 
-    // Writes what is pending once there is a piece of it, or all with force.
-    void flush(bool force = false)
+    // Writes what is pending once there is a piece of it, or all with
+    // force; false once a write has failed.
+    bool flush(bool force = false)
     {
         if (m_pending.size() < (force ? 1 : OutputPiece))
-            return;
-        StandardOutput::write(m_pending);
+            return true;
+        const bool written = StandardOutput::write(m_pending);
         m_pending.resize(0);
+        return written;
     }
 
 private:
@@ -282,10 +284,7 @@ int decode(const QStringList &arguments)
         // out before the next wait for more, and a reader gone ends the
         // reading. A file is read and written in large pieces.
         const bool live = opened && !regularFile(file.handle());
-        const auto afterPiece = [&] {
-            output.flush(true);
-            return StandardOutput::flush();
-        };
+        const auto afterPiece = [&] { return output.flush(true) && StandardOutput::flush(); };
         const bool read =
             opened && (live ? reader.readDescriptor(file.handle(), decoder, afterPiece) : reader.read(file, decoder));
         if (!read) {
@@ -299,6 +298,7 @@ int decode(const QStringList &arguments)
         output.buffer() += vessels->text();
         AisJson::appendTypeCounts(output.buffer(), decoder.counts());
     }
+    // A failed write is kept by StandardOutput and told by finish().
     output.flush(true);
     QTextStream(stderr) << program << ": " << countsText(decoder.counts()) << '\n';
     return int(status);

@@ -85,6 +85,14 @@ std::vector<Vessel> fleet(QRandomGenerator &random)
     return vessels;
 }
 
+// Writes text whole and empties it; false when the disk refused.
+bool writeOut(QFile &file, QByteArray &text)
+{
+    const bool written = file.write(text) == text.size();
+    text.clear();
+    return written;
+}
+
 // Ten position reports, then a static report, over and over.
 bool writeLog(const QString &path)
 {
@@ -107,12 +115,10 @@ bool writeLog(const QString &path)
             for (const QString &sentence : AisEncoder::staticData(s.data).sentences("!AIVDM", id, QStringLiteral("B")))
                 text += sentence.toLatin1();
         }
-        if (text.size() > (1 << 20)) {
-            file.write(text);
-            text.clear();
-        }
+        if (text.size() > (1 << 20) && !writeOut(file, text))
+            return false;
     }
-    return file.write(text) == text.size() && file.flush();
+    return writeOut(file, text) && file.flush();
 }
 
 // A message of the layout, every field a random value of its width, the
@@ -229,12 +235,10 @@ bool writeMixedLog(const QString &path, int messages)
         const QString id = message.sentenceCount() > 1 ? QString::number(sequence++ % 10) : QString();
         for (const QString &sentence : message.sentences("!AIVDM", id, QStringLiteral("A")))
             text += sentence.toLatin1();
-        if (text.size() > (1 << 20)) {
-            file.write(text);
-            text.clear();
-        }
+        if (text.size() > (1 << 20) && !writeOut(file, text))
+            return false;
     }
-    return file.write(text) == text.size() && file.flush();
+    return writeOut(file, text) && file.flush();
 }
 
 struct Run {

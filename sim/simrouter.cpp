@@ -527,10 +527,12 @@ void SimRouter::sendFlashBank(int bank)
     m_d->send(Sim::Router::flashBankReport(bank), m_d->router.listenSpeed());
 }
 
-void SimRouter::sendRaw(const QByteArray &bytes)
+bool SimRouter::sendRaw(const QByteArray &bytes)
 {
-    m_d->link.write(bytes);
+    if (!m_d->link.write(bytes))
+        return false;
     m_d->trace.sentBytes(QStringLiteral("raw"), bytes, m_d->router.listenSpeed());
+    return true;
 }
 
 void SimRouter::pump()

@@ -156,7 +156,7 @@ public:
     void sendFlashBank(int bank);
 
     // Writes bytes to the line as they are, whatever the speeds.
-    void sendRaw(const QByteArray &bytes);
+    [[nodiscard]] bool sendRaw(const QByteArray &bytes);
     // Reads what the tool has written so far, without waiting for the event loop.
     void pump();
 

@@ -255,7 +255,8 @@ private slots:
         ais.start(QStringLiteral(KL9_AIS_PROGRAM), QStringList());
         QVERIFY(ais.waitForStarted());
         for (int i = 0; i < lines.size(); ++i) {
-            ais.write(lines.at(i) + "\r\n");
+            const QByteArray line = lines.at(i) + "\r\n";
+            QCOMPARE(ais.write(line), qint64(line.size()));
             QVERIFY(ais.waitForBytesWritten(10000));
             if (records.at(i).isEmpty())
                 continue;

@@ -241,7 +241,7 @@ void tst_Link::busyRouter()
     Rig rig(simOptions(speed), shortTiming);
     if (busyWhileEstablished) {
         QVERIFY(rig.openAndConnect());
-        rig.sim.sendRaw("$KRCNB\r\n");
+        QVERIFY(rig.sim.sendRaw("$KRCNB\r\n"));
     } else {
         rig.sim.setBusy(true);
         QVERIFY(rig.open());
@@ -304,7 +304,12 @@ void tst_Link::keepAlive()
             checksAt << rig.log.clock.elapsed() - connectedAt;
     });
     QTimer fillerTimer;
-    connect(&fillerTimer, &QTimer::timeout, this, [&] { rig.sim.sendRaw(filler); });
+    // Lines the simulator could not put on the line while the tool listened.
+    int unsent = 0;
+    connect(&fillerTimer, &QTimer::timeout, this, [&] {
+        if (!rig.sim.sendRaw(filler) && rig.link.isEstablished())
+            ++unsent;
+    });
     if (!filler.isEmpty())
         fillerTimer.start(timing.confirmMs / fillersPerPeriod);
 
@@ -321,6 +326,7 @@ void tst_Link::keepAlive()
         QCOMPARE(rig.log.events.mid(eventsAtConnect), QStringList());
     }
 
+    QCOMPARE(unsent, 0);
     if (expectCheck) {
         QVERIFY(!checksAt.isEmpty());
         QVERIFY2(checksAt.first() >= timing.confirmMs * 9 / 10 && checksAt.first() <= timing.confirmMs + 1300,
@@ -336,8 +342,8 @@ void tst_Link::connectAnswerWhileEstablished()
     QVERIFY(rig.openAndConnect());
     const QStringList events = rig.log.events;
 
-    rig.sim.sendRaw(wire(QStringLiteral("$KRCNU,5")));
-    rig.sim.sendRaw(wire(QStringLiteral("$KRCNU,2")));
+    QVERIFY(rig.sim.sendRaw(wire(QStringLiteral("$KRCNU,5"))));
+    QVERIFY(rig.sim.sendRaw(wire(QStringLiteral("$KRCNU,2"))));
     QTest::qWait(300);
     QCOMPARE(rig.log.events, events);
     QVERIFY(rig.link.isEstablished());

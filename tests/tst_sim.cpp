@@ -815,8 +815,8 @@ void tst_Sim::burstWaitsForRoom()
     QVERIFY(sim.start());
     const int tool = ::open(QFile::encodeName(sim.devicePath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     QVERIFY(tool >= 0);
-    sim.sendRaw(burst);
-    sim.sendRaw(downloadEnd.toLatin1());
+    QVERIFY(sim.sendRaw(burst));
+    QVERIFY(sim.sendRaw(downloadEnd.toLatin1()));
 
     const QByteArray expected = burst + downloadEnd.toLatin1();
     QByteArray heard;

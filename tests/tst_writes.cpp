@@ -329,14 +329,16 @@ void tst_Writes::monitorBytes()
     SimLinkRig rig(SimLinkRig::options());
     QVERIFY(rig.start());
     const QByteArray text("$IITXT,01,01,01,Caf\xc3\xa9 \xe2\x82\xac*00");
-    connect(&rig.sim, &SimRouter::lineReceived, &rig.sim, [&rig, &text](const QString &line) {
+    bool sent = false;
+    connect(&rig.sim, &SimRouter::lineReceived, &rig.sim, [&rig, &text, &sent](const QString &line) {
         if (line.startsWith(QStringLiteral("$KRVVW,240")))
-            QTimer::singleShot(200, &rig.sim, [&rig, &text] { rig.sim.sendRaw(text + "\r\n"); });
+            QTimer::singleShot(200, &rig.sim, [&rig, &text, &sent] { sent = rig.sim.sendRaw(text + "\r\n"); });
     });
     const Run run = runProgram(ctl, {QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("monitor"),
                                      QStringLiteral("input"), QStringLiteral("0"), QStringLiteral("--seconds"),
                                      QStringLiteral("1")});
     QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY(sent);
     QVERIFY2(run.out.contains("\n" + text + "\n") || run.out.startsWith(text + "\n"), run.out.constData());
 }
 
