@@ -77,10 +77,7 @@ void AisEncoder::putText(int offset, int characters, const QString &text)
 
 void AisEncoder::put(int offset, int width, quint64 value)
 {
-    if (m_message.size() < offset + width)
-        m_message.resize(offset + width);
-    for (int bit = 0; bit < width; ++bit)
-        m_message.setBit(offset + bit, (value >> (width - 1 - bit)) & 1);
+    AisRecordCoding::putBits(m_message, offset, width, value);
 }
 
 int AisEncoder::sentenceCount() const

@@ -19,14 +19,6 @@ int openEnd(const Layout &layout, int index, int bits)
     return bits - after;
 }
 
-void put(QBitArray &bits, int offset, int width, quint64 value)
-{
-    if (bits.size() < offset + width)
-        bits.resize(offset + width);
-    for (int bit = 0; bit < width; ++bit)
-        bits.setBit(offset + bit, (value >> (width - 1 - bit)) & 1);
-}
-
 } // namespace
 
 const AisValue *AisRecord::find(const char *key) const
@@ -153,6 +145,14 @@ AisRecord::Status AisRecord::decode(SixBitStream &stream)
 
 namespace AisRecordCoding {
 
+void putBits(QBitArray &bits, int offset, int width, quint64 value)
+{
+    if (bits.size() < offset + width)
+        bits.resize(offset + width);
+    for (int bit = 0; bit < width; ++bit)
+        bits.setBit(offset + bit, (value >> (width - 1 - bit)) & 1);
+}
+
 const Layout *layoutFor(SixBitStream &stream)
 {
     // Bits past the end read as zeros: the message is then refused as too
@@ -216,7 +216,7 @@ QBitArray encode(const AisRecord &record)
         const AisValue &value = record.values[size_t(v)];
         const Field &field = *value.field;
         if (value.block >= 0) {
-            put(bits, layout.block.offset + value.block * layout.block.width + field.offset, field.width,
+            putBits(bits, layout.block.offset + value.block * layout.block.width + field.offset, field.width,
                 quint64(value.raw));
             continue;
         }
@@ -230,7 +230,7 @@ QBitArray encode(const AisRecord &record)
         if (field.kind == Kind::Text) {
             const int characters = qMin(width, record.bits - offset) / 6;
             for (int i = 0; i < characters; ++i)
-                put(bits, offset + 6 * i, 6, quint64(i < value.text.size() ? SixBitStream::characterCode(value.text.at(i)) : 0));
+                putBits(bits, offset + 6 * i, 6, quint64(i < value.text.size() ? SixBitStream::characterCode(value.text.at(i)) : 0));
             // The rest of a long name goes into its extension, which may
             // come fields later (type 21's, at the end).
             int extension = index + 1;
@@ -242,7 +242,7 @@ QBitArray encode(const AisRecord &record)
                 const int extra = (record.bits - more.offset) / 6;
                 for (int i = 0; i < extra; ++i) {
                     const int at = characters + i;
-                    put(bits, more.offset + 6 * i, 6, quint64(at < value.text.size() ? SixBitStream::characterCode(value.text.at(at)) : 0));
+                    putBits(bits, more.offset + 6 * i, 6, quint64(at < value.text.size() ? SixBitStream::characterCode(value.text.at(at)) : 0));
                 }
             }
         } else if (field.kind == Kind::Data) {
@@ -250,10 +250,10 @@ QBitArray encode(const AisRecord &record)
                 const int take = qMin(4, value.dataBits - bit);
                 const char c = bit / 4 < value.data.size() ? value.data.at(bit / 4) : '0';
                 const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-                put(bits, offset + bit, take, quint64(digit >> (4 - take)));
+                putBits(bits, offset + bit, take, quint64(digit >> (4 - take)));
             }
         } else {
-            put(bits, offset, width, quint64(value.raw) & (width >= 64 ? ~0ull : (1ull << width) - 1));
+            putBits(bits, offset, width, quint64(value.raw) & (width >= 64 ? ~0ull : (1ull << width) - 1));
         }
     }
     return bits;

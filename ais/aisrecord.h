@@ -69,6 +69,10 @@ QBitArray encode(const AisRecord &record);
 // form; null for a type or form with no layout.
 const AisMessageLayouts::Layout *layoutFor(SixBitStream &stream);
 
+// Writes value into bits at offset, its first bit the most significant,
+// growing bits to hold it.
+void putBits(QBitArray &bits, int offset, int width, quint64 value);
+
 // A record of the layout as long as its longest message, with every value
 // of a field of fixed width zero or empty, the type set; the fields of
 // open width and the blocks are left out.
