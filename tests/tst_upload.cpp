@@ -131,7 +131,7 @@ void tst_Upload::busyAnswerEndsTheSave()
     m_window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
     QVERIFY(m_window->findChild<QDialog *>("WaitSaveDlg"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->lastText(), QString("KL-9 Router Busy another Control programm"), 6000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->lastText(), QString("The KL-9 router is busy: another program is connected to it."), 6000);
     QVERIFY(!m_window->findChild<QDialog *>("WaitSaveDlg"));
     QPushButton *connectButton = m_window->findChild<QPushButton *>("pushButton_connect");
     QTRY_COMPARE(connectButton->text(), QString("Connect"));
