@@ -221,7 +221,7 @@ void ConnectionBar::ended(const QString &reason, const QString &informative)
         box.setInformativeText(informative);
         // The list still offers the port that is gone.
         const QAbstractButton *rescanButton =
-            m_session->portGone() ? box.addButton(tr("Rescan Ports"), QMessageBox::ActionRole) : nullptr;
+            m_session->portGone() ? box.addButton(m_rescanButton->text(), QMessageBox::ActionRole) : nullptr;
         box.exec();
         if (rescanButton && box.clickedButton() == rescanButton)
             rescan();

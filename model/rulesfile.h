@@ -56,8 +56,8 @@ enum class RulesLoadResult { Loaded, OpenFailed, LoadFailed };
 // enabled header that is empty is saved as off.
 QByteArray encodeRulesFile(const RouterConfig &config, bool *ok);
 // A refused file leaves in *why, when given, what is wrong and where: "It is
-// not a rules file: ...", "The file is cut short: it ends after 500 bytes,
-// inside the record of output port 4, channel 3, which starts at offset 451."
+// not a rules file: ...", "The file is cut short: it ends after 478 bytes,
+// inside the record of output port 4, channel 2, which starts at offset 473."
 std::optional<RulesFileContent> decodeRulesFile(const QByteArray &bytes, const RouterConfig &current,
                                                 QString *why = nullptr);
 
