@@ -125,9 +125,10 @@ Command firmwareCommand()
             [](const Invocation &call) {
                 const QString path = call.arguments.at(0);
                 QByteArray image;
-                const FirmwareFile::Load loaded = FirmwareFile::load(path, image);
+                QString why;
+                const FirmwareFile::Load loaded = FirmwareFile::load(path, image, &why);
                 if (loaded != FirmwareFile::Load::Ok)
-                    return Outcome::failure(Exit::File, FirmwareFile::loadFailure(loaded, path));
+                    return Outcome::failure(Exit::File, FirmwareFile::loadFailure(loaded, path, why));
                 if (!call.options.isSet(yesOption)) {
                     switch (ask(image)) {
                     case Answer::Yes:

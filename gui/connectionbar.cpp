@@ -9,6 +9,7 @@
 #include "widgets/palette.h"
 #include "widgets/rightclickbutton.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QFrame>
@@ -218,7 +219,12 @@ void ConnectionBar::ended(const QString &reason, const QString &informative)
     if (!reason.isEmpty()) {
         QMessageBox box(QMessageBox::Warning, tr("COM Port"), reason, QMessageBox::Ok, m_window);
         box.setInformativeText(informative);
+        // The list still offers the port that is gone.
+        const QAbstractButton *rescanButton =
+            m_session->portGone() ? box.addButton(m_rescanButton->text(), QMessageBox::ActionRole) : nullptr;
         box.exec();
+        if (rescanButton && box.clickedButton() == rescanButton)
+            rescan();
     }
     m_portList->setEnabled(true);
     m_rescanButton->setEnabled(true);

@@ -25,6 +25,7 @@ void RouterSession::open(const QString &portName)
     if (m_link)
         return;
     m_portName = portName;
+    m_portGone = false;
     m_identity = RouterIdentity();
     m_endNotes.clear();
     m_link = new NmeaSerialPort;
@@ -38,11 +39,12 @@ void RouterSession::open(const QString &portName)
     }, Qt::QueuedConnection);
     connect(m_link, &NmeaSerialPort::signalKRTimeOutConnect, this, [this, current] {
         if (current())
-            end(tr("Connection timeout"), NmeaSerialPort::timeoutReasonText(m_link->timeoutReason()));
+            timedOut();
     }, Qt::QueuedConnection);
     connect(m_link, &NmeaSerialPort::signalKRBusy, this, [this, current] {
         if (current())
-            end(tr("KL-9 Router Busy another Control programm"));
+            end(tr("The KL-9 router is busy: another program is connected to it."),
+                tr("End the other program's connection, then connect again."));
     }, Qt::QueuedConnection);
     connect(m_link, &NmeaSerialPort::signalKRConnect, this, [this, current](uchar port) {
         if (!current())
@@ -89,7 +91,24 @@ void RouterSession::openFailed()
     QString reason = m_link->openErrorString();
     if (m_link->openErrorIsPermission())
         reason += QLatin1Char('\n') + PortList::permissionHint(m_portName);
-    end(tr("Error open COM port"), reason);
+    m_portGone = m_link->openErrorIsMissing();
+    if (m_portGone)
+        reason += QLatin1Char('\n') + tr("The port is no longer there (a device unplugged, or a simulator "
+                                         "ended?). Rescan the ports, then choose the router's port.");
+    end(tr("Could not open the port %1").arg(m_portName), reason);
+}
+
+void RouterSession::timedOut()
+{
+    const NmeaSerialPort::TimeoutReason why = m_link->timeoutReason();
+    const QString reason = NmeaSerialPort::timeoutReasonText(why);
+    if (why != NmeaSerialPort::TimeoutReason::DeviceGone) {
+        end(tr("Connection timeout"), reason);
+        return;
+    }
+    m_portGone = true;
+    end(tr("The device on %1 went away (unplugged?)").arg(m_portName),
+        reason + QLatin1Char('\n') + tr("Plug it in again, rescan the ports and connect."));
 }
 
 void RouterSession::end(const QString &reason, const QString &informative)

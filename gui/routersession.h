@@ -8,7 +8,8 @@
 //                   while it comes incomplete
 //   close()      -> "$KRDCN" -> ending(reason) -> ended(reason, informative)
 //
-// The link's own endings (open error, busy, time-out) end it with a reason.
+// The link's own endings (open error, busy, time-out, the device gone) end
+// it with a reason.
 #pragma once
 
 #include "model/configreceiver.h"
@@ -51,6 +52,9 @@ public:
     NmeaSerialPort *link() const { return m_link; }
     QString portName() const { return m_portName; }
     const RouterIdentity &identity() const { return m_identity; }
+    // The last end came from a port whose device is gone (missing at the
+    // open, or gone while open): the port list is out of date.
+    bool portGone() const { return m_portGone; }
 
     // Queues sentence while connected; nothing otherwise.
     void send(const QString &sentence);
@@ -77,6 +81,7 @@ signals:
 private:
     void end(const QString &reason, const QString &informative = QString());
     void openFailed();
+    void timedOut();
     void startDownload();
     void requestDownload();
     void finishDownload();
@@ -87,6 +92,7 @@ private:
     QString m_portName;
     bool m_connected = false;
     bool m_reopen = false;
+    bool m_portGone = false;
     RouterIdentity m_identity;
     QStringList m_endNotes;
 

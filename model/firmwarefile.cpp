@@ -9,12 +9,21 @@
 
 namespace FirmwareFile {
 
-static Load read(const QString &path, QByteArray &image)
+static Load read(const QString &path, QByteArray &image, QString *why)
 {
     // A named pipe or a device would hold the open, or the read, for ever.
+    const QFileInfo info(path);
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (info.exists() && !info.isFile()) {
+        if (why)
+            *why = QCoreApplication::translate("FirmwareFile", "it is not a regular file");
         return Load::OpenError;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (why)
+            *why = file.errorString();
+        return Load::OpenError;
+    }
     const qint64 size = file.size();
     if (size > FirmwareImage::maxSize)
         return Load::TooBig;
@@ -31,22 +40,23 @@ Load check(const QByteArray &image)
     return Load::Ok;
 }
 
-Load load(const QString &path, QByteArray &image)
+Load load(const QString &path, QByteArray &image, QString *why)
 {
-    const Load result = read(path, image);
+    const Load result = read(path, image, why);
     // No half-read or foreign file is left where a transfer would find it.
     if (result != Load::Ok)
         image.clear();
     return result;
 }
 
-QString loadFailure(Load result, const QString &path)
+QString loadFailure(Load result, const QString &path, const QString &reason)
 {
     switch (result) {
     case Load::Ok:
         break;
     case Load::OpenError:
-        return QCoreApplication::translate("FirmwareFile", "Error open file %1").arg(path);
+        return QCoreApplication::translate("FirmwareFile", "Could not open %1: %2. Choose another file.")
+            .arg(path, reason);
     case Load::TooBig:
         return QCoreApplication::translate("FirmwareFile", "File %1 is very big").arg(path);
     case Load::ReadError:

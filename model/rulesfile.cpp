@@ -3,9 +3,13 @@
 #include "model/configreceiver.h"
 #include "model/rulestext.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -90,6 +94,9 @@ public:
         return true;
     }
 
+    // Where the next field begins; past the end once a name ran out of bytes.
+    int pos() const { return m_pos; }
+
     // Up to 8 bytes, cut after a line feed and at the zero byte; reading
     // goes on right after that zero byte, wherever the read stopped.
     QString name()
@@ -135,6 +142,32 @@ bool readChannel(Reader &in, ChannelRule &rule)
     return true;
 }
 
+QString text(const char *source)
+{
+    return QCoreApplication::translate("RulesFile", source);
+}
+
+// Bytes as the user can compare them with a hex view: text when printable.
+QString shownBytes(const QByteArray &bytes)
+{
+    for (const char c : bytes) {
+        if (c < 0x20 || c > 0x7E)
+            return QString::fromLatin1(bytes.toHex(' ').toUpper());
+    }
+    return QLatin1Char('"') + QString::fromLatin1(bytes) + QLatin1Char('"');
+}
+
+// The file ended inside or before the field that starts at start.
+QString cutShort(int size, int start, const QString &field)
+{
+    if (start >= size)
+        return text("The file is cut short: it ends after %1 bytes, before %2.").arg(size).arg(field);
+    return text("The file is cut short: it ends after %1 bytes, inside %2, which starts at offset %3.")
+        .arg(size)
+        .arg(field)
+        .arg(start);
+}
+
 } // namespace
 
 QByteArray encodeRulesFile(const RouterConfig &config, bool *ok)
@@ -166,33 +199,55 @@ QByteArray encodeRulesFile(const RouterConfig &config, bool *ok)
     return out;
 }
 
-std::optional<RulesFileContent> decodeRulesFile(const QByteArray &bytes, const RouterConfig &current)
+std::optional<RulesFileContent> decodeRulesFile(const QByteArray &bytes, const RouterConfig &current,
+                                                QString *why)
 {
+    const auto refuse = [why](const QString &reason) -> std::optional<RulesFileContent> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
+    const int size = bytes.size();
     Reader in(bytes);
     QByteArray head;
-    if (!in.take(magic.size(), &head) || head != magic)
-        return std::nullopt;
+    if (!in.take(magic.size(), &head) || head != magic) {
+        if (size == 0)
+            return refuse(text("The file is empty."));
+        if (magic.startsWith(bytes))
+            return refuse(cutShort(size, 0, text("the mark \"KRR\"")));
+        return refuse(text("It is not a rules file: it begins with %1, not with \"KRR\".")
+                          .arg(shownBytes(bytes.left(magic.size()))));
+    }
     RulesFileContent content{current, {}};
     RouterConfig &config = content.config;
     for (int p = 0; p < Kl9::PortCount; ++p) {
-        for (ChannelRule &rule : config.outputs[p].rules) {
-            if (!readChannel(in, rule))
-                return std::nullopt;
+        for (int c = 0; c < Kl9::ChannelCount; ++c) {
+            const int start = in.pos();
+            if (!readChannel(in, config.outputs[p].rules[c]))
+                return refuse(cutShort(size, start, text("the record of output port %1, channel %2").arg(p).arg(c)));
         }
+        const int start = in.pos();
         if (!in.u32(&content.speeds[p]))
-            return std::nullopt;
+            return refuse(cutShort(size, start, text("the speed of output port %1").arg(p)));
         applyPortSpeed(config, uchar(p), content.speeds[p]);
         config.outputs[p].name = in.name();
     }
     SentenceTable &table = config.table;
+    const int maskStart = in.pos();
     if (!in.u32(&table.validMask))
-        return std::nullopt;
+        return refuse(cutShort(size, maskStart, text("the mask of the sentence table")));
     for (int i = 0; i < Kl9::TableSize; ++i) {
         if (!table.inUse(i))
             continue;
+        const int start = in.pos();
         QByteArray entry;
-        if (!in.take(3, &entry) || !Kl9::isFormatter(QString::fromLatin1(entry)))
-            return std::nullopt;
+        if (!in.take(3, &entry))
+            return refuse(cutShort(size, start, text("sentence table entry %1").arg(i)));
+        if (!Kl9::isFormatter(QString::fromLatin1(entry)))
+            return refuse(text("Sentence table entry %1, at offset %2, is %3: not three upper-case letters.")
+                              .arg(i)
+                              .arg(start)
+                              .arg(shownBytes(entry)));
         table.entries[i] = QString::fromLatin1(entry);
     }
     for (InputPort &input : config.inputs)
@@ -224,13 +279,29 @@ RulesSaveResult saveRulesFile(const QString &path, const RouterConfig &config, F
     return RulesSaveResult::WriteFailed;
 }
 
-RulesLoadResult loadRulesFile(const QString &path, const RouterConfig &current, RulesFileContent *out)
+RulesLoadResult loadRulesFile(const QString &path, const RouterConfig &current, RulesFileContent *out,
+                              QString *why)
 {
+    const auto refuse = [why](RulesLoadResult result, const QString &reason) {
+        if (why)
+            *why = reason;
+        return result;
+    };
     // A named pipe or a device would hold the open, or the read, for ever.
+    const QFileInfo info(path);
+    if (info.isDir())
+        return refuse(RulesLoadResult::OpenFailed, text("It is a folder."));
+    if (info.exists() && !info.isFile())
+        return refuse(RulesLoadResult::OpenFailed, text("It is not a regular file (a device or a named pipe)."));
+    if (!info.exists())
+        return refuse(RulesLoadResult::OpenFailed, QString::fromLocal8Bit(std::strerror(ENOENT)));
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return RulesLoadResult::OpenFailed;
-    std::optional<RulesFileContent> content = decodeRulesFile(file.read(longestFile), current);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(RulesLoadResult::OpenFailed, file.errorString());
+    const QByteArray bytes = file.read(longestFile);
+    if (file.error() != QFileDevice::NoError)
+        return refuse(RulesLoadResult::LoadFailed, file.errorString());
+    std::optional<RulesFileContent> content = decodeRulesFile(bytes, current, why);
     if (!content)
         return RulesLoadResult::LoadFailed;
     *out = std::move(*content);

@@ -55,15 +55,19 @@ enum class RulesLoadResult { Loaded, OpenFailed, LoadFailed };
 // characters or an entry in use not 3: the file would not read back. An
 // enabled header that is empty is saved as off.
 QByteArray encodeRulesFile(const RouterConfig &config, bool *ok);
-std::optional<RulesFileContent> decodeRulesFile(const QByteArray &bytes, const RouterConfig &current);
+// A refused file leaves in *why, when given, what is wrong and where: "It is
+// not a rules file: ...", "The file is cut short: it ends after 478 bytes,
+// inside the record of output port 4, channel 2, which starts at offset 473."
+std::optional<RulesFileContent> decodeRulesFile(const QByteArray &bytes, const RouterConfig &current,
+                                                QString *why = nullptr);
 
 // Through saveFile(): whole, or the former file left as it was; *save, when
-// given, says why not. OpenFailed: "Error open file %1"; NotRegular and
-// WriteFailed: "Error save rules to %1".
+// given, says why not.
 RulesSaveResult saveRulesFile(const QString &path, const RouterConfig &config, FileSave *save = nullptr);
-// *out is written only when Loaded. OpenFailed: "Error open file %1";
-// LoadFailed: "Error load rules from %1".
-RulesLoadResult loadRulesFile(const QString &path, const RouterConfig &current, RulesFileContent *out);
+// *out is written only when Loaded; otherwise *why, when given, holds the
+// system's reason ("Permission denied") or what decodeRulesFile() refused.
+RulesLoadResult loadRulesFile(const QString &path, const RouterConfig &current, RulesFileContent *out,
+                              QString *why = nullptr);
 
 // A save name gets ".krr" unless its suffix is exactly "krr" (so "ship.KRR"
 // becomes "ship.KRR.krr"); a name ending in a dot gets "krr"; an empty name

@@ -105,6 +105,7 @@ void NmeaSerialPort::openPort(const QString &name)
         // too: the group is only the answer when the user may not open it.
         const bool refused = m_serialPort->error() == QSerialPort::PermissionError;
         m_openErrorPermission = refused && !PortLock::mayOpen(device);
+        m_openErrorMissing = m_serialPort->error() == QSerialPort::DeviceNotFoundError;
         if (refused && !m_openErrorPermission)
             m_openError = PortLock::inUseText(device);
         emit signalKRConnectionProgress(100);

@@ -69,9 +69,11 @@ public:
     // Sentences queued and not yet written.
     int queuedCommands() const { return m_txQueue.size(); }
     // Why the last open failed: as the system reports it, or that another
-    // program holds the device; and whether the user may not open it.
+    // program holds the device; whether the user may not open it, and
+    // whether there is no such device (gone since the port list was made).
     QString openErrorString() const { return m_openError; }
     bool openErrorIsPermission() const { return m_openErrorPermission; }
+    bool openErrorIsMissing() const { return m_openErrorMissing; }
 
     // Runs the line assembly over bytes as read from the port.
     void receiveBytes(const char *data, qint64 size);
@@ -198,4 +200,5 @@ private:
     QList<QMetaObject::Connection> m_openConnections;
     QString m_openError;
     bool m_openErrorPermission = false;
+    bool m_openErrorMissing = false;
 };

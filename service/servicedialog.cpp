@@ -204,9 +204,10 @@ void ServiceDialog::loadFirmwareFile(const QString &path)
 {
     if (!m_firmwareImage)
         return;
-    const FirmwareFile::Load loaded = FirmwareFile::load(path, *m_firmwareImage);
+    QString why;
+    const FirmwareFile::Load loaded = FirmwareFile::load(path, *m_firmwareImage, &why);
     if (loaded != FirmwareFile::Load::Ok) {
-        showMessage(QMessageBox::Warning, tr("Load Firmware"), FirmwareFile::loadFailure(loaded, path));
+        showMessage(QMessageBox::Warning, tr("Load Firmware"), FirmwareFile::loadFailure(loaded, path, why));
         return;
     }
     const QPointer<ServiceDialog> self(this);

@@ -10,6 +10,7 @@
 #include "sim/simrouter.h"
 #include "windowdriver.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,8 @@ private slots:
     void disconnectCancelAndOk();
     void keepAliveTimeoutAndUnplug_data();
     void keepAliveTimeoutAndUnplug();
+    void portGoneOffersRescan_data();
+    void portGoneOffersRescan();
     void identityLabels();
 
 private:
@@ -261,7 +264,9 @@ void tst_Connection::failures_data()
     QTest::addColumn<bool>("wrongChecksums");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("informative");
-    QTest::newRow("busy") << true << 4800 << 0 << false << "KL-9 Router Busy another Control programm" << "";
+    QTest::newRow("busy") << true << 4800 << 0 << false
+                          << "The KL-9 router is busy: another program is connected to it."
+                          << "End the other program's connection, then connect again.";
     QTest::newRow("no answer at any speed")
         << false << 1200 << 0 << false << "Connection timeout"
         << "No router answered at any line speed. Check the router's power, the cable and the selected port.";
@@ -322,7 +327,7 @@ void tst_Connection::openErrorGivesReason()
     QVERIFY(waitIdle());
     QTRY_COMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, QString("COM Port"));
-    QCOMPARE(boxes.seen[0].text, QString("Error open COM port"));
+    QCOMPARE(boxes.seen[0].text, QString("Could not open the port gone"));
     QVERIFY(!boxes.seen[0].informativeText.isEmpty());
     QTest::qWait(50);
     verifyIdle();
@@ -361,7 +366,7 @@ void tst_Connection::refusedPortGivesReason()
     QVERIFY(waitIdle());
     QTRY_COMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, QString("COM Port"));
-    QCOMPARE(boxes.seen[0].text, QString("Error open COM port"));
+    QCOMPARE(boxes.seen[0].text, QString("Could not open the port %1").arg(sim->linkName()));
     const QString reason =
         held ? QString("%1 is in use by another program (process %2); end that program or choose another port.")
                    .arg(sim->devicePath())
@@ -416,16 +421,20 @@ void tst_Connection::disconnectCancelAndOk()
 void tst_Connection::keepAliveTimeoutAndUnplug_data()
 {
     QTest::addColumn<bool>("unplug");
+    QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("informative");
-    QTest::newRow("silent router") << false
+    QTest::newRow("silent router") << false << "Connection timeout"
                                    << "The router stopped answering after it was connected. Check its power and the "
                                       "cable.";
-    QTest::newRow("adapter pulled") << true << "The serial device disappeared. Was the adapter unplugged?";
+    QTest::newRow("adapter pulled") << true << "The device on %1 went away (unplugged?)"
+                                    << "The serial device disappeared. Was the adapter unplugged?\n"
+                                       "Plug it in again, rescan the ports and connect.";
 }
 
 void tst_Connection::keepAliveTimeoutAndUnplug()
 {
     QFETCH(bool, unplug);
+    QFETCH(QString, message);
     QFETCH(QString, informative);
     SimRouter::Options options;
     options.speed = 4800;
@@ -446,7 +455,7 @@ void tst_Connection::keepAliveTimeoutAndUnplug()
         sim->stop();
     QVERIFY(waitIdle(6000));
     QTRY_VERIFY(!boxes.seen.isEmpty());
-    QCOMPARE(boxes.lastText(), QString("Connection timeout"));
+    QCOMPARE(boxes.lastText(), message.arg(sim->linkName()));
     QCOMPARE(boxes.seen.last().informativeText, informative);
     QTest::qWait(50);
     verifyIdle();
@@ -459,6 +468,70 @@ void tst_Connection::keepAliveTimeoutAndUnplug()
         pressConnect();
         QVERIFY(waitConnected());
     }
+}
+
+// The port list still offers a port whose device is gone; the box names the
+// port, says why, and its Rescan button lists the ports there are now.
+void tst_Connection::portGoneOffersRescan_data()
+{
+    QTest::addColumn<bool>("connectFirst");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("informative");
+    QTest::newRow("gone before Connect")
+        << false << "Could not open the port %1"
+        << QString::fromLocal8Bit(std::strerror(ENOENT))
+               + "\nThe port is no longer there (a device unplugged, or a simulator ended?). Rescan the ports, "
+                 "then choose the router's port.";
+    QTest::newRow("unplugged while connected")
+        << true << "The device on %1 went away (unplugged?)"
+        << "The serial device disappeared. Was the adapter unplugged?\nPlug it in again, rescan the ports and "
+           "connect.";
+}
+
+void tst_Connection::portGoneOffersRescan()
+{
+    QFETCH(bool, connectFirst);
+    QFETCH(QString, message);
+    QFETCH(QString, informative);
+    SimRouter::Options options;
+    options.speed = 4800;
+    SimRouter *sim = startSim(options);
+    const QString port = sim->linkName();
+    auto *ports = child<QComboBox>("comboBox_connect_port");
+    child<QPushButton>("pushButton_rescan_ports")->click();
+    ports->setCurrentText(port);
+    ModalBoxes boxes;
+    if (connectFirst) {
+        pressConnect();
+        QVERIFY(waitConnected());
+        QTRY_COMPARE(boxes.seen.size(), 1); // the download is complete
+    }
+    boxes.setHolding(true);
+    SeenBox seen{};
+    bool offered = false;
+    onNextDialog<QMessageBox>([&](QMessageBox *box) {
+        seen = {box->icon(), box->windowTitle(), box->text(), box->informativeText()};
+        const QList<QAbstractButton *> buttons = box->buttons();
+        for (QAbstractButton *button : buttons) {
+            if (button->text() == "Rescan Ports") {
+                offered = true;
+                button->click();
+                return;
+            }
+        }
+        box->accept();
+    });
+    sim->stop();
+    QVERIFY(ports->findData(port) >= 0);
+    if (!connectFirst)
+        pressConnect();
+    QTRY_VERIFY_WITH_TIMEOUT(!seen.text.isEmpty(), 6000);
+    QCOMPARE(seen.title, QString("COM Port"));
+    QCOMPARE(seen.text, message.arg(port));
+    QCOMPARE(seen.informativeText, informative);
+    QVERIFY(offered);
+    QCOMPARE(ports->findData(port), -1);
+    QVERIFY(waitIdle());
 }
 
 void tst_Connection::identityLabels()

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -513,9 +515,11 @@ void tst_Service::firmwareFileChecks_data()
     QTest::newRow("no magic") << QByteArray("fwKR41") + QByteArray(100, '\0') << "File %1 in not KL-9 firmware";
     QTest::newRow("magic without a header") << QByteArray("fwKR40\x04\x02", 8) << "File %1 in not KL-9 firmware";
     QTest::newRow("empty") << QByteArray() << "File %1 in not KL-9 firmware";
-    QTest::newRow("missing file") << QByteArray("missing") << "Error open file %1";
+    QTest::newRow("missing file") << QByteArray("missing")
+                                  << "Could not open %1: " + QString::fromLocal8Bit(std::strerror(ENOENT))
+            + ". Choose another file.";
     // Opening a named pipe would wait for a writer for ever.
-    QTest::newRow("named pipe") << QByteArray("fifo") << "Error open file %1";
+    QTest::newRow("named pipe") << QByteArray("fifo") << "Could not open %1: it is not a regular file. Choose another file.";
 }
 
 void tst_Service::firmwareFileChecks()

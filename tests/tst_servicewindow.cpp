@@ -330,7 +330,8 @@ void tst_ServiceWindow::connectionLostWhileOpen()
         m_rig->sim.stop();
         QTRY_VERIFY_WITH_TIMEOUT(!m_rig->window.service()->serviceDialog(), 5000);
     }));
-    QTRY_COMPARE(m_rig->boxes.lastText(), QStringLiteral("Connection timeout"));
+    QTRY_COMPARE(m_rig->boxes.lastText(),
+                 QStringLiteral("The device on %1 went away (unplugged?)").arg(m_rig->sim.linkName()));
     QVERIFY(!m_rig->window.session()->isConnected());
 }
 

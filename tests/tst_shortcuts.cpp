@@ -95,7 +95,7 @@ void tst_Shortcuts::rescanAndConnect()
 
     ModalBoxes boxes;
     QTest::keyClick(m_window, Qt::Key_Return, Qt::ControlModifier);
-    QTRY_COMPARE(boxes.lastText(), QString("Error open COM port"));
+    QTRY_COMPARE(boxes.lastText(), QString("Could not open the port tst-shortcut-port"));
     QFile::remove(link);
 }
 

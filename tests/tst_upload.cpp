@@ -131,7 +131,7 @@ void tst_Upload::busyAnswerEndsTheSave()
     m_window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
     QVERIFY(m_window->findChild<QDialog *>("WaitSaveDlg"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->lastText(), QString("KL-9 Router Busy another Control programm"), 6000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->lastText(), QString("The KL-9 router is busy: another program is connected to it."), 6000);
     QVERIFY(!m_window->findChild<QDialog *>("WaitSaveDlg"));
     QPushButton *connectButton = m_window->findChild<QPushButton *>("pushButton_connect");
     QTRY_COMPARE(connectButton->text(), QString("Connect"));
@@ -147,7 +147,8 @@ void tst_Upload::lockedRouterRefusesSave()
     QCOMPARE(m_boxes->seen.size(), 2);
     QCOMPARE(m_boxes->seen[1].icon, QMessageBox::Critical);
     QCOMPARE(m_boxes->seen[1].text,
-             QString("Router KL-9 is LOCKED.\r\nSaving Rules is not posible until you unlock the router."));
+             QString("The KL-9 router is locked.\nSaving the rules in the router is not possible until you "
+                     "unlock it (service functions: Control-click the KL-9 logo)."));
     QTest::qWait(200);
     QVERIFY(heard().isEmpty());
 
@@ -208,7 +209,8 @@ void tst_Upload::failedLoadChangesNothing()
 
     const RouterConfig before = m_window->board()->config();
     m_window->rulesTransfer()->loadRulesFrom(path);
-    QCOMPARE(m_boxes->lastText(), QString("Error load rules from %1").arg(path));
+    QCOMPARE(m_boxes->lastText(), QString("Could not load the rules from %1").arg(path));
+    QVERIFY(m_boxes->seen.last().informativeText.startsWith("The file is cut short: it ends after 500 bytes, inside"));
     QCOMPARE(m_window->board()->config(), before);
     QCOMPARE(m_window->findChild<QComboBox *>("comboBox_output_port_0")->currentText(),
              QString::number(before.outputs[0].speed));

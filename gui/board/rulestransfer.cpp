@@ -162,7 +162,8 @@ void RulesTransfer::store()
         return;
     if (m_session->identity().lockedWithoutAccess()) {
         runBox(QMessageBox::Critical, tr("Save Rules"),
-               tr("Router KL-9 is LOCKED.\r\nSaving Rules is not posible until you unlock the router."),
+               tr("The KL-9 router is locked.\nSaving the rules in the router is not possible until you "
+                  "unlock it (service functions: Control-click the KL-9 logo)."),
                QMessageBox::Ok);
         return;
     }
@@ -228,36 +229,35 @@ void RulesTransfer::chooseFileToLoad()
         loadRulesFrom(name);
 }
 
+void RulesTransfer::warnAboutFile(const QString &title, const QString &text, const QString &informative)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, m_window);
+    box.setInformativeText(informative);
+    box.exec();
+}
+
 void RulesTransfer::saveRulesTo(const QString &fileName)
 {
     FileSave save;
-    switch (saveRulesFile(fileName, m_board->config(), &save)) {
-    case RulesSaveResult::Saved:
-        return;
-    case RulesSaveResult::OpenFailed:
-        QMessageBox::warning(m_window, tr("Save Rules"),
-                             tr("Error open file %1").arg(fileName) + QLatin1Char('\n') + save.explanation());
-        return;
-    case RulesSaveResult::NotRegular:
-    case RulesSaveResult::WriteFailed:
-        QMessageBox::warning(m_window, tr("Save Rules"),
-                             tr("Error save rules to %1").arg(fileName) + QLatin1Char('\n') + save.explanation());
-        return;
-    }
+    if (saveRulesFile(fileName, m_board->config(), &save) != RulesSaveResult::Saved)
+        warnAboutFile(tr("Save Rules"), tr("Could not save the rules to %1").arg(fileName), save.explanation());
 }
 
 void RulesTransfer::loadRulesFrom(const QString &fileName)
 {
     RulesFileContent content;
-    switch (loadRulesFile(fileName, m_board->config(), &content)) {
+    QString why;
+    switch (loadRulesFile(fileName, m_board->config(), &content, &why)) {
     case RulesLoadResult::Loaded:
         break;
     case RulesLoadResult::OpenFailed:
-        QMessageBox::warning(m_window, tr("Load Rules"), tr("Error open file %1").arg(fileName));
+        warnAboutFile(tr("Load Rules"), tr("Could not open %1").arg(fileName),
+                      why + QLatin1Char('\n') + tr("The board is unchanged. Choose another file."));
         return;
     case RulesLoadResult::LoadFailed:
         // Nothing of a file that does not load whole reaches the model.
-        QMessageBox::warning(m_window, tr("Load Rules"), tr("Error load rules from %1").arg(fileName));
+        warnAboutFile(tr("Load Rules"), tr("Could not load the rules from %1").arg(fileName),
+                      why + QLatin1Char('\n') + tr("The board is unchanged. Choose a whole rules file."));
         return;
     }
 

@@ -51,6 +51,8 @@ private:
     void ended();
     bool routerMayRunPartialRules() const;
     void offerStoredRulesBack();
+    // A failed save or load: what failed, then the reason and what to do.
+    void warnAboutFile(const QString &title, const QString &text, const QString &informative);
     int runBox(QMessageBox::Icon icon, const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
                const QString &informative = QString());
 
