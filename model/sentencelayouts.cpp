@@ -273,8 +273,11 @@ QString helpText()
     // Wrapped as Qt wraps the options' descriptions.
     constexpr int Width = 79;
     const QString indent(7, QLatin1Char(' '));
-    QString text = QStringLiteral("Fields of --decode, by formatter (N: the group's number; others: field1, "
-                                  "field2, ...):\n");
+    QString text = QStringLiteral(
+        "Fields of --decode, by formatter. Positions and signed values in decimal\n"
+        "degrees, south and west negative; an empty field is null, one that does not\n"
+        "read is its text and makes valid false. A repeated group's fields are numbered\n"
+        "for N (prn1, prn2, ...); other sentences give field1, field2, ...\n");
     for (const Layout &layout : layouts) {
         QString line = QStringLiteral("  %1 ").arg(QLatin1String(layout.formatter)).leftJustified(indent.size());
         const QStringList fields = documentedFields(layout);
