@@ -112,7 +112,8 @@ void tst_SentenceDecoder::decode()
     }
 }
 
-// The brief's list of formatters, each with a layout and with rows above.
+// The formatters marine installations carry, each with a layout, and every
+// layout with rows above.
 void tst_SentenceDecoder::everyFormatterHasRows()
 {
     QSet<QString> tested;
