@@ -82,10 +82,11 @@ bool readCoordinate(QStringView text, int most, double *degrees)
     Decimal d;
     if (!readDecimal(text, &d) || d.negative || text.startsWith(QLatin1Char('+')))
         return false;
+    // Divided step by step: 100 times the scale of 18 decimals would not fit.
     const quint64 scale = quint64(powerOfTen(d.decimals));
-    const quint64 whole = d.digits / (100 * scale);
+    const quint64 whole = d.digits / scale / 100;
     const quint64 minutes = d.digits - whole * 100 * scale;
-    if (minutes >= 60 * scale)
+    if (minutes / scale >= 60)
         return false;
     *degrees = double(whole) + double(minutes) / double(scale) / 60.0;
     return *degrees <= most;
