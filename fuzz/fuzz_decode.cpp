@@ -1,6 +1,7 @@
-// The sentence decoder over any line, its bytes as the line assembly hands
-// them on (Latin-1): the decoded sentence as kl9ctl monitor --decode writes
-// it must parse as one JSON object holding the line whole.
+// The sentence decoder over any line, its bytes read as the line assembly
+// reads them (UTF-8, a byte it cannot read as U+FFFD): the decoded sentence
+// as kl9ctl monitor --decode writes it must parse as one JSON object
+// holding the line whole.
 #include "model/sentencedecoder.h"
 #include "model/sentencejson.h"
 
@@ -13,7 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString sentence = QString::fromLatin1(reinterpret_cast<const char *>(data), int(size));
+    const QString sentence = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
     const DecodedSentence decoded = DecodedSentence::decode(sentence);
     if (decoded.count() > DecodedSentence::MaxFields + 1)
         std::abort();
