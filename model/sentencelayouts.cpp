@@ -26,55 +26,29 @@ constexpr Field apb[] = {status(), status("cycleLockStatus"), number("crossTrack
                          text("destinationWaypoint"), number("bearingToDestination", "deg"),
                          text("bearingToDestinationReference"), number("headingToSteer", "deg"),
                          text("headingToSteerReference"), mode()};
-constexpr Field dbt[] = {number("depthFeet", "ft"),        unit(), number("depthMetres", "m"), unit(),
+constexpr Field dbt[] = {number("depthFeet", "ft"), unit(), number("depthMetres", "m"), unit(),
                          number("depthFathoms", "fathom"), unit()};
 constexpr Field dpt[] = {number("depth", "m"), number("offset", "m"), number("maxRange", "m")};
-constexpr Field dtm[] = {text("datum"),
-                         text("subdivision"),
-                         northSouth("latitudeOffset", "min"),
-                         eastWest("longitudeOffset", "min"),
-                         number("altitudeOffset", "m"),
-                         text("referenceDatum")};
-constexpr Field gga[] = {time(),
-                         latitude(),
-                         longitude(),
-                         fix("quality", 0),
-                         number("satellites"),
-                         number("hdop"),
-                         number("altitude", "m"),
-                         unit(),
-                         number("geoidSeparation", "m"),
-                         unit(),
-                         number("dgpsAge", "s"),
-                         text("dgpsStation")};
+constexpr Field dtm[] = {text("datum"), text("subdivision"), northSouth("latitudeOffset", "min"),
+                         eastWest("longitudeOffset", "min"), number("altitudeOffset", "m"), text("referenceDatum")};
+constexpr Field gga[] = {time(), latitude(), longitude(), fix("quality", 0), number("satellites"), number("hdop"),
+                         number("altitude", "m"), unit(), number("geoidSeparation", "m"), unit(),
+                         number("dgpsAge", "s"), text("dgpsStation")};
 constexpr Field gll[] = {latitude(), longitude(), time(), status(), mode()};
-constexpr Field gns[] = {time(),
-                         latitude(),
-                         longitude(),
-                         mode(),
-                         number("satellites"),
-                         number("hdop"),
-                         number("altitude", "m"),
-                         number("geoidSeparation", "m"),
-                         number("dgpsAge", "s"),
-                         text("dgpsStation"),
-                         text("navigationalStatus")};
-constexpr Field gsa[] = {text("selectionMode"),  fix("fixType", 1),     number("satellite1"),  number("satellite2"),
-                         number("satellite3"),   number("satellite4"),  number("satellite5"),  number("satellite6"),
-                         number("satellite7"),   number("satellite8"),  number("satellite9"),  number("satellite10"),
-                         number("satellite11"),  number("satellite12"), number("pdop"),        number("hdop"),
-                         number("vdop"),         number("systemId")};
-constexpr Field gst[] = {time(),
-                         number("rms", "m"),
-                         number("semiMajorError", "m"),
-                         number("semiMinorError", "m"),
-                         number("orientation", "deg"),
-                         number("latitudeError", "m"),
-                         number("longitudeError", "m"),
+constexpr Field gns[] = {time(), latitude(), longitude(), mode(), number("satellites"), number("hdop"),
+                         number("altitude", "m"), number("geoidSeparation", "m"), number("dgpsAge", "s"),
+                         text("dgpsStation"), text("navigationalStatus")};
+constexpr Field gsa[] = {text("selectionMode"), fix("fixType", 1), number("satellite1"), number("satellite2"),
+                         number("satellite3"), number("satellite4"), number("satellite5"), number("satellite6"),
+                         number("satellite7"), number("satellite8"), number("satellite9"), number("satellite10"),
+                         number("satellite11"), number("satellite12"), number("pdop"), number("hdop"), number("vdop"),
+                         number("systemId")};
+constexpr Field gst[] = {time(), number("rms", "m"), number("semiMajorError", "m"), number("semiMinorError", "m"),
+                         number("orientation", "deg"), number("latitudeError", "m"), number("longitudeError", "m"),
                          number("altitudeError", "m")};
-constexpr Field gsv[] = {number("messages"),     number("message"),      number("satellitesInView"),
-                         number("prn"),          number("elevation", "deg"), number("azimuth", "deg"),
-                         number("snr", "dB-Hz"), number("signalId")};
+constexpr Field gsv[] = {number("messages"), number("message"), number("satellitesInView"), number("prn"),
+                         number("elevation", "deg"), number("azimuth", "deg"), number("snr", "dB-Hz"),
+                         number("signalId")};
 // The true heading reads the three values before it.
 constexpr Field hdg[] = {number("heading", "deg"), eastWest("deviation"), eastWest("variation"),
                          {"headingTrue", Kind::TrueHeading, "deg"}};
@@ -82,32 +56,17 @@ constexpr Field hdm[] = {number("headingMagnetic", "deg"), unit()};
 constexpr Field hdt[] = {number("headingTrue", "deg"), unit()};
 constexpr Field mtw[] = {number("temperature", "degC"), unit()};
 constexpr Field mwd[] = {number("directionTrue", "deg"), unit(), number("directionMagnetic", "deg"), unit(),
-                         number("speedKnots", "kn"),     unit(), number("speedMs", "m/s"),             unit()};
+                         number("speedKnots", "kn"), unit(), number("speedMs", "m/s"), unit()};
 constexpr Field mwv[] = {number("angle", "deg"), text("reference"), number("speed"), text("speedUnit"), status()};
 constexpr Field osd[] = {number("headingTrue", "deg"), status("headingStatus"), number("courseTrue", "deg"),
-                         text("courseReference"),      number("speed"),         text("speedReference"),
-                         number("set", "deg"),         number("drift"),         text("speedUnit")};
-constexpr Field rmb[] = {status(),
-                         number("crossTrackError", "nmi"),
-                         text("steer"),
-                         text("originWaypoint"),
-                         text("destinationWaypoint"),
-                         latitude("destinationLatitude"),
-                         longitude("destinationLongitude"),
-                         number("range", "nmi"),
-                         number("bearingTrue", "deg"),
-                         number("closingVelocity", "kn"),
-                         text("arrival"),
-                         mode()};
-constexpr Field rmc[] = {time(),
-                         status(),
-                         latitude(),
-                         longitude(),
-                         number("speedKnots", "kn"),
-                         number("courseTrue", "deg"),
-                         date("date"),
-                         eastWest("magneticVariation"),
-                         mode(),
+                         text("courseReference"), number("speed"), text("speedReference"), number("set", "deg"),
+                         number("drift"), text("speedUnit")};
+constexpr Field rmb[] = {status(), number("crossTrackError", "nmi"), text("steer"), text("originWaypoint"),
+                         text("destinationWaypoint"), latitude("destinationLatitude"),
+                         longitude("destinationLongitude"), number("range", "nmi"), number("bearingTrue", "deg"),
+                         number("closingVelocity", "kn"), text("arrival"), mode()};
+constexpr Field rmc[] = {time(), status(), latitude(), longitude(), number("speedKnots", "kn"),
+                         number("courseTrue", "deg"), date("date"), eastWest("magneticVariation"), mode(),
                          text("navigationalStatus")};
 constexpr Field rot[] = {number("rateOfTurn", "deg/min"), status()};
 constexpr Field rpm[] = {text("source"), number("number"), number("speed", "rpm"), number("pitch", "%"), status()};
@@ -118,80 +77,77 @@ constexpr Field rsa[] = {number("starboardRudder", "deg"), status("starboardStat
 constexpr Field ths[] = {number("headingTrue", "deg"), mode()};
 constexpr Field tll[] = {number("number"), latitude(), longitude(), text("name"), time(), text("targetStatus"),
                          text("referenceTarget")};
-constexpr Field ttm[] = {number("number"),     number("distance"),     number("bearing", "deg"),
-                         text("bearingReference"), number("speed"),    number("course", "deg"),
-                         text("courseReference"),  number("cpa"),      number("tcpa", "min"),
-                         text("unit"),             text("name"),       text("targetStatus"),
-                         text("referenceTarget"),  time(),             text("acquisition")};
+constexpr Field ttm[] = {number("number"), number("distance"), number("bearing", "deg"), text("bearingReference"),
+                         number("speed"), number("course", "deg"), text("courseReference"), number("cpa"),
+                         number("tcpa", "min"), text("unit"), text("name"), text("targetStatus"),
+                         text("referenceTarget"), time(), text("acquisition")};
 constexpr Field txt[] = {number("messages"), number("message"), number("textId"), text("text")};
-constexpr Field vbw[] = {number("waterSpeedLongitudinal", "kn"),     number("waterSpeedTransverse", "kn"),
-                         status("waterSpeedStatus"),                 number("groundSpeedLongitudinal", "kn"),
-                         number("groundSpeedTransverse", "kn"),      text("groundSpeedStatus"),
-                         number("sternWaterSpeedTransverse", "kn"),  text("sternWaterSpeedStatus"),
+constexpr Field vbw[] = {number("waterSpeedLongitudinal", "kn"), number("waterSpeedTransverse", "kn"),
+                         status("waterSpeedStatus"), number("groundSpeedLongitudinal", "kn"),
+                         number("groundSpeedTransverse", "kn"), text("groundSpeedStatus"),
+                         number("sternWaterSpeedTransverse", "kn"), text("sternWaterSpeedStatus"),
                          number("sternGroundSpeedTransverse", "kn"), text("sternGroundSpeedStatus")};
 constexpr Field vhw[] = {number("headingTrue", "deg"), unit(), number("headingMagnetic", "deg"), unit(),
-                         number("speedKnots", "kn"),   unit(), number("speedKmh", "km/h"),        unit()};
-constexpr Field vlw[] = {number("totalDistance", "nmi"),       unit(), number("tripDistance", "nmi"),       unit(),
+                         number("speedKnots", "kn"), unit(), number("speedKmh", "km/h"), unit()};
+constexpr Field vlw[] = {number("totalDistance", "nmi"), unit(), number("tripDistance", "nmi"), unit(),
                          number("totalGroundDistance", "nmi"), unit(), number("tripGroundDistance", "nmi"), unit()};
 constexpr Field vtg[] = {number("courseTrue", "deg"), unit(), number("courseMagnetic", "deg"), unit(),
-                         number("speedKnots", "kn"),  unit(), number("speedKmh", "km/h"),      unit(),
-                         mode()};
+                         number("speedKnots", "kn"), unit(), number("speedKmh", "km/h"), unit(), mode()};
 constexpr Field xdr[] = {text("type"), number("value"), text("unit"), text("id")};
 constexpr Field xte[] = {status(), status("cycleLockStatus"), number("crossTrackError"), text("steer"),
                          text("crossTrackUnit"), mode()};
-constexpr Field zda[] = {time(),         number("day"),       number("month"), number("year"),
-                         number("zoneHours"), number("zoneMinutes")};
+constexpr Field zda[] = {time(), number("day"), number("month"), number("year"), number("zoneHours"),
+                         number("zoneMinutes")};
 
 template <size_t N>
-constexpr Layout layout(const char *formatter, const char *title, const Field (&fields)[N], int optional = 0)
+constexpr Layout layout(const char *formatter, const Field (&fields)[N], int optional = 0)
 {
-    return {formatter, title, fields, int(N), optional};
+    return {formatter, fields, int(N), optional};
 }
 
 template <size_t N>
-constexpr Layout grouped(const char *formatter, const char *title, const Field (&fields)[N], int start, int size,
-                         int most)
+constexpr Layout grouped(const char *formatter, const Field (&fields)[N], int start, int size, int most)
 {
-    return {formatter, title, fields, int(N), int(N) - start, start, size, most};
+    return {formatter, fields, int(N), int(N) - start, start, size, most};
 }
 
 // By formatter.
 constexpr Layout layouts[] = {
-    layout("ALR", "alarm state", alr),
-    layout("APB", "autopilot sentence B", apb, 1),
-    layout("DBS", "depth below surface", dbt),
-    layout("DBT", "depth below transducer", dbt),
-    layout("DPT", "depth", dpt, 1),
-    layout("DTM", "datum reference", dtm),
-    layout("GGA", "GNSS fix data", gga),
-    layout("GLL", "geographic position", gll, 1),
-    layout("GNS", "GNSS fix data", gns, 1),
-    layout("GSA", "DOP and active satellites", gsa, 1),
-    layout("GST", "GNSS pseudorange error statistics", gst),
-    grouped("GSV", "GNSS satellites in view", gsv, 3, 4, 4),
-    layout("HDG", "heading, deviation and variation", hdg),
-    layout("HDM", "heading, magnetic", hdm),
-    layout("HDT", "heading, true", hdt),
-    layout("MTW", "water temperature", mtw),
-    layout("MWD", "wind direction and speed", mwd),
-    layout("MWV", "wind speed and angle", mwv),
-    layout("OSD", "own ship data", osd),
-    layout("RMB", "recommended minimum navigation information", rmb, 1),
-    layout("RMC", "recommended minimum GNSS data", rmc, 2),
-    layout("ROT", "rate of turn", rot),
-    layout("RPM", "revolutions", rpm),
-    layout("RSA", "rudder sensor angle", rsa),
-    layout("THS", "true heading and status", ths),
-    layout("TLL", "target latitude and longitude", tll),
-    layout("TTM", "tracked target message", ttm, 2),
-    layout("TXT", "text transmission", txt),
-    layout("VBW", "dual ground/water speed", vbw, 4),
-    layout("VHW", "water speed and heading", vhw),
-    layout("VLW", "distance travelled", vlw, 4),
-    layout("VTG", "course and speed over ground", vtg, 1),
-    grouped("XDR", "transducer measurements", xdr, 0, 4, 1000),
-    layout("XTE", "cross-track error", xte, 1),
-    layout("ZDA", "time and date", zda),
+    layout("ALR", alr), // alarm state
+    layout("APB", apb, 1), // autopilot sentence B
+    layout("DBS", dbt), // depth below surface
+    layout("DBT", dbt), // depth below transducer
+    layout("DPT", dpt, 1), // depth
+    layout("DTM", dtm), // datum reference
+    layout("GGA", gga), // GNSS fix data
+    layout("GLL", gll, 1), // geographic position
+    layout("GNS", gns, 1), // GNSS fix data
+    layout("GSA", gsa, 1), // DOP and active satellites
+    layout("GST", gst), // GNSS pseudorange error statistics
+    grouped("GSV", gsv, 3, 4, 4), // GNSS satellites in view
+    layout("HDG", hdg), // heading, deviation and variation
+    layout("HDM", hdm), // heading, magnetic
+    layout("HDT", hdt), // heading, true
+    layout("MTW", mtw), // water temperature
+    layout("MWD", mwd), // wind direction and speed
+    layout("MWV", mwv), // wind speed and angle
+    layout("OSD", osd), // own ship data
+    layout("RMB", rmb, 1), // recommended minimum navigation information
+    layout("RMC", rmc, 2), // recommended minimum GNSS data
+    layout("ROT", rot), // rate of turn
+    layout("RPM", rpm), // revolutions
+    layout("RSA", rsa), // rudder sensor angle
+    layout("THS", ths), // true heading and status
+    layout("TLL", tll), // target latitude and longitude
+    layout("TTM", ttm, 2), // tracked target message
+    layout("TXT", txt), // text transmission
+    layout("VBW", vbw, 4), // dual ground/water speed
+    layout("VHW", vhw), // water speed and heading
+    layout("VLW", vlw, 4), // distance travelled
+    layout("VTG", vtg, 1), // course and speed over ground
+    grouped("XDR", xdr, 0, 4, 1000), // transducer measurements
+    layout("XTE", xte, 1), // cross-track error
+    layout("ZDA", zda), // time and date
 };
 
 } // namespace

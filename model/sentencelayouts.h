@@ -45,7 +45,6 @@ struct Field {
 
 struct Layout {
     const char *formatter;
-    const char *title;
     const Field *fields;
     int count;
     // Fields an older sender may leave off at the end (a mode added by NMEA
