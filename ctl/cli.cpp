@@ -83,7 +83,8 @@ QString commandHelp(const QCommandLineParser &parser, const Command &command)
     usage << command.name << QStringLiteral("[OPTIONS]");
     if (!command.arguments.isEmpty())
         usage << command.arguments;
-    return usage.join(QLatin1Char(' ')) + QLatin1Char('\n') + CommandLineHelp::withoutUsage(parser);
+    return usage.join(QLatin1Char(' ')) + QLatin1Char('\n') + CommandLineHelp::withoutUsage(parser)
+        + (command.notes ? QLatin1Char('\n') + command.notes() : QString());
 }
 
 // The main help and every command's.

@@ -4,13 +4,16 @@
 //   kl9ctl  $KRVVW,245\r\n          input 5
 //   KL-9    $KRVVW,245\r\n          the view served, then its traffic:
 //   KL-9    $GPRMC,...*6F\r\n       -> "$GPRMC,...*6F", or with --timestamps
-//                                      "2026-12-18T21:05:01.123Z input5 $GPRMC,...*6F"
+//                                      "2026-12-18T21:05:01.123Z input5 $GPRMC,...*6F",
+//                                      or with --decode {"time":...,"fields":{...},...}
 //   kl9ctl  $KRVVW,255\r\n          at the end, whatever ended it, then $KRDCN
 #include "model/builders.h"
 #include "ctl/command.h"
 #include "ctl/session.h"
 #include "protocol/standardoutput.h"
 #include "ctl/stdoutlines.h"
+#include "model/sentencejson.h"
+#include "model/sentencelayouts.h"
 #include "model/trafficlog.h"
 
 namespace Ctl {
@@ -18,6 +21,7 @@ namespace Ctl {
 namespace {
 
 const QString timestampsOption = QStringLiteral("timestamps");
+const QString decodeOption = QStringLiteral("decode");
 const QString secondsOption = QStringLiteral("seconds");
 
 // "12" as one of the router's ports or channels, or a usage error.
@@ -104,7 +108,26 @@ Outcome surveyInputs(Session &session, const RouterConfig &config, int msPerPort
     return {};
 }
 
-Outcome monitorTraffic(Session &session, ViewCode view, bool timestamps, int ms)
+namespace {
+
+// The line monitor prints for a sentence received, without its line end.
+QString monitorLine(const QString &received, ViewCode view, MonitorLines lines)
+{
+    const QString sentence = TrafficLog::withoutLineEnd(received);
+    switch (lines) {
+    case MonitorLines::Plain:
+        break;
+    case MonitorLines::Timestamped:
+        return TrafficLog::line(QDateTime::currentDateTimeUtc(), view, sentence);
+    case MonitorLines::Decoded:
+        return SentenceJson::line(QDateTime::currentDateTimeUtc(), view, DecodedSentence::decode(sentence));
+    }
+    return sentence;
+}
+
+} // namespace
+
+Outcome monitorTraffic(Session &session, ViewCode view, MonitorLines lines, int ms)
 {
     Outcome outcome = viewTraffic(session, view);
     if (outcome.ok()) {
@@ -114,11 +137,7 @@ Outcome monitorTraffic(Session &session, ViewCode view, bool timestamps, int ms)
         QObject receiver;
         QObject::connect(&session.link(), &NmeaSerialPort::signalNMEA_receive, &receiver,
                          [&](const QString &received) {
-                             const QString line = TrafficLog::withoutLineEnd(received);
-                             if (writeFailed
-                                 || out.write((timestamps ? TrafficLog::line(QDateTime::currentDateTimeUtc(), view, line)
-                                                          : line)
-                                              + QLatin1Char('\n')))
+                             if (writeFailed || out.write(monitorLine(received, view, lines) + QLatin1Char('\n')))
                                  return;
                              writeFailed = true;
                              session.endHold();
@@ -142,6 +161,9 @@ Command monitorCommand()
             {QCommandLineOption(timestampsOption,
                                 QStringLiteral("Begin each line with its time of receipt (UTC) and the port or "
                                                "channel, as the window's recording does.")),
+             QCommandLineOption(decodeOption,
+                                QStringLiteral("Print each sentence decoded, as one JSON object of its time, view, "
+                                               "talker, formatter, checksumOk, valid, fields and sentence.")),
              QCommandLineOption(secondsOption, QStringLiteral("Stop after S seconds."), QStringLiteral("S"))},
             true,
             [](const Invocation &call) {
@@ -150,11 +172,19 @@ Command monitorCommand()
                 int ms = 0;
                 if (outcome.ok() && call.options.isSet(secondsOption))
                     outcome = readSeconds(call.options.value(secondsOption), QLatin1String("--") + secondsOption, &ms);
+                const bool decode = call.options.isSet(decodeOption);
+                const bool timestamps = call.options.isSet(timestampsOption);
+                if (outcome.ok() && decode && timestamps)
+                    outcome = Outcome::failure(Exit::Usage,
+                                               QStringLiteral("--decode lines carry their time; leave out --timestamps"));
                 if (!outcome.ok())
                     return outcome;
-                const bool timestamps = call.options.isSet(timestampsOption);
-                return withRouter(call, [=](Session &session) { return monitorTraffic(session, view, timestamps, ms); });
-            }};
+                const MonitorLines lines = decode       ? MonitorLines::Decoded
+                    : timestamps                        ? MonitorLines::Timestamped
+                                                        : MonitorLines::Plain;
+                return withRouter(call, [=](Session &session) { return monitorTraffic(session, view, lines, ms); });
+            },
+            SentenceLayouts::helpText};
 }
 
 } // namespace Ctl

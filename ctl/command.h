@@ -37,6 +37,8 @@ struct Command {
     QList<QCommandLineOption> options;
     bool usesPort; // takes -p
     Outcome (*run)(const Invocation &call);
+    // What its --help says after the options; null for nothing.
+    QString (*notes)() = nullptr;
 };
 
 // Every command, in the order --help lists them.
@@ -98,9 +100,12 @@ void viewNothing(Session &session);
 // Every input port's traffic for msPerPort, through the window's survey;
 // the router views nothing afterwards.
 Outcome surveyInputs(Session &session, const RouterConfig &config, int msPerPort, SurveyResult *result);
+// How monitor prints a sentence: as received, after its time and view
+// as the window records it, or decoded as one JSON object.
+enum class MonitorLines { Plain, Timestamped, Decoded };
 // Forwards view's traffic to stdout, one line each, for ms (0: until
 // Ctrl-C or the reader goes away); then views nothing.
-Outcome monitorTraffic(Session &session, ViewCode view, bool timestamps, int ms);
+Outcome monitorTraffic(Session &session, ViewCode view, MonitorLines lines, int ms);
 
 // The counters of the twelve ports, in port order.
 Outcome readCounters(Session &session, QList<KRService::StatusCounters> *counters);

@@ -24,12 +24,11 @@ quint64 TrafficStats::lineBytes(const QString &sentence)
     return quint64(sentence.size()) + 2;
 }
 
-void TrafficStats::classify(const QString &sentence, QString *talker, QString *formatter)
+TrafficStats::Address TrafficStats::address(QStringView sentence)
 {
-    talker->clear();
-    formatter->clear();
+    Address found;
     if (sentence.isEmpty() || (sentence.at(0) != QLatin1Char('$') && sentence.at(0) != QLatin1Char('!')))
-        return;
+        return found;
     int end = 1;
     while (end < sentence.size() && end <= LongestAddress && isAddressCharacter(sentence.at(end)))
         ++end;
@@ -37,14 +36,24 @@ void TrafficStats::classify(const QString &sentence, QString *talker, QString *f
         || sentence.at(end) == QLatin1Char('*');
     const int length = end - 1;
     if (!delimited || length > LongestAddress)
-        return;
+        return found;
     if (length >= 2 && sentence.at(1) == QLatin1Char('P')) {
-        *talker = QStringLiteral("P");
-        *formatter = sentence.mid(2, length - 1);
+        found = {1, 1, 2, length - 1, end};
     } else if (length >= 5) {
-        *talker = sentence.mid(1, 2);
-        *formatter = sentence.mid(3, length - 2);
+        found = {1, 2, 3, length - 2, end};
     }
+    return found;
+}
+
+void TrafficStats::classify(const QString &sentence, QString *talker, QString *formatter)
+{
+    talker->clear();
+    formatter->clear();
+    const Address found = address(sentence);
+    if (found.talkerLength == 0)
+        return;
+    *talker = sentence.mid(found.talker, found.talkerLength);
+    *formatter = sentence.mid(found.formatter, found.formatterLength);
 }
 
 void TrafficStats::add(const QString &sentence)

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 class TrafficStats
 {
@@ -46,6 +47,17 @@ public:
     static quint64 lineBytes(const QString &sentence);
     // The talker and formatter of a sentence; both empty when it names none.
     static void classify(const QString &sentence, QString *talker, QString *formatter);
+    // Where classify() finds them, so that a reader of every line can take
+    // them without copies; lengths 0 when the sentence names none. end is
+    // where the address stops: the first field's comma, a "*" or the end.
+    struct Address {
+        int talker = 0;
+        int talkerLength = 0;
+        int formatter = 0;
+        int formatterLength = 0;
+        int end = 0;
+    };
+    static Address address(QStringView sentence);
 
 private:
     qint64 m_since;

@@ -16,6 +16,7 @@
 #include "randomconfig.h"
 #include "model/rulesfile.h"
 #include "model/rulestext.h"
+#include "model/sentencelayouts.h"
 #include "ctl/session.h"
 #include "simlinkrig.h"
 #include "protocol/version.h"
@@ -108,6 +109,63 @@ QString writeRules(const QTemporaryDir &dir, const RouterConfig &config)
     return path;
 }
 
+// The keys of a JSON object's text at depth 1 (its own) or 2 (its
+// objects'), in the order the text has them.
+QStringList keysAt(const QString &json, int wanted)
+{
+    QStringList keys;
+    int depth = 0;
+    for (int i = 0; i < json.size(); ++i) {
+        const QChar c = json.at(i);
+        if (c == QLatin1Char('{')) {
+            ++depth;
+        } else if (c == QLatin1Char('}')) {
+            --depth;
+        } else if (c == QLatin1Char('"')) {
+            int end = i + 1;
+            while (end < json.size() && json.at(end) != QLatin1Char('"'))
+                end += json.at(end) == QLatin1Char('\\') ? 2 : 1;
+            if (depth == wanted && json.mid(end + 1, 1) == QLatin1String(":"))
+                keys << json.mid(i + 1, end - i - 1);
+            i = end;
+        }
+    }
+    return keys;
+}
+
+// Degrees as the simulator writes them: "5321.6802,N".
+QString coordinateText(double degrees, int degreeDigits, char positive, char negative)
+{
+    const double value = qAbs(degrees);
+    const int whole = int(value);
+    return QString::asprintf("%0*d%07.4f,%c", degreeDigits, whole, (value - whole) * 60, degrees < 0 ? negative : positive);
+}
+
+// The formatters' field names in a help text or the README's table:
+// "  RMC  utcTime, status, latitude (deg), ..." with lines that go on
+// indented, or "| RMC | utcTime, status, ... |".
+QMap<QString, QStringList> namesListed(const QString &text, const QRegularExpression &row)
+{
+    QMap<QString, QStringList> listed;
+    QString formatter;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = row.match(line);
+        QString names;
+        if (match.hasMatch()) {
+            formatter = match.captured(1);
+            names = match.captured(2);
+        } else if (!formatter.isEmpty() && line.startsWith(QLatin1String("       "))) {
+            names = line;
+        } else {
+            formatter.clear();
+            continue;
+        }
+        for (const QString &field : names.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            listed[formatter] << field.section(QLatin1Char('('), 0, 0).trimmed();
+    }
+    return listed;
+}
+
 } // namespace
 
 class tst_Ctl : public QObject
@@ -143,6 +201,8 @@ private slots:
     void routerAsRules();
     void monitor_data();
     void monitor();
+    void monitorDecode();
+    void decodeNames();
     void counters_data();
     void counters();
     void report_data();
@@ -491,6 +551,8 @@ void tst_Ctl::program_data()
     usage("monitor: unknown word", QStringLiteral("monitor output 3 lane 1"), "monitor takes input N");
     usage("monitor: nothing to view", QStringLiteral("monitor"), "monitor takes input N");
     usage("monitor: --seconds 0", QStringLiteral("monitor input 1 --seconds 0"), "--seconds: '0' is no time");
+    usage("monitor: --decode with --timestamps", QStringLiteral("monitor input 1 --decode --timestamps"),
+          "--decode lines carry their time; leave out --timestamps");
     usage("counters: SECONDS without --watch", QStringLiteral("counters 5"), "SECONDS goes with --watch");
     usage("report: --sample-seconds x", QStringLiteral("report out.md --sample-seconds x"), "--sample-seconds");
     QTest::newRow("--password-file /dev/zero: refused at once")
@@ -987,6 +1049,104 @@ void tst_Ctl::monitor()
     QVERIFY(heardDisconnect(rig.sim));
     QVERIFY(rig.sim.receivedLines().contains(buildVvwSentence(view)));
     QCOMPARE(lastView(rig.sim), buildVvwSentence(ViewCode::nothing()));
+}
+
+// The GPS's sentences decoded: one JSON object a line, keys in order, every
+// formatter's fields by its table's names, and RMC's and GGA's values the
+// sentence's own, written back as the simulator writes them.
+void tst_Ctl::monitorDecode()
+{
+    SimLinkRig rig(SimLinkRig::options());
+    rig.sim.setTrafficRate(50);
+    QVERIFY(rig.start());
+    const Run run = runCtl({QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("monitor"), QStringLiteral("input"),
+                            QStringLiteral("0"), QStringLiteral("--decode"), QStringLiteral("--seconds"),
+                            QStringLiteral("1.5")});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY(run.out.endsWith('\n'));
+    const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 5, qPrintable(run.err));
+    const QStringList keys = QStringLiteral("time view talker formatter checksumOk valid fields sentence").split(QLatin1Char(' '));
+    QSet<QString> decoded;
+    for (const QString &line : lines) {
+        QJsonParseError error;
+        const QJsonObject object = QJsonDocument::fromJson(line.toUtf8(), &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(line));
+        QCOMPARE(keysAt(line, 1), keys);
+        const QDateTime received = QDateTime::fromString(object.value(QLatin1String("time")).toString(), Qt::ISODateWithMs);
+        QVERIFY2(received.isValid() && received.timeSpec() == Qt::UTC, qPrintable(line));
+        QVERIFY(qAbs(received.secsTo(QDateTime::currentDateTimeUtc())) < 60);
+        QCOMPARE(object.value(QLatin1String("view")).toString(), QStringLiteral("input0"));
+        const QString sentence = object.value(QLatin1String("sentence")).toString();
+        QString talker;
+        QString formatter;
+        TrafficStats::classify(sentence, &talker, &formatter);
+        QCOMPARE(object.value(QLatin1String("talker")).toString(), talker);
+        QCOMPARE(object.value(QLatin1String("formatter")).toString(), formatter);
+        QVERIFY2(checkCrs(sentence) && object.value(QLatin1String("checksumOk")) == QJsonValue(true), qPrintable(line));
+        QVERIFY2(object.value(QLatin1String("valid")).toBool(), qPrintable(line));
+        const SentenceLayouts::Layout *layout = SentenceLayouts::find(formatter);
+        QVERIFY2(layout, qPrintable(line));
+        QCOMPARE(keysAt(line, 2), SentenceLayouts::documentedNames(*layout));
+
+        const QJsonObject fields = object.value(QLatin1String("fields")).toObject();
+        const QStringList sent = sentence.section(QLatin1Char('*'), 0, 0).split(QLatin1Char(','));
+        const auto number = [&fields](const char *name) { return fields.value(QLatin1String(name)).toDouble(); };
+        const auto text = [&fields](const char *name) { return fields.value(QLatin1String(name)).toString(); };
+        const QString time = sent.value(1);
+        const QString utcTime = time.left(2) + QLatin1Char(':') + time.mid(2, 2) + QLatin1Char(':') + time.mid(4);
+        if (formatter == QLatin1String("RMC")) {
+            QCOMPARE(text("utcTime"), utcTime);
+            QCOMPARE(text("status"), QStringLiteral("A"));
+            QCOMPARE(coordinateText(number("latitude"), 2, 'N', 'S'), sent.value(3) + QLatin1Char(',') + sent.value(4));
+            QCOMPARE(coordinateText(number("longitude"), 3, 'E', 'W'), sent.value(5) + QLatin1Char(',') + sent.value(6));
+            QCOMPARE(number("speedKnots"), sent.value(7).toDouble());
+            QCOMPARE(number("courseTrue"), sent.value(8).toDouble());
+            const QString date = sent.value(9);
+            QCOMPARE(text("date"), QStringLiteral("20") + date.mid(4, 2) + QLatin1Char('-') + date.mid(2, 2)
+                                       + QLatin1Char('-') + date.left(2));
+            QCOMPARE(number("magneticVariation"),
+                     sent.value(10).toDouble() * (sent.value(11) == QLatin1String("W") ? -1 : 1));
+            QCOMPARE(text("mode"), QStringLiteral("D"));
+            QVERIFY(fields.value(QLatin1String("navigationalStatus")).isNull());
+        } else if (formatter == QLatin1String("GGA")) {
+            QCOMPARE(text("utcTime"), utcTime);
+            QCOMPARE(coordinateText(number("latitude"), 2, 'N', 'S'), sent.value(2) + QLatin1Char(',') + sent.value(3));
+            QCOMPARE(coordinateText(number("longitude"), 3, 'E', 'W'), sent.value(4) + QLatin1Char(',') + sent.value(5));
+            QCOMPARE(number("quality"), 2.0);
+            QCOMPARE(number("satellites"), sent.value(7).toDouble());
+            QCOMPARE(number("hdop"), sent.value(8).toDouble());
+            QCOMPARE(number("altitude"), 21.4);
+            QCOMPARE(number("geoidSeparation"), 46.9);
+            QCOMPARE(number("dgpsAge"), sent.value(13).toDouble());
+            QCOMPARE(text("dgpsStation"), QStringLiteral("0120"));
+        }
+        decoded << formatter;
+    }
+    QVERIFY2(decoded.contains(QStringLiteral("RMC")) && decoded.contains(QStringLiteral("GGA")), qPrintable(run.out));
+    QVERIFY(heardDisconnect(rig.sim));
+    QCOMPARE(lastView(rig.sim), buildVvwSentence(ViewCode::nothing()));
+}
+
+// monitor --help and the README list exactly the layouts' field names.
+void tst_Ctl::decodeNames()
+{
+    QMap<QString, QStringList> names;
+    for (auto layout = SentenceLayouts::begin(); layout != SentenceLayouts::end(); ++layout)
+        names.insert(QLatin1String(layout->formatter), SentenceLayouts::documentedNames(*layout));
+    const Run run = runCtl({QStringLiteral("monitor"), QStringLiteral("--help")});
+    QCOMPARE(run.status, 0);
+    QFile readme(QStringLiteral(KL9_TEST_DATA "/../../README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QMap<QString, QStringList> listed[] = {
+        namesListed(QString::fromUtf8(run.out), QRegularExpression(QStringLiteral("^  ([A-Z]{3})  (.*)$"))),
+        namesListed(QString::fromUtf8(readme.readAll()), QRegularExpression(QStringLiteral("^\\| ([A-Z]{3}) \\| (.*) \\|$"))),
+    };
+    for (const QMap<QString, QStringList> &where : listed) {
+        QCOMPARE(where.keys(), names.keys());
+        for (auto formatter = names.cbegin(); formatter != names.cend(); ++formatter)
+            QCOMPARE(where.value(formatter.key()), formatter.value());
+    }
 }
 
 // The twelve ports' counters, asked as the service dialog asks them.

@@ -114,6 +114,7 @@ void tst_Writes::standardOutput_data()
         {"kl9ctl counters", ctl, {"-p", portWord, "counters"}, 7},
         {"kl9ctl counters --json", ctl, {"-p", portWord, "counters", "--json"}, 7},
         {"kl9ctl monitor", ctl, {"-p", portWord, "monitor", "input", "0", "--seconds", "5"}, 7},
+        {"kl9ctl monitor --decode", ctl, {"-p", portWord, "monitor", "input", "0", "--decode", "--seconds", "5"}, 7},
         {"kl9ctl counters --watch", ctl, {"-p", portWord, "counters", "--watch", "5"}, 7},
         {"kl9-ais", ais, {logWord}, 7},
         {"kl9-ais --help", ais, {"--help"}, 7},
