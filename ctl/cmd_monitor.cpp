@@ -4,7 +4,9 @@
 //   kl9ctl  $KRVVW,245\r\n          input 5
 //   KL-9    $KRVVW,245\r\n          the view served, then its traffic:
 //   KL-9    $GPRMC,...*6F\r\n       -> "$GPRMC,...*6F", or with --timestamps
-//                                      "2026-12-18T21:05:01.123Z input5 $GPRMC,...*6F"
+//                                      "2026-12-18T21:05:01.123Z input5 $GPRMC,...*6F",
+//                                      with --tag-blocks
+//                                      "\s:input5,c:1766091901123*49\$GPRMC,...*6F"
 //   kl9ctl  $KRVVW,255\r\n          at the end, whatever ended it, then $KRDCN
 #include "model/builders.h"
 #include "ctl/command.h"
@@ -18,6 +20,7 @@ namespace Ctl {
 namespace {
 
 const QString timestampsOption = QStringLiteral("timestamps");
+const QString tagBlocksOption = QStringLiteral("tag-blocks");
 const QString secondsOption = QStringLiteral("seconds");
 
 // "12" as one of the router's ports or channels, or a usage error.
@@ -104,7 +107,7 @@ Outcome surveyInputs(Session &session, const RouterConfig &config, int msPerPort
     return {};
 }
 
-Outcome monitorTraffic(Session &session, ViewCode view, bool timestamps, int ms)
+Outcome monitorTraffic(Session &session, ViewCode view, std::optional<TrafficLog::Form> form, int ms)
 {
     Outcome outcome = viewTraffic(session, view);
     if (outcome.ok()) {
@@ -116,8 +119,8 @@ Outcome monitorTraffic(Session &session, ViewCode view, bool timestamps, int ms)
                          [&](const QString &received) {
                              const QString line = TrafficLog::withoutLineEnd(received);
                              if (writeFailed
-                                 || out.write((timestamps ? TrafficLog::line(QDateTime::currentDateTimeUtc(), view, line)
-                                                          : line)
+                                 || out.write((form ? TrafficLog::line(QDateTime::currentDateTimeUtc(), view, line, *form)
+                                                    : line)
                                               + QLatin1Char('\n')))
                                  return;
                              writeFailed = true;
@@ -142,6 +145,10 @@ Command monitorCommand()
             {QCommandLineOption(timestampsOption,
                                 QStringLiteral("Begin each line with its time of receipt (UTC) and the port or "
                                                "channel, as the window's recording does.")),
+             QCommandLineOption(tagBlocksOption,
+                                QStringLiteral("Begin each line with an NMEA 4 tag block of the port or channel "
+                                               "and the time of receipt, as the window's recording can: "
+                                               "\\s:input5,c:MILLISECONDS*hh\\.")),
              QCommandLineOption(secondsOption, QStringLiteral("Stop after S seconds."), QStringLiteral("S"))},
             true,
             [](const Invocation &call) {
@@ -152,8 +159,16 @@ Command monitorCommand()
                     outcome = readSeconds(call.options.value(secondsOption), QLatin1String("--") + secondsOption, &ms);
                 if (!outcome.ok())
                     return outcome;
-                const bool timestamps = call.options.isSet(timestampsOption);
-                return withRouter(call, [=](Session &session) { return monitorTraffic(session, view, timestamps, ms); });
+                std::optional<TrafficLog::Form> form;
+                if (call.options.isSet(timestampsOption))
+                    form = TrafficLog::Form::TimeStamped;
+                if (call.options.isSet(tagBlocksOption)) {
+                    if (form)
+                        return Outcome::failure(Exit::Usage, QStringLiteral("--timestamps and --tag-blocks exclude "
+                                                                            "each other"));
+                    form = TrafficLog::Form::TagBlock;
+                }
+                return withRouter(call, [=](Session &session) { return monitorTraffic(session, view, form, ms); });
             }};
 }
 

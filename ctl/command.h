@@ -9,6 +9,7 @@
 #include "model/routerconfig.h"
 #include "protocol/servicesentences.h"
 #include "ctl/texttable.h"
+#include "model/trafficlog.h"
 #include "model/viewcode.h"
 
 #include <QCommandLineOption>
@@ -19,6 +20,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace Ctl {
 
@@ -98,9 +100,10 @@ void viewNothing(Session &session);
 // Every input port's traffic for msPerPort, through the window's survey;
 // the router views nothing afterwards.
 Outcome surveyInputs(Session &session, const RouterConfig &config, int msPerPort, SurveyResult *result);
-// Forwards view's traffic to stdout, one line each, for ms (0: until
-// Ctrl-C or the reader goes away); then views nothing.
-Outcome monitorTraffic(Session &session, ViewCode view, bool timestamps, int ms);
+// Forwards view's traffic to stdout, one line each, as a traffic log's
+// line in form or the bare sentence without, for ms (0: until Ctrl-C or the
+// reader goes away); then views nothing.
+Outcome monitorTraffic(Session &session, ViewCode view, std::optional<TrafficLog::Form> form, int ms);
 
 // The counters of the twelve ports, in port order.
 Outcome readCounters(Session &session, QList<KRService::StatusCounters> *counters);
