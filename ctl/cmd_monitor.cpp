@@ -146,9 +146,9 @@ Command monitorCommand()
                                 QStringLiteral("Begin each line with its time of receipt (UTC) and the port or "
                                                "channel, as the window's recording does.")),
              QCommandLineOption(tagBlocksOption,
-                                QStringLiteral("Begin each line with an NMEA 4 tag block of the port or channel "
-                                               "and the time of receipt, as the window's recording can: "
-                                               "\\s:input5,c:MILLISECONDS*hh\\.")),
+                                QStringLiteral("Begin each line with an NMEA 4 tag block of the time of receipt "
+                                               "and the port or channel (\\s:input5,c:MILLISECONDS*hh\\), as "
+                                               "the window's recording can.")),
              QCommandLineOption(secondsOption, QStringLiteral("Stop after S seconds."), QStringLiteral("S"))},
             true,
             [](const Invocation &call) {

@@ -43,8 +43,8 @@ RecordDialog::RecordDialog(const QString &proposed, const RecordingOptions &opti
     m_rotation->addItem(tr("Every hour"), int(RecordingOptions::Rotation::Hourly));
     m_rotation->addItem(tr("At a size of"), int(RecordingOptions::Rotation::AtSize));
     m_rotation->setCurrentIndex(m_rotation->findData(int(options.rotation)));
-    m_rotation->setToolTip(tr("A new file at the turn of each hour (UTC) or before it would pass the size, named "
-                              "after the chosen name and its start time: NAME-20261218T210501Z.log"));
+    m_rotation->setToolTip(tr("A new file at the turn of each hour (UTC) or before it would pass the size,\n"
+                              "named after the chosen name and its start time: NAME-20261218T210501Z.log"));
     m_megabytes->setObjectName(QStringLiteral("spinBox_record_megabytes"));
     m_megabytes->setRange(1, 4096);
     m_megabytes->setSuffix(tr(" MB"));
