@@ -203,7 +203,7 @@ int decode(const QStringList &arguments)
     const QCommandLineOption port(
         QStringLiteral("port"),
         QStringLiteral("The router input port (0-11) that plain !AIVDM and !AIVDO sentences stand for when "
-                       "their line has no tag word of a port; 0 without it."),
+                       "their line has no tag word or tag block source of a port; 0 without it."),
         QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption summary(
         QStringLiteral("summary"),
