@@ -1,8 +1,8 @@
 // The monitor's context menu and keys: copying the shown lines, timestamps,
 // recording every line of the view to log files (its dialog: the file, the
 // lines' form, a new file every hour or at a size) and counting it by
-// talker and sentence. Recording and counting take every received line of the view,
-// also while the monitor is paused and beyond the lines it shows.
+// talker and sentence. Recording and counting take every received line of
+// the view, also while the monitor is paused and beyond the lines it shows.
 #pragma once
 
 #include "model/trafficrecorder.h"
