@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString rmc = QStringLiteral("$GPRMC,210501.00,A,5300.979,N,00259.982,E,12.1,274.0,181226,1.2,W,D*17");
+const QString gpsLine = QStringLiteral("$GPRMC,210501.00,A,5300.979,N,00259.982,E,12.1,274.0,181226,1.2,W,D*17");
 
 // The lines of a file, each ended by LF; a line without its end fails.
 QStringList wholeLines(const QString &fileName)
@@ -139,10 +139,10 @@ void tst_Traffic::logLine()
 void tst_Traffic::tagBlockLine()
 {
     const QDateTime received = QDateTime::fromMSecsSinceEpoch(1766091901123, Qt::UTC);
-    const QString line = TrafficLog::line(received, ViewCode::inputPort(5), rmc, TrafficLog::Form::TagBlock);
-    QCOMPARE(line, "\\s:input5,c:1766091901123*49\\" + rmc);
-    QCOMPARE(TrafficLog::line(received, ViewCode::channel(1, 2), rmc, TrafficLog::Form::TagBlock),
-             "\\s:output1-channel2,c:1766091901123*58\\" + rmc);
+    const QString line = TrafficLog::line(received, ViewCode::inputPort(5), gpsLine, TrafficLog::Form::TagBlock);
+    QCOMPARE(line, "\\s:input5,c:1766091901123*49\\" + gpsLine);
+    QCOMPARE(TrafficLog::line(received, ViewCode::channel(1, 2), gpsLine, TrafficLog::Form::TagBlock),
+             "\\s:output1-channel2,c:1766091901123*58\\" + gpsLine);
 }
 
 void tst_Traffic::failingRecording_data()
@@ -173,10 +173,10 @@ void tst_Traffic::failingRecording()
     QVERIFY(recorder.start(fileName));
     const QDateTime received = QDateTime::currentDateTimeUtc();
     for (int i = 0; i < linesBefore; ++i)
-        QVERIFY(recorder.record(received, ViewCode::inputPort(5), rmc));
+        QVERIFY(recorder.record(received, ViewCode::inputPort(5), gpsLine));
     QVERIFY(full.fill());
     int tries = 0;
-    while (tries < 1000 && recorder.record(received, ViewCode::inputPort(5), rmc))
+    while (tries < 1000 && recorder.record(received, ViewCode::inputPort(5), gpsLine))
         ++tries;
     full.release();
     QVERIFY(!recorder.isRecording());
@@ -186,7 +186,7 @@ void tst_Traffic::failingRecording()
     const QStringList lines = wholeLines(fileName);
     QCOMPARE(quint64(lines.size()), recorder.lines());
     for (const QString &line : lines)
-        QVERIFY2(line.endsWith(QLatin1String(" input5 ") + rmc), qPrintable(line));
+        QVERIFY2(line.endsWith(QLatin1String(" input5 ") + gpsLine), qPrintable(line));
 }
 
 void tst_Traffic::rotation_data()
@@ -250,7 +250,7 @@ void tst_Traffic::removedRecording()
     const QString fileName = dir.filePath(QStringLiteral("traffic.log"));
     TrafficRecorder recorder;
     QVERIFY(recorder.start(fileName));
-    QVERIFY(recorder.record(QDateTime::currentDateTimeUtc(), ViewCode::inputPort(5), rmc));
+    QVERIFY(recorder.record(QDateTime::currentDateTimeUtc(), ViewCode::inputPort(5), gpsLine));
     QVERIFY(recorder.checkFile());
     QVERIFY(QFile::remove(fileName));
     QVERIFY(!recorder.checkFile());
