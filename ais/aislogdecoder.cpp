@@ -4,7 +4,6 @@
 
 #include <QDate>
 
-#include <cctype>
 #include <cstring>
 #include <utility>
 
@@ -106,33 +105,6 @@ qint64 isoTime(const char *data, int from, int to)
     return ((days * 24 + hour) * 60 + minute) * 60000 + second * 1000 + milliseconds;
 }
 
-// The "c:" of the tag block from..to (between its backslashes), when its
-// checksum is right; NoTime else.
-qint64 tagBlockTime(const char *data, int from, int to)
-{
-    int star = from;
-    uchar sum = 0;
-    while (star < to && data[star] != '*')
-        sum ^= uchar(data[star++]);
-    if (to - star != 3)
-        return AisLogMessage::NoTime;
-    const int written = QByteArray::fromRawData(data + star + 1, 2).toInt(nullptr, 16);
-    if (!std::isxdigit(uchar(data[star + 1])) || !std::isxdigit(uchar(data[star + 2])) || written != sum)
-        return AisLogMessage::NoTime;
-    for (int field = from; field < star;) {
-        int end = field;
-        while (end < star && data[end] != ',')
-            ++end;
-        if (end - field > 2 && data[field] == 'c' && data[field + 1] == ':') {
-            const qint64 value = digits(data, field + 2, end);
-            const qint64 time = end - field - 2 == 13 ? value : value * 1000;
-            return value >= 0 && time <= LastTime ? time : AisLogMessage::NoTime;
-        }
-        field = end + 1;
-    }
-    return AisLogMessage::NoTime;
-}
-
 // "input0" to "input11": the port; -1 for any other word.
 int portOfTag(const char *data, int from, int to)
 {
@@ -148,7 +120,35 @@ int portOfTag(const char *data, int from, int to)
 struct LineFacts {
     qint64 time = AisLogMessage::NoTime;
     int port = -1;
+    bool badTagBlock = false;
 };
+
+// The tag block from..to (between its backslashes): its "c:" time (seconds,
+// or milliseconds when it has 13 digits) and its "s:" source's port, where
+// the line has none yet; false when its checksum is missing or wrong.
+bool readTagBlock(const char *data, int from, int to, LineFacts *facts)
+{
+    // Its first backslash stands where a sentence has its "$".
+    if (!checkCrs(QString::fromLatin1(data + from - 1, to - from + 1)))
+        return false;
+    const int star = to - 3;
+    for (int field = from; field < star;) {
+        int end = field;
+        while (end < star && data[end] != ',')
+            ++end;
+        if (end - field > 2 && data[field + 1] == ':') {
+            if (data[field] == 'c' && facts->time == AisLogMessage::NoTime) {
+                const qint64 value = digits(data, field + 2, end);
+                const qint64 time = end - field - 2 == 13 ? value : value * 1000;
+                facts->time = value >= 0 && time <= LastTime ? time : AisLogMessage::NoTime;
+            } else if (data[field] == 's' && facts->port < 0) {
+                facts->port = portOfTag(data, field + 2, end);
+            }
+        }
+        field = end + 1;
+    }
+    return true;
+}
 
 // What the text before the sentence, start bytes, tells: a time stamp and
 // a tag word, seconds since 1970, a tag block.
@@ -170,14 +170,14 @@ LineFacts lineFacts(const char *data, int start)
     } else {
         facts.time = epochTime(data, 0, end);
     }
-    for (int i = 0; facts.time == AisLogMessage::NoTime && i < start; ++i) {
+    for (int i = 0; i < start; ++i) {
         if (data[i] != '\\')
             continue;
         int close = i + 1;
         while (close < start && data[close] != '\\')
             ++close;
-        if (close < start)
-            facts.time = tagBlockTime(data, i + 1, close);
+        if (close < start && !readTagBlock(data, i + 1, close, &facts))
+            facts.badTagBlock = true;
         i = close;
     }
     return facts;
@@ -210,6 +210,10 @@ void AisLogDecoder::line(const char *data, int size)
         return;
     }
     const LineFacts facts = start > 0 ? lineFacts(data, start) : LineFacts();
+    if (facts.badTagBlock) {
+        ++m_tally.badTagBlock;
+        return;
+    }
     const auto parsed = sentence.startsWith(QLatin1Char('!'))
         ? KRAis::parseReceiverFragment(sentence, facts.port >= 0 ? uint(facts.port) : m_plainPort)
         : KRAis::parseFragment(sentence);

@@ -5,23 +5,26 @@
 //   2026-12-18T21:05:01.123Z input5 $KRAIM,1,1,,4,13aN...,0*37   port 4
 //   1700000000.5 !AIVDM,1,1,,A,13aN...,0*5C                      the plain port
 //   \s:r1,c:1700000000*hh\!AIVDO,1,1,,B,13aN...,0*5E             own vessel
+//   \s:input5,c:1766091901123*49\!AIVDM,1,1,,A,13aN...,0*5C      port 5
 //
 // The sentence is everything from the first "$" or "!" of the line, past a
 // tag block ("\...\") before it, up to trailing white space or a receiver
 // station's suffix after the checksum; its checksum must be there and
-// right. Plain "!xxVDM" and "!xxVDO" sentences stand for the port of the
-// line's tag word ("input5" after a time stamp, as the traffic log writes
-// it; "input0" to "input11"), else for the plain port. Each line lands in
-// one count: decoded (part of a message of type 1 to 27, a "$KRAIA," alarm
-// or a "$KRAIP," own position) or one reason for skipping it: a message
-// shorter than its layout's minimum is incomplete, one of another type (0,
-// 28 to 63) or an unknown form unsupported.
+// right, and so must a tag block's (IEC 61162-1: over the characters
+// between its backslash and its "*"). Plain "!xxVDM" and "!xxVDO" sentences
+// stand for the port of the line's tag word ("input5" after a time stamp,
+// as the traffic log writes it; "input0" to "input11") or of a tag block's
+// source ("s:input5"), else for the plain port. Each line lands in one
+// count: decoded (part of a message of type 1 to 27, a "$KRAIA," alarm or a
+// "$KRAIP," own position) or one reason for skipping it: a message shorter
+// than its layout's minimum is incomplete, one of another type (0, 28 to
+// 63) or an unknown form unsupported.
 //
 // A message's time is that of the line of its last fragment, in
 // milliseconds since 1970 UTC: the line's first word as an ISO 8601 UTC time
 // ("2026-12-18T21:05:01.123Z", as the traffic log writes it) or as seconds
 // since 1970 ("1700000000.5"), else a tag block's "c:" (seconds, or
-// milliseconds when it has 13 digits) when the tag block's checksum is right.
+// milliseconds when it has 13 digits).
 // Times before 1970 or after 9999 are no time.
 #pragma once
 
@@ -46,11 +49,12 @@ struct AisLogCounts {
     quint64 notSentence = 0;   // no "$" or "!"
     quint64 otherSentence = 0; // none of the decoded ones, or not of their fields
     quint64 tooLong = 0;
+    quint64 badTagBlock = 0; // its checksum missing or wrong
     std::array<quint64, 28> byType{}; // messages of types 1 to 27
 
     quint64 skipped() const
     {
-        return badChecksum + unsupportedType + incomplete + notSentence + otherSentence + tooLong;
+        return badChecksum + unsupportedType + incomplete + notSentence + otherSentence + tooLong + badTagBlock;
     }
 };
 

@@ -90,9 +90,12 @@ QString help(const QCommandLineParser &parser)
               "(the port from the sentence), its $KRAIP own position, and plain !AIVDM and !AIVDO\n"
               "sentences (!AIVDO: the own vessel), a station suffix after their checksum passed over,\n"
               "after a time stamp, a tag word or an NMEA 4 tag block if any. A traffic log's tag word\n"
-              "(input0 to input11) gives the port of plain sentences; --port the others. Prints one\n"
-              "JSON object a line for each message of type 1 to 27 (ITU-R M.1371-5): \"time\" first (ISO\n"
-              "8601 UTC, milliseconds) when its line had one, type, port, kind, mmsi and repeat, then\n"
+              "or a tag block's source (input0 to input11, \"\\s:input5,c:1766091901123*49\\\") gives the\n"
+              "port of plain sentences; --port the others. A tag block's time (c:, seconds or\n"
+              "milliseconds) stands when the line has no time stamp; a line whose tag block's checksum\n"
+              "is missing or wrong is skipped as a bad tag block. Prints one JSON object a line for\n"
+              "each message of type 1 to 27 (ITU-R M.1371-5): \"time\" first (ISO 8601 UTC,\n"
+              "milliseconds) when its line had one, type, port, kind, mmsi and repeat, then\n"
               "the fields of the type in their order in the message, positions in signed decimal\n"
               "degrees, speeds in knots, courses in degrees, \"not available\" values as sent (latitude\n"
               "91, longitude 181), flags true or false, texts cut at their first \"@\", binary data as\n"
@@ -147,7 +150,7 @@ QString countsText(const AisLogCounts &counts)
 {
     return QStringLiteral("%1 lines: %2 decoded (%3 messages, %4 alarms, %12 own positions), %5 skipped (%6 bad "
                           "checksum, %7 unsupported type, %8 incomplete message, %9 not a sentence, %10 other "
-                          "sentence, %11 too long)")
+                          "sentence, %11 too long, %13 bad tag block)")
         .arg(counts.lines)
         .arg(counts.decoded)
         .arg(counts.messages)
@@ -160,6 +163,7 @@ QString countsText(const AisLogCounts &counts)
         .arg(counts.otherSentence)
         .arg(counts.tooLong)
         .arg(counts.ownPositions)
+        .arg(counts.badTagBlock)
         + typeCountsText(counts);
 }
 
@@ -199,7 +203,7 @@ int decode(const QStringList &arguments)
     const QCommandLineOption port(
         QStringLiteral("port"),
         QStringLiteral("The router input port (0-11) that plain !AIVDM and !AIVDO sentences stand for when "
-                       "their line has no tag word of a port; 0 without it."),
+                       "their line has no tag word or tag block source of a port; 0 without it."),
         QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption summary(
         QStringLiteral("summary"),

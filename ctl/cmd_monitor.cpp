@@ -5,6 +5,8 @@
 //   KL-9    $KRVVW,245\r\n          the view served, then its traffic:
 //   KL-9    $GPRMC,...*6F\r\n       -> "$GPRMC,...*6F", or with --timestamps
 //                                      "2026-12-18T21:05:01.123Z input5 $GPRMC,...*6F",
+//                                      with --tag-blocks
+//                                      "\s:input5,c:1766091901123*49\$GPRMC,...*6F",
 //                                      or with --decode {"time":...,"fields":{...},...}
 //   kl9ctl  $KRVVW,255\r\n          at the end, whatever ended it, then $KRDCN
 #include "model/builders.h"
@@ -22,6 +24,7 @@ namespace {
 
 const QString timestampsOption = QStringLiteral("timestamps");
 const QString decodeOption = QStringLiteral("decode");
+const QString tagBlocksOption = QStringLiteral("tag-blocks");
 const QString secondsOption = QStringLiteral("seconds");
 
 // "12" as one of the router's ports or channels, or a usage error.
@@ -118,7 +121,9 @@ QString monitorLine(const QString &received, ViewCode view, MonitorLines lines)
     case MonitorLines::Plain:
         break;
     case MonitorLines::Timestamped:
-        return TrafficLog::line(QDateTime::currentDateTimeUtc(), view, sentence);
+        return TrafficLog::line(QDateTime::currentDateTimeUtc(), view, sentence, TrafficLog::Form::TimeStamped);
+    case MonitorLines::TagBlocks:
+        return TrafficLog::line(QDateTime::currentDateTimeUtc(), view, sentence, TrafficLog::Form::TagBlock);
     case MonitorLines::Decoded:
         return SentenceJson::line(QDateTime::currentDateTimeUtc(), view, DecodedSentence::decode(sentence));
     }
@@ -164,6 +169,10 @@ Command monitorCommand()
              QCommandLineOption(decodeOption,
                                 QStringLiteral("Print each sentence decoded, as one JSON object of its time, view, "
                                                "talker, formatter, checksumOk, valid, fields and sentence.")),
+             QCommandLineOption(tagBlocksOption,
+                                QStringLiteral("Begin each line with an NMEA 4 tag block of the time of receipt "
+                                               "and the port or channel (\\s:input5,c:MILLISECONDS*hh\\), as "
+                                               "the window's recording can.")),
              QCommandLineOption(secondsOption, QStringLiteral("Stop after S seconds."), QStringLiteral("S"))},
             true,
             [](const Invocation &call) {
@@ -174,13 +183,15 @@ Command monitorCommand()
                     outcome = readSeconds(call.options.value(secondsOption), QLatin1String("--") + secondsOption, &ms);
                 const bool decode = call.options.isSet(decodeOption);
                 const bool timestamps = call.options.isSet(timestampsOption);
-                if (outcome.ok() && decode && timestamps)
-                    outcome = Outcome::failure(Exit::Usage,
-                                               QStringLiteral("--decode lines carry their time; leave out --timestamps"));
+                const bool tagBlocks = call.options.isSet(tagBlocksOption);
+                if (outcome.ok() && int(decode) + int(timestamps) + int(tagBlocks) > 1)
+                    outcome = Outcome::failure(Exit::Usage, QStringLiteral("--timestamps, --tag-blocks and --decode "
+                                                                           "exclude each other"));
                 if (!outcome.ok())
                     return outcome;
                 const MonitorLines lines = decode       ? MonitorLines::Decoded
                     : timestamps                        ? MonitorLines::Timestamped
+                    : tagBlocks                         ? MonitorLines::TagBlocks
                                                         : MonitorLines::Plain;
                 return withRouter(call, [=](Session &session) { return monitorTraffic(session, view, lines, ms); });
             },

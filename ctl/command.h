@@ -9,6 +9,7 @@
 #include "model/routerconfig.h"
 #include "protocol/servicesentences.h"
 #include "ctl/texttable.h"
+#include "model/trafficlog.h"
 #include "model/viewcode.h"
 
 #include <QCommandLineOption>
@@ -19,6 +20,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace Ctl {
 
@@ -101,8 +103,9 @@ void viewNothing(Session &session);
 // the router views nothing afterwards.
 Outcome surveyInputs(Session &session, const RouterConfig &config, int msPerPort, SurveyResult *result);
 // How monitor prints a sentence: as received, after its time and view
-// as the window records it, or decoded as one JSON object.
-enum class MonitorLines { Plain, Timestamped, Decoded };
+// as the window records it, after a tag block of both, or decoded as one
+// JSON object.
+enum class MonitorLines { Plain, Timestamped, TagBlocks, Decoded };
 // Forwards view's traffic to stdout, one line each, for ms (0: until
 // Ctrl-C or the reader goes away); then views nothing.
 Outcome monitorTraffic(Session &session, ViewCode view, MonitorLines lines, int ms);

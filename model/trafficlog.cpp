@@ -1,5 +1,7 @@
 #include "model/trafficlog.h"
 
+#include "protocol/checksum.h"
+
 namespace TrafficLog {
 
 QString timestamp(const QDateTime &received)
@@ -7,9 +9,14 @@ QString timestamp(const QDateTime &received)
     return received.toUTC().toString(Qt::ISODateWithMs);
 }
 
-QString line(const QDateTime &received, ViewCode view, const QString &sentence)
+QString line(const QDateTime &received, ViewCode view, const QString &sentence, Form form)
 {
-    return timestamp(received) + QLatin1Char(' ') + view.tag() + QLatin1Char(' ') + sentence;
+    if (form == Form::TimeStamped)
+        return timestamp(received) + QLatin1Char(' ') + view.tag() + QLatin1Char(' ') + sentence;
+    const QString tagBlock = QStringLiteral("\\s:%1,c:%2").arg(view.tag()).arg(received.toMSecsSinceEpoch());
+    uchar sum = 0;
+    calcCrs(tagBlock, &sum);
+    return tagBlock + QStringLiteral("*%1\\").arg(sum, 2, 16, QLatin1Char('0')).toUpper() + sentence;
 }
 
 QString withoutLineEnd(QString sentence)

@@ -10,10 +10,12 @@
 #include "ais/aislogdecoder.h"
 #include "ais/aislogreader.h"
 #include "ais/aislogsummary.h"
+#include "model/trafficrecorder.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -118,7 +120,7 @@ private slots:
         QCOMPARE(run.out, fileBytes(QStringLiteral(KL9_TEST_DATA "/ais-tool.json")));
         QCOMPARE(run.err, countsLine(23, 17, 12, 1, 1, 6,
                                      "1 bad checksum, 1 unsupported type, 1 incomplete message, 2 not a sentence, "
-                                     "1 other sentence, 0 too long",
+                                     "1 other sentence, 0 too long, 0 bad tag block",
                                      "1: 4, 2: 3, 3: 1, 4: 1, 5: 3"));
     }
 
@@ -201,8 +203,13 @@ private slots:
         QTest::newRow("tag block, seconds") << tagBlock("s:r1,c:1700000000") << epoch << 0u;
         QTest::newRow("tag block, milliseconds")
             << tagBlock("c:1700000000123,s:r1") << QStringLiteral("2023-11-14T22:13:20.123Z") << 0u;
-        QTest::newRow("tag block, wrong checksum") << QByteArray("\\c:1700000000*00\\") << QString() << 0u;
-        QTest::newRow("tag block, no checksum") << QByteArray("\\c:1700000000\\") << QString() << 0u;
+        QTest::newRow("tag block, the source's port") << tagBlock("s:input5") << QString() << 5u;
+        QTest::newRow("tag block as the recording writes it")
+            << QByteArray("\\s:input5,c:1766091901123*49\\") << QStringLiteral("2025-12-18T21:05:01.123Z") << 5u;
+        QTest::newRow("tag block, an output's source: the plain port") << tagBlock("s:output3") << QString() << 0u;
+        QTest::newRow("tag block, source input12: the plain port") << tagBlock("s:input12") << QString() << 0u;
+        QTest::newRow("traffic log's word before a tag block's source")
+            << QByteArray("2026-12-18T21:05:01.123Z input2 ") + tagBlock("s:input5") << logTime << 2u;
         QTest::newRow("tag block without a time") << tagBlock("s:r1") << QString() << 0u;
         QTest::newRow("tag block, a time of letters") << tagBlock("c:abc") << QString() << 0u;
         QTest::newRow("tag block, a time of 30 digits") << tagBlock("c:" + QByteArray(30, '9')) << QString() << 0u;
@@ -226,6 +233,43 @@ private slots:
         AisJson::appendMessage(json, message);
         QCOMPARE(json.startsWith("{\"time\":\"" + time.toLatin1() + "\","), !time.isEmpty());
         QVERIFY(time.isEmpty() || json.startsWith("{\"time\":\"" + time.toLatin1() + "\",\"type\":1,"));
+    }
+
+    // The same traffic recorded with time stamps and with tag blocks reads
+    // back alike: the same records and vessels, each with its time and the
+    // port of its tag word or source.
+    void recordingForms()
+    {
+        const QByteArrayList sampleLines = fileBytes(sample()).split('\n');
+        // A position, a static report in two fragments, another position.
+        const QByteArrayList traffic{plainSentence(211000001), sampleLines.at(5), sampleLines.at(6),
+                                     plainSentence(211000002)};
+        const QDateTime start = QDateTime::fromMSecsSinceEpoch(1766091901123, Qt::UTC);
+        QTemporaryDir dir;
+        QList<Run> runs;
+        for (const TrafficLog::Form form : {TrafficLog::Form::TimeStamped, TrafficLog::Form::TagBlock}) {
+            const QString name = dir.filePath(QStringLiteral("log%1").arg(int(form)));
+            TrafficRecorder recorder;
+            QVERIFY(recorder.start(name, {form, RecordingOptions::Rotation::Never, 0}));
+            for (int i = 0; i < traffic.size(); ++i)
+                QVERIFY(recorder.record(start.addMSecs(250 * i), ViewCode::inputPort(5), QString::fromLatin1(traffic[i])));
+            recorder.stop();
+            runs << runAis({name}) << runAis({QStringLiteral("--summary"), name});
+        }
+        const QList<QByteArray> records = runs.at(0).out.trimmed().split('\n');
+        QCOMPARE(records.size(), 3);
+        const QByteArray times[] = {"2025-12-18T21:05:01.123Z", "2025-12-18T21:05:01.623Z", "2025-12-18T21:05:01.873Z"};
+        for (int i = 0; i < records.size(); ++i)
+            QVERIFY2(records.at(i).startsWith("{\"time\":\"" + times[i] + "\",\"type\":") && records.at(i).contains(",\"port\":5,"),
+                     records.at(i).constData());
+        QCOMPARE(runs.at(1).out.trimmed().split('\n').size(), 4); // three vessels and the counts by type
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(runs.at(i).status, 0);
+            QCOMPARE(runs.at(i + 2).status, 0);
+            QCOMPARE(runs.at(i + 2).out, runs.at(i).out);
+            QCOMPARE(runs.at(i + 2).err, runs.at(i).err);
+        }
+        QVERIFY2(runs.at(0).err.startsWith("kl9-ais: 4 lines: 4 decoded"), runs.at(0).err.constData());
     }
 
     // Through a pipe that stays open: each record comes out once its last
@@ -396,6 +440,17 @@ private slots:
         QTest::newRow("router sentence as sent") << router + "\n" << 1 << 1 << QByteArray();
         QTest::newRow("router sentence with a suffix") << router + ",b003669794\n" << 1 << 0
                                                        << QByteArray("badChecksum");
+        QTest::newRow("tag block, wrong checksum") << "\\c:1700000000*00\\" + good + "\n" << 1 << 0
+                                                   << QByteArray("badTagBlock");
+        QTest::newRow("tag block, no checksum") << "\\c:1700000000\\" + good + "\n" << 1 << 0
+                                                << QByteArray("badTagBlock");
+        QTest::newRow("tag block, checksum of letters") << "\\s:input5*XY\\" + good + "\n" << 1 << 0
+                                                        << QByteArray("badTagBlock");
+        QTest::newRow("tag block, empty") << "\\\\" + good + "\n" << 1 << 0 << QByteArray("badTagBlock");
+        QTest::newRow("second tag block wrong") << tagBlock("c:1700000000") + "\\s:input5*00\\" + good + "\n" << 1
+                                                << 0 << QByteArray("badTagBlock");
+        QTest::newRow("tag block never closed") << "\\s:input5*3B" + good + "\n" << 1 << 0
+                                                << QByteArray("notSentence");
         QTest::newRow("lone fragment") << QByteArray(routerSentences(AisEncoder::staticData(AisStaticReport()),
                                                                      "$KRAIM", 3, 1)
                                                          .first()
@@ -416,6 +471,7 @@ private slots:
             {"badChecksum", counts.badChecksum},     {"unsupportedType", counts.unsupportedType},
             {"incomplete", counts.incomplete},       {"notSentence", counts.notSentence},
             {"otherSentence", counts.otherSentence}, {"tooLong", counts.tooLong},
+            {"badTagBlock", counts.badTagBlock},
         };
         for (const auto &[name, count] : reasons)
             QVERIFY2(count == quint64(reason == name ? lines - decoded : 0), name);

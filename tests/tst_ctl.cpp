@@ -552,7 +552,9 @@ void tst_Ctl::program_data()
     usage("monitor: nothing to view", QStringLiteral("monitor"), "monitor takes input N");
     usage("monitor: --seconds 0", QStringLiteral("monitor input 1 --seconds 0"), "--seconds: '0' is no time");
     usage("monitor: --decode with --timestamps", QStringLiteral("monitor input 1 --decode --timestamps"),
-          "--decode lines carry their time; leave out --timestamps");
+          "--timestamps, --tag-blocks and --decode exclude each other");
+    usage("monitor: two line forms", QStringLiteral("monitor input 1 --timestamps --tag-blocks"),
+          "--timestamps, --tag-blocks and --decode exclude each other");
     usage("counters: SECONDS without --watch", QStringLiteral("counters 5"), "SECONDS goes with --watch");
     usage("report: --sample-seconds x", QStringLiteral("report out.md --sample-seconds x"), "--sample-seconds");
     QTest::newRow("--password-file /dev/zero: refused at once")
@@ -984,29 +986,33 @@ void tst_Ctl::monitor_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("code"); // the view code asked for
-    QTest::addColumn<bool>("timestamps");
+    QTest::addColumn<QString>("form"); // the option of the line's form, if any
     QTest::addColumn<End>("end");
     QTest::addColumn<QStringList>("kinds"); // talker and formatter of every line
     const QStringList echo{QStringLiteral("SDDBT"), QStringLiteral("SDDPT"), QStringLiteral("SDMTW")};
     const QStringList gps{QStringLiteral("GPRMC"), QStringLiteral("GPGGA"), QStringLiteral("GPGLL"),
                           QStringLiteral("GPVTG"), QStringLiteral("GPZDA")};
     QTest::newRow("input 3, the echo sounder, --seconds")
-        << QStringList{QStringLiteral("input"), QStringLiteral("3")} << int(ViewCode::inputPort(3).byte()) << false
+        << QStringList{QStringLiteral("input"), QStringLiteral("3")} << int(ViewCode::inputPort(3).byte()) << QString()
         << End::Seconds << echo;
     QTest::newRow("output 2 channel 0, the gyro filtered, --timestamps")
         << QStringList{QStringLiteral("output"), QStringLiteral("2"), QStringLiteral("channel"), QStringLiteral("0")}
-        << int(ViewCode::channel(2, 0).byte()) << true << End::Seconds
+        << int(ViewCode::channel(2, 0).byte()) << QStringLiteral("--timestamps") << End::Seconds
         << QStringList{QStringLiteral("HEHDT"), QStringLiteral("HEROT")};
     QTest::newRow("input 0, the GPS, --timestamps, Ctrl-C")
-        << QStringList{QStringLiteral("input"), QStringLiteral("0")} << int(ViewCode::inputPort(0).byte()) << true
-        << End::CtrlC << gps;
+        << QStringList{QStringLiteral("input"), QStringLiteral("0")} << int(ViewCode::inputPort(0).byte())
+        << QStringLiteral("--timestamps") << End::CtrlC << gps;
+    QTest::newRow("output 2 channel 0, --tag-blocks")
+        << QStringList{QStringLiteral("output"), QStringLiteral("2"), QStringLiteral("channel"), QStringLiteral("0")}
+        << int(ViewCode::channel(2, 0).byte()) << QStringLiteral("--tag-blocks") << End::Seconds
+        << QStringList{QStringLiteral("HEHDT"), QStringLiteral("HEROT")};
 }
 
 void tst_Ctl::monitor()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, code);
-    QFETCH(bool, timestamps);
+    QFETCH(QString, form);
     QFETCH(End, end);
     QFETCH(QStringList, kinds);
     const ViewCode view = ViewCode::fromByte(uchar(code));
@@ -1015,8 +1021,8 @@ void tst_Ctl::monitor()
     QVERIFY(rig.start());
     arguments.prepend(QStringLiteral("monitor"));
     arguments = QStringList{QStringLiteral("-p"), rig.sim.linkName()} + arguments;
-    if (timestamps)
-        arguments << QStringLiteral("--timestamps");
+    if (!form.isEmpty())
+        arguments << form;
     constexpr int Lines = 5;
     Run run;
     if (end == End::Seconds) {
@@ -1032,7 +1038,17 @@ void tst_Ctl::monitor()
     QVERIFY2(lines.size() >= Lines, qPrintable(run.err));
     QVERIFY(run.out.endsWith('\n'));
     for (QString line : lines) {
-        if (timestamps) {
+        if (form == QLatin1String("--tag-blocks")) {
+            const QRegularExpressionMatch match =
+                QRegularExpression(QStringLiteral("^(\\\\s:(\\S+),c:(\\d{13}))\\*([0-9A-F]{2})\\\\")).match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            QCOMPARE(match.captured(2), view.tag());
+            QVERIFY(qAbs(match.captured(3).toLongLong() - QDateTime::currentMSecsSinceEpoch()) < 60000);
+            uchar sum = 0;
+            calcCrs(match.captured(1), &sum);
+            QCOMPARE(match.captured(4).toInt(nullptr, 16), int(sum));
+            line.remove(0, match.capturedLength());
+        } else if (form == QLatin1String("--timestamps")) {
             const QStringList words = line.split(QLatin1Char(' '));
             const QDateTime received = QDateTime::fromString(words.value(0), Qt::ISODateWithMs);
             QVERIFY2(received.isValid() && received.timeSpec() == Qt::UTC, qPrintable(line));

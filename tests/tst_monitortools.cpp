@@ -9,15 +9,19 @@
 #include "gui/monitor/monitorpanel.h"
 #include "gui/monitor/monitortools.h"
 #include "gui/routersession.h"
+#include "dialogs/recorddialog.h"
 #include "dialogs/trafficstatsdialog.h"
 #include "windowdriver.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -30,6 +34,12 @@ namespace {
 QString oddLine()
 {
     return QStringLiteral("$GPTXT,<b>bold</b>\x01\x1b[0m") + QChar(0) + QStringLiteral("*00");
+}
+
+QByteArray fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -195,8 +205,10 @@ void tst_MonitorTools::recordingFile()
     }
 }
 
-// Ctrl+R asks for a log to add to, with no replace question, and records
-// into it; Ctrl+R again stops.
+// Ctrl+R opens the dialog, whose Browse... asks for a log to add to, with
+// no replace question; the lines' form and a new file at a size chosen
+// there, it records into files named after their start, the status naming
+// the current one; Ctrl+R again stops.
 void tst_MonitorTools::recordKey()
 {
     QTemporaryDir dir;
@@ -206,32 +218,74 @@ void tst_MonitorTools::recordKey()
         asked.append(question);
         return path;
     });
+    viewChannel0();
     QTest::keyClick(m_window, Qt::Key_R, Qt::ControlModifier);
+    RecordDialog *dialog = m_window->monitorTools()->recordDialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(!m_window->monitorTools()->recorder().isRecording());
+    auto *file = dialog->findChild<QLineEdit *>("lineEdit_record_file");
+    QVERIFY2(QFileInfo(file->text()).fileName().startsWith("kl9-output0-channel0-"), qPrintable(file->text()));
+    dialog->findChild<QPushButton *>("pushButton_record_browse")->click();
     FileChooser::setAnswer({});
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().kind, FileChooser::Kind::Traffic);
     QVERIFY(asked.first().save && asked.first().appends);
+    QCOMPARE(file->text(), path);
+    auto *form = dialog->findChild<QComboBox *>("comboBox_record_form");
+    form->setCurrentIndex(form->findText("NMEA 4 tag blocks"));
+    auto *rotation = dialog->findChild<QComboBox *>("comboBox_record_rotation");
+    auto *megabytes = dialog->findChild<QSpinBox *>("spinBox_record_megabytes");
+    QVERIFY(!megabytes->isEnabled());
+    rotation->setCurrentIndex(rotation->findText("At a size of"));
+    QVERIFY(megabytes->isEnabled());
+    megabytes->setValue(1);
+    dialog->findChild<QPushButton *>("pushButton_record")->click();
+    // The keys reach the window once the dialog has gone.
+    QTRY_VERIFY(!m_window->monitorTools()->recordDialog());
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+
     QVERIFY(m_window->monitorTools()->recorder().isRecording());
+    const QString current = m_window->monitorTools()->recorder().fileName();
+    QVERIFY2(QRegularExpression("/traffic-\\d{8}T\\d{6}Z\\.log$").match(current).hasMatch(), qPrintable(current));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->monitorTools()->recorder().lines() >= 2, 5000);
+    QTRY_VERIFY(child<QLabel>("label_recording")->toolTip().contains(current));
     QTest::keyClick(m_window, Qt::Key_R, Qt::ControlModifier);
     QVERIFY(!m_window->monitorTools()->recorder().isRecording());
-    QVERIFY(QFileInfo::exists(path));
+    QVERIFY(!QFileInfo::exists(path));
+    const QStringList lines = QString::fromUtf8(fileBytes(current)).split('\n', Qt::SkipEmptyParts);
+    QVERIFY(lines.size() >= 2);
+    for (const QString &line : lines)
+        QVERIFY2(line.startsWith("\\s:output0-channel0,c:"), qPrintable(line));
+
+    // The dialog offers the last choices again.
+    QTest::keyClick(m_window, Qt::Key_R, Qt::ControlModifier);
+    dialog = m_window->monitorTools()->recordDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->options().form, TrafficLog::Form::TagBlock);
+    QCOMPARE(dialog->options().maxBytes, qint64(1024 * 1024));
+    dialog->findChild<QPushButton *>("pushButton_cancel")->click();
+    QVERIFY(!m_window->monitorTools()->recorder().isRecording());
 }
 
 void tst_MonitorTools::unwritableRecording_data()
 {
     QTest::addColumn<QString>("place");
+    QTest::addColumn<bool>("removed"); // the file, once lines are in it
     QTest::addColumn<QString>("message");
     // Permissions do not stop root: a folder that is a regular file does.
-    QTest::newRow("read-only folder") << (geteuid() == 0 ? "file/traffic.log" : "readonly/traffic.log")
+    QTest::newRow("read-only folder") << (geteuid() == 0 ? "file/traffic.log" : "readonly/traffic.log") << false
                                       << "Cannot record to";
-    QTest::newRow("folder that is a file") << "file/traffic.log"
-                                           << "Cannot record to";
-    QTest::newRow("disk full") << "/dev/full" << "stopped after 0 lines: No space left on device";
+    QTest::newRow("folder that is a file") << "file/traffic.log" << false << "Cannot record to";
+    QTest::newRow("disk full") << "/dev/full" << false
+                               << "stopped after 0 lines: No space left on device. Free some space";
+    QTest::newRow("file removed") << "traffic.log" << true << "lines: the file was removed";
 }
 
 void tst_MonitorTools::unwritableRecording()
 {
     QFETCH(QString, place);
+    QFETCH(bool, removed);
     QFETCH(QString, message);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("readonly"));
@@ -243,6 +297,10 @@ void tst_MonitorTools::unwritableRecording()
 
     viewChannel0();
     m_window->monitorTools()->recordTo(fileName);
+    if (removed) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->monitorTools()->recorder().lines() > 0, 5000);
+        QVERIFY(QFile::remove(fileName));
+    }
     QTRY_VERIFY_WITH_TIMEOUT(m_rig->boxes.lastText().contains(message), 5000);
     QVERIFY2(m_rig->boxes.lastText().contains(fileName), qPrintable(m_rig->boxes.lastText()));
     QCOMPARE(m_rig->boxes.seen.last().title, QString("Record to File"));

@@ -1,5 +1,6 @@
 #include "gui/monitor/monitortools.h"
 
+#include "dialogs/recorddialog.h"
 #include "dialogs/trafficstatsdialog.h"
 #include "gui/monitor/monitorpanel.h"
 #include "gui/routersession.h"
@@ -76,7 +77,12 @@ MonitorTools::MonitorTools(MonitorPanel *monitor, RouterSession *session, Status
     // The count once a second: a label repainted with every tick costs more
     // than the recording itself.
     m_recordingTimer.setInterval(1000);
-    connect(&m_recordingTimer, &QTimer::timeout, this, &MonitorTools::showRecording);
+    connect(&m_recordingTimer, &QTimer::timeout, this, [this] {
+        if (m_recorder.checkFile())
+            showRecording();
+        else
+            failRecording();
+    });
 
     connect(monitor, &MonitorPanel::lineReceived, this, &MonitorTools::take);
     connect(monitor, &MonitorPanel::viewChanged, this, &MonitorTools::restartStatistics);
@@ -109,24 +115,34 @@ void MonitorTools::chooseRecording()
         stopRecording();
         return;
     }
-    if (!m_session->isConnected())
+    if (!m_session->isConnected() || m_recordDialog)
         return;
     const ViewCode view = m_monitor->viewCode();
     const QString name = QStringLiteral("kl9-%1-%2.log")
                              .arg(view.isNothing() ? QStringLiteral("traffic") : view.tag(),
                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
     const QString folder = FileChooser::folder(FileChooser::Kind::Traffic);
-    const QString fileName = FileChooser::ask(
-        m_window, {FileChooser::Kind::Traffic, true, tr("Record traffic"),
-                   QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(name),
-                   tr("Traffic logs (*.log);;All files (*)"), true});
-    if (!fileName.isEmpty())
-        recordTo(fileName);
+    m_recordDialog = new RecordDialog(QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(name),
+                                      m_recordingOptions, m_scale, m_window);
+    m_recordDialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_recordDialog, &QDialog::accepted, this, [this] {
+        m_recordingOptions = m_recordDialog->options();
+        // The link may have ended while the dialog was open.
+        if (m_session->isConnected())
+            recordTo(m_recordDialog->fileName(), m_recordingOptions);
+    });
+    // Window-modal without a nested event loop: the link and the monitor go on.
+    m_recordDialog->open();
 }
 
-void MonitorTools::recordTo(const QString &fileName)
+RecordDialog *MonitorTools::recordDialog() const
 {
-    if (m_recorder.start(fileName)) {
+    return m_recordDialog;
+}
+
+void MonitorTools::recordTo(const QString &fileName, const RecordingOptions &options)
+{
+    if (m_recorder.start(fileName, options)) {
         m_recordAction->setText(tr("Stop &Recording"));
         m_recordingTimer.start();
         showRecording();
@@ -143,14 +159,17 @@ void MonitorTools::stopRecording()
     showRecording();
 }
 
+void MonitorTools::failRecording()
+{
+    stopRecording();
+    tellRecordingError(m_window, m_recorder.error());
+}
+
 void MonitorTools::take(const QString &line)
 {
     m_stats.add(line);
-    if (m_recorder.isRecording()
-        && !m_recorder.record(QDateTime::currentDateTimeUtc(), m_monitor->viewCode(), line)) {
-        stopRecording();
-        tellRecordingError(m_window, m_recorder.error());
-    }
+    if (m_recorder.isRecording() && !m_recorder.record(QDateTime::currentDateTimeUtc(), m_monitor->viewCode(), line))
+        failRecording();
 }
 
 void MonitorTools::showRecording()

@@ -1,7 +1,8 @@
 // The monitor's context menu and keys: copying the shown lines, timestamps,
-// recording every line of the view to a log file and counting it by talker
-// and sentence. Recording and counting take every received line of the view,
-// also while the monitor is paused and beyond the lines it shows.
+// recording every line of the view to log files (its dialog: the file, the
+// lines' form, a new file every hour or at a size) and counting it by
+// talker and sentence. Recording and counting take every received line of
+// the view, also while the monitor is paused and beyond the lines it shows.
 #pragma once
 
 #include "model/trafficrecorder.h"
@@ -16,6 +17,7 @@ class MonitorPanel;
 class QAction;
 class QMenu;
 class QWidget;
+class RecordDialog;
 class RouterSession;
 class StatusArea;
 class TrafficStatsDialog;
@@ -28,10 +30,13 @@ public:
     // The keys act on window; dialogs are scaled by scale.
     MonitorTools(MonitorPanel *monitor, RouterSession *session, StatusArea *status, QWidget *window, double scale);
 
-    // Record to File... with the name chosen; the recording ends with the
-    // connection, on stopRecording() or at the first failed write.
-    void recordTo(const QString &fileName);
+    // Record to File... with the name and options chosen; the recording
+    // ends with the connection, on stopRecording(), at the first failed
+    // write or once its file is gone, with a message for a failure.
+    void recordTo(const QString &fileName, const RecordingOptions &options = {});
     void stopRecording();
+    // The Record to File dialog while it is open.
+    RecordDialog *recordDialog() const;
     const TrafficRecorder &recorder() const { return m_recorder; }
     TrafficStatsDialog *statisticsDialog() const;
     void showStatistics();
@@ -40,6 +45,7 @@ public:
 private:
     void chooseRecording();
     void take(const QString &line);
+    void failRecording();
     void showRecording();
     void restartStatistics();
 
@@ -51,6 +57,8 @@ private:
     QMenu *m_menu;
     QAction *m_recordAction = nullptr;
     TrafficRecorder m_recorder;
+    RecordingOptions m_recordingOptions; // the dialog's last choices
+    QPointer<RecordDialog> m_recordDialog;
     TrafficStats m_stats;
     QElapsedTimer m_clock; // the statistics' milliseconds
     QPointer<TrafficStatsDialog> m_statsDialog;
