@@ -7,7 +7,6 @@
 //   kl9ctl  $KRVVW,240  (S seconds)  $KRVVW,241  ...  $KRVVW,251  $KRVVW,255
 #include "ctl/command.h"
 #include "model/rulestext.h"
-#include "protocol/savefile.h"
 #include "ctl/session.h"
 #include "model/trafficlog.h"
 #include "model/trafficstats.h"
@@ -140,10 +139,10 @@ Outcome writeReport(Session &session, const QString &path, bool text, int sample
         viewNothing(session);
         return outcome;
     }
-    const FileSave save = saveFile(path, report.content().toUtf8());
-    if (!save.ok())
-        return Outcome::failure(Exit::File, saveFailureText(path, save));
-    emit session.progress(QStringLiteral("report written to %1").arg(path));
+    const Outcome written = writeOutput(path, report.content().toUtf8());
+    if (!written.ok())
+        return written;
+    emit session.progress(QStringLiteral("report written to %1").arg(outputName(path)));
     return {};
 }
 

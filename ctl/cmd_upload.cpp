@@ -133,8 +133,22 @@ Outcome readPasswordFile(const QString &path, QString *password)
 
 Outcome loadRules(const QString &path, RouterConfig *config)
 {
+    RulesLoadResult result = RulesLoadResult::OpenFailed;
     RulesFileContent content;
-    switch (loadRulesFile(path, RouterConfig::startup(), &content)) {
+    if (isStandardStream(path)) {
+        // Read whole, then taken as a file's first bytes are.
+        QByteArray bytes;
+        const Outcome read = readInput(path, &bytes);
+        if (!read.ok())
+            return read;
+        std::optional<RulesFileContent> decoded = decodeRulesFile(bytes, RouterConfig::startup());
+        result = decoded ? RulesLoadResult::Loaded : RulesLoadResult::LoadFailed;
+        if (decoded)
+            content = std::move(*decoded);
+    } else {
+        result = loadRulesFile(path, RouterConfig::startup(), &content);
+    }
+    switch (result) {
     case RulesLoadResult::Loaded:
         // The speeds of the file are in the model where they are one of the
         // seven; the upload sends each port's.
@@ -143,7 +157,7 @@ Outcome loadRules(const QString &path, RouterConfig *config)
     case RulesLoadResult::OpenFailed:
         return Outcome::failure(Exit::File, QStringLiteral("cannot open %1").arg(path));
     case RulesLoadResult::LoadFailed:
-        return Outcome::failure(Exit::File, QStringLiteral("%1 is not a rules file the router takes").arg(path));
+        return Outcome::failure(Exit::File, QStringLiteral("%1 is not a rules file the router takes").arg(inputName(path)));
     }
     return {};
 }
@@ -170,8 +184,8 @@ Outcome uploadRules(Session &session, const RouterConfig &config, bool store, co
 Command uploadCommand()
 {
     return {QStringLiteral("upload"), QStringLiteral("FILE.krr"),
-            QStringLiteral("Send a rules file to the router; without --store the router goes back to its stored "
-                           "rules at the disconnect."),
+            QStringLiteral("Send a rules file (- reads stdin) to the router; without --store the router goes back "
+                           "to its stored rules at the disconnect."),
             {QCommandLineOption(QStringLiteral("store"), QStringLiteral("Store the rules in the router's memory.")),
              QCommandLineOption(passwordFileOption,
                                 QStringLiteral("Unlock a locked router with the password on the first line of "

@@ -28,6 +28,9 @@ struct Invocation {
     const QCommandLineParser &options;
     QStringList arguments; // the command's own, after its name
     QString port;          // as given with -p; empty for the only one in the list
+    qint32 speed = 0;      // --speed BAUD; 0 scans the speeds
+    bool quiet = false;    // --quiet: no progress on stderr
+    bool trace = false;    // --trace: every line sent and received on stderr
 };
 
 struct Command {
@@ -41,6 +44,24 @@ struct Command {
 
 // Every command, in the order --help lists them.
 const QList<Command> &commands();
+
+// --speed, --quiet and --trace: taken by every command that connects, those
+// with -p by themselves and the others that may read router:PORT in their
+// own options.
+QList<QCommandLineOption> linkOptions();
+
+// "-" for a file: standard input or output.
+bool isStandardStream(const QString &path);
+// How a file is named in messages: its path, or "standard input" and
+// "standard output" for "-".
+QString inputName(const QString &path);
+QString outputName(const QString &path);
+// A file, or standard input for "-", read whole: refused when unreadable or
+// larger than 1 MiB (the JSON of any rules is some 60 kB).
+Outcome readInput(const QString &path, QByteArray *bytes);
+// bytes to the file at path as saveFile() writes one (whole, or the former
+// file left as it was), or to standard output for "-".
+Outcome writeOutput(const QString &path, const QByteArray &bytes);
 
 // Picks the port, connects with the router's own timing, runs the steps and
 // disconnects, also on SIGINT, SIGTERM and SIGHUP.

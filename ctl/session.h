@@ -39,6 +39,9 @@ public:
     explicit Session(const NmeaSerialPort::Timing &timing = {});
     ~Session() override;
 
+    // Connects at baud only instead of scanning the speeds (0: scan).
+    void setSpeed(qint32 baud);
+
     // Opens the port (a name of the port list or a device path), waits for
     // the handshake and asks the firmware version.
     bool open(const QString &portName);
@@ -103,11 +106,14 @@ private:
     void answered();
     void fail(Exit status, const QString &message);
     void failOpen();
+    // Why the handshake or the link timed out, for the technician.
+    QString timeoutText() const;
     // Long enough for the queue ahead to go out and the router to answer.
     int answerTimeoutMs() const;
 
     NmeaSerialPort m_engine;
     NmeaSerialPort::Timing m_periods;
+    qint32 m_speed = 0;
     QString m_portName;
     RouterIdentity m_router;
     Outcome m_result;

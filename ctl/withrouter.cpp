@@ -39,9 +39,11 @@ Outcome withRouter(const Invocation &call, const std::function<Outcome(Session &
         return picked;
 
     Session session;
+    session.setSpeed(call.speed);
     QTextStream err(stderr);
-    QObject::connect(&session, &Session::progress, &session,
-                     [&err](const QString &text) { err << "kl9ctl: " << text << Qt::endl; });
+    if (!call.quiet)
+        QObject::connect(&session, &Session::progress, &session,
+                         [&err](const QString &text) { err << "kl9ctl: " << text << Qt::endl; });
     QuitOnSignal quit;
     QObject::connect(&quit, &QuitOnSignal::signalled, &session, &Session::interrupt);
 

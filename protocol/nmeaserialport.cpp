@@ -70,7 +70,7 @@ void NmeaSerialPort::openPort(const QString &name)
     // by-id link, the pseudo-terminal behind a virtual port) finds the lock.
     const QString device = PortList::devicePath(m_portName);
     m_serialPort->setPortName(device);
-    m_serialPort->setBaudRate(firstSpeed);
+    m_serialPort->setBaudRate(m_onlySpeed ? m_onlySpeed : firstSpeed);
     m_serialPort->setDataBits(QSerialPort::Data8);
     m_serialPort->setParity(QSerialPort::NoParity);
     m_serialPort->setStopBits(QSerialPort::OneStop);
@@ -112,7 +112,7 @@ void NmeaSerialPort::openPort(const QString &name)
         return;
     }
     // Some drivers only take the line settings once the device is open.
-    m_serialPort->setBaudRate(firstSpeed);
+    m_serialPort->setBaudRate(m_onlySpeed ? m_onlySpeed : firstSpeed);
 
     m_connectTimer->start();
     sendCommand(connectRequest);
@@ -218,7 +218,7 @@ void NmeaSerialPort::slot_send_timer()
 
 void NmeaSerialPort::slot_connect_timer()
 {
-    if (m_connectStep >= scanSteps) {
+    if (m_connectStep >= scanSteps || m_onlySpeed) {
         closePort();
         emit signalKRConnectionProgress(100);
         timedOut(m_badConnectAnswer ? TimeoutReason::BadChecksums

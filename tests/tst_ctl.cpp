@@ -58,6 +58,17 @@ Run runCtl(const QStringList &arguments, const QProcessEnvironment &environment 
     return finished(ctl);
 }
 
+// The program with input on its stdin, which then ends.
+Run pipeCtl(const QStringList &arguments, const QByteArray &input)
+{
+    QProcess ctl;
+    ctl.start(QStringLiteral(KL9_CTL_PROGRAM), arguments);
+    if (!ctl.waitForStarted() || ctl.write(input) != input.size())
+        return {};
+    ctl.closeWriteChannel();
+    return finished(ctl);
+}
+
 // The program until its stdout satisfies enough, then Ctrl-C.
 Run interruptCtl(const QStringList &arguments, const std::function<bool(const QByteArray &)> &enough)
 {
@@ -129,6 +140,10 @@ private slots:
     void program_data();
     void program();
     void fileCommands();
+    void pipes_data();
+    void pipes();
+    void speed_data();
+    void speed();
     void firmware_data();
     void firmware();
     void firmwareProgram_data();
@@ -590,6 +605,116 @@ void tst_Ctl::fileCommands()
     QCOMPARE(refused.status, 7);
     QVERIFY2(refused.err.contains(json + QStringLiteral(": outputs: missing")), qPrintable(refused.err));
     QCOMPARE(runCtl({QStringLiteral("show"), dir.filePath(QStringLiteral("none.krr"))}).status, 7);
+}
+
+// "-" for a file: stdin read whole and checked as a file is, stdout
+// written as a file would be; "export - | import - -" gives the same bytes.
+void tst_Ctl::pipes_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // PORT and FILE: the simulator's, ship.krr
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    QFile ship(QStringLiteral(KL9_TEST_DATA "/ship.krr"));
+    QVERIFY(ship.open(QIODevice::ReadOnly));
+    const QByteArray rules = ship.readAll();
+    const auto row = [](const char *name, const QString &arguments, const QByteArray &input, Exit status,
+                        const QString &err = QString()) {
+        QTest::newRow(name) << arguments.split(QLatin1Char(' ')) << input << int(status) << err;
+    };
+    row("show -", QStringLiteral("show -"), rules, Exit::Done);
+    row("diff - FILE, the same", QStringLiteral("diff - FILE"), rules, Exit::Done);
+    row("diff FILE -, another", QStringLiteral("diff FILE -"), encoded(randomConfig(3)), Exit::Differ);
+    row("diff - -", QStringLiteral("diff - -"), rules, Exit::Usage, QStringLiteral("standard input for one side only"));
+    row("show -, not rules", QStringLiteral("show -"), QByteArray("KRR"), Exit::File,
+        QStringLiteral("standard input is not a rules file"));
+    row("import - -, not JSON", QStringLiteral("import - -"), QByteArray("{"), Exit::File,
+        QStringLiteral("standard input: JSON syntax error"));
+    row("show -, endless", QStringLiteral("show -"), QByteArray(2 << 20, 'K'), Exit::File,
+        QStringLiteral("standard input: more than 1048576 bytes"));
+    row("upload - --store", QStringLiteral("-p PORT upload - --store"), rules, Exit::Done);
+    row("download -", QStringLiteral("-p PORT download -"), QByteArray(), Exit::Done);
+    row("export -, piped to import - -", QStringLiteral("export -"), rules, Exit::Done);
+}
+
+void tst_Ctl::pipes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    SimLinkRig rig(SimLinkRig::options());
+    QVERIFY(rig.start());
+    arguments.replaceInStrings(QStringLiteral("PORT"), rig.sim.linkName());
+    arguments.replaceInStrings(QStringLiteral("FILE"), QStringLiteral(KL9_TEST_DATA "/ship.krr"));
+    RulesFileContent given;
+    const bool rules = input.startsWith("KRR") && input.size() > 3;
+    if (rules)
+        given = *decodeRulesFile(input, RouterConfig::startup());
+
+    const Run run = pipeCtl(arguments, input);
+    QVERIFY2(run.status == status, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+    QVERIFY2(run.err.contains(err), qPrintable(run.err));
+    const QString command = arguments.at(arguments.indexOf(QStringLiteral("-p")) < 0 ? 0 : 2);
+    if (command == QLatin1String("show") && status == int(Exit::Done))
+        QCOMPARE(QString::fromUtf8(run.out), rulesText(given.config));
+    if (command == QLatin1String("export")) {
+        const Run back = pipeCtl({QStringLiteral("import"), QStringLiteral("-"), QStringLiteral("-")}, run.out);
+        QVERIFY2(back.status == 0, qPrintable(back.err));
+        QCOMPARE(back.out, input);
+    }
+    if (command == QLatin1String("upload"))
+        QCOMPARE(encoded(rig.sim.storedConfiguration()), encoded(given.config));
+    if (command == QLatin1String("download")) {
+        QCOMPARE(run.out, encoded(rig.sim.configuration()));
+        QVERIFY2(run.err.contains(QStringLiteral("rules written to standard output")), qPrintable(run.err));
+    }
+    if (status != int(Exit::Done) && status != int(Exit::Differ))
+        QCOMPARE(run.out, QByteArray());
+}
+
+// --speed connects at that speed only: a router at another is not found,
+// though the scan would have found it.
+void tst_Ctl::speed_data()
+{
+    QTest::addColumn<qint32>("routerSpeed");
+    QTest::addColumn<QStringList>("arguments"); // PORT: the simulator's
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("the router's speed, the last the scan tries")
+        << qint32(2400) << QStringList{QStringLiteral("--speed"), QStringLiteral("2400"), QStringLiteral("-p"),
+                                       QStringLiteral("PORT"), QStringLiteral("info")}
+        << int(Exit::Done) << QString();
+    QTest::newRow("the command's own --speed")
+        << qint32(115200) << QStringList{QStringLiteral("info"), QStringLiteral("-p"), QStringLiteral("PORT"),
+                                         QStringLiteral("--speed"), QStringLiteral("115200")}
+        << int(Exit::Done) << QString();
+    QTest::newRow("router:PORT of show")
+        << qint32(9600) << QStringList{QStringLiteral("show"), QStringLiteral("router:PORT"), QStringLiteral("--speed"),
+                                       QStringLiteral("9600")}
+        << int(Exit::Done) << QString();
+    QTest::newRow("another speed than the router's, which the scan tries first")
+        << qint32(4800) << QStringList{QStringLiteral("--speed"), QStringLiteral("9600"), QStringLiteral("-p"),
+                                       QStringLiteral("PORT"), QStringLiteral("info")}
+        << int(Exit::NoRouter) << QStringLiteral("No router answered at 9600 baud");
+    QTest::newRow("no speed of the router")
+        << qint32(4800) << QStringList{QStringLiteral("info"), QStringLiteral("--speed"), QStringLiteral("300")}
+        << int(Exit::Usage) << QStringLiteral("--speed: '300' is no line speed of the router");
+}
+
+void tst_Ctl::speed()
+{
+    QFETCH(qint32, routerSpeed);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    SimLinkRig rig(SimLinkRig::options(routerSpeed));
+    QVERIFY(rig.start());
+    arguments.replaceInStrings(QStringLiteral("PORT"), rig.sim.linkName());
+    const Run run = runCtl(arguments);
+    QVERIFY2(run.status == status, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+    QVERIFY2(run.err.contains(err), qPrintable(run.err));
+    QCOMPARE(run.out.isEmpty(), status != int(Exit::Done));
 }
 
 // The window's transfer in-process, at short periods and a short watchdog:
