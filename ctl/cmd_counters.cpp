@@ -11,9 +11,6 @@
 #include "model/trafficlog.h"
 
 #include <QDateTime>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <optional>
 
@@ -26,18 +23,17 @@ using KRService::StatusCounters;
 const QString watchOption = QStringLiteral("watch");
 const QString jsonOption = QStringLiteral("json");
 
-QByteArray countersJson(const QList<StatusCounters> &counters, const QDateTime &time, QJsonDocument::JsonFormat format)
+// {"time", "routerPort", "ports": [{"port", then the counters by name}]};
+// on one line when watched.
+QByteArray printedJson(const QList<StatusCounters> &counters, const QDateTime &time, uint routerPort, bool oneLine)
 {
-    QJsonArray ports;
-    for (const StatusCounters &port : counters) {
-        QJsonObject object{{QStringLiteral("port"), int(port.port)}};
-        const auto counts = port.counts();
-        for (int k = 0; k < KRService::CounterCount; ++k)
-            object.insert(QLatin1String(KRService::counterNames[k]), qint64(counts[size_t(k)]));
-        ports.append(object);
-    }
-    const QJsonObject whole{{QStringLiteral("time"), TrafficLog::timestamp(time)}, {QStringLiteral("ports"), ports}};
-    return QJsonDocument(whole).toJson(format);
+    const QByteArrayList ports = countersJson(counters);
+    const OrderedJson::Members whole{
+        {QStringLiteral("time"), OrderedJson::value(TrafficLog::timestamp(time))},
+        {QStringLiteral("routerPort"), QByteArray::number(routerPort)},
+        {QStringLiteral("ports"), oneLine ? OrderedJson::lineArray(ports) : OrderedJson::array(ports, 1)},
+    };
+    return (oneLine ? OrderedJson::line(whole) : OrderedJson::object(whole, 0)) + '\n';
 }
 
 // Once, or every ms until Ctrl-C or the reader goes away.
@@ -51,10 +47,8 @@ Outcome printCounters(Session &session, bool json, int ms)
             return read;
         const QDateTime now = QDateTime::currentDateTimeUtc();
         QString text;
-        if (json && ms)
-            text = QString::fromUtf8(countersJson(counters, now, QJsonDocument::Compact)) + QLatin1Char('\n');
-        else if (json)
-            text = QString::fromUtf8(countersJson(counters, now, QJsonDocument::Indented));
+        if (json)
+            text = QString::fromUtf8(printedJson(counters, now, session.identity().port, ms > 0));
         else
             text = (ms ? (first ? QString() : QStringLiteral("\n")) + TrafficLog::timestamp(now) + QLatin1Char('\n')
                        : QString())
@@ -93,6 +87,19 @@ Outcome readCounters(Session &session, QList<StatusCounters> *counters)
     return {};
 }
 
+QByteArrayList countersJson(const QList<StatusCounters> &counters)
+{
+    QByteArrayList ports;
+    for (const StatusCounters &port : counters) {
+        OrderedJson::Members members{{QStringLiteral("port"), QByteArray::number(port.port)}};
+        const auto counts = port.counts();
+        for (int k = 0; k < KRService::CounterCount; ++k)
+            members.push_back({QLatin1String(KRService::counterNames[k]), QByteArray::number(counts[size_t(k)])});
+        ports += OrderedJson::line(members);
+    }
+    return ports;
+}
+
 TextTable countersTable(const QList<StatusCounters> &counters)
 {
     TextTable table;
@@ -115,7 +122,9 @@ Command countersCommand()
             {QCommandLineOption(watchOption, QStringLiteral("Ask again every SECONDS (default %1) until Ctrl-C; "
                                                             "each time with its time, as one JSON line with --json.")
                                                  .arg(KRService::StatusPeriodMs / 1000)),
-             QCommandLineOption(jsonOption, QStringLiteral("Print JSON: the time and the ports' counters."))},
+             QCommandLineOption(jsonOption, QStringLiteral("Print JSON: time, routerPort and ports, each port with "
+                                                           "port, print, crs, broken, size and tx_full, in this "
+                                                           "order."))},
             true,
             [](const Invocation &call) {
                 const bool watch = call.options.isSet(watchOption);

@@ -10,6 +10,7 @@
 #include "model/rulesfile.h"
 #include "model/rulesjson.h"
 #include "model/rulestext.h"
+#include "protocol/orderedjson.h"
 #include "protocol/standardoutput.h"
 
 #include <QFile>
@@ -48,6 +49,7 @@ Outcome withRules(const Invocation &call, const std::function<Outcome(const Rout
 const QString sourceText = QStringLiteral("RULES");
 
 const QString standardStream = QStringLiteral("-");
+const QString jsonOption = QStringLiteral("json");
 
 constexpr qint64 longestInput = 1 << 20;
 
@@ -167,10 +169,22 @@ Outcome diffRules(const Invocation &call)
         read = readRules(call, call.arguments.at(1), &second);
     if (!read.ok())
         return read;
-    const QStringList lines = rulesDiff(first, second);
-    for (const QString &line : lines)
-        StandardOutput::write(line + QLatin1Char('\n'));
-    return lines.isEmpty() ? Outcome() : Outcome{int(Exit::Differ), QString()};
+    bool differ = false;
+    if (call.options.isSet(jsonOption)) {
+        QByteArrayList items;
+        for (const RulesChange &change : rulesChanges(first, second))
+            items += OrderedJson::line({{QStringLiteral("path"), OrderedJson::value(change.path)},
+                                        {QStringLiteral("old"), change.before},
+                                        {QStringLiteral("new"), change.after}});
+        differ = !items.isEmpty();
+        StandardOutput::write(OrderedJson::array(items, 0) + '\n');
+    } else {
+        const QStringList lines = rulesDiff(first, second);
+        for (const QString &line : lines)
+            StandardOutput::write(line + QLatin1Char('\n'));
+        differ = !lines.isEmpty();
+    }
+    return differ ? Outcome{int(Exit::Differ), QString()} : Outcome();
 }
 
 Command showCommand()
@@ -213,7 +227,11 @@ Command diffCommand()
     return {QStringLiteral("diff"), QStringLiteral("RULES RULES"),
             QStringLiteral("Print what differs between two RULES, each a rules file, - or router:PORT, one line "
                            "each; exit 1 when anything does."),
-            linkOptions(), false, [](const Invocation &call) { return diffRules(call); }};
+            linkOptions()
+                << QCommandLineOption(jsonOption,
+                                      QStringLiteral("Print a JSON array of the changes, each with path (of the "
+                                                     "field, as in the rules JSON), old and new, in this order.")),
+            false, [](const Invocation &call) { return diffRules(call); }};
 }
 
 } // namespace Ctl

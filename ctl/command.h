@@ -7,6 +7,7 @@
 #include "model/firmwaretransfer.h"
 #include "model/gates.h"
 #include "model/routerconfig.h"
+#include "protocol/orderedjson.h"
 #include "protocol/servicesentences.h"
 #include "ctl/texttable.h"
 #include "model/viewcode.h"
@@ -78,13 +79,15 @@ struct Fact {
     QString label; // in text
     QJsonValue value;
 };
+// The facts as JSON members, in their order.
+OrderedJson::Members factMembers(const QList<Fact> &list);
 // "yes" and "no" for a flag, the value itself otherwise.
 QString factText(const QJsonValue &value);
 // "4.2".
 QString versionText(const Gates::Version &version);
 
 // The steps of the commands.
-Outcome listPorts();
+Outcome listPorts(bool json);
 // What info shows: the identity and, where the firmware has it, the chip id.
 Outcome routerFacts(Session &session, QList<Fact> *facts);
 Outcome showInfo(Session &session, bool json);
@@ -127,10 +130,13 @@ Outcome monitorTraffic(Session &session, ViewCode view, bool timestamps, int ms)
 Outcome readCounters(Session &session, QList<KRService::StatusCounters> *counters);
 // The counters as kl9ctl prints them.
 TextTable countersTable(const QList<KRService::StatusCounters> &counters);
+// Each port's as one JSON object: port, then the counters by name.
+QByteArrayList countersJson(const QList<KRService::StatusCounters> &counters);
 
-// The report of the router into the file at path, written when whole:
-// Markdown unless text, sampleMs of traffic from each input port.
-Outcome writeReport(Session &session, const QString &path, bool text, int sampleMs);
+// The report of the router into the file at path (- for stdout), written
+// when whole, sampleMs of traffic from each input port.
+enum class ReportForm { Markdown, Text, Json };
+Outcome writeReport(Session &session, const QString &path, ReportForm form, int sampleMs);
 
 Command portsCommand();
 Command infoCommand();

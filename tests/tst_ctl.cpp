@@ -144,6 +144,8 @@ private slots:
     void pipes();
     void speed_data();
     void speed();
+    void json_data();
+    void json();
     void firmware_data();
     void firmware();
     void firmwareProgram_data();
@@ -715,6 +717,67 @@ void tst_Ctl::speed()
     QVERIFY2(run.status == status, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
     QVERIFY2(run.err.contains(err), qPrintable(run.err));
     QCOMPARE(run.out.isEmpty(), status != int(Exit::Done));
+}
+
+// Every --json parses, its keys where they are documented, in that order.
+void tst_Ctl::json_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // PORT: the simulator's; FILE, OTHER: rules files
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("keys"); // each first found after the one before
+    const auto words = [](const char *text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); };
+    QTest::newRow("info") << words("-p PORT info --json") << int(Exit::Done)
+                          << words("routerPort firmware mode locked accessCode chipId");
+    QTest::newRow("counters") << words("-p PORT counters --json") << int(Exit::Done)
+                              << words("time routerPort ports port print crs broken size tx_full");
+    QTest::newRow("ports") << words("ports --json") << int(Exit::Done) << words("name device facts gone");
+    QTest::newRow("diff") << words("diff --json FILE OTHER") << int(Exit::Differ) << words("path old new");
+    QTest::newRow("diff, the same") << words("diff FILE FILE --json") << int(Exit::Done) << QStringList();
+    QTest::newRow("report")
+        << words("-p PORT report - --json --sample-seconds 0.1") << int(Exit::Done)
+        << words("written program router routerPort firmware chipId counters port print tx_full countersNote rules "
+                 "kl9Rules outputs sentences formatters inputs table sampleSeconds inputs port name viewed kinds "
+                 "talker formatter lines linesPerSecond bytes bytesPerSecond badChecksums all");
+}
+
+void tst_Ctl::json()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QStringList, keys);
+    SimLinkRig rig(SimLinkRig::options());
+    QVERIFY(rig.start());
+    QTemporaryDir dir;
+    RouterConfig other = rig.sim.configuration();
+    other.outputs[9].speed = other.outputs[9].speed == 38400 ? 2400 : 38400;
+    const QString otherPath = writeRules(dir, other);
+    const QString file = QStringLiteral(KL9_TEST_DATA "/ship.krr");
+    arguments.replaceInStrings(QStringLiteral("PORT"), rig.sim.linkName());
+    arguments.replaceInStrings(QStringLiteral("FILE"), file);
+    arguments.replaceInStrings(QStringLiteral("OTHER"), otherPath);
+    const Run run = runCtl(arguments);
+    QVERIFY2(run.status == status, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString() + QString::fromUtf8(run.out)));
+    int at = 0;
+    for (const QString &key : keys) {
+        const int found = run.out.indexOf('"' + key.toUtf8() + "\": ", at);
+        QVERIFY2(found >= at, qPrintable(key + QStringLiteral(" after byte %1: ").arg(at) + QString::fromUtf8(run.out)));
+        at = found;
+    }
+    if (arguments.contains(QStringLiteral("diff")))
+        QCOMPARE(document.array().size(), keys.isEmpty() ? 0 : 1);
+    if (arguments.contains(QStringLiteral("diff")) && !keys.isEmpty()) {
+        RulesFileContent ship;
+        QCOMPARE(loadRulesFile(file, RouterConfig::startup(), &ship), RulesLoadResult::Loaded);
+        const QJsonObject change = document.array().at(0).toObject();
+        QCOMPARE(change.value(QStringLiteral("path")).toString(), QStringLiteral("outputs[9].speed"));
+        QCOMPARE(change.value(QStringLiteral("old")).toInt(), int(ship.config.outputs[9].speed));
+        QCOMPARE(change.value(QStringLiteral("new")).toInt(), int(other.outputs[9].speed));
+    }
+    if (arguments.contains(QStringLiteral("counters")) || arguments.contains(QStringLiteral("info")))
+        QCOMPARE(document.object().value(QStringLiteral("routerPort")).toInt(-1), 0);
 }
 
 // The window's transfer in-process, at short periods and a short watchdog:
