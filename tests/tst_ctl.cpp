@@ -146,6 +146,8 @@ private slots:
     void speed();
     void json_data();
     void json();
+    void goneLink_data();
+    void goneLink();
     void firmware_data();
     void firmware();
     void firmwareProgram_data();
@@ -778,6 +780,50 @@ void tst_Ctl::json()
     }
     if (arguments.contains(QStringLiteral("counters")) || arguments.contains(QStringLiteral("info")))
         QCOMPARE(document.object().value(QStringLiteral("routerPort")).toInt(-1), 0);
+}
+
+// ports marks a link of the virtual-ports folder whose target has gone, as
+// a simulator killed without removing its link leaves it.
+void tst_Ctl::goneLink_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::newRow("text") << false;
+    QTest::newRow("--json") << true;
+}
+
+void tst_Ctl::goneLink()
+{
+    QFETCH(bool, json);
+    QTemporaryDir runtime;
+    QVERIFY(QDir(runtime.path()).mkdir(QStringLiteral("kl9-ports")));
+    const QString folder = runtime.filePath(QStringLiteral("kl9-ports"));
+    const QString deadTarget = runtime.filePath(QStringLiteral("pts-7"));
+    QVERIFY(QFile::link(deadTarget, folder + QStringLiteral("/kl9-dead")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), folder + QStringLiteral("/kl9-live")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+
+    const Run run = runCtl(json ? QStringList{QStringLiteral("ports"), QStringLiteral("--json")}
+                                : QStringList{QStringLiteral("ports")},
+                           environment);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    if (json) {
+        QJsonArray links;
+        for (const QJsonValue &port : QJsonDocument::fromJson(run.out).array()) {
+            if (port.toObject().value(QStringLiteral("name")).toString().startsWith(QStringLiteral("kl9-")))
+                links.append(port);
+        }
+        QCOMPARE(links.size(), 2);
+        QCOMPARE(links.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("kl9-dead"));
+        QCOMPARE(links.at(0).toObject().value(QStringLiteral("gone")), QJsonValue(true));
+        QCOMPARE(links.at(0).toObject().value(QStringLiteral("device")), QJsonValue(QJsonValue::Null));
+        QCOMPARE(links.at(1).toObject().value(QStringLiteral("gone")), QJsonValue(false));
+    } else {
+        const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
+        QVERIFY2(lines.contains(QStringLiteral("kl9-dead  gone: %1 no longer exists").arg(deadTarget)),
+                 qPrintable(run.out));
+        QVERIFY2(lines.contains(QStringLiteral("kl9-live")), qPrintable(run.out));
+    }
 }
 
 // The window's transfer in-process, at short periods and a short watchdog:
