@@ -50,6 +50,7 @@ const QString sourceText = QStringLiteral("RULES");
 
 const QString standardStream = QStringLiteral("-");
 const QString jsonOption = QStringLiteral("json");
+const QString briefOption = QStringLiteral("brief");
 
 constexpr qint64 longestInput = 1 << 20;
 
@@ -190,11 +191,14 @@ Outcome diffRules(const Invocation &call)
 Command showCommand()
 {
     return {QStringLiteral("show"), sourceText,
-            QStringLiteral("Print the rules of RULES, a rules file, - or router:PORT, as readable text."), linkOptions(),
-            false,
-            [](const Invocation &call) {
-                return withRules(call, [](const RouterConfig &config) {
-                    StandardOutput::write(rulesText(config));
+            QStringLiteral("Print the rules of RULES, a rules file, - or router:PORT, as readable text."),
+            linkOptions()
+                << QCommandLineOption(briefOption, QStringLiteral("One line for each channel in use, its output "
+                                                                  "port's name beside the number.")),
+            false, [](const Invocation &call) {
+                const bool brief = call.options.isSet(briefOption);
+                return withRules(call, [brief](const RouterConfig &config) {
+                    StandardOutput::write(brief ? rulesBrief(config) : rulesText(config));
                     return Outcome();
                 });
             }};

@@ -574,6 +574,10 @@ void tst_Ctl::fileCommands()
     const Run shown = runCtl({QStringLiteral("show"), ship});
     QCOMPARE(shown.status, 0);
     QVERIFY(shown.out.startsWith("output 0: name \"DSC\"\n"));
+    const Run brief = runCtl({QStringLiteral("show"), ship, QStringLiteral("--brief")});
+    QCOMPARE(brief.status, 0);
+    QVERIFY2(brief.out.startsWith("output 0 \"DSC\" channel 0: main input 0 \"GPS1\", reserve input 1 "),
+             brief.out.constData());
 
     const Run exported = runCtl({QStringLiteral("export"), ship});
     QCOMPARE(exported.status, 0);
