@@ -4,8 +4,14 @@
 //   kl9ctl  $KRSTA,0*43\r\n
 //   KL-9    $KRSTA,0,118,0,0,0,0*HH\r\n     port, print, crs, broken, size, tx_full
 //   kl9ctl  $KRSTA,1*42\r\n  ...  $KRSTA,11*73\r\n
+//
+// --clear sends what the service dialog's Clear Status button sends first;
+// the router does not answer it, so the counters read after it show it:
+//
+//   kl9ctl  $KRSTC\r\n
 #include "ctl/command.h"
 #include "model/gates.h"
+#include "protocol/krsentences.h"
 #include "ctl/session.h"
 #include "ctl/stdoutlines.h"
 #include "model/trafficlog.h"
@@ -22,6 +28,16 @@ using KRService::StatusCounters;
 
 const QString watchOption = QStringLiteral("watch");
 const QString jsonOption = QStringLiteral("json");
+const QString clearOption = QStringLiteral("clear");
+
+Outcome countersKept(Session &session)
+{
+    const Gates::Version firmware = session.identity().firmware;
+    if (!Gates::reaches(firmware.major, firmware.minor, Gates::ServiceFunctions))
+        return Outcome::failure(Exit::Refused, QStringLiteral("firmware %1 keeps no status counters (3.0 and later do)")
+                                                   .arg(versionText(firmware)));
+    return {};
+}
 
 // {"time", "routerPort", "ports": [{"port", then the counters by name}]};
 // on one line when watched.
@@ -60,12 +76,21 @@ Outcome printCounters(Session &session, bool json, int ms)
 
 } // namespace
 
+Outcome clearCounters(Session &session)
+{
+    const Outcome kept = countersKept(session);
+    if (!kept.ok())
+        return kept;
+    session.link().sendCommand(KR::line(KR::Sentence::StatusClear));
+    emit session.progress(QStringLiteral("counters cleared"));
+    return {};
+}
+
 Outcome readCounters(Session &session, QList<StatusCounters> *counters)
 {
-    const Gates::Version firmware = session.identity().firmware;
-    if (!Gates::reaches(firmware.major, firmware.minor, Gates::ServiceFunctions))
-        return Outcome::failure(Exit::Refused, QStringLiteral("firmware %1 keeps no status counters (3.0 and later do)")
-                                                   .arg(versionText(firmware)));
+    const Outcome kept = countersKept(session);
+    if (!kept.ok())
+        return kept;
     std::optional<StatusCounters> answer;
     QObject receiver;
     QObject::connect(&session.link(), &NmeaSerialPort::signalKRStatusErrors, &receiver,
@@ -122,6 +147,8 @@ Command countersCommand()
             {QCommandLineOption(watchOption, QStringLiteral("Ask again every SECONDS (default %1) until Ctrl-C; "
                                                             "each time with its time, as one JSON line with --json.")
                                                  .arg(KRService::StatusPeriodMs / 1000)),
+             QCommandLineOption(clearOption, QStringLiteral("Clear the counters first, as the service dialog's Clear "
+                                                            "Status does; then print them.")),
              QCommandLineOption(jsonOption, QStringLiteral("Print JSON: time, routerPort and ports, each port with "
                                                            "port, print, crs, broken, size and tx_full, in this "
                                                            "order."))},
@@ -137,7 +164,11 @@ Command countersCommand()
                         return read;
                 }
                 const bool json = call.options.isSet(jsonOption);
-                return withRouter(call, [=](Session &session) { return printCounters(session, json, ms); });
+                const bool clear = call.options.isSet(clearOption);
+                return withRouter(call, [=](Session &session) {
+                    const Outcome cleared = clear ? clearCounters(session) : Outcome();
+                    return cleared.ok() ? printCounters(session, json, ms) : cleared;
+                });
             }};
 }
 

@@ -126,6 +126,8 @@ Outcome surveyInputs(Session &session, const RouterConfig &config, int msPerPort
 // Ctrl-C or the reader goes away); then views nothing.
 Outcome monitorTraffic(Session &session, ViewCode view, bool timestamps, int ms);
 
+// Has the router clear its counters; it does not answer.
+Outcome clearCounters(Session &session);
 // The counters of the twelve ports, in port order.
 Outcome readCounters(Session &session, QList<KRService::StatusCounters> *counters);
 // The counters as kl9ctl prints them.

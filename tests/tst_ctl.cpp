@@ -164,6 +164,8 @@ private slots:
     void monitor();
     void counters_data();
     void counters();
+    void clearCounters_data();
+    void clearCounters();
     void report_data();
     void report();
     void portInUse_data();
@@ -1298,6 +1300,49 @@ void tst_Ctl::counters()
     QVERIFY(seen.at(0).at(0) > 0);
     for (const QList<qint64> &row : qAsConst(seen))
         QVERIFY(std::all_of(row.cbegin(), row.cend(), [](qint64 count) { return count >= 0; }));
+}
+
+// counters --clear: the clear goes out before the counters are read, which
+// then start again from nothing; firmware without counters refuses it.
+void tst_Ctl::clearCounters_data()
+{
+    QTest::addColumn<uint>("minor"); // of firmware 3.x, or 9 for 2.9
+    QTest::addColumn<int>("status");
+    QTest::newRow("firmware 3.5: cleared") << 5u << int(Exit::Done);
+    QTest::newRow("firmware 2.9: no counters") << 9u << int(Exit::Refused);
+}
+
+void tst_Ctl::clearCounters()
+{
+    QFETCH(uint, minor);
+    QFETCH(int, status);
+    SimLinkRig rig(SimLinkRig::options());
+    rig.sim.setTrafficRate(SimRouter::FullLine);
+    rig.sim.setFirmware({minor == 9 ? 2u : 3u, minor});
+    QVERIFY(rig.start());
+    Ctl::Session session(shortLinkTiming());
+    QVERIFY(session.open(rig.sim.linkName()));
+    QList<KRService::StatusCounters> before;
+    if (status == int(Exit::Done)) {
+        QVERIFY(session.hold(300) && Ctl::readCounters(session, &before).ok());
+        QVERIFY(before.at(0).print > 0);
+    }
+    rig.sim.clearReceived();
+    Ctl::Outcome outcome = Ctl::clearCounters(session);
+    QList<KRService::StatusCounters> after;
+    if (outcome.ok())
+        outcome = Ctl::readCounters(session, &after);
+    session.close();
+    QVERIFY2(outcome.status == status, qPrintable(outcome.message));
+    const QStringList heard = rig.sim.receivedLines();
+    if (status != int(Exit::Done)) {
+        QVERIFY(!heard.contains(QStringLiteral("$KRSTC\r\n")));
+        QVERIFY2(outcome.message.contains(QStringLiteral("firmware 2.9 keeps no status counters")), qPrintable(outcome.message));
+        return;
+    }
+    QCOMPARE(heard.value(0), QStringLiteral("$KRSTC\r\n"));
+    QCOMPARE(heard.value(1), KRService::statusRequest(0));
+    QVERIFY2(after.at(0).print < before.at(0).print, qPrintable(QString::number(after.at(0).print)));
 }
 
 // The report holds what info, counters and show print, and the sentence
