@@ -52,7 +52,8 @@ QByteArray printedJson(const QList<StatusCounters> &counters, const QDateTime &t
     return (oneLine ? OrderedJson::line(whole) : OrderedJson::object(whole, 0)) + '\n';
 }
 
-// Once, or every ms until Ctrl-C or the reader goes away.
+} // namespace
+
 Outcome printCounters(Session &session, bool json, int ms)
 {
     StdoutLines out;
@@ -73,8 +74,6 @@ Outcome printCounters(Session &session, bool json, int ms)
             return session.outcome();
     }
 }
-
-} // namespace
 
 Outcome clearCounters(Session &session)
 {

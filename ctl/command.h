@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace Ctl {
 
@@ -106,6 +107,12 @@ Outcome checkOutputPlace(const QString &path);
 Outcome readPasswordFile(const QString &path, QString *password);
 // password empty: none given.
 Outcome uploadRules(Session &session, const RouterConfig &config, bool store, const QString &password);
+// Downloads the rules and compares them with config: Refused, the
+// differences on stdout, when the router holds others.
+Outcome verifyRules(Session &session, const RouterConfig &config);
+// Keeps the link until an interrupt, printing the counters, or view's
+// traffic when given.
+Outcome holdRules(Session &session, bool stored, const std::optional<ViewCode> &view);
 // image as FirmwareFile::load() read it; then connects again.
 Outcome installFirmware(Session &session, const QByteArray &image, int watchdogMs = FirmwareTransfer::WatchdogMs);
 
@@ -115,6 +122,8 @@ Outcome importRules(const QString &jsonPath, const QString &rulesPath);
 // Differ when there are any.
 Outcome diffRules(const Invocation &call);
 
+// The view of words "input N", "output P" or "output P channel C", or a usage error.
+Outcome readView(const QStringList &words, ViewCode *view);
 // Has the router serve view and waits for its confirmation.
 Outcome viewTraffic(Session &session, ViewCode view);
 // Queues the view of nothing, which goes out before the disconnect.
@@ -126,6 +135,9 @@ Outcome surveyInputs(Session &session, const RouterConfig &config, int msPerPort
 // Ctrl-C or the reader goes away); then views nothing.
 Outcome monitorTraffic(Session &session, ViewCode view, bool timestamps, int ms);
 
+// The counters on stdout once, or every ms until Ctrl-C or the reader goes
+// away: a table, or JSON (one line each when watched).
+Outcome printCounters(Session &session, bool json, int ms);
 // Has the router clear its counters; it does not answer.
 Outcome clearCounters(Session &session);
 // The counters of the twelve ports, in port order.

@@ -148,6 +148,10 @@ private slots:
     void json();
     void goneLink_data();
     void goneLink();
+    void verifyUpload_data();
+    void verifyUpload();
+    void holdUpload_data();
+    void holdUpload();
     void firmware_data();
     void firmware();
     void firmwareProgram_data();
@@ -513,6 +517,12 @@ void tst_Ctl::program_data()
     usage("monitor: nothing to view", QStringLiteral("monitor"), "monitor takes input N");
     usage("monitor: --seconds 0", QStringLiteral("monitor input 1 --seconds 0"), "--seconds: '0' is no time");
     usage("counters: SECONDS without --watch", QStringLiteral("counters 5"), "SECONDS goes with --watch");
+    usage("upload: --monitor without --hold", QStringLiteral("upload x.krr --monitor input 3"), "--monitor goes with --hold");
+    usage("upload: a view without --monitor", QStringLiteral("upload x.krr --hold input 3"),
+          "input 3 goes with --hold --monitor");
+    usage("upload --hold --monitor: input 12", QStringLiteral("upload x.krr --hold --monitor input 12"),
+          "'12' is no input port (0-11)");
+    usage("report: --text and --json", QStringLiteral("report - --text --json"), "--text or --json, not both");
     usage("report: --sample-seconds x", QStringLiteral("report out.md --sample-seconds x"), "--sample-seconds");
     QTest::newRow("--password-file /dev/zero: refused at once")
         << Router::None
@@ -830,6 +840,92 @@ void tst_Ctl::goneLink()
                  qPrintable(run.out));
         QVERIFY2(lines.contains(QStringLiteral("kl9-live")), qPrintable(run.out));
     }
+}
+
+// upload --verify downloads on the same connection and compares: a router
+// that stored something else is caught.
+void tst_Ctl::verifyUpload_data()
+{
+    QTest::addColumn<bool>("store");
+    QTest::addColumn<bool>("altered"); // the simulator stores output 0 at another speed
+    QTest::addColumn<int>("status");
+    QTest::newRow("--store --verify") << true << false << int(Exit::Done);
+    QTest::newRow("--verify, not stored") << false << false << int(Exit::Done);
+    QTest::newRow("--store --verify, another speed stored") << true << true << int(Exit::Refused);
+}
+
+void tst_Ctl::verifyUpload()
+{
+    QFETCH(bool, store);
+    QFETCH(bool, altered);
+    QFETCH(int, status);
+    SimLinkRig rig(SimLinkRig::options());
+    rig.sim.setStoreAltered(altered);
+    QVERIFY(rig.start());
+    QTemporaryDir dir;
+    const RouterConfig config = randomConfig(12);
+    QStringList arguments{QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("upload"), writeRules(dir, config),
+                          QStringLiteral("--verify")};
+    if (store)
+        arguments << QStringLiteral("--store");
+    const Run run = runCtl(arguments);
+    QVERIFY2(run.status == status, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+    const QStringList heard = rig.sim.receivedLines();
+    const int download = int(heard.lastIndexOf(KR::line(KR::Sentence::RulesDownload)));
+    QVERIFY(download > int(heard.indexOf(buildUploadSentences(config).constLast())));
+    QVERIFY(download > int(heard.lastIndexOf(storeLine)));
+    QCOMPARE(heard.indexOf(QStringLiteral("$KRCNT\r\n"), download), qsizetype(-1));
+    if (altered) {
+        QVERIFY2(run.out.startsWith("output 0: speed "), run.out.constData());
+        QVERIFY2(run.err.contains(QStringLiteral("verify: the router holds other rules than were sent (1 differences")),
+                 qPrintable(run.err));
+    } else {
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(run.err.contains(QStringLiteral("verified")), qPrintable(run.err));
+    }
+}
+
+// upload --hold keeps the router on the rules sent until the signal, then
+// disconnects, and the router goes back to its stored rules.
+void tst_Ctl::holdUpload_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("shown"); // on stdout while it holds
+    QTest::newRow("--hold: the counters") << QStringList{QStringLiteral("--hold")} << QByteArray("port  print");
+    QTest::newRow("--hold --monitor input 3: its traffic")
+        << QStringList{QStringLiteral("--hold"), QStringLiteral("--monitor"), QStringLiteral("input"), QStringLiteral("3")}
+        << QByteArray("$SD");
+}
+
+void tst_Ctl::holdUpload()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, shown);
+    SimLinkRig rig(SimLinkRig::options());
+    rig.sim.setTrafficRate(50);
+    QVERIFY(rig.start());
+    const QByteArray stored = encoded(rig.sim.storedConfiguration());
+    QTemporaryDir dir;
+    // The installation's, so that its instruments send, at another speed.
+    RouterConfig config = rig.sim.configuration();
+    config.outputs[9].speed = config.outputs[9].speed == 38400 ? 2400 : 38400;
+    QByteArray held;
+    const Run run = interruptCtl(QStringList{QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("upload"),
+                                             writeRules(dir, config)}
+                                     + options,
+                                 [&](const QByteArray &out) {
+                                     if (!out.contains(shown))
+                                         return false;
+                                     held = encoded(rig.sim.configuration());
+                                     return true;
+                                 });
+    QVERIFY2(run.status == 128 + SIGINT, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+    QCOMPARE(held, encoded(config));
+    QVERIFY(heardDisconnect(rig.sim));
+    QCOMPARE(encoded(rig.sim.configuration()), stored);
+    QCOMPARE(encoded(rig.sim.storedConfiguration()), stored);
+    if (options.contains(QStringLiteral("--monitor")))
+        QCOMPARE(lastView(rig.sim), buildVvwSentence(ViewCode::nothing()));
 }
 
 // The window's transfer in-process, at short periods and a short watchdog:
