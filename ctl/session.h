@@ -41,6 +41,10 @@ public:
 
     // Connects at baud only instead of scanning the speeds (0: scan).
     void setSpeed(qint32 baud);
+    // No progress for stderr: progress() goes unconnected, and the steps
+    // that draw their own (the firmware's bar) leave it out.
+    void setQuiet(bool on) { m_quiet = on; }
+    bool quiet() const { return m_quiet; }
 
     // Opens the port (a name of the port list or a device path), waits for
     // the handshake and asks the firmware version.
@@ -114,6 +118,7 @@ private:
     NmeaSerialPort m_engine;
     NmeaSerialPort::Timing m_periods;
     qint32 m_speed = 0;
+    bool m_quiet = false;
     QString m_portName;
     RouterIdentity m_router;
     Outcome m_result;

@@ -204,6 +204,7 @@ void NmeaSerialPort::slot_send_timer()
         emit signalErrorWritePort();
         return;
     }
+    emit signalLineTraced(true, bytes, m_serialPort->baudRate());
     if (isDisconnect(sentence)) {
         // The receiver of this signal closes the port, which drops what Qt
         // still buffers and restores the old line settings at once, garbling
@@ -271,6 +272,8 @@ void NmeaSerialPort::deliverLine(const QString &line)
     // A line of this read may have closed the link; the rest is not heard.
     if (m_closed)
         return;
+    if (m_serialPort)
+        emit signalLineTraced(false, line.toLatin1(), m_serialPort->baudRate());
     if (line.startsWith(QLatin1String("$KR"))) {
         emit signalKRNMEA_receive(line);
         return;

@@ -82,6 +82,8 @@ public:
 signals:
     void signalErrorOpenPort();
     void signalErrorWritePort();
+    // Every line as it went out, or came in, with the line speed then: for a trace.
+    void signalLineTraced(bool sent, const QByteArray &bytes, qint32 speed);
     void signalKRNMEA_receive(QString str);
     void signalNMEA_receive(QString str);
     void signalKRConnect(uchar port);

@@ -152,6 +152,8 @@ private slots:
     void verifyUpload();
     void holdUpload_data();
     void holdUpload();
+    void quietAndTrace_data();
+    void quietAndTrace();
     void firmware_data();
     void firmware();
     void firmwareProgram_data();
@@ -926,6 +928,61 @@ void tst_Ctl::holdUpload()
     QCOMPARE(encoded(rig.sim.storedConfiguration()), stored);
     if (options.contains(QStringLiteral("--monitor")))
         QCOMPARE(lastView(rig.sim), buildVvwSentence(ViewCode::nothing()));
+}
+
+// --quiet leaves stderr to errors; --trace puts every line sent and
+// received there, time-stamped with its speed, as kl9-sim --verbose does.
+void tst_Ctl::quietAndTrace_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<qint32>("speed"); // of --speed
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("progress"); // "kl9ctl: connecting on ..."
+    QTest::addColumn<bool>("trace");
+    QTest::newRow("progress") << QStringList() << 4800 << int(Exit::Done) << true << false;
+    QTest::newRow("--quiet") << QStringList{QStringLiteral("--quiet")} << 4800 << int(Exit::Done) << false << false;
+    QTest::newRow("--quiet keeps the error")
+        << QStringList{QStringLiteral("--quiet")} << 9600 << int(Exit::NoRouter) << false << false;
+    QTest::newRow("--trace") << QStringList{QStringLiteral("--trace")} << 4800 << int(Exit::Done) << true << true;
+    QTest::newRow("--trace --quiet: the trace alone")
+        << QStringList{QStringLiteral("--trace"), QStringLiteral("--quiet")} << 4800 << int(Exit::Done) << false << true;
+}
+
+void tst_Ctl::quietAndTrace()
+{
+    QFETCH(QStringList, options);
+    QFETCH(qint32, speed);
+    QFETCH(int, status);
+    QFETCH(bool, progress);
+    QFETCH(bool, trace);
+    SimLinkRig rig(SimLinkRig::options(4800));
+    QVERIFY(rig.start());
+    const Run run = runCtl(QStringList{QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("--speed"),
+                                       QString::number(speed), QStringLiteral("info")}
+                           + options);
+    QVERIFY2(run.status == status, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+    QCOMPARE(run.err.contains(QStringLiteral("kl9ctl: connecting on ")), progress);
+    if (status != int(Exit::Done))
+        QVERIFY2(run.err.contains(QStringLiteral("kl9ctl: No router answered at 9600 baud")), qPrintable(run.err));
+    const QRegularExpression traced(QStringLiteral("^ +\\d+ ms  (tx|rx) +(\\d+)  (.*)$"));
+    QStringList lines;
+    for (const QString &line : run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = traced.match(line);
+        if (match.hasMatch())
+            lines += match.captured(1) + QLatin1Char(' ') + match.captured(2) + QLatin1Char(' ') + match.captured(3);
+        else
+            QVERIFY2(line.startsWith(QStringLiteral("kl9ctl: ")), qPrintable(line));
+    }
+    if (!trace) {
+        QCOMPARE(lines, QStringList());
+        QCOMPARE(run.err.isEmpty(), !progress && status == int(Exit::Done));
+        return;
+    }
+    QCOMPARE(lines.value(0), QStringLiteral("tx 4800 $KRCNT\\r\\n"));
+    QCOMPARE(lines.value(1), QStringLiteral("rx 4800 $KRCNU,0*5D\\r\\n"));
+    QCOMPARE(lines.value(2), QStringLiteral("tx 115200 $KRCNT\\r\\n"));
+    QVERIFY2(lines.contains(QStringLiteral("rx 115200 $KRVER,4.1*5F\\r\\n")), qPrintable(run.err));
+    QCOMPARE(lines.constLast(), QStringLiteral("tx 115200 $KRDCN\\r\\n"));
 }
 
 // The window's transfer in-process, at short periods and a short watchdog:
