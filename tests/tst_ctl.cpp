@@ -1678,7 +1678,7 @@ void tst_Ctl::helpDoesNothing_data()
     QTest::newRow("upload --store --help-all: nothing stored")
         << QStringList{QStringLiteral("-p"), QStringLiteral("PORT"), QStringLiteral("upload"), QStringLiteral("FILE"),
                        QStringLiteral("--store"), QStringLiteral("--help-all")}
-        << "Usage: kl9ctl [-p PORT] upload [OPTIONS] FILE.krr";
+        << "Usage: kl9ctl [-p PORT] upload [OPTIONS] FILE.krr [input N | output P [channel C]]";
     QTest::newRow("info --help-all")
         << QStringList{QStringLiteral("-p"), QStringLiteral("PORT"), QStringLiteral("info"), QStringLiteral("--help-all")}
         << "Usage: kl9ctl [-p PORT] info [OPTIONS]";
