@@ -6,7 +6,10 @@
 //
 // Goals: a download within 10 % of its own line time (its bytes at the
 // line's speed) plus the scan; an upload with --store within 2.2 s (the
-// pacing of its 80 sentences alone is 2.0 s) plus the router's store time.
+// pacing of its 80 sentences alone is 2.0 s) plus the router's store time;
+// info with --speed, the whole command, under 0.3 s; upload --store
+// --verify within the upload's 2.2 s, the store and the download's line
+// time plus 10 %.
 // The pseudo-terminal does not pace the simulator's answer to the line's
 // speed, so a download comes in under its line time here.
 #include "bench/benchsupport.h"
@@ -25,6 +28,7 @@
 namespace {
 
 const QString linkName = QStringLiteral("kl9-bench-ctl");
+const QString simSpeed = QStringLiteral("38400");
 
 // When kl9ctl told each of its progress lines, in ms from its start.
 struct CtlRun {
@@ -141,7 +145,8 @@ int main(int argc, char *argv[])
     const QString rules = dir.filePath(QStringLiteral("ship.krr"));
 
     QProcess sim;
-    if (!startSimulator(sim, {QStringLiteral("--name"), linkName, QStringLiteral("--verbose"), QStringLiteral("--rules"),
+    if (!startSimulator(sim, {QStringLiteral("--name"), linkName, QStringLiteral("--speed"), simSpeed,
+                              QStringLiteral("--verbose"), QStringLiteral("--rules"),
                               dir.filePath(QStringLiteral("stored.krr"))})) {
         std::fprintf(stderr, "bench_ctl: kl9-sim did not start\n");
         return 1;
@@ -180,6 +185,35 @@ int main(int argc, char *argv[])
                     "%.3f s: %s), whole command %.3f s\n",
                     run + 1, ctl.status, scan / 1000.0, upload / 1000.0, goal, store / 1000.0,
                     ok(upload / 1000.0, goal) ? "met" : "MISSED", ctl.totalMs / 1000.0);
+    }
+
+    std::printf("kl9ctl --speed %s info (the whole command, no scan)\n", qPrintable(simSpeed));
+    for (int run = 0; run < runs; ++run) {
+        sim.readAllStandardOutput();
+        const CtlRun ctl = runCtl({QStringLiteral("--speed"), simSpeed, QStringLiteral("info")});
+        const double figure = ctl.totalMs / 1000.0;
+        met = met && ctl.status == 0 && ok(figure, 0.3);
+        std::printf("  run %d: exit %d, whole command %.3f s (goal 0.300 s: %s)\n", run + 1, ctl.status, figure,
+                    ok(figure, 0.3) ? "met" : "MISSED");
+    }
+
+    std::printf("kl9ctl upload --store --verify (the upload, the store, then a download on the same connection)\n");
+    for (int run = 0; run < runs; ++run) {
+        sim.readAllStandardOutput();
+        const CtlRun ctl =
+            runCtl({QStringLiteral("upload"), rules, QStringLiteral("--store"), QStringLiteral("--verify")});
+        const QList<TraceLine> lines = trace(sim.readAllStandardOutput());
+        const qint64 store = storeMs(lines);
+        int bytes = 0;
+        const double lineSeconds = downloadLineSeconds(lines, &bytes);
+        const qint64 steps = ctl.at(QStringLiteral("verified")) - ctl.at(QStringLiteral("connected"));
+        const double goal = 2.2 + store / 1000.0 + 1.1 * lineSeconds;
+        const bool verified = ctl.status == 0 && store >= 0 && steps >= 0;
+        met = met && verified && ok(steps / 1000.0, goal);
+        std::printf("  run %d: exit %d, upload, store and verify %.3f s (goal %.3f s with the store %.3f s and the "
+                    "download's line time %.3f s: %s), whole command %.3f s\n",
+                    run + 1, ctl.status, steps / 1000.0, goal, store / 1000.0, lineSeconds,
+                    verified && ok(steps / 1000.0, goal) ? "met" : "MISSED", ctl.totalMs / 1000.0);
     }
 
     sim.terminate();

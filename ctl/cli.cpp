@@ -1,6 +1,7 @@
 #include "ctl/cli.h"
 
 #include "ctl/command.h"
+#include "model/routerconfig.h"
 #include "protocol/commandlinehelp.h"
 #include "protocol/standardoutput.h"
 
@@ -23,6 +24,54 @@ QCommandLineOption portOption()
                               QStringLiteral("PORT"));
 }
 
+const QString speedName = QStringLiteral("speed");
+const QString quietName = QStringLiteral("quiet");
+const QString traceName = QStringLiteral("trace");
+
+// Where the command's own parser has them, and the global one otherwise.
+struct LinkValues {
+    QString port;
+    QString speed;
+    bool quiet = false;
+    bool trace = false;
+};
+
+LinkValues linkValues(const QCommandLineParser &parser, const LinkValues &global)
+{
+    const QStringList given = parser.optionNames();
+    const auto has = [&given](const QString &name) { return given.contains(name); };
+    LinkValues values = global;
+    if (has(QStringLiteral("p")) || has(QStringLiteral("port")))
+        values.port = parser.value(QStringLiteral("port"));
+    if (has(speedName))
+        values.speed = parser.value(speedName);
+    values.quiet = values.quiet || has(quietName);
+    values.trace = values.trace || has(traceName);
+    return values;
+}
+
+// One of the seven speeds of the router, or 0 for none given.
+bool readSpeed(const QString &text, qint32 *baud)
+{
+    *baud = 0;
+    if (text.isEmpty())
+        return true;
+    bool ok = false;
+    const uint value = text.toUInt(&ok, 10);
+    if (!ok || Kl9::speedIndex(value) < 0)
+        return false;
+    *baud = qint32(value);
+    return true;
+}
+
+QString speedsText()
+{
+    QStringList speeds;
+    for (const quint32 speed : Kl9::PortSpeeds)
+        speeds += QString::number(speed);
+    return speeds.join(QLatin1String(", "));
+}
+
 int usageError(const QString &message, const QString &helpCommand = QString())
 {
     QTextStream(stderr) << program << ": " << message << "\nTry '" << program
@@ -37,7 +86,7 @@ QString mainHelp(const QCommandLineParser &parser)
     for (const Command &command : commands())
         text += QStringLiteral("  %1%2\n").arg(command.name.leftJustified(10), command.summary);
     text += QStringLiteral("\n'%1 COMMAND --help' describes a command. Results go to stdout, progress and "
-                           "errors to stderr.\n\n")
+                           "errors to stderr. A file named - is stdin or stdout.\n\n")
                 .arg(program);
     return text + exitStatusHelp();
 }
@@ -69,8 +118,10 @@ void addOptions(QCommandLineParser &parser, const Command &command)
 {
     parser.setApplicationDescription(command.summary);
     CommandLineHelp::addOptions(parser);
-    if (command.usesPort)
+    if (command.usesPort) {
         parser.addOption(portOption());
+        parser.addOptions(linkOptions());
+    }
     parser.addOptions(command.options);
 }
 
@@ -99,7 +150,7 @@ QString allHelp(const QCommandLineParser &parser)
     return text;
 }
 
-int runCommand(const Command &command, const QStringList &rest, const QString &globalPort)
+int runCommand(const Command &command, const QStringList &rest, const LinkValues &global)
 {
     QCommandLineParser parser;
     addOptions(parser, command);
@@ -110,7 +161,6 @@ int runCommand(const Command &command, const QStringList &rest, const QString &g
                               + QStringLiteral("\nExit statuses: see %1 --help.\n").arg(program));
         return int(Exit::Done);
     }
-    const QCommandLineOption port = portOption();
     const auto [fewest, most] = argumentCounts(command.arguments);
     const int given = int(parser.positionalArguments().size());
     if (given < fewest || given > most)
@@ -118,8 +168,13 @@ int runCommand(const Command &command, const QStringList &rest, const QString &g
                                : QStringLiteral("%1 takes no arguments").arg(command.name),
                           command.name);
 
-    const bool ownPort = command.usesPort && parser.isSet(port);
-    const Outcome outcome = command.run({parser, parser.positionalArguments(), ownPort ? parser.value(port) : globalPort});
+    const LinkValues link = linkValues(parser, global);
+    qint32 speed = 0;
+    if (!readSpeed(link.speed, &speed))
+        return usageError(QStringLiteral("--speed: '%1' is no line speed of the router (%2)").arg(link.speed, speedsText()),
+                          command.name);
+    const Outcome outcome =
+        command.run({parser, parser.positionalArguments(), link.port, speed, link.quiet, link.trace});
     // A diff that found differences has printed them already.
     if (!outcome.message.isEmpty())
         QTextStream(stderr) << program << ": " << outcome.message << '\n';
@@ -127,6 +182,18 @@ int runCommand(const Command &command, const QStringList &rest, const QString &g
 }
 
 } // namespace
+
+QList<QCommandLineOption> linkOptions()
+{
+    return {QCommandLineOption(speedName,
+                               QStringLiteral("Connect at BAUD only (%1) instead of trying every speed; a wrong "
+                                              "one fails after one handshake step.")
+                                   .arg(speedsText()),
+                               QStringLiteral("BAUD")),
+            QCommandLineOption(quietName, QStringLiteral("No progress on stderr; errors still.")),
+            QCommandLineOption(traceName, QStringLiteral("Every line sent to and received from the router on "
+                                                         "stderr, with its time and line speed."))};
+}
 
 int run(const QStringList &arguments)
 {
@@ -136,8 +203,8 @@ int run(const QStringList &arguments)
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     CommandLineHelp::addOptions(parser, QStringLiteral("Displays this help and every command's."));
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption port = portOption();
-    parser.addOption(port);
+    parser.addOption(portOption());
+    parser.addOptions(linkOptions());
     parser.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("What to do (below)."));
 
     if (!parser.parse(arguments.isEmpty() ? QStringList{program} : arguments))
@@ -155,7 +222,7 @@ int run(const QStringList &arguments)
         return usageError(QStringLiteral("no command given"));
     for (const Command &command : commands()) {
         if (command.name == rest.first())
-            return runCommand(command, rest.mid(1), parser.value(port));
+            return runCommand(command, rest.mid(1), linkValues(parser, {}));
     }
     return usageError(QStringLiteral("unknown command '%1'").arg(rest.first()));
 }

@@ -4,16 +4,19 @@
 //   kl9ctl  $KRSTA,0*43\r\n
 //   KL-9    $KRSTA,0,118,0,0,0,0*HH\r\n     port, print, crs, broken, size, tx_full
 //   kl9ctl  $KRSTA,1*42\r\n  ...  $KRSTA,11*73\r\n
+//
+// --clear sends what the service dialog's Clear Status button sends first;
+// the router does not answer it, so the counters read after it show it:
+//
+//   kl9ctl  $KRSTC\r\n
 #include "ctl/command.h"
 #include "model/gates.h"
+#include "protocol/krsentences.h"
 #include "ctl/session.h"
 #include "ctl/stdoutlines.h"
 #include "model/trafficlog.h"
 
 #include <QDateTime>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <optional>
 
@@ -25,22 +28,32 @@ using KRService::StatusCounters;
 
 const QString watchOption = QStringLiteral("watch");
 const QString jsonOption = QStringLiteral("json");
+const QString clearOption = QStringLiteral("clear");
 
-QByteArray countersJson(const QList<StatusCounters> &counters, const QDateTime &time, QJsonDocument::JsonFormat format)
+Outcome countersKept(Session &session)
 {
-    QJsonArray ports;
-    for (const StatusCounters &port : counters) {
-        QJsonObject object{{QStringLiteral("port"), int(port.port)}};
-        const auto counts = port.counts();
-        for (int k = 0; k < KRService::CounterCount; ++k)
-            object.insert(QLatin1String(KRService::counterNames[k]), qint64(counts[size_t(k)]));
-        ports.append(object);
-    }
-    const QJsonObject whole{{QStringLiteral("time"), TrafficLog::timestamp(time)}, {QStringLiteral("ports"), ports}};
-    return QJsonDocument(whole).toJson(format);
+    const Gates::Version firmware = session.identity().firmware;
+    if (!Gates::reaches(firmware.major, firmware.minor, Gates::ServiceFunctions))
+        return Outcome::failure(Exit::Refused, QStringLiteral("firmware %1 keeps no status counters (3.0 and later do)")
+                                                   .arg(versionText(firmware)));
+    return {};
 }
 
-// Once, or every ms until Ctrl-C or the reader goes away.
+// {"time", "routerPort", "ports": [{"port", then the counters by name}]};
+// on one line when watched.
+QByteArray printedJson(const QList<StatusCounters> &counters, const QDateTime &time, uint routerPort, bool oneLine)
+{
+    const QByteArrayList ports = countersJson(counters);
+    const OrderedJson::Members whole{
+        {QStringLiteral("time"), OrderedJson::value(TrafficLog::timestamp(time))},
+        {QStringLiteral("routerPort"), QByteArray::number(routerPort)},
+        {QStringLiteral("ports"), oneLine ? OrderedJson::lineArray(ports) : OrderedJson::array(ports, 1)},
+    };
+    return (oneLine ? OrderedJson::line(whole) : OrderedJson::object(whole, 0)) + '\n';
+}
+
+} // namespace
+
 Outcome printCounters(Session &session, bool json, int ms)
 {
     StdoutLines out;
@@ -51,10 +64,8 @@ Outcome printCounters(Session &session, bool json, int ms)
             return read;
         const QDateTime now = QDateTime::currentDateTimeUtc();
         QString text;
-        if (json && ms)
-            text = QString::fromUtf8(countersJson(counters, now, QJsonDocument::Compact)) + QLatin1Char('\n');
-        else if (json)
-            text = QString::fromUtf8(countersJson(counters, now, QJsonDocument::Indented));
+        if (json)
+            text = QString::fromUtf8(printedJson(counters, now, session.identity().port, ms > 0));
         else
             text = (ms ? (first ? QString() : QStringLiteral("\n")) + TrafficLog::timestamp(now) + QLatin1Char('\n')
                        : QString())
@@ -64,14 +75,21 @@ Outcome printCounters(Session &session, bool json, int ms)
     }
 }
 
-} // namespace
+Outcome clearCounters(Session &session)
+{
+    const Outcome kept = countersKept(session);
+    if (!kept.ok())
+        return kept;
+    session.link().sendCommand(KR::line(KR::Sentence::StatusClear));
+    emit session.progress(QStringLiteral("counters cleared"));
+    return {};
+}
 
 Outcome readCounters(Session &session, QList<StatusCounters> *counters)
 {
-    const Gates::Version firmware = session.identity().firmware;
-    if (!Gates::reaches(firmware.major, firmware.minor, Gates::ServiceFunctions))
-        return Outcome::failure(Exit::Refused, QStringLiteral("firmware %1 keeps no status counters (3.0 and later do)")
-                                                   .arg(versionText(firmware)));
+    const Outcome kept = countersKept(session);
+    if (!kept.ok())
+        return kept;
     std::optional<StatusCounters> answer;
     QObject receiver;
     QObject::connect(&session.link(), &NmeaSerialPort::signalKRStatusErrors, &receiver,
@@ -91,6 +109,19 @@ Outcome readCounters(Session &session, QList<StatusCounters> *counters)
         counters->append(*answer);
     }
     return {};
+}
+
+QByteArrayList countersJson(const QList<StatusCounters> &counters)
+{
+    QByteArrayList ports;
+    for (const StatusCounters &port : counters) {
+        OrderedJson::Members members{{QStringLiteral("port"), QByteArray::number(port.port)}};
+        const auto counts = port.counts();
+        for (int k = 0; k < KRService::CounterCount; ++k)
+            members.push_back({QLatin1String(KRService::counterNames[k]), QByteArray::number(counts[size_t(k)])});
+        ports += OrderedJson::line(members);
+    }
+    return ports;
 }
 
 TextTable countersTable(const QList<StatusCounters> &counters)
@@ -115,7 +146,11 @@ Command countersCommand()
             {QCommandLineOption(watchOption, QStringLiteral("Ask again every SECONDS (default %1) until Ctrl-C; "
                                                             "each time with its time, as one JSON line with --json.")
                                                  .arg(KRService::StatusPeriodMs / 1000)),
-             QCommandLineOption(jsonOption, QStringLiteral("Print JSON: the time and the ports' counters."))},
+             QCommandLineOption(clearOption, QStringLiteral("Clear the counters first, as the service dialog's Clear "
+                                                            "Status does; then print them.")),
+             QCommandLineOption(jsonOption, QStringLiteral("Print JSON: time, routerPort and ports, each port with "
+                                                           "port, print, crs, broken, size and tx_full, in this "
+                                                           "order."))},
             true,
             [](const Invocation &call) {
                 const bool watch = call.options.isSet(watchOption);
@@ -128,7 +163,11 @@ Command countersCommand()
                         return read;
                 }
                 const bool json = call.options.isSet(jsonOption);
-                return withRouter(call, [=](Session &session) { return printCounters(session, json, ms); });
+                const bool clear = call.options.isSet(clearOption);
+                return withRouter(call, [=](Session &session) {
+                    const Outcome cleared = clear ? clearCounters(session) : Outcome();
+                    return cleared.ok() ? printCounters(session, json, ms) : cleared;
+                });
             }};
 }
 

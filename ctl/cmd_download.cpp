@@ -56,14 +56,16 @@ Outcome downloadRules(Session &session, const QString &path)
     const Outcome saved = saveRules(path, config);
     if (!saved.ok())
         return saved;
-    emit session.progress(QStringLiteral("rules written to %1").arg(path));
+    emit session.progress(QStringLiteral("rules written to %1").arg(outputName(path)));
     return {};
 }
 
 Command downloadCommand()
 {
     return {QStringLiteral("download"), QStringLiteral("FILE.krr"),
-            QStringLiteral("Download the router's rules into a rules file, as the window saves them."), {}, true,
+            QStringLiteral("Download the router's rules into a rules file, as the window saves them; - writes them "
+                           "to stdout."),
+            {}, true,
             [](const Invocation &call) {
                 const QString path = call.arguments.at(0);
                 const Outcome place = checkOutputPlace(path);

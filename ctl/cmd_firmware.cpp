@@ -86,7 +86,9 @@ Outcome installFirmware(Session &session, const QByteArray &image, int watchdogM
     transfer.setWatchdog(watchdogMs);
     ProgressBar bar;
     QString failure;
-    QObject::connect(&transfer, &FirmwareTransfer::progressed, &transfer, [&bar](int percent) { bar.show(percent); });
+    if (!session.quiet())
+        QObject::connect(&transfer, &FirmwareTransfer::progressed, &transfer,
+                         [&bar](int percent) { bar.show(percent); });
     QObject::connect(&transfer, &FirmwareTransfer::failed, &transfer,
                      [&failure](const QString &message) { failure = message; });
     emit session.progress(QStringLiteral("sending %1 bytes of firmware").arg(image.size()));

@@ -10,8 +10,7 @@
 #include "ctl/session.h"
 #include "protocol/standardoutput.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "protocol/orderedjson.h"
 
 namespace Ctl {
 
@@ -46,6 +45,14 @@ QList<Fact> facts(const RouterIdentity &router, const QByteArray &chipId)
 
 } // namespace
 
+OrderedJson::Members factMembers(const QList<Fact> &list)
+{
+    OrderedJson::Members members;
+    for (const Fact &fact : list)
+        members.push_back({fact.key, OrderedJson::value(fact.value)});
+    return members;
+}
+
 QString factText(const QJsonValue &value)
 {
     return value.isBool() ? QString::fromLatin1(value.toBool() ? "yes" : "no") : value.toVariant().toString();
@@ -78,10 +85,7 @@ Outcome showInfo(Session &session, bool json)
     if (!told.ok())
         return told;
     if (json) {
-        QJsonObject object;
-        for (const Fact &fact : list)
-            object.insert(fact.key, fact.value);
-        StandardOutput::write(QJsonDocument(object).toJson(QJsonDocument::Indented));
+        StandardOutput::write(OrderedJson::object(factMembers(list), 0) + '\n');
     } else {
         for (const Fact &fact : list)
             StandardOutput::write(fact.label + QStringLiteral(": ") + factText(fact.value) + QLatin1Char('\n'));
@@ -93,7 +97,10 @@ Command infoCommand()
 {
     return {QStringLiteral("info"), QString(),
             QStringLiteral("Show the router's port number, firmware, mode, error code, lock, flash bank and chip id."),
-            {QCommandLineOption(QStringLiteral("json"), QStringLiteral("Print one JSON object."))},
+            {QCommandLineOption(QStringLiteral("json"),
+                                QStringLiteral("Print one JSON object, its keys in this order: routerPort, "
+                                               "firmware, mode, errorCode, fault, locked, accessCode, flashBank, "
+                                               "chipId (those the router does not tell left out)."))},
             true,
             [](const Invocation &call) {
                 const bool json = call.options.isSet(QStringLiteral("json"));

@@ -37,6 +37,13 @@ Outcome readNumber(const QString &text, const QString &what, int *number)
     return {};
 }
 
+QString named(ViewCode view)
+{
+    return view.isNothing() ? QStringLiteral("nothing") : view.tag();
+}
+
+} // namespace
+
 // input N | output P [channel C]
 Outcome readView(const QStringList &words, ViewCode *view)
 {
@@ -64,13 +71,6 @@ Outcome readView(const QStringList &words, ViewCode *view)
     }
     return read;
 }
-
-QString named(ViewCode view)
-{
-    return view.isNothing() ? QStringLiteral("nothing") : view.tag();
-}
-
-} // namespace
 
 Outcome viewTraffic(Session &session, ViewCode view)
 {

@@ -6,8 +6,8 @@
 //   kl9ctl  $KRSER  $KRSTA,0 ... $KRSTA,11  $KRRLD
 //   kl9ctl  $KRVVW,240  (S seconds)  $KRVVW,241  ...  $KRVVW,251  $KRVVW,255
 #include "ctl/command.h"
+#include "model/rulesjson.h"
 #include "model/rulestext.h"
-#include "protocol/savefile.h"
 #include "ctl/session.h"
 #include "model/trafficlog.h"
 #include "model/trafficstats.h"
@@ -20,6 +20,7 @@ namespace Ctl {
 namespace {
 
 const QString textOption = QStringLiteral("text");
+const QString jsonOption = QStringLiteral("json");
 const QString sampleOption = QStringLiteral("sample-seconds");
 constexpr int DefaultSampleMs = 3000;
 
@@ -78,46 +79,59 @@ TextTable trafficTable(const TrafficStats &stats, qint64 endMs)
     return table;
 }
 
-Outcome compose(Session &session, Document &report, int sampleMs)
-{
-    const QString version = QCoreApplication::applicationVersion();
-    report.heading(1, QStringLiteral("KL-9 report"));
-    report.paragraph(QStringLiteral("Written %1 by kl9ctl%2.")
-                         .arg(TrafficLog::timestamp(QDateTime::currentDateTimeUtc()),
-                              version.isEmpty() ? QString() : QLatin1Char(' ') + version));
-
+// What the report tells, gathered before it is written in one form or the other.
+struct Findings {
+    QString written; // the time
     QList<Fact> facts;
-    Outcome outcome = routerFacts(session, &facts);
+    QList<KRService::StatusCounters> counters;
+    QString countersNote; // why there are none
+    RouterConfig config;
+    int sampleMs = 0;
+    SurveyResult survey;
+};
+
+Outcome gather(Session &session, int sampleMs, Findings *found)
+{
+    found->written = TrafficLog::timestamp(QDateTime::currentDateTimeUtc());
+    found->sampleMs = sampleMs;
+    Outcome outcome = routerFacts(session, &found->facts);
     if (!outcome.ok())
         return outcome;
-    report.heading(2, QStringLiteral("Router"));
-    report.facts(facts);
-
-    report.heading(2, QStringLiteral("Status counters"));
-    QList<KRService::StatusCounters> counters;
-    outcome = readCounters(session, &counters);
+    outcome = readCounters(session, &found->counters);
     // Firmware without counters still gets its report.
     if (outcome.status == int(Exit::Refused))
-        report.paragraph(outcome.message);
+        found->countersNote = outcome.message;
     else if (!outcome.ok())
         return outcome;
+    outcome = downloadConfig(session, &found->config);
+    if (!outcome.ok())
+        return outcome;
+    return surveyInputs(session, found->config, sampleMs, &found->survey);
+}
+
+QString programText()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return QStringLiteral("kl9ctl") + (version.isEmpty() ? QString() : QLatin1Char(' ') + version);
+}
+
+QString written(const Findings &found, bool plain)
+{
+    Document report(plain);
+    report.heading(1, QStringLiteral("KL-9 report"));
+    report.paragraph(QStringLiteral("Written %1 by %2.").arg(found.written, programText()));
+    report.heading(2, QStringLiteral("Router"));
+    report.facts(found.facts);
+    report.heading(2, QStringLiteral("Status counters"));
+    if (found.countersNote.isEmpty())
+        report.table(countersTable(found.counters));
     else
-        report.table(countersTable(counters));
-
-    RouterConfig config;
-    outcome = downloadConfig(session, &config);
-    if (!outcome.ok())
-        return outcome;
+        report.paragraph(found.countersNote);
     report.heading(2, QStringLiteral("Rules"));
-    report.verbatim(rulesText(config));
-
+    report.verbatim(rulesText(found.config));
     report.heading(2, QStringLiteral("Traffic of the input ports"));
-    report.paragraph(QStringLiteral("%1 s of each input port, as the router forwarded it.").arg(sampleMs / 1000.0));
-    SurveyResult survey;
-    outcome = surveyInputs(session, config, sampleMs, &survey);
-    if (!outcome.ok())
-        return outcome;
-    for (const SurveyedPort &port : qAsConst(survey.ports)) {
+    report.paragraph(QStringLiteral("%1 s of each input port, as the router forwarded it.").arg(found.sampleMs / 1000.0));
+    for (const SurveyedPort &port : found.survey.ports) {
         report.heading(3, QStringLiteral("input %1 \"%2\"").arg(port.port).arg(port.name));
         if (!port.viewed)
             report.paragraph(QStringLiteral("The router did not serve the view."));
@@ -126,33 +140,99 @@ Outcome compose(Session &session, Document &report, int sampleMs)
         else
             report.table(trafficTable(port.stats, port.endMs));
     }
-    return {};
+    return report.content();
+}
+
+QByteArray number(double value, int decimals)
+{
+    return QByteArray::number(value, 'f', decimals);
+}
+
+// One row of a port's traffic, in the columns of the text's table.
+QByteArray trafficJson(const TrafficStats &stats, qint64 endMs, const QByteArray &talker, const QByteArray &formatter,
+                       quint64 lines, quint64 bytes, quint64 bad)
+{
+    return OrderedJson::line({{QStringLiteral("talker"), talker},
+                              {QStringLiteral("formatter"), formatter},
+                              {QStringLiteral("lines"), QByteArray::number(lines)},
+                              {QStringLiteral("linesPerSecond"), number(stats.perSecond(lines, endMs), 1)},
+                              {QStringLiteral("bytes"), QByteArray::number(bytes)},
+                              {QStringLiteral("bytesPerSecond"), number(stats.perSecond(bytes, endMs), 0)},
+                              {QStringLiteral("badChecksums"), QByteArray::number(bad)}});
+}
+
+// The rules JSON as a member's value at depth 1.
+QByteArray nested(QByteArray json)
+{
+    json.chop(1);
+    return json.replace("\n", "\n    ");
+}
+
+QByteArray reportJson(const Findings &found)
+{
+    QByteArrayList inputs;
+    for (const SurveyedPort &port : found.survey.ports) {
+        QByteArrayList kinds;
+        for (const TrafficStats::Kind &kind : port.stats.kinds())
+            kinds += trafficJson(port.stats, port.endMs,
+                                 kind.talker.isEmpty() ? QByteArray("null") : OrderedJson::value(kind.talker),
+                                 OrderedJson::value(kind.formatter), kind.count, kind.bytes, kind.badChecksums);
+        inputs += OrderedJson::object(
+            {{QStringLiteral("port"), QByteArray::number(port.port)},
+             {QStringLiteral("name"), OrderedJson::value(port.name)},
+             {QStringLiteral("viewed"), OrderedJson::value(port.viewed)},
+             {QStringLiteral("kinds"), OrderedJson::array(kinds, 3)},
+             {QStringLiteral("all"), trafficJson(port.stats, port.endMs, "null", "null", port.stats.lines(),
+                                                 port.stats.bytes(), port.stats.badChecksums())}},
+            2);
+    }
+    return OrderedJson::object(
+               {{QStringLiteral("written"), OrderedJson::value(found.written)},
+                {QStringLiteral("program"), OrderedJson::value(programText())},
+                {QStringLiteral("router"), OrderedJson::object(factMembers(found.facts), 1)},
+                {QStringLiteral("counters"), found.countersNote.isEmpty()
+                                                 ? OrderedJson::array(countersJson(found.counters), 1)
+                                                 : QByteArray("null")},
+                {QStringLiteral("countersNote"),
+                 found.countersNote.isEmpty() ? QByteArray("null") : OrderedJson::value(found.countersNote)},
+                {QStringLiteral("rules"), nested(rulesToJson(found.config))},
+                {QStringLiteral("sampleSeconds"), OrderedJson::value(found.sampleMs / 1000.0)},
+                {QStringLiteral("inputs"), OrderedJson::array(inputs, 1)}},
+               0)
+        + '\n';
 }
 
 } // namespace
 
-Outcome writeReport(Session &session, const QString &path, bool text, int sampleMs)
+Outcome writeReport(Session &session, const QString &path, ReportForm form, int sampleMs)
 {
-    Document report(text);
-    const Outcome outcome = compose(session, report, sampleMs);
+    Findings found;
+    const Outcome outcome = gather(session, sampleMs, &found);
     if (!outcome.ok()) {
         // A finished survey has put back viewing nothing itself.
         viewNothing(session);
         return outcome;
     }
-    const FileSave save = saveFile(path, report.content().toUtf8());
-    if (!save.ok())
-        return Outcome::failure(Exit::File, saveFailureText(path, save));
-    emit session.progress(QStringLiteral("report written to %1").arg(path));
+    const Outcome saved = writeOutput(path, form == ReportForm::Json ? reportJson(found)
+                                                                     : written(found, form == ReportForm::Text).toUtf8());
+    if (!saved.ok())
+        return saved;
+    emit session.progress(QStringLiteral("report written to %1").arg(outputName(path)));
     return {};
 }
 
 Command reportCommand()
 {
     return {QStringLiteral("report"), QStringLiteral("OUT"),
-            QStringLiteral("Write a report of the router to OUT: identity, status counters, rules and a sample of "
-                           "each input port's traffic."),
+            QStringLiteral("Write a report of the router to OUT (- for stdout): identity, status counters, rules "
+                           "and a sample of each input port's traffic."),
             {QCommandLineOption(textOption, QStringLiteral("Plain text instead of Markdown.")),
+             QCommandLineOption(jsonOption,
+                                QStringLiteral("JSON instead of Markdown: written, program, router (as info --json "
+                                               "has it), counters (as counters --json has each port's, null without "
+                                               "them), countersNote, rules (as export prints them), sampleSeconds "
+                                               "and inputs, each with port, name, viewed, kinds and all, in this "
+                                               "order.")),
              QCommandLineOption(sampleOption,
                                 QStringLiteral("Sample each input port for S seconds (default %1).")
                                     .arg(DefaultSampleMs / 1000),
@@ -171,7 +251,11 @@ Command reportCommand()
                 if (!place.ok())
                     return place;
                 const bool text = call.options.isSet(textOption);
-                return withRouter(call, [&](Session &session) { return writeReport(session, path, text, sampleMs); });
+                const bool json = call.options.isSet(jsonOption);
+                if (text && json)
+                    return Outcome::failure(Exit::Usage, QStringLiteral("report takes --text or --json, not both"));
+                const ReportForm form = json ? ReportForm::Json : text ? ReportForm::Text : ReportForm::Markdown;
+                return withRouter(call, [&](Session &session) { return writeReport(session, path, form, sampleMs); });
             }};
 }
 

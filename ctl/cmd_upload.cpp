@@ -7,21 +7,31 @@
 //   kl9ctl  $KRRUL,0,B,...  ...  $KRPNM,I,6,...   the 80 sentences of the upload
 //   kl9ctl  $KRSVR\r\n
 //   KL-9    $KRSRO\r\n, or $KRSRE\r\n when it failed, or $KRCNB\r\n when busy
+//   kl9ctl  $KRRLD\r\n   with --verify: the download, compared with the file
+//                        with --hold: $KRSTA,0 ... every 2 s, or the --monitor view,
+//                        until Ctrl-C; then $KRDCN
 #include "model/builders.h"
 #include "ctl/command.h"
 #include "protocol/krsentences.h"
 #include "ctl/passwordprompt.h"
 #include "model/rulesfile.h"
 #include "ctl/session.h"
+#include "model/rulestext.h"
+#include "protocol/standardoutput.h"
 #include "model/textrules.h"
 
 #include <QFile>
+
+#include <optional>
 
 namespace Ctl {
 
 namespace {
 
 const QString passwordFileOption = QStringLiteral("password-file");
+const QString verifyOption = QStringLiteral("verify");
+const QString holdOption = QStringLiteral("hold");
+const QString monitorOption = QStringLiteral("monitor");
 const char passwordVariable[] = "KL9_PASSWORD";
 
 // From the file's first line or the environment; never from the command
@@ -133,8 +143,22 @@ Outcome readPasswordFile(const QString &path, QString *password)
 
 Outcome loadRules(const QString &path, RouterConfig *config)
 {
+    RulesLoadResult result = RulesLoadResult::OpenFailed;
     RulesFileContent content;
-    switch (loadRulesFile(path, RouterConfig::startup(), &content)) {
+    if (isStandardStream(path)) {
+        // Read whole, then taken as a file's first bytes are.
+        QByteArray bytes;
+        const Outcome read = readInput(path, &bytes);
+        if (!read.ok())
+            return read;
+        std::optional<RulesFileContent> decoded = decodeRulesFile(bytes, RouterConfig::startup());
+        result = decoded ? RulesLoadResult::Loaded : RulesLoadResult::LoadFailed;
+        if (decoded)
+            content = std::move(*decoded);
+    } else {
+        result = loadRulesFile(path, RouterConfig::startup(), &content);
+    }
+    switch (result) {
     case RulesLoadResult::Loaded:
         // The speeds of the file are in the model where they are one of the
         // seven; the upload sends each port's.
@@ -143,7 +167,7 @@ Outcome loadRules(const QString &path, RouterConfig *config)
     case RulesLoadResult::OpenFailed:
         return Outcome::failure(Exit::File, QStringLiteral("cannot open %1").arg(path));
     case RulesLoadResult::LoadFailed:
-        return Outcome::failure(Exit::File, QStringLiteral("%1 is not a rules file the router takes").arg(path));
+        return Outcome::failure(Exit::File, QStringLiteral("%1 is not a rules file the router takes").arg(inputName(path)));
     }
     return {};
 }
@@ -167,19 +191,74 @@ Outcome uploadRules(Session &session, const RouterConfig &config, bool store, co
                                                           &NmeaSerialPort::signalKRBusy));
 }
 
+Outcome verifyRules(Session &session, const RouterConfig &config)
+{
+    RouterConfig held;
+    const Outcome downloaded = downloadConfig(session, &held);
+    if (!downloaded.ok())
+        return downloaded;
+    const QStringList differences = rulesDiff(config, held);
+    if (differences.isEmpty()) {
+        emit session.progress(QStringLiteral("verified: the router holds the rules sent"));
+        return {};
+    }
+    StandardOutput::write(differences.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    return Outcome::failure(Exit::Refused, QStringLiteral("verify: the router holds other rules than were sent (%1 "
+                                                          "differences on stdout, as diff FILE router:PORT prints them)")
+                                               .arg(differences.size()));
+}
+
+Outcome holdRules(Session &session, bool stored, const std::optional<ViewCode> &view)
+{
+    emit session.progress(stored ? QStringLiteral("holding the connection until Ctrl-C")
+                                 : QStringLiteral("holding the connection, and the rules sent, until Ctrl-C; then "
+                                                  "the router goes back to its stored rules"));
+    if (view)
+        return monitorTraffic(session, *view, false, 0);
+    const Gates::Version firmware = session.identity().firmware;
+    if (Gates::reaches(firmware.major, firmware.minor, Gates::ServiceFunctions))
+        return printCounters(session, false, KRService::StatusPeriodMs);
+    session.hold(0);
+    return session.outcome();
+}
+
 Command uploadCommand()
 {
-    return {QStringLiteral("upload"), QStringLiteral("FILE.krr"),
-            QStringLiteral("Send a rules file to the router; without --store the router goes back to its stored "
-                           "rules at the disconnect."),
+    return {QStringLiteral("upload"), QStringLiteral("FILE.krr [input N | output P [channel C]]"),
+            QStringLiteral("Send a rules file (- reads stdin) to the router; without --store the router goes back "
+                           "to its stored rules at the disconnect."),
             {QCommandLineOption(QStringLiteral("store"), QStringLiteral("Store the rules in the router's memory.")),
              QCommandLineOption(passwordFileOption,
                                 QStringLiteral("Unlock a locked router with the password on the first line of "
                                                "FILE (else from the environment variable KL9_PASSWORD, else typed "
                                                "on the terminal of stdin, not echoed)."),
-                                QStringLiteral("FILE"))},
+                                QStringLiteral("FILE")),
+             QCommandLineOption(verifyOption, QStringLiteral("Download the rules once sent (and stored) and compare "
+                                                             "them on the same connection: exit 6 and the "
+                                                             "differences on stdout when the router holds others.")),
+             QCommandLineOption(holdOption, QStringLiteral("Keep the connection, and so rules not stored, until "
+                                                           "Ctrl-C or SIGTERM, printing the counters every %1 s; "
+                                                           "then disconnect, and the router goes back to its "
+                                                           "stored rules.")
+                                                .arg(KRService::StatusPeriodMs / 1000)),
+             QCommandLineOption(monitorOption, QStringLiteral("With --hold: print the traffic of input N, output P or "
+                                                              "its channel C, as monitor does, instead of the "
+                                                              "counters."))},
             true,
             [](const Invocation &call) {
+                const bool hold = call.options.isSet(holdOption);
+                std::optional<ViewCode> view;
+                if (call.options.isSet(monitorOption)) {
+                    if (!hold)
+                        return Outcome::failure(Exit::Usage, QStringLiteral("--monitor goes with --hold"));
+                    view.emplace();
+                    const Outcome read = readView(call.arguments.mid(1), &*view);
+                    if (!read.ok())
+                        return read;
+                } else if (call.arguments.size() > 1) {
+                    return Outcome::failure(Exit::Usage,
+                                            QStringLiteral("%1 goes with --hold --monitor").arg(call.arguments.mid(1).join(QLatin1Char(' '))));
+                }
                 RouterConfig config;
                 Outcome outcome = loadRules(call.arguments.at(0), &config);
                 QString password;
@@ -188,6 +267,7 @@ Command uploadCommand()
                 if (!outcome.ok())
                     return outcome;
                 const bool store = call.options.isSet(QStringLiteral("store"));
+                const bool verify = call.options.isSet(verifyOption);
                 return withRouter(call, [&](Session &session) {
                     if (store && password.isEmpty() && session.identity().lockedWithoutAccess()
                         && PasswordPrompt::available()) {
@@ -195,7 +275,12 @@ Command uploadCommand()
                         if (!asked.ok())
                             return asked;
                     }
-                    return uploadRules(session, config, store, password);
+                    Outcome steps = uploadRules(session, config, store, password);
+                    if (steps.ok() && verify)
+                        steps = verifyRules(session, config);
+                    if (steps.ok() && hold)
+                        steps = holdRules(session, store, view);
+                    return steps;
                 });
             }};
 }

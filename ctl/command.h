@@ -7,6 +7,7 @@
 #include "model/firmwaretransfer.h"
 #include "model/gates.h"
 #include "model/routerconfig.h"
+#include "protocol/orderedjson.h"
 #include "protocol/servicesentences.h"
 #include "ctl/texttable.h"
 #include "model/trafficlog.h"
@@ -30,6 +31,9 @@ struct Invocation {
     const QCommandLineParser &options;
     QStringList arguments; // the command's own, after its name
     QString port;          // as given with -p; empty for the only one in the list
+    qint32 speed = 0;      // --speed BAUD; 0 scans the speeds
+    bool quiet = false;    // --quiet: no progress on stderr
+    bool trace = false;    // --trace: every line sent and received on stderr
 };
 
 struct Command {
@@ -46,6 +50,24 @@ struct Command {
 // Every command, in the order --help lists them.
 const QList<Command> &commands();
 
+// --speed, --quiet and --trace: taken by every command that connects, those
+// with -p by themselves and the others that may read router:PORT in their
+// own options.
+QList<QCommandLineOption> linkOptions();
+
+// "-" for a file: standard input or output.
+bool isStandardStream(const QString &path);
+// How a file is named in messages: its path, or "standard input" and
+// "standard output" for "-".
+QString inputName(const QString &path);
+QString outputName(const QString &path);
+// A file, or standard input for "-", read whole: refused when unreadable or
+// larger than 1 MiB (the JSON of any rules is some 60 kB).
+Outcome readInput(const QString &path, QByteArray *bytes);
+// bytes to the file at path as saveFile() writes one (whole, or the former
+// file left as it was), or to standard output for "-".
+Outcome writeOutput(const QString &path, const QByteArray &bytes);
+
 // Picks the port, connects with the router's own timing, runs the steps and
 // disconnects, also on SIGINT, SIGTERM and SIGHUP.
 Outcome withRouter(const Invocation &call, const std::function<Outcome(Session &)> &steps);
@@ -61,13 +83,15 @@ struct Fact {
     QString label; // in text
     QJsonValue value;
 };
+// The facts as JSON members, in their order.
+OrderedJson::Members factMembers(const QList<Fact> &list);
 // "yes" and "no" for a flag, the value itself otherwise.
 QString factText(const QJsonValue &value);
 // "4.2".
 QString versionText(const Gates::Version &version);
 
 // The steps of the commands.
-Outcome listPorts();
+Outcome listPorts(bool json);
 // What info shows: the identity and, where the firmware has it, the chip id.
 Outcome routerFacts(Session &session, QList<Fact> *facts);
 Outcome showInfo(Session &session, bool json);
@@ -86,6 +110,12 @@ Outcome checkOutputPlace(const QString &path);
 Outcome readPasswordFile(const QString &path, QString *password);
 // password empty: none given.
 Outcome uploadRules(Session &session, const RouterConfig &config, bool store, const QString &password);
+// Downloads the rules and compares them with config: Refused, the
+// differences on stdout, when the router holds others.
+Outcome verifyRules(Session &session, const RouterConfig &config);
+// Keeps the link until an interrupt, printing the counters, or view's
+// traffic when given.
+Outcome holdRules(Session &session, bool stored, const std::optional<ViewCode> &view);
 // image as FirmwareFile::load() read it; then connects again.
 Outcome installFirmware(Session &session, const QByteArray &image, int watchdogMs = FirmwareTransfer::WatchdogMs);
 
@@ -95,6 +125,8 @@ Outcome importRules(const QString &jsonPath, const QString &rulesPath);
 // Differ when there are any.
 Outcome diffRules(const Invocation &call);
 
+// The view of words "input N", "output P" or "output P channel C", or a usage error.
+Outcome readView(const QStringList &words, ViewCode *view);
 // Has the router serve view and waits for its confirmation.
 Outcome viewTraffic(Session &session, ViewCode view);
 // Queues the view of nothing, which goes out before the disconnect.
@@ -110,14 +142,22 @@ enum class MonitorLines { Plain, Timestamped, TagBlocks, Decoded };
 // Ctrl-C or the reader goes away); then views nothing.
 Outcome monitorTraffic(Session &session, ViewCode view, MonitorLines lines, int ms);
 
+// The counters on stdout once, or every ms until Ctrl-C or the reader goes
+// away: a table, or JSON (one line each when watched).
+Outcome printCounters(Session &session, bool json, int ms);
+// Has the router clear its counters; it does not answer.
+Outcome clearCounters(Session &session);
 // The counters of the twelve ports, in port order.
 Outcome readCounters(Session &session, QList<KRService::StatusCounters> *counters);
 // The counters as kl9ctl prints them.
 TextTable countersTable(const QList<KRService::StatusCounters> &counters);
+// Each port's as one JSON object: port, then the counters by name.
+QByteArrayList countersJson(const QList<KRService::StatusCounters> &counters);
 
-// The report of the router into the file at path, written when whole:
-// Markdown unless text, sampleMs of traffic from each input port.
-Outcome writeReport(Session &session, const QString &path, bool text, int sampleMs);
+// The report of the router into the file at path (- for stdout), written
+// when whole, sampleMs of traffic from each input port.
+enum class ReportForm { Markdown, Text, Json };
+Outcome writeReport(Session &session, const QString &path, ReportForm form, int sampleMs);
 
 Command portsCommand();
 Command infoCommand();

@@ -21,7 +21,7 @@ Session::Session(const NmeaSerialPort::Timing &timing)
     connect(&m_engine, &NmeaSerialPort::signalKRBusy, this,
             [this] { fail(Exit::Busy, tr("the router is busy with another control program")); });
     connect(&m_engine, &NmeaSerialPort::signalKRTimeOutConnect, this,
-            [this] { fail(Exit::NoRouter, NmeaSerialPort::timeoutReasonText(m_engine.timeoutReason())); });
+            [this] { fail(Exit::NoRouter, timeoutText()); });
 
     followIdentity(m_engine, m_router, *this);
 }
@@ -32,6 +32,21 @@ Session::~Session()
     // The engine hands its port and timers to the event loop, which has
     // run for the last time.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Session::setSpeed(qint32 baud)
+{
+    m_speed = baud;
+    m_engine.setOnlySpeed(baud);
+}
+
+QString Session::timeoutText() const
+{
+    const NmeaSerialPort::TimeoutReason reason = m_engine.timeoutReason();
+    if (m_speed && reason == NmeaSerialPort::TimeoutReason::NoAnswer)
+        return tr("No router answered at %1 baud. Check the speed, or leave out --speed to try every one.")
+            .arg(m_speed);
+    return NmeaSerialPort::timeoutReasonText(reason);
 }
 
 bool Session::open(const QString &name)

@@ -39,6 +39,13 @@ public:
     explicit Session(const NmeaSerialPort::Timing &timing = {});
     ~Session() override;
 
+    // Connects at baud only instead of scanning the speeds (0: scan).
+    void setSpeed(qint32 baud);
+    // No progress for stderr: progress() goes unconnected, and the steps
+    // that draw their own (the firmware's bar) leave it out.
+    void setQuiet(bool on) { m_quiet = on; }
+    bool quiet() const { return m_quiet; }
+
     // Opens the port (a name of the port list or a device path), waits for
     // the handshake and asks the firmware version.
     bool open(const QString &portName);
@@ -103,11 +110,15 @@ private:
     void answered();
     void fail(Exit status, const QString &message);
     void failOpen();
+    // Why the handshake or the link timed out, for the technician.
+    QString timeoutText() const;
     // Long enough for the queue ahead to go out and the router to answer.
     int answerTimeoutMs() const;
 
     NmeaSerialPort m_engine;
     NmeaSerialPort::Timing m_periods;
+    qint32 m_speed = 0;
+    bool m_quiet = false;
     QString m_portName;
     RouterIdentity m_router;
     Outcome m_result;

@@ -1,9 +1,11 @@
 // The port a command talks on, and the session around its steps.
 #include "ctl/command.h"
+#include "protocol/linetrace.h"
 #include "protocol/portlist.h"
 #include "protocol/quitonsignal.h"
 #include "ctl/session.h"
 
+#include <QElapsedTimer>
 #include <QTextStream>
 
 namespace Ctl {
@@ -39,9 +41,22 @@ Outcome withRouter(const Invocation &call, const std::function<Outcome(Session &
         return picked;
 
     Session session;
+    session.setSpeed(call.speed);
+    session.setQuiet(call.quiet);
     QTextStream err(stderr);
-    QObject::connect(&session, &Session::progress, &session,
-                     [&err](const QString &text) { err << "kl9ctl: " << text << Qt::endl; });
+    if (!call.quiet)
+        QObject::connect(&session, &Session::progress, &session,
+                         [&err](const QString &text) { err << "kl9ctl: " << text << Qt::endl; });
+    QElapsedTimer clock;
+    clock.start();
+    if (call.trace)
+        QObject::connect(&session.link(), &NmeaSerialPort::signalLineTraced, &session,
+                         [&err, &clock](bool sent, const QByteArray &bytes, qint32 speed) {
+                             err << LineTrace::stamped(clock.elapsed(),
+                                                       LineTrace::entry(sent ? "tx" : "rx", speed,
+                                                                        LineTrace::visible(bytes)));
+                             err.flush();
+                         });
     QuitOnSignal quit;
     QObject::connect(&quit, &QuitOnSignal::signalled, &session, &Session::interrupt);
 

@@ -1,6 +1,7 @@
 #include "model/rulesjson.h"
 
 #include "model/rulestext.h"
+#include "protocol/orderedjson.h"
 
 #include <QByteArrayList>
 #include <QJsonArray>
@@ -34,6 +35,7 @@ constexpr char reserveInput[] = "reserveInput";
 constexpr char filter[] = "filter";
 constexpr char blackList[] = "blackList";
 constexpr char sentences[] = "sentences";
+constexpr char formatters[] = "formatters";
 constexpr char checksumCheck[] = "checksumCheck";
 constexpr char header[] = "header";
 constexpr char smartFunction[] = "smartFunction";
@@ -43,20 +45,15 @@ constexpr char formatter[] = "formatter";
 
 constexpr int formatVersion = 1;
 
-// ---- Writing: QJsonDocument would sort the keys, so the text is built here.
+// ---- Writing: in the order of the keys above, through OrderedJson.
 
-using Fields = std::vector<std::pair<const char *, QByteArray>>;
+using OrderedJson::Members;
+using OrderedJson::value;
 
-QByteArray indent(int depth)
+// Any JSON scalar as JSON text.
+QByteArray scalar(const QJsonValue &json)
 {
-    return QByteArray(depth * 4, ' ');
-}
-
-// Any JSON scalar as JSON text, escaped by Qt.
-QByteArray scalar(const QJsonValue &value)
-{
-    const QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return text.mid(1, text.size() - 2);
+    return value(json);
 }
 
 QByteArray input(uchar port)
@@ -64,39 +61,22 @@ QByteArray input(uchar port)
     return Kl9::inputOrNone(port) == Kl9::NoInput ? QByteArray("null") : QByteArray::number(Kl9::inputOrNone(port));
 }
 
-QByteArray multiLine(const QByteArrayList &items, char open, char close, int depth)
+// The table's entry for a filter bit, or null for an entry not in use.
+QByteArray formatterOf(const SentenceTable &table, int index)
 {
-    if (items.isEmpty())
-        return QByteArray() + open + close;
-    return QByteArray(1, open) + '\n' + indent(depth + 1) + items.join(",\n" + indent(depth + 1)) + '\n' + indent(depth)
-        + close;
-}
-
-QByteArrayList members(const Fields &fields)
-{
-    QByteArrayList items;
-    for (const auto &field : fields)
-        items += '"' + QByteArray(field.first) + "\": " + field.second;
-    return items;
-}
-
-QByteArray object(const Fields &fields, int depth)
-{
-    return multiLine(members(fields), '{', '}', depth);
-}
-
-QByteArray inlineObject(const Fields &fields)
-{
-    return '{' + members(fields).join(", ") + '}';
+    return table.inUse(index) ? scalar(table.entries[index]) : QByteArray("null");
 }
 
 // Without the channel number, so that an empty channel compares equal.
-Fields channelFields(const ChannelRule &rule)
+Members channelFields(const ChannelRule &rule, const SentenceTable &table)
 {
     QByteArrayList bits;
+    QByteArrayList formatters;
     for (int i = 0; i < Kl9::TableSize; ++i) {
-        if (rule.filterMask >> i & 1u)
+        if (rule.filterMask >> i & 1u) {
             bits += QByteArray::number(i);
+            formatters += formatterOf(table, i);
+        }
     }
     const QString header = Kl9::savedHeader(rule);
     return {
@@ -104,29 +84,30 @@ Fields channelFields(const ChannelRule &rule)
         {Key::reserveInput, input(rule.reserveInput)},
         {Key::filter, scalar(rule.filterEnabled)},
         {Key::blackList, scalar(rule.blackList)},
-        {Key::sentences, '[' + bits.join(", ") + ']'},
+        {Key::sentences, OrderedJson::lineArray(bits)},
+        {Key::formatters, OrderedJson::lineArray(formatters)},
         {Key::checksumCheck, scalar(rule.checksumCheck)},
         {Key::header, header.isEmpty() ? QByteArray("null") : scalar(header)},
         {Key::smartFunction, QByteArray::number(Kl9::smartOrOff(rule.smartFunction))},
     };
 }
 
-QByteArray outputJson(const OutputPort &output, int port, int depth)
+QByteArray outputJson(const OutputPort &output, const SentenceTable &table, int port, int depth)
 {
-    const Fields empty = channelFields(ChannelRule());
+    const Members empty = channelFields(ChannelRule(), table);
     QByteArrayList channels;
     for (int c = 0; c < Kl9::ChannelCount; ++c) {
-        Fields fields = channelFields(output.rules[c]);
+        Members fields = channelFields(output.rules[c], table);
         if (fields == empty)
             continue;
         fields.insert(fields.begin(), {Key::channel, QByteArray::number(c)});
-        channels += object(fields, depth + 2);
+        channels += OrderedJson::object(fields, depth + 2);
     }
-    return object({{Key::port, QByteArray::number(port)},
-                   {Key::name, scalar(sanitizedPortName(output.name))},
-                   {Key::speed, QByteArray::number(output.speed)},
-                   {Key::channels, multiLine(channels, '[', ']', depth + 1)}},
-                  depth);
+    return OrderedJson::object({{Key::port, QByteArray::number(port)},
+                                {Key::name, scalar(sanitizedPortName(output.name))},
+                                {Key::speed, QByteArray::number(output.speed)},
+                                {Key::channels, OrderedJson::array(channels, depth + 1)}},
+                               depth);
 }
 
 // ---- Reading: the first defect, by path and value.
@@ -264,14 +245,18 @@ public:
         return fail(found, found.shown() + QLatin1String(" is no ") + what);
     }
 
-    // Exactly the keys given, each present.
-    bool object(const Found &found, std::initializer_list<const char *> keys)
+    // Exactly the keys given, each present but the one that may be left out.
+    bool object(const Found &found, std::initializer_list<const char *> keys, const char *optional = nullptr)
     {
         if (!found.value.isObject())
             return no(found, QStringLiteral("object"));
         const QJsonObject object = found.value.toObject();
+        const auto known = [&](const QString &key) {
+            return (optional && key == QLatin1String(optional))
+                || std::any_of(keys.begin(), keys.end(), [&](const char *name) { return key == QLatin1String(name); });
+        };
         for (const QString &key : object.keys()) {
-            if (std::none_of(keys.begin(), keys.end(), [&](const char *known) { return key == QLatin1String(known); }))
+            if (!known(key))
                 return fail(found.at(key), QStringLiteral("unknown field"));
         }
         for (const char *key : keys) {
@@ -320,7 +305,7 @@ public:
     // index once; with count set, exactly that many.
     template<typename Take>
     bool indexed(const Found &found, std::initializer_list<const char *> keys, int limit, const QString &what,
-                 int count, Take take)
+                 int count, Take take, const char *optional = nullptr)
     {
         if (!found.value.isArray())
             return no(found, QStringLiteral("array"));
@@ -332,7 +317,7 @@ public:
             const Found entry = found.at(i);
             const Found indexField = entry.at(*keys.begin());
             int index = 0;
-            if (!object(entry, keys) || !integer(indexField, 0, limit - 1, what, &index))
+            if (!object(entry, keys, optional) || !integer(indexField, 0, limit - 1, what, &index))
                 return false;
             if (!seen.insert(index).second)
                 return fail(indexField, QStringLiteral("%1 is given twice").arg(index));
@@ -374,6 +359,38 @@ public:
             || !integer(in.at(Key::smartFunction), 0, Kl9::SmartFunctionCount - 1, smartFunctions(), &smart))
             return false;
         rule->smartFunction = uchar(smart);
+        if (in.value.toObject().contains(QLatin1String(Key::formatters)))
+            m_formatters.push_back({in.at(Key::sentences), in.at(Key::formatters)});
+        return true;
+    }
+
+    // The formatters beside a filter's sentences name the table's entries
+    // of those indices, in their order: null for an entry not in use. Once
+    // the table is read.
+    bool formattersAgree(const SentenceTable &table)
+    {
+        for (const auto &[sentences, formatters] : m_formatters) {
+            const QJsonArray indices = sentences.value.toArray();
+            if (!formatters.value.isArray())
+                return no(formatters, QStringLiteral("array"));
+            if (formatters.value.toArray().size() != indices.size())
+                return fail(formatters, QStringLiteral("%1 formatters for %2 sentences")
+                                            .arg(formatters.value.toArray().size())
+                                            .arg(indices.size()));
+            for (int i = 0; i < indices.size(); ++i) {
+                const int index = indices.at(i).toInt();
+                const Found given = formatters.at(i);
+                const QJsonValue expected =
+                    table.inUse(index) ? QJsonValue(table.entries[index]) : QJsonValue(QJsonValue::Null);
+                if (given.value != expected)
+                    return fail(given, QStringLiteral("%1 does not agree with sentences[%2]: table entry %3 is %4")
+                                           .arg(given.shown())
+                                           .arg(i)
+                                           .arg(index)
+                                           .arg(table.inUse(index) ? QString::fromUtf8(scalar(expected))
+                                                                   : QStringLiteral("not in use (null)")));
+            }
+        }
         return true;
     }
 
@@ -391,7 +408,7 @@ public:
                        {Key::channel, Key::mainInput, Key::reserveInput, Key::filter, Key::blackList, Key::sentences,
                         Key::checksumCheck, Key::header, Key::smartFunction},
                        Kl9::ChannelCount, QStringLiteral("channel (0-11)"), -1,
-                       [&](const Found &entry, int c) { return channel(entry, &output->rules[c]); });
+                       [&](const Found &entry, int c) { return channel(entry, &output->rules[c]); }, Key::formatters);
     }
 
     bool config(const Found &document, RouterConfig *config)
@@ -416,8 +433,13 @@ public:
                                return false;
                            config->table.setEntry(i, entryText);
                            return true;
-                       });
+                       })
+            && formattersAgree(config->table);
     }
+
+private:
+    // Each channel's sentences and the formatters given beside them.
+    std::vector<std::pair<Found, Found>> m_formatters;
 };
 
 } // namespace
@@ -428,21 +450,56 @@ QByteArray rulesToJson(const RouterConfig &config)
     QByteArrayList inputs;
     QByteArrayList table;
     for (int p = 0; p < Kl9::PortCount; ++p) {
-        outputs += outputJson(config.outputs[p], p, 2);
-        inputs += inlineObject(
+        outputs += outputJson(config.outputs[p], config.table, p, 2);
+        inputs += OrderedJson::line(
             {{Key::port, QByteArray::number(p)}, {Key::name, scalar(sanitizedPortName(config.inputs[p].name))}});
     }
     for (int i = 0; i < Kl9::TableSize; ++i) {
         if (config.table.inUse(i))
-            table += inlineObject(
+            table += OrderedJson::line(
                 {{Key::index, QByteArray::number(i)}, {Key::formatter, scalar(config.table.entries[i])}});
     }
-    return object({{Key::version, QByteArray::number(formatVersion)},
-                   {Key::outputs, multiLine(outputs, '[', ']', 1)},
-                   {Key::inputs, multiLine(inputs, '[', ']', 1)},
-                   {Key::table, multiLine(table, '[', ']', 1)}},
-                  0)
+    return OrderedJson::object({{Key::version, QByteArray::number(formatVersion)},
+                                {Key::outputs, OrderedJson::array(outputs, 1)},
+                                {Key::inputs, OrderedJson::array(inputs, 1)},
+                                {Key::table, OrderedJson::array(table, 1)}},
+                               0)
         + '\n';
+}
+
+std::vector<RulesChange> rulesChanges(const RouterConfig &a, const RouterConfig &b)
+{
+    std::vector<RulesChange> changes;
+    const auto compare = [&changes](const QString &path, const QByteArray &before, const QByteArray &after) {
+        if (before != after)
+            changes.push_back({path, before, after});
+    };
+    for (int p = 0; p < Kl9::PortCount; ++p) {
+        const OutputPort &from = a.outputs[p];
+        const OutputPort &to = b.outputs[p];
+        const QString port = QStringLiteral("%1[%2]").arg(QLatin1String(Key::outputs)).arg(p);
+        compare(memberPath(port, QLatin1String(Key::name)), scalar(sanitizedPortName(from.name)),
+                scalar(sanitizedPortName(to.name)));
+        compare(memberPath(port, QLatin1String(Key::speed)), QByteArray::number(from.speed),
+                QByteArray::number(to.speed));
+        for (int c = 0; c < Kl9::ChannelCount; ++c) {
+            const Members before = channelFields(from.rules[c], a.table);
+            const Members after = channelFields(to.rules[c], b.table);
+            const QString channel = itemPath(memberPath(port, QLatin1String(Key::channels)), c);
+            for (std::size_t f = 0; f < before.size(); ++f) {
+                // The table's own change tells a formatter's.
+                if (before[f].first != QLatin1String(Key::formatters))
+                    compare(memberPath(channel, before[f].first), before[f].second, after[f].second);
+            }
+        }
+    }
+    for (int p = 0; p < Kl9::PortCount; ++p)
+        compare(memberPath(itemPath(QLatin1String(Key::inputs), p), QLatin1String(Key::name)),
+                scalar(sanitizedPortName(a.inputs[p].name)), scalar(sanitizedPortName(b.inputs[p].name)));
+    for (int i = 0; i < Kl9::TableSize; ++i)
+        compare(memberPath(itemPath(QLatin1String(Key::table), i), QLatin1String(Key::formatter)),
+                formatterOf(a.table, i), formatterOf(b.table, i));
+    return changes;
 }
 
 std::variant<RouterConfig, QString> rulesFromJson(const QByteArray &json)

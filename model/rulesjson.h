@@ -17,6 +17,7 @@
 //                       "filter": true,
 //                       "blackList": false,
 //                       "sentences": [0, 1],
+//                       "formatters": ["RMC", "GGA"],
 //                       "checksumCheck": true,
 //                       "header": "GP",
 //                       "smartFunction": 1
@@ -45,10 +46,13 @@
 // - sentences: the table indices 0-31 of the filter's bits, each once
 //   (written ascending); kept while the filter is off, as the router keeps
 //   them, and free to name entries not in use.
+// - formatters: the table's entry of each of sentences, in their order, null
+//   for one not in use; only for the reader of the JSON: import may go
+//   without it, and refuses it when it does not agree with sentences and table.
 // - header: two upper-case letters, or null for off.
 // - smartFunction: 0 OFF, 1 GPS, 2 HEADING, 3 DEPTH, 4 ARPA, 5 AIS.
 // - table: the entries in use, each index 0-31 once, three upper-case letters.
-// Every key is required, once in its object, and no other is taken.
+// Every key but formatters is required, once in its object, and no other is taken.
 #pragma once
 
 #include "model/routerconfig.h"
@@ -57,8 +61,22 @@
 #include <QString>
 
 #include <variant>
+#include <vector>
 
 QByteArray rulesToJson(const RouterConfig &config);
 // The model, or the first defect as one line naming its path and value:
 // "outputs[3].channels[5].mainInput: 17 is no input port (0-11, or null)".
 std::variant<RouterConfig, QString> rulesFromJson(const QByteArray &json);
+
+// A field whose value differs between a and b: its path as the JSON has it,
+// a channel by its number ("outputs[3].channels[5].mainInput"), a table
+// entry by its index and null when not in use ("table[7].formatter"), and
+// the two values as JSON text. The formatters beside a filter's sentences
+// are left out: the table's change tells theirs. In the order of the JSON;
+// empty when both would save the same rules file.
+struct RulesChange {
+    QString path;
+    QByteArray before;
+    QByteArray after;
+};
+std::vector<RulesChange> rulesChanges(const RouterConfig &a, const RouterConfig &b);

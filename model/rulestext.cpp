@@ -11,6 +11,10 @@ struct Line {
     QString value;   // what rulesDiff compares
     QString note;    // shown after the value in rulesText only
     bool shown = true;
+    QString name = {}; // of an input port the value names, for rulesDiff
+
+    // "7 (GPS2)", or the value alone.
+    QString named() const { return name.isEmpty() ? value : value + QLatin1String(" (") + name + QLatin1Char(')'); }
 
     QString head() const
     {
@@ -42,6 +46,12 @@ QString inputNote(const RouterConfig &config, uchar input)
     return port == Kl9::NoInput ? QString() : quoted(config.inputs[port].name);
 }
 
+QString inputName(const RouterConfig &config, uchar input)
+{
+    const uchar port = Kl9::inputOrNone(input);
+    return port == Kl9::NoInput ? QString() : sanitizedPortName(config.inputs[port].name);
+}
+
 QString sentenceList(const SentenceTable &table, bool blackList, quint32 mask)
 {
     QStringList names;
@@ -69,8 +79,10 @@ std::vector<Line> channelLines(const RouterConfig &config, const QString &subjec
 {
     const QString header = Kl9::savedHeader(rule);
     return {
-        {subject, QStringLiteral("main input"), inputValue(rule.mainInput), inputNote(config, rule.mainInput)},
-        {subject, QStringLiteral("reserve input"), inputValue(rule.reserveInput), inputNote(config, rule.reserveInput)},
+        {subject, QStringLiteral("main input"), inputValue(rule.mainInput), inputNote(config, rule.mainInput), true,
+         inputName(config, rule.mainInput)},
+        {subject, QStringLiteral("reserve input"), inputValue(rule.reserveInput), inputNote(config, rule.reserveInput),
+         true, inputName(config, rule.reserveInput)},
         {subject, QStringLiteral("filter"), filterValue(config.table, rule), {}},
         {subject, QStringLiteral("checksum check"), onOff(rule.checksumCheck), {}},
         {subject, QStringLiteral("header"), header.isEmpty() ? onOff(false) : header, {}},
@@ -134,6 +146,28 @@ QString rulesText(const RouterConfig &config)
     return text;
 }
 
+QString rulesBrief(const RouterConfig &config)
+{
+    QString text;
+    const std::vector<Line> unused = channelLines(config, {}, ChannelRule());
+    for (int p = 0; p < Kl9::PortCount; ++p) {
+        const OutputPort &output = config.outputs[p];
+        for (int c = 0; c < Kl9::ChannelCount; ++c) {
+            const std::vector<Line> channel = channelLines(config, {}, output.rules[c]);
+            if (std::equal(channel.begin(), channel.end(), unused.begin(),
+                           [](const Line &a, const Line &b) { return a.value == b.value; }))
+                continue;
+            QStringList fields;
+            for (const Line &line : channel)
+                fields += line.field + QLatin1Char(' ') + line.value
+                    + (line.note.isEmpty() ? QString() : QLatin1Char(' ') + line.note);
+            text += QStringLiteral("output %1 %2 channel %3: ").arg(p).arg(quoted(output.name)).arg(c)
+                + fields.join(QLatin1String(", ")) + QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
 QStringList rulesDiff(const RouterConfig &a, const RouterConfig &b)
 {
     const std::vector<Line> from = lines(a);
@@ -141,7 +175,7 @@ QStringList rulesDiff(const RouterConfig &a, const RouterConfig &b)
     QStringList differences;
     for (std::size_t i = 0; i < from.size(); ++i) {
         if (from[i].value != to[i].value)
-            differences += from[i].head() + from[i].value + QLatin1String(" -> ") + to[i].value;
+            differences += from[i].head() + from[i].named() + QLatin1String(" -> ") + to[i].named();
     }
     return differences;
 }

@@ -34,8 +34,14 @@ QString savedHeader(const ChannelRule &rule);
 // Output ports with their used channels, then input ports, then the table.
 QString rulesText(const RouterConfig &config);
 
+// Each channel in use on one line, its output port's name beside the number:
+//   output 3 "VDR" channel 5: main input 2 "GPS", reserve input none, filter white RMC,GGA,
+//                             checksum check on, header GP, smart function GPS   (one line)
+QString rulesBrief(const RouterConfig &config);
+
 // Every line of rulesText (used or not) that reads differently, as
-// "output 9: speed 4800 -> 38400", in the order of rulesText; input names
-// after main and reserve input numbers are left out, so that a rename shows
+// "output 9: speed 4800 -> 38400", in the order of rulesText; an input port
+// comes with its name on each side ("main input 7 (GPS2) -> 2 (GYRO)"),
+// but only a change of the number makes such a line, so that a rename shows
 // once. Empty when both would save the same rules file.
 QStringList rulesDiff(const RouterConfig &a, const RouterConfig &b);

@@ -70,7 +70,7 @@ void NmeaSerialPort::openPort(const QString &name)
     // by-id link, the pseudo-terminal behind a virtual port) finds the lock.
     const QString device = PortList::devicePath(m_portName);
     m_serialPort->setPortName(device);
-    m_serialPort->setBaudRate(firstSpeed);
+    m_serialPort->setBaudRate(m_onlySpeed ? m_onlySpeed : firstSpeed);
     m_serialPort->setDataBits(QSerialPort::Data8);
     m_serialPort->setParity(QSerialPort::NoParity);
     m_serialPort->setStopBits(QSerialPort::OneStop);
@@ -113,7 +113,7 @@ void NmeaSerialPort::openPort(const QString &name)
         return;
     }
     // Some drivers only take the line settings once the device is open.
-    m_serialPort->setBaudRate(firstSpeed);
+    m_serialPort->setBaudRate(m_onlySpeed ? m_onlySpeed : firstSpeed);
 
     m_connectTimer->start();
     sendCommand(connectRequest);
@@ -205,6 +205,7 @@ void NmeaSerialPort::slot_send_timer()
         emit signalErrorWritePort();
         return;
     }
+    emit signalLineTraced(true, bytes, m_serialPort->baudRate());
     if (isDisconnect(sentence)) {
         // The receiver of this signal closes the port, which drops what Qt
         // still buffers and restores the old line settings at once, garbling
@@ -219,7 +220,7 @@ void NmeaSerialPort::slot_send_timer()
 
 void NmeaSerialPort::slot_connect_timer()
 {
-    if (m_connectStep >= scanSteps) {
+    if (m_connectStep >= scanSteps || m_onlySpeed) {
         closePort();
         emit signalKRConnectionProgress(100);
         timedOut(m_badConnectAnswer ? TimeoutReason::BadChecksums
@@ -272,6 +273,8 @@ void NmeaSerialPort::deliverLine(const QString &line)
     // A line of this read may have closed the link; the rest is not heard.
     if (m_closed)
         return;
+    if (m_serialPort)
+        emit signalLineTraced(false, line.toLatin1(), m_serialPort->baudRate());
     if (line.startsWith(QLatin1String("$KR"))) {
         emit signalKRNMEA_receive(line);
         return;

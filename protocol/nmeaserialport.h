@@ -39,6 +39,9 @@ public:
     };
     // Takes effect at once: a running timer starts its new period afresh.
     void setTiming(const Timing &periods);
+    // The next connects try only baud (0: scan every speed), so that a wrong
+    // speed ends the handshake after one step.
+    void setOnlySpeed(qint32 baud) { m_onlySpeed = baud; }
 
     // Why the last connection or attempt ended in signalKRTimeOutConnect.
     enum class TimeoutReason {
@@ -81,6 +84,8 @@ public:
 signals:
     void signalErrorOpenPort();
     void signalErrorWritePort();
+    // Every line as it went out, or came in, with the line speed then: for a trace.
+    void signalLineTraced(bool sent, const QByteArray &bytes, qint32 speed);
     void signalKRNMEA_receive(QString str);
     void signalNMEA_receive(QString str);
     void signalKRConnect(uchar port);
@@ -179,6 +184,7 @@ private:
     void timedOut(TimeoutReason reason);
 
     Timing m_timing;
+    qint32 m_onlySpeed = 0;
     QString m_portName;
     QStringList m_txQueue;
     QSerialPort *m_serialPort = nullptr;

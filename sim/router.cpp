@@ -453,6 +453,11 @@ QStringList Router::storeRequest(const QString &)
         note(QStringLiteral("store: answered busy, as told"));
         return {busyAnswer};
     }
+    if (m_storeAltered) {
+        OutputPort &first = m_working.outputs[0];
+        first.speed = first.speed == 4800 ? 9600 : 4800;
+        note(QStringLiteral("store: output 0 speed altered to %1, as told").arg(first.speed));
+    }
     FileSave save;
     if (!m_rulesFile.isEmpty() && saveRulesFile(m_rulesFile, m_working, &save) != RulesSaveResult::Saved) {
         note(QStringLiteral("store: failed, %1").arg(saveFailureText(m_rulesFile, save)));

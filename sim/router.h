@@ -147,6 +147,9 @@ public:
     void setRulesFile(const QString &path) { m_rulesFile = path; }
     void setSaveFails(bool on) { m_saveFails = on; }
     void setBusyOnStore(bool on) { m_busyOnStore = on; }
+    // Every store answers stored, but what it keeps, and runs, has output
+    // 0's speed changed: a memory fault that only a read back shows.
+    void setStoreAltered(bool on) { m_storeAltered = on; }
     // Told what the router does with its rules, one line per edit or store.
     void setLog(std::function<void(const QString &)> sink) { m_log = std::move(sink); }
 
@@ -251,6 +254,7 @@ private:
     QString m_rulesFile;
     bool m_saveFails = false;
     bool m_busyOnStore = false;
+    bool m_storeAltered = false;
     std::function<void(const QString &)> m_log;
     FirmwareVersion m_firmware;
     QString m_mode = QStringLiteral("NORM");

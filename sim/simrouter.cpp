@@ -502,6 +502,11 @@ void SimRouter::setBusyOnStore(bool on)
     m_d->router.setBusyOnStore(on);
 }
 
+void SimRouter::setStoreAltered(bool on)
+{
+    m_d->router.setStoreAltered(on);
+}
+
 void SimRouter::setTrafficRate(int linesPerSecond)
 {
     m_d->trafficRate = std::max(1, linesPerSecond);

@@ -138,6 +138,7 @@ public:
     void setNoise(bool on);                // random bytes between sentences
     void setSaveFails(bool on);            // answer "$KRSRE\r\n" to every store, storing nothing
     void setBusyOnStore(bool on);          // answer "$KRCNB\r\n" to every store, storing nothing
+    void setStoreAltered(bool on);         // store output 0 at another speed, and answer stored
 
     // Forwarded traffic, the view's and the AIS test's together: lines per
     // second, 10 to start with; FullLine, or any rate above what the line

@@ -1,5 +1,6 @@
 #include "sim/simtrace.h"
 
+#include "protocol/linetrace.h"
 #include "protocol/standardoutput.h"
 
 namespace Sim {
@@ -11,14 +12,13 @@ void SimTrace::lost(qint64 count, qint32 speed, qint32 listening)
 
 void SimTrace::note(const QString &text)
 {
-    // Under the text of the sentences, past the direction and speed columns.
-    write(QString(12, QLatin1Char(' ')) + text);
+    write(LineTrace::note(text));
 }
 
 void SimTrace::print(const char *direction, qint32 speed, const QString &text)
 {
     if (m_enabled)
-        write(QString::asprintf("%s  %6d  ", direction, int(speed)) + text);
+        write(LineTrace::entry(direction, speed, text));
 }
 
 void SimTrace::write(const QString &columns)
@@ -27,26 +27,8 @@ void SimTrace::write(const QString &columns)
         return;
     if (!m_clock.isValid())
         m_clock.start();
-    StandardOutput::write(QStringLiteral("%1 ms  %2\n").arg(m_clock.elapsed(), 10).arg(columns));
+    StandardOutput::write(LineTrace::stamped(m_clock.elapsed(), columns));
     StandardOutput::flush();
-}
-
-// Control characters and bytes above 0x7E as escapes, so noise and line ends show.
-QString SimTrace::visible(const QByteArray &bytes)
-{
-    QString text;
-    for (const char c : bytes) {
-        const uchar u = uchar(c);
-        if (u == '\r')
-            text += QLatin1String("\\r");
-        else if (u == '\n')
-            text += QLatin1String("\\n");
-        else if (u < 0x20 || u > 0x7E)
-            text += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
-        else
-            text += QLatin1Char(c);
-    }
-    return text;
 }
 
 } // namespace Sim

@@ -59,6 +59,17 @@ Run runCtl(const QStringList &arguments, const QProcessEnvironment &environment 
     return finished(ctl);
 }
 
+// The program with input on its stdin, which then ends.
+Run pipeCtl(const QStringList &arguments, const QByteArray &input)
+{
+    QProcess ctl;
+    ctl.start(QStringLiteral(KL9_CTL_PROGRAM), arguments);
+    if (!ctl.waitForStarted() || ctl.write(input) != input.size())
+        return {};
+    ctl.closeWriteChannel();
+    return finished(ctl);
+}
+
 // The program until its stdout satisfies enough, then Ctrl-C.
 Run interruptCtl(const QStringList &arguments, const std::function<bool(const QByteArray &)> &enough)
 {
@@ -187,6 +198,20 @@ private slots:
     void program_data();
     void program();
     void fileCommands();
+    void pipes_data();
+    void pipes();
+    void speed_data();
+    void speed();
+    void json_data();
+    void json();
+    void goneLink_data();
+    void goneLink();
+    void verifyUpload_data();
+    void verifyUpload();
+    void holdUpload_data();
+    void holdUpload();
+    void quietAndTrace_data();
+    void quietAndTrace();
     void firmware_data();
     void firmware();
     void firmwareProgram_data();
@@ -205,6 +230,8 @@ private slots:
     void decodeNames();
     void counters_data();
     void counters();
+    void clearCounters_data();
+    void clearCounters();
     void report_data();
     void report();
     void portInUse_data();
@@ -556,6 +583,12 @@ void tst_Ctl::program_data()
     usage("monitor: two line forms", QStringLiteral("monitor input 1 --timestamps --tag-blocks"),
           "--timestamps, --tag-blocks and --decode exclude each other");
     usage("counters: SECONDS without --watch", QStringLiteral("counters 5"), "SECONDS goes with --watch");
+    usage("upload: --monitor without --hold", QStringLiteral("upload x.krr --monitor input 3"), "--monitor goes with --hold");
+    usage("upload: a view without --monitor", QStringLiteral("upload x.krr --hold input 3"),
+          "input 3 goes with --hold --monitor");
+    usage("upload --hold --monitor: input 12", QStringLiteral("upload x.krr --hold --monitor input 12"),
+          "'12' is no input port (0-11)");
+    usage("report: --text and --json", QStringLiteral("report - --text --json"), "--text or --json, not both");
     usage("report: --sample-seconds x", QStringLiteral("report out.md --sample-seconds x"), "--sample-seconds");
     QTest::newRow("--password-file /dev/zero: refused at once")
         << Router::None
@@ -619,6 +652,10 @@ void tst_Ctl::fileCommands()
     const Run shown = runCtl({QStringLiteral("show"), ship});
     QCOMPARE(shown.status, 0);
     QVERIFY(shown.out.startsWith("output 0: name \"DSC\"\n"));
+    const Run brief = runCtl({QStringLiteral("show"), ship, QStringLiteral("--brief")});
+    QCOMPARE(brief.status, 0);
+    QVERIFY2(brief.out.startsWith("output 0 \"DSC\" channel 0: main input 0 \"GPS1\", reserve input 1 "),
+             brief.out.constData());
 
     const Run exported = runCtl({QStringLiteral("export"), ship});
     QCOMPARE(exported.status, 0);
@@ -654,6 +691,362 @@ void tst_Ctl::fileCommands()
     QCOMPARE(refused.status, 7);
     QVERIFY2(refused.err.contains(json + QStringLiteral(": outputs: missing")), qPrintable(refused.err));
     QCOMPARE(runCtl({QStringLiteral("show"), dir.filePath(QStringLiteral("none.krr"))}).status, 7);
+}
+
+// "-" for a file: stdin read whole and checked as a file is, stdout
+// written as a file would be; "export - | import - -" gives the same bytes.
+void tst_Ctl::pipes_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // PORT and FILE: the simulator's, ship.krr
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    QFile ship(QStringLiteral(KL9_TEST_DATA "/ship.krr"));
+    QVERIFY(ship.open(QIODevice::ReadOnly));
+    const QByteArray rules = ship.readAll();
+    const auto row = [](const char *name, const QString &arguments, const QByteArray &input, Exit status,
+                        const QString &err = QString()) {
+        QTest::newRow(name) << arguments.split(QLatin1Char(' ')) << input << int(status) << err;
+    };
+    row("show -", QStringLiteral("show -"), rules, Exit::Done);
+    row("diff - FILE, the same", QStringLiteral("diff - FILE"), rules, Exit::Done);
+    row("diff FILE -, another", QStringLiteral("diff FILE -"), encoded(randomConfig(3)), Exit::Differ);
+    row("diff - -", QStringLiteral("diff - -"), rules, Exit::Usage, QStringLiteral("standard input for one side only"));
+    row("show -, not rules", QStringLiteral("show -"), QByteArray("KRR"), Exit::File,
+        QStringLiteral("standard input is not a rules file"));
+    row("import - -, not JSON", QStringLiteral("import - -"), QByteArray("{"), Exit::File,
+        QStringLiteral("standard input: JSON syntax error"));
+    row("show -, endless", QStringLiteral("show -"), QByteArray(2 << 20, 'K'), Exit::File,
+        QStringLiteral("standard input: more than 1048576 bytes"));
+    row("upload - --store", QStringLiteral("-p PORT upload - --store"), rules, Exit::Done);
+    row("download -", QStringLiteral("-p PORT download -"), QByteArray(), Exit::Done);
+    row("export -, piped to import - -", QStringLiteral("export -"), rules, Exit::Done);
+}
+
+void tst_Ctl::pipes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    SimLinkRig rig(SimLinkRig::options());
+    QVERIFY(rig.start());
+    arguments.replaceInStrings(QStringLiteral("PORT"), rig.sim.linkName());
+    arguments.replaceInStrings(QStringLiteral("FILE"), QStringLiteral(KL9_TEST_DATA "/ship.krr"));
+    RulesFileContent given;
+    const bool rules = input.startsWith("KRR") && input.size() > 3;
+    if (rules)
+        given = *decodeRulesFile(input, RouterConfig::startup());
+
+    const Run run = pipeCtl(arguments, input);
+    QVERIFY2(run.status == status, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+    QVERIFY2(run.err.contains(err), qPrintable(run.err));
+    const QString command = arguments.at(arguments.indexOf(QStringLiteral("-p")) < 0 ? 0 : 2);
+    if (command == QLatin1String("show") && status == int(Exit::Done))
+        QCOMPARE(QString::fromUtf8(run.out), rulesText(given.config));
+    if (command == QLatin1String("export")) {
+        const Run back = pipeCtl({QStringLiteral("import"), QStringLiteral("-"), QStringLiteral("-")}, run.out);
+        QVERIFY2(back.status == 0, qPrintable(back.err));
+        QCOMPARE(back.out, input);
+    }
+    if (command == QLatin1String("upload"))
+        QCOMPARE(encoded(rig.sim.storedConfiguration()), encoded(given.config));
+    if (command == QLatin1String("download")) {
+        QCOMPARE(run.out, encoded(rig.sim.configuration()));
+        QVERIFY2(run.err.contains(QStringLiteral("rules written to standard output")), qPrintable(run.err));
+    }
+    if (status != int(Exit::Done) && status != int(Exit::Differ))
+        QCOMPARE(run.out, QByteArray());
+}
+
+// --speed connects at that speed only: a router at another is not found,
+// though the scan would have found it.
+void tst_Ctl::speed_data()
+{
+    QTest::addColumn<qint32>("routerSpeed");
+    QTest::addColumn<QStringList>("arguments"); // PORT: the simulator's
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("the router's speed, the last the scan tries")
+        << qint32(2400) << QStringList{QStringLiteral("--speed"), QStringLiteral("2400"), QStringLiteral("-p"),
+                                       QStringLiteral("PORT"), QStringLiteral("info")}
+        << int(Exit::Done) << QString();
+    QTest::newRow("the command's own --speed")
+        << qint32(115200) << QStringList{QStringLiteral("info"), QStringLiteral("-p"), QStringLiteral("PORT"),
+                                         QStringLiteral("--speed"), QStringLiteral("115200")}
+        << int(Exit::Done) << QString();
+    QTest::newRow("router:PORT of show")
+        << qint32(9600) << QStringList{QStringLiteral("show"), QStringLiteral("router:PORT"), QStringLiteral("--speed"),
+                                       QStringLiteral("9600")}
+        << int(Exit::Done) << QString();
+    QTest::newRow("another speed than the router's, which the scan tries first")
+        << qint32(4800) << QStringList{QStringLiteral("--speed"), QStringLiteral("9600"), QStringLiteral("-p"),
+                                       QStringLiteral("PORT"), QStringLiteral("info")}
+        << int(Exit::NoRouter) << QStringLiteral("No router answered at 9600 baud");
+    QTest::newRow("no speed of the router")
+        << qint32(4800) << QStringList{QStringLiteral("info"), QStringLiteral("--speed"), QStringLiteral("300")}
+        << int(Exit::Usage) << QStringLiteral("--speed: '300' is no line speed of the router");
+}
+
+void tst_Ctl::speed()
+{
+    QFETCH(qint32, routerSpeed);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    SimLinkRig rig(SimLinkRig::options(routerSpeed));
+    QVERIFY(rig.start());
+    arguments.replaceInStrings(QStringLiteral("PORT"), rig.sim.linkName());
+    const Run run = runCtl(arguments);
+    QVERIFY2(run.status == status, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+    QVERIFY2(run.err.contains(err), qPrintable(run.err));
+    QCOMPARE(run.out.isEmpty(), status != int(Exit::Done));
+}
+
+// Every --json parses, its keys where they are documented, in that order.
+void tst_Ctl::json_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // PORT: the simulator's; FILE, OTHER: rules files
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("keys"); // each first found after the one before
+    const auto words = [](const char *text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); };
+    QTest::newRow("info") << words("-p PORT info --json") << int(Exit::Done)
+                          << words("routerPort firmware mode locked accessCode chipId");
+    QTest::newRow("counters") << words("-p PORT counters --json") << int(Exit::Done)
+                              << words("time routerPort ports port print crs broken size tx_full");
+    QTest::newRow("ports") << words("ports --json") << int(Exit::Done) << words("name device facts gone");
+    QTest::newRow("diff") << words("diff --json FILE OTHER") << int(Exit::Differ) << words("path old new");
+    QTest::newRow("diff, the same") << words("diff FILE FILE --json") << int(Exit::Done) << QStringList();
+    QTest::newRow("report")
+        << words("-p PORT report - --json --sample-seconds 0.1") << int(Exit::Done)
+        << words("written program router routerPort firmware chipId counters port print tx_full countersNote rules "
+                 "kl9Rules outputs sentences formatters inputs table sampleSeconds inputs port name viewed kinds "
+                 "talker formatter lines linesPerSecond bytes bytesPerSecond badChecksums all");
+}
+
+void tst_Ctl::json()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QStringList, keys);
+    SimLinkRig rig(SimLinkRig::options());
+    QVERIFY(rig.start());
+    QTemporaryDir dir;
+    RouterConfig other = rig.sim.configuration();
+    other.outputs[9].speed = other.outputs[9].speed == 38400 ? 2400 : 38400;
+    const QString otherPath = writeRules(dir, other);
+    const QString file = QStringLiteral(KL9_TEST_DATA "/ship.krr");
+    arguments.replaceInStrings(QStringLiteral("PORT"), rig.sim.linkName());
+    arguments.replaceInStrings(QStringLiteral("FILE"), file);
+    arguments.replaceInStrings(QStringLiteral("OTHER"), otherPath);
+    const Run run = runCtl(arguments);
+    QVERIFY2(run.status == status, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString() + QString::fromUtf8(run.out)));
+    int at = 0;
+    for (const QString &key : keys) {
+        const int found = run.out.indexOf('"' + key.toUtf8() + "\": ", at);
+        QVERIFY2(found >= at, qPrintable(key + QStringLiteral(" after byte %1: ").arg(at) + QString::fromUtf8(run.out)));
+        at = found;
+    }
+    if (arguments.contains(QStringLiteral("diff")))
+        QCOMPARE(document.array().size(), keys.isEmpty() ? 0 : 1);
+    if (arguments.contains(QStringLiteral("diff")) && !keys.isEmpty()) {
+        RulesFileContent ship;
+        QCOMPARE(loadRulesFile(file, RouterConfig::startup(), &ship), RulesLoadResult::Loaded);
+        const QJsonObject change = document.array().at(0).toObject();
+        QCOMPARE(change.value(QStringLiteral("path")).toString(), QStringLiteral("outputs[9].speed"));
+        QCOMPARE(change.value(QStringLiteral("old")).toInt(), int(ship.config.outputs[9].speed));
+        QCOMPARE(change.value(QStringLiteral("new")).toInt(), int(other.outputs[9].speed));
+    }
+    if (arguments.contains(QStringLiteral("counters")) || arguments.contains(QStringLiteral("info")))
+        QCOMPARE(document.object().value(QStringLiteral("routerPort")).toInt(-1), 0);
+}
+
+// ports marks a link of the virtual-ports folder whose target has gone, as
+// a simulator killed without removing its link leaves it.
+void tst_Ctl::goneLink_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::newRow("text") << false;
+    QTest::newRow("--json") << true;
+}
+
+void tst_Ctl::goneLink()
+{
+    QFETCH(bool, json);
+    QTemporaryDir runtime;
+    QVERIFY(QDir(runtime.path()).mkdir(QStringLiteral("kl9-ports")));
+    const QString folder = runtime.filePath(QStringLiteral("kl9-ports"));
+    const QString deadTarget = runtime.filePath(QStringLiteral("pts-7"));
+    QVERIFY(QFile::link(deadTarget, folder + QStringLiteral("/kl9-dead")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), folder + QStringLiteral("/kl9-live")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+
+    const Run run = runCtl(json ? QStringList{QStringLiteral("ports"), QStringLiteral("--json")}
+                                : QStringList{QStringLiteral("ports")},
+                           environment);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    if (json) {
+        QJsonArray links;
+        for (const QJsonValue &port : QJsonDocument::fromJson(run.out).array()) {
+            if (port.toObject().value(QStringLiteral("name")).toString().startsWith(QStringLiteral("kl9-")))
+                links.append(port);
+        }
+        QCOMPARE(links.size(), 2);
+        QCOMPARE(links.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("kl9-dead"));
+        QCOMPARE(links.at(0).toObject().value(QStringLiteral("gone")), QJsonValue(true));
+        QCOMPARE(links.at(0).toObject().value(QStringLiteral("device")), QJsonValue(QJsonValue::Null));
+        QCOMPARE(links.at(1).toObject().value(QStringLiteral("gone")), QJsonValue(false));
+    } else {
+        const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
+        QVERIFY2(lines.contains(QStringLiteral("kl9-dead  gone: %1 no longer exists").arg(deadTarget)),
+                 qPrintable(run.out));
+        QVERIFY2(lines.contains(QStringLiteral("kl9-live")), qPrintable(run.out));
+    }
+}
+
+// upload --verify downloads on the same connection and compares: a router
+// that stored something else is caught.
+void tst_Ctl::verifyUpload_data()
+{
+    QTest::addColumn<bool>("store");
+    QTest::addColumn<bool>("altered"); // the simulator stores output 0 at another speed
+    QTest::addColumn<int>("status");
+    QTest::newRow("--store --verify") << true << false << int(Exit::Done);
+    QTest::newRow("--verify, not stored") << false << false << int(Exit::Done);
+    QTest::newRow("--store --verify, another speed stored") << true << true << int(Exit::Refused);
+}
+
+void tst_Ctl::verifyUpload()
+{
+    QFETCH(bool, store);
+    QFETCH(bool, altered);
+    QFETCH(int, status);
+    SimLinkRig rig(SimLinkRig::options());
+    rig.sim.setStoreAltered(altered);
+    QVERIFY(rig.start());
+    QTemporaryDir dir;
+    const RouterConfig config = randomConfig(12);
+    QStringList arguments{QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("upload"), writeRules(dir, config),
+                          QStringLiteral("--verify")};
+    if (store)
+        arguments << QStringLiteral("--store");
+    const Run run = runCtl(arguments);
+    QVERIFY2(run.status == status, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+    const QStringList heard = rig.sim.receivedLines();
+    const int download = int(heard.lastIndexOf(KR::line(KR::Sentence::RulesDownload)));
+    QVERIFY(download > int(heard.indexOf(buildUploadSentences(config).constLast())));
+    QVERIFY(download > int(heard.lastIndexOf(storeLine)));
+    QCOMPARE(heard.indexOf(QStringLiteral("$KRCNT\r\n"), download), qsizetype(-1));
+    if (altered) {
+        QVERIFY2(run.out.startsWith("output 0: speed "), run.out.constData());
+        QVERIFY2(run.err.contains(QStringLiteral("verify: the router holds other rules than were sent (1 differences")),
+                 qPrintable(run.err));
+    } else {
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(run.err.contains(QStringLiteral("verified")), qPrintable(run.err));
+    }
+}
+
+// upload --hold keeps the router on the rules sent until the signal, then
+// disconnects, and the router goes back to its stored rules.
+void tst_Ctl::holdUpload_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("shown"); // on stdout while it holds
+    QTest::newRow("--hold: the counters") << QStringList{QStringLiteral("--hold")} << QByteArray("port  print");
+    QTest::newRow("--hold --monitor input 3: its traffic")
+        << QStringList{QStringLiteral("--hold"), QStringLiteral("--monitor"), QStringLiteral("input"), QStringLiteral("3")}
+        << QByteArray("$SD");
+}
+
+void tst_Ctl::holdUpload()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, shown);
+    SimLinkRig rig(SimLinkRig::options());
+    rig.sim.setTrafficRate(50);
+    QVERIFY(rig.start());
+    const QByteArray stored = encoded(rig.sim.storedConfiguration());
+    QTemporaryDir dir;
+    // The installation's, so that its instruments send, at another speed.
+    RouterConfig config = rig.sim.configuration();
+    config.outputs[9].speed = config.outputs[9].speed == 38400 ? 2400 : 38400;
+    QByteArray held;
+    const Run run = interruptCtl(QStringList{QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("upload"),
+                                             writeRules(dir, config)}
+                                     + options,
+                                 [&](const QByteArray &out) {
+                                     if (!out.contains(shown))
+                                         return false;
+                                     held = encoded(rig.sim.configuration());
+                                     return true;
+                                 });
+    QVERIFY2(run.status == 128 + SIGINT, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+    QCOMPARE(held, encoded(config));
+    QVERIFY(heardDisconnect(rig.sim));
+    QCOMPARE(encoded(rig.sim.configuration()), stored);
+    QCOMPARE(encoded(rig.sim.storedConfiguration()), stored);
+    if (options.contains(QStringLiteral("--monitor")))
+        QCOMPARE(lastView(rig.sim), buildVvwSentence(ViewCode::nothing()));
+}
+
+// --quiet leaves stderr to errors; --trace puts every line sent and
+// received there, time-stamped with its speed, as kl9-sim --verbose does.
+void tst_Ctl::quietAndTrace_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<qint32>("speed"); // of --speed
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("progress"); // "kl9ctl: connecting on ..."
+    QTest::addColumn<bool>("trace");
+    QTest::newRow("progress") << QStringList() << 4800 << int(Exit::Done) << true << false;
+    QTest::newRow("--quiet") << QStringList{QStringLiteral("--quiet")} << 4800 << int(Exit::Done) << false << false;
+    QTest::newRow("--quiet keeps the error")
+        << QStringList{QStringLiteral("--quiet")} << 9600 << int(Exit::NoRouter) << false << false;
+    QTest::newRow("--trace") << QStringList{QStringLiteral("--trace")} << 4800 << int(Exit::Done) << true << true;
+    QTest::newRow("--trace --quiet: the trace alone")
+        << QStringList{QStringLiteral("--trace"), QStringLiteral("--quiet")} << 4800 << int(Exit::Done) << false << true;
+}
+
+void tst_Ctl::quietAndTrace()
+{
+    QFETCH(QStringList, options);
+    QFETCH(qint32, speed);
+    QFETCH(int, status);
+    QFETCH(bool, progress);
+    QFETCH(bool, trace);
+    SimLinkRig rig(SimLinkRig::options(4800));
+    QVERIFY(rig.start());
+    const Run run = runCtl(QStringList{QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("--speed"),
+                                       QString::number(speed), QStringLiteral("info")}
+                           + options);
+    QVERIFY2(run.status == status, qPrintable(QStringLiteral("status %1: %2").arg(run.status).arg(run.err)));
+    QCOMPARE(run.err.contains(QStringLiteral("kl9ctl: connecting on ")), progress);
+    if (status != int(Exit::Done))
+        QVERIFY2(run.err.contains(QStringLiteral("kl9ctl: No router answered at 9600 baud")), qPrintable(run.err));
+    const QRegularExpression traced(QStringLiteral("^ +\\d+ ms  (tx|rx) +(\\d+)  (.*)$"));
+    QStringList lines;
+    for (const QString &line : run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = traced.match(line);
+        if (match.hasMatch())
+            lines += match.captured(1) + QLatin1Char(' ') + match.captured(2) + QLatin1Char(' ') + match.captured(3);
+        else
+            QVERIFY2(line.startsWith(QStringLiteral("kl9ctl: ")), qPrintable(line));
+    }
+    if (!trace) {
+        QCOMPARE(lines, QStringList());
+        QCOMPARE(run.err.isEmpty(), !progress && status == int(Exit::Done));
+        return;
+    }
+    QCOMPARE(lines.value(0), QStringLiteral("tx 4800 $KRCNT\\r\\n"));
+    QCOMPARE(lines.value(1), QStringLiteral("rx 4800 $KRCNU,0*5D\\r\\n"));
+    QCOMPARE(lines.value(2), QStringLiteral("tx 115200 $KRCNT\\r\\n"));
+    QVERIFY2(lines.contains(QStringLiteral("rx 115200 $KRVER,4.1*5F\\r\\n")), qPrintable(run.err));
+    QCOMPARE(lines.constLast(), QStringLiteral("tx 115200 $KRDCN\\r\\n"));
 }
 
 // The window's transfer in-process, at short periods and a short watchdog:
@@ -1238,6 +1631,49 @@ void tst_Ctl::counters()
         QVERIFY(std::all_of(row.cbegin(), row.cend(), [](qint64 count) { return count >= 0; }));
 }
 
+// counters --clear: the clear goes out before the counters are read, which
+// then start again from nothing; firmware without counters refuses it.
+void tst_Ctl::clearCounters_data()
+{
+    QTest::addColumn<uint>("minor"); // of firmware 3.x, or 9 for 2.9
+    QTest::addColumn<int>("status");
+    QTest::newRow("firmware 3.5: cleared") << 5u << int(Exit::Done);
+    QTest::newRow("firmware 2.9: no counters") << 9u << int(Exit::Refused);
+}
+
+void tst_Ctl::clearCounters()
+{
+    QFETCH(uint, minor);
+    QFETCH(int, status);
+    SimLinkRig rig(SimLinkRig::options());
+    rig.sim.setTrafficRate(SimRouter::FullLine);
+    rig.sim.setFirmware({minor == 9 ? 2u : 3u, minor});
+    QVERIFY(rig.start());
+    Ctl::Session session(shortLinkTiming());
+    QVERIFY(session.open(rig.sim.linkName()));
+    QList<KRService::StatusCounters> before;
+    if (status == int(Exit::Done)) {
+        QVERIFY(session.hold(300) && Ctl::readCounters(session, &before).ok());
+        QVERIFY(before.at(0).print > 0);
+    }
+    rig.sim.clearReceived();
+    Ctl::Outcome outcome = Ctl::clearCounters(session);
+    QList<KRService::StatusCounters> after;
+    if (outcome.ok())
+        outcome = Ctl::readCounters(session, &after);
+    session.close();
+    QVERIFY2(outcome.status == status, qPrintable(outcome.message));
+    const QStringList heard = rig.sim.receivedLines();
+    if (status != int(Exit::Done)) {
+        QVERIFY(!heard.contains(QStringLiteral("$KRSTC\r\n")));
+        QVERIFY2(outcome.message.contains(QStringLiteral("firmware 2.9 keeps no status counters")), qPrintable(outcome.message));
+        return;
+    }
+    QCOMPARE(heard.value(0), QStringLiteral("$KRSTC\r\n"));
+    QCOMPARE(heard.value(1), KRService::statusRequest(0));
+    QVERIFY2(after.at(0).print < before.at(0).print, qPrintable(QString::number(after.at(0).print)));
+}
+
 // The report holds what info, counters and show print, and the sentence
 // types of every input port that carries traffic.
 void tst_Ctl::report_data()
@@ -1418,7 +1854,7 @@ void tst_Ctl::helpDoesNothing_data()
     QTest::newRow("upload --store --help-all: nothing stored")
         << QStringList{QStringLiteral("-p"), QStringLiteral("PORT"), QStringLiteral("upload"), QStringLiteral("FILE"),
                        QStringLiteral("--store"), QStringLiteral("--help-all")}
-        << "Usage: kl9ctl [-p PORT] upload [OPTIONS] FILE.krr";
+        << "Usage: kl9ctl [-p PORT] upload [OPTIONS] FILE.krr [input N | output P [channel C]]";
     QTest::newRow("info --help-all")
         << QStringList{QStringLiteral("-p"), QStringLiteral("PORT"), QStringLiteral("info"), QStringLiteral("--help-all")}
         << "Usage: kl9ctl [-p PORT] info [OPTIONS]";

@@ -18,6 +18,8 @@ private slots:
     void roundTrip();
     void defect_data();
     void defect();
+    void changes_data();
+    void changes();
 };
 
 void tst_RulesJson::roundTrip_data()
@@ -41,6 +43,13 @@ void tst_RulesJson::roundTrip()
     QVERIFY(ok);
     QCOMPARE(encodeRulesFile(back, nullptr), file);
     QCOMPARE(rulesToJson(back), json);
+
+    // The formatters beside the sentences are for the reader: the rules the same without them.
+    const QRegularExpression formatters(QStringLiteral("\\s*\"formatters\": \\[[^]]*\\],"));
+    const auto without = rulesFromJson(QString::fromUtf8(json).remove(formatters).toUtf8());
+    if (const QString *error = std::get_if<QString>(&without))
+        QFAIL(qPrintable(*error));
+    QCOMPARE(encodeRulesFile(std::get<RouterConfig>(without), nullptr), file);
 }
 
 void tst_RulesJson::defect_data()
@@ -88,6 +97,16 @@ void tst_RulesJson::defect_data()
                                       << channel + "sentences[1]: 1 is given twice";
     QTest::newRow("table index out of range") << QByteArray("\"index\": 11") << QByteArray("\"index\": 32")
                                               << "table[11].index: 32 is no table index (0-31)";
+    QTest::newRow("formatter other than the table's entry")
+        << QByteArray("[\"RMC\", \"GGA\"]") << QByteArray("[\"RMC\", \"ZDA\"]")
+        << channel + "formatters[1]: \"ZDA\" does not agree with sentences[1]: table entry 1 is \"GGA\"";
+    QTest::newRow("formatter of an entry not in use")
+        << QByteArray("[0, 1]") << QByteArray("[0, 20]")
+        << channel + "formatters[1]: \"GGA\" does not agree with sentences[1]: table entry 20 is not in use (null)";
+    QTest::newRow("fewer formatters than sentences") << QByteArray("[\"RMC\", \"GGA\"]") << QByteArray("[\"RMC\"]")
+                                                     << channel + "formatters: 1 formatters for 2 sentences";
+    QTest::newRow("formatters of wrong type") << QByteArray("[\"RMC\", \"GGA\"]") << QByteArray("\"RMC\"")
+                                              << channel + "formatters: \"RMC\" is no array";
     QTest::newRow("bad header") << QByteArray("\"GP\"") << QByteArray("\"gp\"")
                                 << channel + "header: \"gp\" is no talker header (two upper-case letters, or null)";
     QTest::newRow("bad formatter")
@@ -143,6 +162,51 @@ void tst_RulesJson::defect()
     const auto read = rulesFromJson(json);
     QVERIFY(std::holds_alternative<QString>(read));
     QCOMPARE(std::get<QString>(read), error);
+}
+
+// Each field that differs by its path and both values as JSON text, a
+// channel by its number; nothing for the same rules.
+void tst_RulesJson::changes_data()
+{
+    QTest::addColumn<RouterConfig>("to");
+    QTest::addColumn<QStringList>("changes"); // "path old new"
+    const RouterConfig from = randomConfig(5);
+    QTest::newRow("the same") << from << QStringList();
+    RouterConfig speed = from;
+    speed.outputs[9].speed = from.outputs[9].speed == 38400 ? 4800 : 38400;
+    QTest::newRow("a speed") << speed
+                             << QStringList{QStringLiteral("outputs[9].speed %1 %2")
+                                                .arg(from.outputs[9].speed)
+                                                .arg(speed.outputs[9].speed)};
+    RouterConfig input = from;
+    input.outputs[4].rules[1].mainInput = from.outputs[4].rules[1].mainInput == 2 ? 7 : 2;
+    input.inputs[0].name = QStringLiteral("NEW");
+    QTest::newRow("a main input and an input name")
+        << input
+        << QStringList{QStringLiteral("outputs[4].channels[1].mainInput %1 %2")
+                           .arg(Kl9::inputOrNone(from.outputs[4].rules[1].mainInput) == Kl9::NoInput
+                                    ? QStringLiteral("null")
+                                    : QString::number(from.outputs[4].rules[1].mainInput))
+                           .arg(input.outputs[4].rules[1].mainInput),
+                       QStringLiteral("inputs[0].name \"%1\" \"NEW\"").arg(sanitizedPortName(from.inputs[0].name))};
+    RouterConfig table = from;
+    table.table.setEntry(31, QStringLiteral("XDR"));
+    QTest::newRow("a table entry, which no formatter list repeats")
+        << table
+        << QStringList{QStringLiteral("table[31].formatter %1 \"XDR\"")
+                           .arg(from.table.inUse(31) ? QLatin1Char('"') + from.table.entries[31] + QLatin1Char('"')
+                                                     : QStringLiteral("null"))};
+}
+
+void tst_RulesJson::changes()
+{
+    QFETCH(RouterConfig, to);
+    QFETCH(QStringList, changes);
+    QStringList found;
+    for (const RulesChange &change : rulesChanges(randomConfig(5), to))
+        found += change.path + QLatin1Char(' ') + QString::fromUtf8(change.before) + QLatin1Char(' ')
+            + QString::fromUtf8(change.after);
+    QCOMPARE(found, changes);
 }
 
 QTEST_GUILESS_MAIN(tst_RulesJson)

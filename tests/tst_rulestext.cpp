@@ -45,6 +45,7 @@ private slots:
     void text();
     void diff_data();
     void diff();
+    void brief();
 };
 
 void tst_RulesText::text()
@@ -113,6 +114,15 @@ table 11: DBT
     QCOMPARE(rulesText(shipConfig()), expected);
 }
 
+void tst_RulesText::brief()
+{
+    QCOMPARE(rulesBrief(shipConfig()),
+             QStringLiteral("output 3 \"VDR\" channel 5: main input 2 \"GPS\", reserve input 7 \"GY\\\"RO\", filter white "
+                            "RMC,GGA, checksum check on, header GP, smart function GPS\n"
+                            "output 3 \"VDR\" channel 6: main input none, reserve input none, filter off (kept black "
+                            "#20), checksum check off, header off, smart function OFF\n"));
+}
+
 void tst_RulesText::diff_data()
 {
     QTest::addColumn<ConfigEdit>("edit");
@@ -128,9 +138,9 @@ void tst_RulesText::diff_data()
     QTest::newRow("speed") << ConfigEdit([](RouterConfig &c) { c.outputs[9].speed = 38400; })
                            << QStringList{"output 9: speed 4800 -> 38400"};
     QTest::newRow("main input") << gps([](ChannelRule &r) { r.mainInput = 11; })
-                                << QStringList{channel + "main input 2 -> 11"};
+                                << QStringList{channel + "main input 2 (GPS) -> 11"};
     QTest::newRow("reserve input removed") << gps([](ChannelRule &r) { r.reserveInput = Kl9::NoInput; })
-                                           << QStringList{channel + "reserve input 7 -> none"};
+                                           << QStringList{channel + "reserve input 7 (GY\"RO) -> none"};
     QTest::newRow("filter list") << gps([](ChannelRule &r) { r.filterMask = 0x801; })
                                  << QStringList{channel + "filter white RMC,GGA -> white RMC,DBT"};
     QTest::newRow("black list") << gps([](ChannelRule &r) { r.blackList = true; })
@@ -151,6 +161,12 @@ void tst_RulesText::diff_data()
     QTest::newRow("unused channel gets an input")
         << ConfigEdit([](RouterConfig &c) { c.outputs[0].rules[11].mainInput = 4; })
         << QStringList{"output 0 channel 11: main input none -> 4"};
+    QTest::newRow("main input, named on each side")
+        << ConfigEdit([](RouterConfig &c) {
+               c.outputs[3].rules[5].mainInput = 7;
+               c.inputs[7].name = QStringLiteral("GYRO");
+           })
+        << QStringList{channel + "main input 2 (GPS) -> 7 (GYRO)", "input 7: name \"GY\\\"RO\" -> \"GYRO\""};
     QTest::newRow("input rename shows once")
         << ConfigEdit([](RouterConfig &c) { c.inputs[2].name = QStringLiteral("GNSS"); })
         << QStringList{"input 2: name \"GPS\" -> \"GNSS\""};
