@@ -214,7 +214,7 @@ Outcome holdRules(Session &session, bool stored, const std::optional<ViewCode> &
                                  : QStringLiteral("holding the connection, and the rules sent, until Ctrl-C; then "
                                                   "the router goes back to its stored rules"));
     if (view)
-        return monitorTraffic(session, *view, false, 0);
+        return monitorTraffic(session, *view, MonitorLines::Plain, 0);
     const Gates::Version firmware = session.identity().firmware;
     if (Gates::reaches(firmware.major, firmware.minor, Gates::ServiceFunctions))
         return printCounters(session, false, KRService::StatusPeriodMs);
