@@ -1,22 +1,28 @@
 // The traffic monitor and the status area, on a window connected to the
 // simulator: captions and separator lines of the viewed port or channel,
-// batching, pause, the 100-line list, the checksum error count, the flash
-// bank marker, collapsing the monitor and the speed column.
+// batching, pause, the 100-line list, lines with a wrong checksum marked,
+// the checksum error count, the flash bank marker, collapsing the monitor
+// and the speed column.
 #include "protocol/checksum.h"
 #include "protocol/nmeaserialport.h"
 #include "gui/board/board.h"
 #include "gui/mainwindow.h"
 #include "gui/monitor/monitorpanel.h"
+#include "gui/monitor/monitortools.h"
 #include "gui/routersession.h"
 #include "modalboxes.h"
 #include "widgets/palette.h"
 #include "sim/simrouter.h"
 #include "windowdriver.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QtTest>
 
 class tst_Monitor : public QObject
@@ -32,6 +38,8 @@ private slots:
     void nothingViewedDropsLines();
     void pauseDiscards();
     void hundredNewestLines();
+    void wrongChecksumMarked_data();
+    void wrongChecksumMarked();
     void floodStaysBounded();
     void playIconsMadeOnce();
     void checksumErrorCount();
@@ -153,6 +161,68 @@ void tst_Monitor::hundredNewestLines()
     for (int i = 0; i < 10; ++i)
         emit link()->signalNMEA_receive(QString("$GPZDA,burst%1*00\r\n").arg(i));
     QCOMPARE(shown().mid(90).first(), QString("$GPZDA,burst0*00"));
+}
+
+// Each row a line: the tool tip of a line with a wrong checksum gives the
+// one its characters make; a right checksum or none is no mark.
+void tst_Monitor::wrongChecksumMarked_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("tip"); // empty: not marked
+    QTest::newRow("right checksum") << "$HEHDT,274.1,T*2F" << "";
+    QTest::newRow("no checksum") << "$HEHDT,274.1,T" << "";
+    QTest::newRow("caption-like line without a star") << "---- INPUT PORT 0 ----" << "";
+    QTest::newRow("wrong checksum") << "$HEHDT,274.1,T*DE" << "Checksum *DE is wrong; the line's characters give *2F";
+    QTest::newRow("lower-case right checksum") << "$HEHDT,274.1,T*2f" << "";
+    QTest::newRow("four digits") << "$HEHDT,274.1,T*002F" << "Checksum *002F is wrong; the line's characters give *2F";
+    QTest::newRow("a star and nothing") << "$HEHDT,274.1,T*" << "Checksum * is wrong; the line's characters give *2F";
+    QTest::newRow("markup after the star, shown as text")
+        << "$GPTXT,a*<b>b</b>" << "Checksum *<b>b</b> is wrong; the line's characters give *02";
+}
+
+void tst_Monitor::wrongChecksumMarked()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, tip);
+    emit link()->signalKRPortView(0xF2);
+    QSignalSpy received(m_window->monitor(), &MonitorPanel::lineReceived);
+    emit link()->signalNMEA_receive(line + "\r\n");
+    QCOMPARE(shown().last(), line);
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received.at(0).at(0).toString(), line);
+
+    auto *list = child<QListWidget>("listWidget");
+    const QListWidgetItem *item = list->item(list->count() - 1);
+    QString shownTip = item->toolTip();
+    if (Qt::mightBeRichText(shownTip)) {
+        QTextDocument document;
+        document.setHtml(shownTip);
+        shownTip = document.toPlainText();
+    }
+    QCOMPARE(shownTip, tip);
+
+    // Drawn with the badge in its colour, which a right line never shows.
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    option.rect = QRect(0, 0, 800, 20);
+    QImage image(option.rect.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        list->itemDelegate()->paint(&painter, option, list->model()->index(list->count() - 1, 0));
+    }
+    int marked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            marked += image.pixel(x, y) == Palette::BadLineCrimson.rgb();
+    }
+    QCOMPARE(marked > 100, !tip.isEmpty());
+
+    // Copied as it came.
+    list->setCurrentRow(list->count() - 1);
+    m_window->monitorTools()->copy();
+    QCOMPARE(QApplication::clipboard()->text(), line + "\n");
 }
 
 // A flood of valid lines, paused or between two ticks, holds no more than

@@ -2,6 +2,7 @@
 
 #include "gui/routersession.h"
 #include "model/trafficlog.h"
+#include "protocol/checksum.h"
 #include "protocol/nmeaserialport.h"
 #include "widgets/monitordelegate.h"
 #include "widgets/statusarea.h"
@@ -10,6 +11,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextDocument>
+
+#include <optional>
 
 namespace {
 
@@ -99,8 +103,18 @@ void MonitorPanel::showPending()
     for (const Line &line : qAsConst(m_pending))
         texts.append(line.text);
     list->addItems(texts);
-    for (int i = 0; i < m_pending.size(); ++i)
-        list->item(first + i)->setData(MonitorDelegate::ReceivedRole, m_pending.at(i).receivedMs);
+    for (int i = 0; i < m_pending.size(); ++i) {
+        QListWidgetItem *item = list->item(first + i);
+        item->setData(MonitorDelegate::ReceivedRole, m_pending.at(i).receivedMs);
+        const QString &text = m_pending.at(i).text;
+        if (const std::optional<uchar> right = rightCrsOfWrong(text)) {
+            item->setData(MonitorDelegate::WrongChecksumRole, true);
+            const QString tip = tr("Checksum %1 is wrong; the line's characters give *%2")
+                                    .arg(text.mid(text.indexOf(QLatin1Char('*'))), crsText(*right));
+            // Router traffic is never markup.
+            item->setToolTip(Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip) : tip);
+        }
+    }
     m_pending.clear();
     list->scrollToBottom();
 }

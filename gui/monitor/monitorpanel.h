@@ -1,6 +1,7 @@
 // The live traffic of the viewed port or channel, batched five times a
 // second into the status area's list, with its caption, pause and the count
-// of lines with a wrong checksum.
+// of lines with a wrong checksum. A line whose checksum is wrong is marked,
+// with the checksum it should carry in its tool tip.
 #pragma once
 
 #include "model/viewcode.h"
