@@ -1,8 +1,8 @@
 // The traffic monitor and the status area, on a window connected to the
 // simulator: captions and separator lines of the viewed port or channel,
-// batching, pause, the 100-line list, lines with a wrong checksum marked,
-// the checksum error count, the flash bank marker, collapsing the monitor
-// and the speed column.
+// batching, pause and its count of waiting lines, the 100-line list, lines
+// with a wrong checksum marked, the checksum error count, the flash bank
+// marker, collapsing the monitor and the speed column.
 #include "protocol/checksum.h"
 #include "protocol/nmeaserialport.h"
 #include "gui/board/board.h"
@@ -36,7 +36,8 @@ private slots:
     void viewCaptions();
     void linesWithoutLineEnds();
     void nothingViewedDropsLines();
-    void pauseDiscards();
+    void pauseHoldsLines();
+    void pausedCountsWaitingLines();
     void hundredNewestLines();
     void wrongChecksumMarked_data();
     void wrongChecksumMarked();
@@ -131,7 +132,8 @@ void tst_Monitor::nothingViewedDropsLines()
     QCOMPARE(shown(), (QStringList{"---- OUTPUT PORT 1 - CHANNEL 1 ----", "----  ----"}));
 }
 
-void tst_Monitor::pauseDiscards()
+// Paused, the list stands still; the lines that came meanwhile follow at play.
+void tst_Monitor::pauseHoldsLines()
 {
     emit link()->signalKRPortView(0xF0);
     emit link()->signalNMEA_receive("$GPGLL,1*00\r\n");
@@ -139,9 +141,38 @@ void tst_Monitor::pauseDiscards()
     emit link()->signalNMEA_receive("$GPGLL,2*00\r\n");
     child<QPushButton>("pushButton_play")->click();
     emit link()->signalNMEA_receive("$GPGLL,3*00\r\n");
+    QCOMPARE(shown().mid(1), QStringList{"$GPGLL,1*00"});
     child<QPushButton>("pushButton_play")->click();
     emit link()->signalNMEA_receive("$GPGLL,4*00\r\n");
-    QCOMPARE(shown().mid(1), (QStringList{"$GPGLL,1*00", "$GPGLL,4*00"}));
+    QCOMPARE(shown().mid(1), (QStringList{"$GPGLL,1*00", "$GPGLL,2*00", "$GPGLL,3*00", "$GPGLL,4*00"}));
+}
+
+// "Paused" stands over the list with every line that came since, though
+// only the newest hundred wait; play takes it away.
+void tst_Monitor::pausedCountsWaitingLines()
+{
+    emit link()->signalKRPortView(0xF0);
+    shown();
+    auto *list = child<QListWidget>("listWidget");
+    auto *paused = child<QLabel>("label_paused");
+    QVERIFY(!paused->isVisible());
+    child<QPushButton>("pushButton_play")->click();
+    QVERIFY(paused->isVisible());
+    QCOMPARE(paused->text(), QString("Paused: 0 lines waiting"));
+    QCOMPARE(paused->parentWidget(), list->viewport());
+    QVERIFY(list->viewport()->rect().contains(paused->geometry()));
+
+    emit link()->signalNMEA_receive("$GPGLL,1*00\r\n");
+    QTRY_COMPARE(paused->text(), QString("Paused: 1 line waiting"));
+    for (int i = 0; i < 150; ++i)
+        emit link()->signalNMEA_receive("$GPGLL,2*00\r\n");
+    QTRY_COMPARE(paused->text(), QString("Paused: 151 lines waiting"));
+    QCOMPARE(m_window->monitor()->pendingLines(), 100);
+    QVERIFY(list->viewport()->rect().contains(paused->geometry()));
+
+    child<QPushButton>("pushButton_play")->click();
+    QVERIFY(!paused->isVisible());
+    QCOMPARE(list->count(), 100);
 }
 
 void tst_Monitor::hundredNewestLines()
@@ -239,7 +270,7 @@ void tst_Monitor::floodStaysBounded()
         if (i % 1000 == 0)
             m_window->monitor()->showPending();
     }
-    QCOMPARE(m_window->monitor()->pendingLines(), 0);
+    QCOMPARE(m_window->monitor()->pendingLines(), 100);
     QVERIFY(list->count() <= 100);
 
     child<QPushButton>("pushButton_play")->click();

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTextDocument>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -67,12 +68,13 @@ void MonitorPanel::receive(const QString &text)
 
 void MonitorPanel::add(const QString &line)
 {
-    if (!m_playing)
-        return;
-    // Only the newest lines survive the next tick, so a burst never piles up.
+    // Only the newest lines survive the next tick or play, so a burst never
+    // piles up.
     if (m_pending.size() >= monitorLines)
         m_pending.removeFirst();
     m_pending.append({line, QDateTime::currentMSecsSinceEpoch()});
+    if (m_arrived < std::numeric_limits<int>::max())
+        ++m_arrived;
 }
 
 void MonitorPanel::viewServed(uchar code)
@@ -90,7 +92,12 @@ void MonitorPanel::viewServed(uchar code)
 
 void MonitorPanel::showPending()
 {
-    if (!m_playing || m_pending.isEmpty())
+    if (!m_playing) {
+        showPaused();
+        return;
+    }
+    m_arrived = 0;
+    if (m_pending.isEmpty())
         return;
     QListWidget *list = m_status->monitorList();
     // The oldest lines go in one step, so the list lays itself out once per tick.
@@ -121,24 +128,35 @@ void MonitorPanel::showPending()
 
 void MonitorPanel::togglePlaying()
 {
-    if (!m_playing) {
-        setPlaying(true);
-        return;
-    }
-    setPlaying(false);
-    m_pending.clear();
+    setPlaying(!m_playing);
+    if (m_playing)
+        showPending();
 }
 
 void MonitorPanel::setPlaying(bool on)
 {
     m_playing = on;
     m_status->playButton()->setIcon(on ? m_pauseIcon : m_playIcon);
+    showPaused();
+}
+
+void MonitorPanel::showPaused()
+{
+    if (m_playing) {
+        m_status->setPausedText(QString());
+        return;
+    }
+    const QString text = m_arrived == 1 ? tr("Paused: 1 line waiting") : tr("Paused: %1 lines waiting").arg(m_arrived);
+    if (m_status->pausedLabel()->text() != text)
+        m_status->setPausedText(text);
 }
 
 void MonitorPanel::clear()
 {
     m_status->monitorList()->clear();
     m_pending.clear();
+    m_arrived = 0;
+    showPaused();
 }
 
 void MonitorPanel::countChecksumError()

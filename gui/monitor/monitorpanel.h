@@ -1,7 +1,8 @@
 // The live traffic of the viewed port or channel, batched five times a
 // second into the status area's list, with its caption, pause and the count
 // of lines with a wrong checksum. A line whose checksum is wrong is marked,
-// with the checksum it should carry in its tool tip.
+// with the checksum it should carry in its tool tip. While paused, the
+// newest lines wait for the list and "Paused" over it counts them.
 #pragma once
 
 #include "model/viewcode.h"
@@ -24,8 +25,11 @@ public:
 
     ViewCode viewCode() const { return m_viewCode; }
     bool isPlaying() const { return m_playing; }
-    // Lines waiting for the next tick.
+    // Lines waiting for the next tick, or for play.
     int pendingLines() const { return int(m_pending.size()); }
+    // Lines that came since the list last took them; only the newest
+    // pendingLines() of them are kept.
+    int arrivedLines() const { return m_arrived; }
     void clear();
     // What the next tick would show, now.
     void showPending();
@@ -43,6 +47,7 @@ private:
     void viewServed(uchar code);
     void togglePlaying();
     void setPlaying(bool on);
+    void showPaused();
     // A line without its line end, or a caption.
     void add(const QString &line);
     void countChecksumError();
@@ -62,5 +67,6 @@ private:
         qint64 receivedMs; // since the epoch
     };
     QList<Line> m_pending;
+    int m_arrived = 0;
     int m_checksumErrors = 0;
 };
