@@ -1,6 +1,6 @@
 #include "service/servicedialog.h"
 
-#include "service/chipid.h"
+#include "model/chipid.h"
 #include "widgets/filechooser.h"
 #include "model/firmwarefile.h"
 #include "widgets/form.h"

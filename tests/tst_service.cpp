@@ -1,7 +1,7 @@
 // The service dialog on its own: status polling, chip identity, version
 // gates, the lock status it shows and the flows of its lock, password and
 // mode buttons; and the firmware file checks.
-#include "service/chipid.h"
+#include "model/chipid.h"
 #include "service/enterpassworddialog.h"
 #include "model/firmwarefile.h"
 #include "modalboxes.h"
