@@ -27,9 +27,6 @@ public:
     bool isPlaying() const { return m_playing; }
     // Lines waiting for the next tick, or for play.
     int pendingLines() const { return int(m_pending.size()); }
-    // Lines that came since the list last took them; only the newest
-    // pendingLines() of them are kept.
-    int arrivedLines() const { return m_arrived; }
     void clear();
     // What the next tick would show, now.
     void showPending();
@@ -67,6 +64,6 @@ private:
         qint64 receivedMs; // since the epoch
     };
     QList<Line> m_pending;
-    int m_arrived = 0;
+    int m_arrived = 0; // since the list last took lines; only the newest wait in m_pending
     int m_checksumErrors = 0;
 };
