@@ -51,8 +51,8 @@ ConnectionBar::ConnectionBar(RouterSession *session, const EditHistory *history,
     };
     const LabelPlace places[] = {
         {&m_routerCaption, "label_3", 4, 6, 80, true, ""},
-        {&m_stateLabel, "label_kr40_status", 85, 6, 80, true, QT_TR_NOOP("The state of the connection to the router")},
-        {&m_portLabel, "label_kr40_port", 168, 6, 60, false,
+        {&m_stateLabel, "label_kr40_status", 85, 6, 96, true, QT_TR_NOOP("The state of the connection to the router")},
+        {&m_portLabel, "label_kr40_port", 183, 6, 46, false,
          QT_TR_NOOP("Port: the router's port the tool is connected to")},
         {&m_firmwareLabel, "label_firmware_version", 4, 22, 62, false, QT_TR_NOOP("The router's firmware version")},
         {&m_modeLabel, "label_firmware_mode", 66, 22, 100, false, QT_TR_NOOP("The router's mode")},
@@ -69,6 +69,8 @@ ConnectionBar::ConnectionBar(RouterSession *session, const EditHistory *history,
             (*p.label)->setToolTip(tr(p.tip));
     }
     m_stateLabel->setStyleSheet(QStringLiteral("QLabel { color : %1; }").arg(Palette::css(Palette::ViewOrange)));
+    m_routerCaption->setText(tr("KL-9 Router:"));
+    showNotConnected();
 
     m_rescanAction = new QAction(tr("Rescan Ports"), window);
     m_rescanAction->setShortcut(QKeySequence(Qt::Key_F5));
@@ -180,10 +182,14 @@ void ConnectionBar::showConnected(uchar routerPort)
     m_portList->setEnabled(false);
     m_rescanButton->setEnabled(false);
     m_rescanAction->setEnabled(false);
-    m_routerCaption->setText(tr("KL-9 Router:"));
     m_stateLabel->setText(tr("Connected"));
     m_portLabel->setText(tr("Port:%1").arg(routerPort));
     showIdentity();
+}
+
+void ConnectionBar::showNotConnected()
+{
+    m_stateLabel->setText(tr("Not connected"));
 }
 
 void ConnectionBar::showIdentity()
@@ -208,9 +214,9 @@ void ConnectionBar::ending()
     closeProgress();
     delete m_box;
     m_connectButton->setText(tr("Connect"));
-    for (QLabel *label : {m_routerCaption, m_stateLabel, m_portLabel, m_firmwareLabel, m_modeLabel, m_statusCodeLabel,
-                          m_flashBankLabel})
+    for (QLabel *label : {m_portLabel, m_firmwareLabel, m_modeLabel, m_statusCodeLabel, m_flashBankLabel})
         label->clear();
+    showNotConnected();
 }
 
 void ConnectionBar::ended(const QString &reason, const QString &informative)

@@ -44,6 +44,7 @@ private:
     void showProgress();
     void closeProgress();
     void showConnected(uchar routerPort);
+    void showNotConnected();
     void showIdentity();
     void ending();
     void ended(const QString &reason, const QString &informative);

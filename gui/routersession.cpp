@@ -59,7 +59,11 @@ void RouterSession::open(const QString &portName)
     }, Qt::QueuedConnection);
     connect(m_link, &NmeaSerialPort::signalKRSendDisconnect, this, [this] { end(QString()); });
     connect(m_link, &NmeaSerialPort::signalKRConnectionProgress, this, &RouterSession::connectionProgress);
-    followIdentity(*m_link, m_identity, *m_link, [this] { emit identityChanged(); });
+    m_chipAsked = false;
+    followIdentity(*m_link, m_identity, *m_link, [this] {
+        askChipIdentity();
+        emit identityChanged();
+    });
     receiveDownload(*m_link, m_download, m_tally, *m_link);
 
     emit opened(m_link);
@@ -180,5 +184,16 @@ void RouterSession::finishDownload()
     m_tally = DownloadTally();
     if (!m_identity.versionKnown)
         m_link->sendCommand(KR::line(KR::Sentence::Version));
+    askChipIdentity();
     emit downloaded(m_download);
+}
+
+void RouterSession::askChipIdentity()
+{
+    // Once the download is in, which it would only hold up; the survey
+    // knows its router again by it.
+    if (!m_connected || m_downloadAttempt != 0 || m_chipAsked || !m_identity.tellsChipId())
+        return;
+    m_chipAsked = true;
+    m_link->sendCommand(KR::line(KR::Sentence::ChipIdentity));
 }

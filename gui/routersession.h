@@ -5,7 +5,8 @@
 //
 //   open(port)   -> opened(link) ... connected(routerPort) -> the download:
 //                   "$KRRLD" ... "$KRWBL" -> downloaded(rules), asked again
-//                   while it comes incomplete
+//                   while it comes incomplete; then "$KRSER", the chip
+//                   identity, where the firmware tells it
 //   close()      -> "$KRDCN" -> ending(reason) -> ended(reason, informative)
 //
 // The link's own endings (open error, busy, time-out, the device gone) end
@@ -85,6 +86,7 @@ private:
     void startDownload();
     void requestDownload();
     void finishDownload();
+    void askChipIdentity();
 
     NmeaSerialPort *m_link = nullptr;
     // Queued signals of an engine already torn down carry an older number.
@@ -94,6 +96,7 @@ private:
     bool m_reopen = false;
     bool m_portGone = false;
     RouterIdentity m_identity;
+    bool m_chipAsked = false;
     QStringList m_endNotes;
 
     RouterConfig m_download;

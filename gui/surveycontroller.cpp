@@ -29,7 +29,12 @@ SurveyController::SurveyController(Board *board, BoardEditor *editor, const Moni
     m_action->setEnabled(false);
     connect(m_action, &QAction::triggered, this, &SurveyController::openDialog);
     window->addAction(m_action);
-    connect(session, &RouterSession::connected, m_action, [this] { m_action->setEnabled(true); });
+    connect(session, &RouterSession::connected, m_action, [this] {
+        m_action->setEnabled(true);
+        m_routerKnown = false;
+        checkRouter();
+    });
+    connect(session, &RouterSession::identityChanged, this, &SurveyController::checkRouter);
     connect(session, &RouterSession::ending, this, &SurveyController::close);
     connect(board, &Board::refreshed, this, &SurveyController::updateLoadMarks);
 }
@@ -82,12 +87,15 @@ void SurveyController::start(int msPerPort)
 
 void SurveyController::finished()
 {
+    // Named at the end, when the router has told what it tells.
+    m_survey->setRouter(m_session->portName(), m_session->identity());
     const SurveyResult result = m_survey->result();
     m_survey->deleteLater();
     m_survey = nullptr;
     // A survey stopped before its first port leaves the last one standing.
     if (!result.ports.isEmpty()) {
         m_last = result;
+        m_routerKnown = true;
         updateLoadMarks();
     }
     if (m_dialog)
@@ -111,12 +119,24 @@ void SurveyController::close()
     delete m_dialog;
 }
 
+void SurveyController::checkRouter()
+{
+    if (m_routerKnown || !m_session->isConnected())
+        return;
+    const RouterIdentity &router = m_session->identity();
+    // Another router port tells at once, the chip once the router answers.
+    if (m_last && (router.port != m_last->router.port || (router.isComplete() && !router.isSameRouter(m_last->router))))
+        m_last.reset();
+    m_routerKnown = router.isComplete();
+    updateLoadMarks();
+}
+
 void SurveyController::updateLoadMarks()
 {
     for (int p = 0; p < Kl9::PortCount; ++p) {
         QString breakdown;
         bool overloaded = false;
-        if (m_last) {
+        if (m_last && m_routerKnown) {
             const OutputLoad load = estimateOutputLoad(m_board->config(), *m_last, p);
             overloaded = load.isOverloaded();
             breakdown = outputLoadText(load, m_board->config());

@@ -1,7 +1,9 @@
 // The input survey: its window, the link's lines and view answers handed to
 // it while it runs, and what the last survey gives the board: a corner flag
 // and a tool tip on every output port the rules overload, kept up to date
-// with every edit, and the seen sentences the filter dialog offers.
+// with every edit, and the seen sentences the filter dialog offers. The
+// survey belongs to its router: another router's connection forgets it; until
+// the router has told who it is, the board shows no load.
 #pragma once
 
 #include "model/inputsurvey.h"
@@ -43,6 +45,8 @@ public:
 private:
     void start(int msPerPort);
     void finished();
+    // Forgets the survey of another router once the connected one is known.
+    void checkRouter();
     // At teardown: the survey stops, its window closes, and the user is told.
     void close();
 
@@ -56,5 +60,7 @@ private:
     QPointer<SurveyDialog> m_dialog;
     QPointer<InputSurvey> m_survey;
     std::optional<SurveyResult> m_last;
+    // The connected router has told enough to know whether m_last is its own.
+    bool m_routerKnown = true;
     QPointer<QMessageBox> m_box;
 };

@@ -26,6 +26,13 @@ constexpr bool reaches(unsigned major, unsigned minor, Version gate)
     return major > gate.major || (major == gate.major && minor >= gate.minor);
 }
 
+// Firmware 3.0 answers neither the status counters nor the chip identity
+// or the lock status.
+constexpr bool answersStatusAndIdentity(unsigned major, unsigned minor)
+{
+    return !(major == 3 && minor == 0);
+}
+
 enum Access : int {
     NoAccess = 0,
     Unlocked = 1,

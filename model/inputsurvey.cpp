@@ -75,11 +75,18 @@ InputSurvey::InputSurvey(const RouterConfig &config, ViewCode before, int msPerP
     });
 }
 
+void InputSurvey::setRouter(const QString &portName, const RouterIdentity &router)
+{
+    m_outcome.portName = portName;
+    m_outcome.router = router;
+}
+
 void InputSurvey::start()
 {
     if (m_running)
         return;
     m_running = true;
+    m_outcome.startedAt = QDateTime::currentDateTime();
     m_next = 0;
     m_outcome.ports.clear();
     m_outcome.end = SurveyResult::End::Complete;
@@ -204,7 +211,10 @@ QString surveyText(const SurveyResult &result)
 {
     const QList<int> widths{-4, -8, 6, 7, 5, 5};
     QStringList lines;
-    lines << QStringLiteral("Input survey, %1 s per port").arg(rate(result.msPerPort / 1000.0));
+    lines << QStringLiteral("%1  Input survey on port %2, %3 s per port")
+                 .arg(result.startedAt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), result.portName,
+                      rate(result.msPerPort / 1000.0));
+    lines << QStringLiteral("Router: ") + routerIdentityText(result.router);
     const QString end = surveyEndText(result);
     if (!end.isEmpty())
         lines << end;

@@ -13,9 +13,11 @@
 
 #include "model/channelfilter.h"
 #include "model/routerconfig.h"
+#include "model/routeridentity.h"
 #include "model/trafficstats.h"
 #include "model/viewcode.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
@@ -62,6 +64,11 @@ struct SurveyResult {
     int msPerPort = 0;
     End end = End::Complete;
     QList<SurveyedPort> ports; // the ports done, in the order viewed
+    // Whose survey it is: begun then, over that port (as the port list
+    // names it), of that router.
+    QDateTime startedAt;
+    QString portName;
+    RouterIdentity router;
 
     // The port's survey, or null when it was not surveyed.
     const SurveyedPort *port(int input) const;
@@ -88,6 +95,8 @@ public:
     InputSurvey(const RouterConfig &config, ViewCode before, int msPerPort, ViewStep step,
                 QObject *parent = nullptr);
 
+    // The port and the router the result names.
+    void setRouter(const QString &portName, const RouterIdentity &router);
     void start();
     // Stops and brings the view back; the ports done so far stay.
     void cancel();
@@ -138,9 +147,10 @@ QList<SurveyRow> surveyRows(const SurveyResult &result);
 // two spaces apart.
 QString columnsLine(const QStringList &cells, const QList<int> &widths);
 
-// The survey as text, one input port a line:
+// The survey as text, one input port a line, after whose it is:
 //
-//   Input survey, 5.0 s per port
+//   2027-01-03 21:05:01  Input survey on port ttyUSB0, 5.0 s per port
+//   Router: firmware 4.1, chip identity 30303031 ..., router port 3
 //   port  name      speed   bytes/s  line  bad  sentences per second
 //   0     GPS1      4800        316   66 %    0  GPGGA 1.0, GPGLL 1.0, ...
 //   9               4800          0    0 %    0  silent

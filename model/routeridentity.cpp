@@ -1,6 +1,17 @@
 #include "model/routeridentity.h"
 
+#include "model/chipid.h"
 #include "protocol/nmeaserialport.h"
+
+QString routerIdentityText(const RouterIdentity &router)
+{
+    const QString unknown = QStringLiteral("unknown");
+    const QString firmware = router.versionKnown
+        ? QStringLiteral("%1.%2").arg(router.firmware.major).arg(router.firmware.minor)
+        : unknown;
+    const QString chip = router.chipId.isEmpty() ? unknown : ChipId::text(router.chipId, false).trimmed();
+    return QStringLiteral("firmware %1, chip identity %2, router port %3").arg(firmware, chip).arg(router.port);
+}
 
 void followIdentity(const NmeaSerialPort &link, RouterIdentity &identity, const QObject &context,
                     const std::function<void()> &changed)
@@ -35,6 +46,12 @@ void followIdentity(const NmeaSerialPort &link, RouterIdentity &identity, const 
     });
     QObject::connect(&link, &NmeaSerialPort::signalKRUsedFlashBank, &context, [router, told](uint bank) {
         router->flashBank = bank;
+        told();
+    });
+    QObject::connect(&link, &NmeaSerialPort::signalKRSerial, &context, [router, told](const QByteArray *chip) {
+        if (!chip)
+            return;
+        router->chipId = *chip;
         told();
     });
 }

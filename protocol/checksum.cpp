@@ -55,13 +55,24 @@ bool checkCrs(const QString &sentence)
     return high * 16 + low == computed;
 }
 
+std::optional<uchar> rightCrsOfWrong(const QString &sentence)
+{
+    uchar computed = 0;
+    if (!calcCrs(sentence, &computed) || checkCrs(sentence))
+        return std::nullopt;
+    return computed;
+}
+
+QString crsText(uchar crs)
+{
+    return QString::number(crs, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
 QString finishSentence(const QString &text)
 {
     uchar crs = 0;
     calcCrs(text, &crs);
-    return text + QLatin1Char('*')
-        + QString::number(crs, 16).toUpper().rightJustified(2, QLatin1Char('0'))
-        + QLatin1String("\r\n");
+    return text + QLatin1Char('*') + crsText(crs) + QLatin1String("\r\n");
 }
 
 QByteArray sentenceBytes(const QString &sentence)

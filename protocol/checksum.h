@@ -10,11 +10,18 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 bool calcCrs(const QString &sentence, uchar *crs);
 // Whether the line carries "*" and exactly two hexadecimal digits of either
 // case, then CR LF or nothing, and they are its checksum.
 bool checkCrs(const QString &sentence);
 bool hasCrs(const QString &sentence);
+// The checksum a line with a wrong one should carry: nothing for a line
+// whose checksum is right, or that carries none (no "*").
+std::optional<uchar> rightCrsOfWrong(const QString &sentence);
+// Two upper-case hexadecimal digits, as a sentence carries them: "5A".
+QString crsText(uchar crs);
 
 // "$KR" + command + "," + fields  ->  the same text + "*HH\r\n".
 QString finishSentence(const QString &text);

@@ -1,6 +1,6 @@
 #include "service/servicedialog.h"
 
-#include "service/chipid.h"
+#include "model/chipid.h"
 #include "widgets/filechooser.h"
 #include "model/firmwarefile.h"
 #include "widgets/form.h"
@@ -53,6 +53,7 @@ ServiceDialog::ServiceDialog(double factor, QWidget *parent)
     m_labelChipId = Form::place(new QLabel(this), "label_ChipID", 70, 400, 311, 20);
     // Identity bytes such as "<br>" are characters, not markup.
     m_labelChipId->setTextFormat(Qt::PlainText);
+    showChipId();
 
     QStringList rows;
     for (int port = 0; port < PortCount; ++port)
@@ -118,8 +119,7 @@ void ServiceDialog::setVersion(uint msb, uint lsb)
     m_versionKnown = true;
     m_firmwareMajor = msb;
     m_firmwareMinor = lsb;
-    // Firmware 3.0 answers neither the counters nor the chip identity or lock.
-    const bool full = !(msb == 3 && lsb == 0);
+    const bool full = Gates::answersStatusAndIdentity(msb, lsb);
     for (QWidget *w : std::initializer_list<QWidget *>{m_pushButtonClear, m_labelChipId, m_tableWidget,
                                                        m_pushButtonChipId, m_pushButtonLock})
         w->setEnabled(full);
@@ -158,13 +158,23 @@ void ServiceDialog::slotKRSerial(QByteArray *serial_rec)
 {
     if (serial_rec)
         m_serialRecord = *serial_rec;
-    slotUpdateSerialView();
+    showChipId();
 }
 
 void ServiceDialog::slotUpdateSerialView()
 {
     m_serialAscii = !m_serialAscii;
+    showChipId();
+}
+
+void ServiceDialog::showChipId()
+{
     m_labelChipId->setText(oneLine(ChipId::text(m_serialRecord, m_serialAscii)));
+    const QString tip = m_serialAscii
+        ? tr("The router's chip identity as characters; click CHIP ID: to show it in hexadecimal")
+        : tr("The router's chip identity in hexadecimal; click CHIP ID: to show it as characters");
+    m_labelChipId->setToolTip(tip);
+    m_pushButtonChipId->setToolTip(tip);
 }
 
 void ServiceDialog::slotButExitClicked()

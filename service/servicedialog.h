@@ -74,6 +74,8 @@ private:
     // or empty when cancelled or when this dialog went away meanwhile.
     template<typename Dlg>
     QString ask(QString (Dlg::*answer)() const);
+    // The chip identity in the form chosen, hexadecimal unless CHIP ID: was clicked.
+    void showChipId();
 
     double m_factor;
     bool m_versionKnown = false;

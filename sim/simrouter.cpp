@@ -55,8 +55,7 @@ QString withWrongChecksum(const QString &sentence)
     const uint crs = sentence.mid(star + 1, 2).toUInt(&ok, 16);
     if (!ok)
         return sentence;
-    const QString wrong = QString::number((crs + 1) & 0xFF, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-    return sentence.left(star + 1) + wrong + sentence.mid(star + 3);
+    return sentence.left(star + 1) + crsText(uchar(crs + 1)) + sentence.mid(star + 3);
 }
 
 } // namespace

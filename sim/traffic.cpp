@@ -1,6 +1,7 @@
 #include "sim/traffic.h"
 
 #include "model/channelfilter.h"
+#include "protocol/checksum.h"
 
 namespace Sim {
 
@@ -9,11 +10,6 @@ namespace {
 // More than any device's round: a channel whose list lets none of those
 // through has nothing to forward.
 const int maxSkipped = 32;
-
-QString twoHexDigits(uint value)
-{
-    return QString::number(value & 0xFF, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-}
 
 // The same line from another talker. Its checksum moves with the two
 // letters, so that a wrong one stays wrong.
@@ -27,7 +23,7 @@ QString retalked(const QString &line, const QString &header)
     if (!ok)
         return out;
     const uint delta = line.at(1).unicode() ^ line.at(2).unicode() ^ header.at(0).unicode() ^ header.at(1).unicode();
-    return out.replace(star + 1, 2, twoHexDigits(written ^ delta));
+    return out.replace(star + 1, 2, crsText(uchar(written ^ delta)));
 }
 
 QString portName(const QString &name)
@@ -189,7 +185,7 @@ QString Traffic::withWrongChecksum(const QString &line)
     if (!ok)
         return line;
     QString wrong = line;
-    return wrong.replace(star + 1, 2, twoHexDigits(written ^ m_random.bounded(1u, 256u)));
+    return wrong.replace(star + 1, 2, crsText(uchar(written ^ m_random.bounded(1u, 256u))));
 }
 
 } // namespace Sim

@@ -36,6 +36,8 @@ private slots:
     void portSpeeds();
     void speedLabelsFit_data();
     void speedLabelsFit();
+    void notConnectedFits_data();
+    void notConnectedFits();
     void outOfRangeValuesIgnored();
     void scaling();
 
@@ -257,6 +259,37 @@ void tst_Board::speedLabelsFit()
     const QRect drawn = TextFit::textRect(label);
     QVERIFY2(room.contains(drawn), qPrintable(TextFit::sizes(drawn, room)));
     QVERIFY(label->parentWidget()->rect().contains(label->geometry()));
+}
+
+// The router's status says "Not connected" whole, and has room beside it
+// for the highest router port, at 96 and 144 dpi.
+void tst_Board::notConnectedFits_data()
+{
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text"); // empty: as the window shows it
+    for (const double f : {1.0, 1.5}) {
+        const int dpi = int(96 * f);
+        QTest::addRow("not connected at %d dpi", dpi) << f << "label_kr40_status" << "";
+        QTest::addRow("router port 11 at %d dpi", dpi) << f << "label_kr40_port" << "Port:11";
+    }
+}
+
+void tst_Board::notConnectedFits()
+{
+    QFETCH(double, factor);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    const DesktopFont font(factor);
+    MainWindow board(nullptr, factor);
+    auto *label = namedChild<QLabel>(&board, name);
+    if (text.isEmpty())
+        QCOMPARE(label->text(), QString("Not connected"));
+    else
+        label->setText(text);
+    const QRect room = TextFit::room(label);
+    const QRect drawn = TextFit::textRect(label);
+    QVERIFY2(room.contains(drawn), qPrintable(TextFit::sizes(drawn, room)));
 }
 
 void tst_Board::outOfRangeValuesIgnored()

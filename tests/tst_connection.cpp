@@ -65,8 +65,14 @@ private:
     QList<SimRouter *> m_sims;
 };
 
-static const char *statusLabels[] = {"label_3", "label_kr40_status", "label_kr40_port", "label_firmware_version",
-                                     "label_firmware_mode", "label_kr40_errors", "label_kr40_flash_page"};
+// What the router's status labels say while not connected: a text, or nothing.
+static const struct {
+    const char *name;
+    const char *idle;
+} statusLabels[] = {{"label_3", "KL-9 Router:"},       {"label_kr40_status", "Not connected"},
+                    {"label_kr40_port", ""},           {"label_firmware_version", ""},
+                    {"label_firmware_mode", ""},       {"label_kr40_errors", ""},
+                    {"label_kr40_flash_page", ""}};
 
 void tst_Connection::init()
 {
@@ -134,8 +140,8 @@ void tst_Connection::verifyIdle()
     QVERIFY(child<QPushButton>("pushButton_connect")->isEnabled());
     QCOMPARE(child<QPushButton>("pushButton_connect")->text(), QString("Connect"));
     QVERIFY(!child<QPushButton>("pushButton_SaveEEPROM")->isEnabled());
-    for (const char *name : statusLabels)
-        QVERIFY2(child<QLabel>(name)->text().isEmpty(), name);
+    for (const auto &label : statusLabels)
+        QCOMPARE(child<QLabel>(label.name)->text(), QString(label.idle));
     QVERIFY(child<QLabel>("label_receive_port")->text().isEmpty());
     QCOMPARE(child<QListWidget>("listWidget")->count(), 0);
     QVERIFY(!child<QLabel>("label_lock")->isVisible());
@@ -386,6 +392,7 @@ void tst_Connection::disconnectCancelAndOk()
     ModalBoxes boxes(QMessageBox::Cancel);
     child<QPushButton>("pushButton_rescan_ports")->click();
     child<QComboBox>("comboBox_connect_port")->setCurrentText(sim->linkName());
+    verifyIdle();
     pressConnect();
     QVERIFY(waitConnected());
     QTRY_COMPARE(boxes.seen.size(), 1); // the download is complete

@@ -78,6 +78,8 @@ void tst_Framing::checking()
     QFETCH(bool, valid);
     QCOMPARE(checkCrs(line), valid);
     QCOMPARE(hasCrs(line), line.contains('*'));
+    // Only a line that carries a checksum can carry a wrong one.
+    QCOMPARE(rightCrsOfWrong(line).has_value(), hasCrs(line) && !valid);
 }
 
 static QStringList assemble(const QByteArray &bytes, int chunk)

@@ -77,7 +77,14 @@ void tst_InputSurvey::everyPortInTurn()
     };
     InputSurvey survey(named(), before, 20, router.step());
     router.survey = &survey;
+    RouterIdentity identity;
+    identity.port = 3;
+    identity.versionKnown = true;
+    identity.firmware = {4, 1};
+    identity.chipId = QByteArray::fromHex("0123456789abcdef4b4c2d3930303031");
+    survey.setRouter(QStringLiteral("ttyUSB0"), identity);
     QSignalSpy finished(&survey, &InputSurvey::finished);
+    const QDateTime begun = QDateTime::currentDateTime().addSecs(-1);
     survey.start();
     QTRY_VERIFY_WITH_TIMEOUT(!survey.isRunning(), 10000);
     QCOMPARE(finished.count(), 1);
@@ -108,10 +115,14 @@ void tst_InputSurvey::everyPortInTurn()
     QVERIFY(result.formatters(5).isEmpty());
     QVERIFY(surveyEndText(result).isEmpty());
 
+    // The text starts with when, over which port and of which router.
     const QStringList text = surveyText(result).split('\n');
-    QCOMPARE(text[0], QString("Input survey, 0.0 s per port"));
-    QCOMPARE(text[1], QString("port  name       speed  bytes/s   line    bad  sentences per second"));
-    QCOMPARE(text[2 + 9], QString("9                 4800        0    0 %      0  silent"));
+    const QDateTime stated = QDateTime::fromString(text[0].left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QVERIFY2(stated >= begun && stated <= QDateTime::currentDateTime(), qPrintable(text[0]));
+    QCOMPARE(text[0].mid(19), QString("  Input survey on port ttyUSB0, 0.0 s per port"));
+    QCOMPARE(text[1], QString("Router: firmware 4.1, chip identity 31303030 392d4c4b efcdab89 67452301, router port 3"));
+    QCOMPARE(text[2], QString("port  name       speed  bytes/s   line    bad  sentences per second"));
+    QCOMPARE(text[3 + 9], QString("9                 4800        0    0 %      0  silent"));
 }
 
 // Whatever the line carries is counted under a bound, never trusted: no
@@ -141,7 +152,9 @@ void tst_InputSurvey::anyBytesAndFloods()
     QCOMPARE(flooded.stats.lines(), quint64(odd.size() + flood));
     QVERIFY(flooded.stats.kinds().size() <= TrafficStats::MaxKinds + 1);
     const QStringList text = surveyText(survey.result()).split('\n');
-    QCOMPARE(text.size(), 2 + Kl9::PortCount + 1);
+    QCOMPARE(text.size(), 3 + Kl9::PortCount + 1);
+    // A router that told nothing is said to be unknown.
+    QCOMPARE(text[1], QString("Router: firmware unknown, chip identity unknown, router port 0"));
     for (const QString &line : text)
         QVERIFY(std::all_of(line.begin(), line.end(), [](QChar c) { return c.isPrint(); }));
 }

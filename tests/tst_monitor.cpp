@@ -1,22 +1,28 @@
 // The traffic monitor and the status area, on a window connected to the
 // simulator: captions and separator lines of the viewed port or channel,
-// batching, pause, the 100-line list, the checksum error count, the flash
-// bank marker, collapsing the monitor and the speed column.
+// batching, pause and its count of waiting lines, the 100-line list, lines
+// with a wrong checksum marked, the checksum error count, the flash bank
+// marker, collapsing the monitor and the speed column.
 #include "protocol/checksum.h"
 #include "protocol/nmeaserialport.h"
 #include "gui/board/board.h"
 #include "gui/mainwindow.h"
 #include "gui/monitor/monitorpanel.h"
+#include "gui/monitor/monitortools.h"
 #include "gui/routersession.h"
 #include "modalboxes.h"
 #include "widgets/palette.h"
 #include "sim/simrouter.h"
 #include "windowdriver.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QtTest>
 
 class tst_Monitor : public QObject
@@ -30,8 +36,11 @@ private slots:
     void viewCaptions();
     void linesWithoutLineEnds();
     void nothingViewedDropsLines();
-    void pauseDiscards();
+    void pauseHoldsLines();
+    void pausedCountsWaitingLines();
     void hundredNewestLines();
+    void wrongChecksumMarked_data();
+    void wrongChecksumMarked();
     void floodStaysBounded();
     void playIconsMadeOnce();
     void checksumErrorCount();
@@ -123,7 +132,8 @@ void tst_Monitor::nothingViewedDropsLines()
     QCOMPARE(shown(), (QStringList{"---- OUTPUT PORT 1 - CHANNEL 1 ----", "----  ----"}));
 }
 
-void tst_Monitor::pauseDiscards()
+// Paused, the list stands still; the lines that came meanwhile follow at play.
+void tst_Monitor::pauseHoldsLines()
 {
     emit link()->signalKRPortView(0xF0);
     emit link()->signalNMEA_receive("$GPGLL,1*00\r\n");
@@ -131,9 +141,38 @@ void tst_Monitor::pauseDiscards()
     emit link()->signalNMEA_receive("$GPGLL,2*00\r\n");
     child<QPushButton>("pushButton_play")->click();
     emit link()->signalNMEA_receive("$GPGLL,3*00\r\n");
+    QCOMPARE(shown().mid(1), QStringList{"$GPGLL,1*00"});
     child<QPushButton>("pushButton_play")->click();
     emit link()->signalNMEA_receive("$GPGLL,4*00\r\n");
-    QCOMPARE(shown().mid(1), (QStringList{"$GPGLL,1*00", "$GPGLL,4*00"}));
+    QCOMPARE(shown().mid(1), (QStringList{"$GPGLL,1*00", "$GPGLL,2*00", "$GPGLL,3*00", "$GPGLL,4*00"}));
+}
+
+// "Paused" stands over the list with every line that came since, though
+// only the newest hundred wait; play takes it away.
+void tst_Monitor::pausedCountsWaitingLines()
+{
+    emit link()->signalKRPortView(0xF0);
+    shown();
+    auto *list = child<QListWidget>("listWidget");
+    auto *paused = child<QLabel>("label_paused");
+    QVERIFY(!paused->isVisible());
+    child<QPushButton>("pushButton_play")->click();
+    QVERIFY(paused->isVisible());
+    QCOMPARE(paused->text(), QString("Paused: 0 lines waiting"));
+    QCOMPARE(paused->parentWidget(), list->viewport());
+    QVERIFY(list->viewport()->rect().contains(paused->geometry()));
+
+    emit link()->signalNMEA_receive("$GPGLL,1*00\r\n");
+    QTRY_COMPARE(paused->text(), QString("Paused: 1 line waiting"));
+    for (int i = 0; i < 150; ++i)
+        emit link()->signalNMEA_receive("$GPGLL,2*00\r\n");
+    QTRY_COMPARE(paused->text(), QString("Paused: 151 lines waiting"));
+    QCOMPARE(m_window->monitor()->pendingLines(), 100);
+    QVERIFY(list->viewport()->rect().contains(paused->geometry()));
+
+    child<QPushButton>("pushButton_play")->click();
+    QVERIFY(!paused->isVisible());
+    QCOMPARE(list->count(), 100);
 }
 
 void tst_Monitor::hundredNewestLines()
@@ -155,6 +194,68 @@ void tst_Monitor::hundredNewestLines()
     QCOMPARE(shown().mid(90).first(), QString("$GPZDA,burst0*00"));
 }
 
+// Each row a line: the tool tip of a line with a wrong checksum gives the
+// one its characters make; a right checksum or none is no mark.
+void tst_Monitor::wrongChecksumMarked_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("tip"); // empty: not marked
+    QTest::newRow("right checksum") << "$HEHDT,274.1,T*2F" << "";
+    QTest::newRow("no checksum") << "$HEHDT,274.1,T" << "";
+    QTest::newRow("caption-like line without a star") << "---- INPUT PORT 0 ----" << "";
+    QTest::newRow("wrong checksum") << "$HEHDT,274.1,T*DE" << "Checksum *DE is wrong; the line's characters give *2F";
+    QTest::newRow("lower-case right checksum") << "$HEHDT,274.1,T*2f" << "";
+    QTest::newRow("four digits") << "$HEHDT,274.1,T*002F" << "Checksum *002F is wrong; the line's characters give *2F";
+    QTest::newRow("a star and nothing") << "$HEHDT,274.1,T*" << "Checksum * is wrong; the line's characters give *2F";
+    QTest::newRow("markup after the star, shown as text")
+        << "$GPTXT,a*<b>b</b>" << "Checksum *<b>b</b> is wrong; the line's characters give *02";
+}
+
+void tst_Monitor::wrongChecksumMarked()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, tip);
+    emit link()->signalKRPortView(0xF2);
+    QSignalSpy received(m_window->monitor(), &MonitorPanel::lineReceived);
+    emit link()->signalNMEA_receive(line + "\r\n");
+    QCOMPARE(shown().last(), line);
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received.at(0).at(0).toString(), line);
+
+    auto *list = child<QListWidget>("listWidget");
+    const QListWidgetItem *item = list->item(list->count() - 1);
+    QString shownTip = item->toolTip();
+    if (Qt::mightBeRichText(shownTip)) {
+        QTextDocument document;
+        document.setHtml(shownTip);
+        shownTip = document.toPlainText();
+    }
+    QCOMPARE(shownTip, tip);
+
+    // Drawn with the badge in its colour, which a right line never shows.
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    option.rect = QRect(0, 0, 800, 20);
+    QImage image(option.rect.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        list->itemDelegate()->paint(&painter, option, list->model()->index(list->count() - 1, 0));
+    }
+    int marked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            marked += image.pixel(x, y) == Palette::BadLineCrimson.rgb();
+    }
+    QCOMPARE(marked > 100, !tip.isEmpty());
+
+    // Copied as it came.
+    list->setCurrentRow(list->count() - 1);
+    m_window->monitorTools()->copy();
+    QCOMPARE(QApplication::clipboard()->text(), line + "\n");
+}
+
 // A flood of valid lines, paused or between two ticks, holds no more than
 // the hundred lines the monitor shows.
 void tst_Monitor::floodStaysBounded()
@@ -169,7 +270,7 @@ void tst_Monitor::floodStaysBounded()
         if (i % 1000 == 0)
             m_window->monitor()->showPending();
     }
-    QCOMPARE(m_window->monitor()->pendingLines(), 0);
+    QCOMPARE(m_window->monitor()->pendingLines(), 100);
     QVERIFY(list->count() <= 100);
 
     child<QPushButton>("pushButton_play")->click();

@@ -1,7 +1,7 @@
 // The service dialog on its own: status polling, chip identity, version
 // gates, the lock status it shows and the flows of its lock, password and
 // mode buttons; and the firmware file checks.
-#include "service/chipid.h"
+#include "model/chipid.h"
 #include "service/enterpassworddialog.h"
 #include "model/firmwarefile.h"
 #include "modalboxes.h"
@@ -178,11 +178,24 @@ void tst_Service::chipIdentity()
         QCOMPARE(ChipId::text(record, true), characters);
     QCOMPARE(ChipId::text(record, false), hex);
 
-    // The first view after the answer is the character form; CHIP ID switches.
+    // Hexadecimal first, as the tool tip says; CHIP ID switches to the
+    // characters and back.
+    auto *label = child<QLabel>("label_ChipID");
+    auto *button = child<QPushButton>("pushButton_ChipID");
+    const QString asHex = "The router's chip identity in hexadecimal; click CHIP ID: to show it as characters";
     m_dialog->slotKRSerial(&record);
-    QTEST(child<QLabel>("label_ChipID")->text(), "shown");
-    child<QPushButton>("pushButton_ChipID")->click();
-    QCOMPARE(child<QLabel>("label_ChipID")->text(), hex);
+    QCOMPARE(label->text(), hex);
+    QCOMPARE(label->toolTip(), asHex);
+    QCOMPARE(button->toolTip(), asHex);
+    button->click();
+    QTEST(label->text(), "shown");
+    QCOMPARE(label->toolTip(),
+             QString("The router's chip identity as characters; click CHIP ID: to show it in hexadecimal"));
+    button->click();
+    QCOMPARE(label->text(), hex);
+    // A new answer keeps the form chosen.
+    m_dialog->slotKRSerial(&record);
+    QCOMPARE(label->text(), hex);
 }
 
 // The identity stays on its one line inside the dialog, in either form.
@@ -190,7 +203,7 @@ void tst_Service::chipIdentityFits_data()
 {
     QTest::addColumn<double>("factor");
     QTest::addColumn<QByteArray>("record");
-    QTest::addColumn<bool>("hex");
+    QTest::addColumn<bool>("characters"); // clicked to show them
     QTest::addColumn<QString>("shown");
 
     const QChar none = QChar::ReplacementCharacter;
@@ -198,15 +211,15 @@ void tst_Service::chipIdentityFits_data()
     for (const double f : {1.0, 1.5}) {
         const int dpi = int(96 * f);
         QTest::addRow("line feed and other control bytes at %d dpi", dpi)
-            << f << simulated << false << QString("%1Q%1%1 9015 73G%1 %1J%1# ").arg(none);
+            << f << simulated << true << QString("%1Q%1%1 9015 73G%1 %1J%1# ").arg(none);
         QTest::addRow("the same in hexadecimal at %d dpi", dpi)
-            << f << simulated << true << "0a510400 39303135 37334711 004a0023 ";
+            << f << simulated << false << "0a510400 39303135 37334711 004a0023 ";
         QTest::addRow("bytes reading as markup at %d dpi", dpi)
-            << f << QByteArray("DCBAHGFELKJI>rb<") << false << "<br> IJKL EFGH ABCD ";
+            << f << QByteArray("DCBAHGFELKJI>rb<") << true << "<br> IJKL EFGH ABCD ";
         QTest::addRow("tabs at %d dpi", dpi)
-            << f << QByteArray(16, '\t') << false << QString("%1 %1 %1 %1 ").arg(QString(4, none));
+            << f << QByteArray(16, '\t') << true << QString("%1 %1 %1 %1 ").arg(QString(4, none));
         QTest::addRow("widest letters at %d dpi", dpi)
-            << f << QByteArray(16, 'W') << false << "WWWW WWWW WWWW WWWW ";
+            << f << QByteArray(16, 'W') << true << "WWWW WWWW WWWW WWWW ";
     }
 }
 
@@ -214,12 +227,12 @@ void tst_Service::chipIdentityFits()
 {
     QFETCH(double, factor);
     QFETCH(QByteArray, record);
-    QFETCH(bool, hex);
+    QFETCH(bool, characters);
     QFETCH(QString, shown);
     const DesktopFont font(factor);
     ServiceDialog scaled(factor);
     scaled.slotKRSerial(&record);
-    if (hex)
+    if (characters)
         scaled.findChild<QPushButton *>("pushButton_ChipID")->click();
     const auto *label = scaled.findChild<QLabel *>("label_ChipID");
 

@@ -169,9 +169,11 @@ void tst_ServiceWindow::dialogPollsAndShowsChip()
     QVERIFY(runService([&](ServiceDialog *dialog) {
         auto *table = dialog->findChild<QTableWidget *>("tableWidget");
         QTRY_VERIFY(!table->item(11, 4)->text().isEmpty());
+        auto *label = dialog->findChild<QLabel *>("label_ChipID");
+        QTRY_COMPARE(label->text(), QStringLiteral("31303030 392d4c4b efcdab89 67452301 "));
         // 0x89 and 0x01 have no glyph.
-        QCOMPARE(dialog->findChild<QLabel *>("label_ChipID")->text(),
-                 QStringLiteral("1000 9-LK \u00ef\u00cd\u00ab\ufffd gE#\ufffd "));
+        dialog->findChild<QPushButton *>("pushButton_ChipID")->click();
+        QCOMPARE(label->text(), QStringLiteral("1000 9-LK \u00ef\u00cd\u00ab\ufffd gE#\ufffd "));
     }));
     QCOMPARE(heard("$KRSER").size(), 1);
     QStringList walk;

@@ -34,6 +34,7 @@ namespace {
 // Enough lines in a short time per port for every device to show all it sends.
 constexpr int linesPerSecond = 40;
 constexpr int msPerPort = 500;
+const QByteArray chip = QByteArray::fromHex("0123456789abcdef4b4c2d3930303031");
 
 int entryOf(const RouterConfig &config, const QString &formatter)
 {
@@ -59,6 +60,8 @@ private slots:
     void loadFlagFollowsEdits();
     void filterOffersSeenSentences_data();
     void filterOffersSeenSentences();
+    void surveyBelongsToItsRouter_data();
+    void surveyBelongsToItsRouter();
     void connectionEndsMidSurvey();
 
 private:
@@ -68,6 +71,8 @@ private:
     // A shortcut pressed on the window, made active first: a closed dialog leaves none active.
     void press(Qt::Key key);
     SurveyDialog *openSurvey();
+    // A survey of every port at ms per port, its window closed again.
+    void runSurvey(int ms);
 
     SimWindow *m_rig = nullptr;
     MainWindow *m_window = nullptr;
@@ -79,21 +84,36 @@ void tst_Survey::initTestCase()
     QVERIFY(m_rig->isReady());
     m_window = &m_rig->window;
     m_rig->sim.setTrafficRate(linesPerSecond);
+    m_rig->sim.setFirmware({4, 1});
+    QVERIFY(m_rig->sim.setChipId(chip));
+    m_rig->sim.setRouterPort(2);
     QVERIFY(m_rig->connect());
 
     // The view to come back to.
     child<QPushButton>("pushButton_channel_0")->click();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->monitor()->viewCode().byte(), uchar(0x00), 3000);
 
+    QVERIFY(!m_window->survey()->lastResult());
     SurveyDialog *dialog = openSurvey();
     QVERIFY(dialog);
-    QVERIFY(!m_window->survey()->lastResult());
     dialog->setMsPerPort(msPerPort);
     namedChild<QPushButton>(dialog, "pushButton_survey_start")->click();
     auto *start = namedChild<QPushButton>(dialog, "pushButton_survey_start");
     QTRY_VERIFY_WITH_TIMEOUT(m_window->survey()->lastResult() && start->isEnabled(), 40000);
     QCOMPARE(m_window->survey()->lastResult()->end, SurveyResult::End::Complete);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->monitor()->viewCode().byte(), uchar(0x00), 3000);
+}
+
+void tst_Survey::runSurvey(int ms)
+{
+    SurveyDialog *dialog = openSurvey();
+    QVERIFY(dialog);
+    dialog->setMsPerPort(ms);
+    auto *start = namedChild<QPushButton>(dialog, "pushButton_survey_start");
+    start->click();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->survey()->lastResult() && start->isEnabled(), 40000);
+    namedChild<QPushButton>(dialog, "pushButton_survey_close")->click();
+    QTRY_VERIFY(!m_window->survey()->dialog());
 }
 
 void tst_Survey::cleanupTestCase()
@@ -169,7 +189,14 @@ void tst_Survey::resultsAsText()
 {
     SurveyDialog *dialog = m_window->survey()->dialog();
     const QString text = dialog->text();
-    QVERIFY(text.startsWith("Input survey, 0.5 s per port\n"));
+    // When, over which port, of which router.
+    const QStringList head = text.split('\n').mid(0, 2);
+    QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  Input survey on port ")
+                 .match(head[0])
+                 .hasMatch(),
+             qPrintable(head[0]));
+    QVERIFY(head[0].endsWith(QString(" port %1, 0.5 s per port").arg(m_window->session()->portName())));
+    QCOMPARE(head[1], QString("Router: firmware 4.1, chip identity 31303030 392d4c4b efcdab89 67452301, router port 2"));
     QVERIFY(text.contains(QRegularExpression("\n9 +4800 +0 +0 % +0  silent\n")));
     QVERIFY(text.contains(QRegularExpression("\n10 +VDR +38400 +0 +0 % +0  silent\n")));
     // The load of the output ports, as the board's tool tips give it.
@@ -291,6 +318,40 @@ void tst_Survey::filterOffersSeenSentences()
     const int entry = entryOf(m_window->board()->config(), pick);
     QVERIFY(entry >= 0);
     QVERIFY(m_window->board()->config().outputs[port].rules[channel].filterMask >> entry & 1u);
+}
+
+// Connected again, the same chip on the same router port keeps its survey;
+// another chip or router port clears it, its load marks and tool tips too.
+void tst_Survey::surveyBelongsToItsRouter_data()
+{
+    QTest::addColumn<QByteArray>("otherChip"); // empty: the same
+    QTest::addColumn<int>("routerPort");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("the same router: kept") << QByteArray() << 2 << true;
+    QTest::newRow("another chip: cleared") << QByteArray::fromHex("ffeeddccbbaa99887766554433221100") << 2 << false;
+    QTest::newRow("another router port: cleared") << QByteArray() << 7 << false;
+}
+
+void tst_Survey::surveyBelongsToItsRouter()
+{
+    QFETCH(QByteArray, otherChip);
+    QFETCH(int, routerPort);
+    QFETCH(bool, kept);
+    if (!m_window->survey()->lastResult())
+        runSurvey(200);
+    auto *button = child<QPushButton>("pushButton_output_port_0");
+    QVERIFY(button->toolTip().contains("\nLoad: "));
+
+    m_window->session()->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->session()->isOpen(), 5000);
+    QVERIFY(button->toolTip().contains("\nLoad: "));
+    if (!otherChip.isEmpty())
+        QVERIFY(m_rig->sim.setChipId(otherChip));
+    m_rig->sim.setRouterPort(routerPort);
+    pressConnectTo(m_window, m_rig->sim);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->session()->identity().isComplete(), 8000);
+    QCOMPARE(m_window->survey()->lastResult() != nullptr, kept);
+    QCOMPARE(button->toolTip().contains("\nLoad: "), kept);
 }
 
 // The adapter is pulled while the survey runs: it stops, the teardown

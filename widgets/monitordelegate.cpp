@@ -1,5 +1,7 @@
 #include "widgets/monitordelegate.h"
 
+#include "widgets/palette.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QPainter>
@@ -16,6 +18,11 @@ constexpr int cacheLimit = 256;
 MonitorDelegate::MonitorDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
 {
+}
+
+QString MonitorDelegate::badgeText()
+{
+    return QCoreApplication::translate("MonitorDelegate", "bad checksum");
 }
 
 const QStaticText &MonitorDelegate::laidOut(const QString &line, const QFont &font) const
@@ -57,12 +64,25 @@ void MonitorDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const int top = option.rect.top() + (option.rect.height() - qRound(text.size().height())) / 2;
     const QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     const bool selected = option.state & QStyle::State_Selected;
+    const bool wrong = index.data(WrongChecksumRole).isValid();
     painter->save();
     painter->setClipRect(option.rect);
     if (selected)
         painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
     painter->setFont(option.font);
-    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    const QColor ink = wrong ? Palette::BadLineCrimson : option.palette.color(group, QPalette::Text);
+    painter->setPen(selected ? option.palette.color(group, QPalette::HighlightedText) : ink);
     painter->drawStaticText(left, top, text);
+    if (wrong) {
+        // Laying out the badge may drop the line's text from the cache.
+        const int textWidth = qRound(text.size().width());
+        const QStaticText &badge = laidOut(badgeText(), option.font);
+        const int pad = 3;
+        const QRect box(left + textWidth + 2 * pad, option.rect.top() + 1,
+                        qRound(badge.size().width()) + 2 * pad, option.rect.height() - 2);
+        painter->fillRect(box, Palette::BadLineCrimson);
+        painter->setPen(Qt::white);
+        painter->drawStaticText(box.left() + pad, top, badge);
+    }
     painter->restore();
 }

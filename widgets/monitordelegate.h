@@ -11,10 +11,15 @@
 //
 // A line may carry its receive time (ReceivedRole, milliseconds since the
 // epoch); with timestamps on it is shown before the line, in local time.
+// A line with a wrong checksum (WrongChecksumRole set) is drawn in crimson
+// with a "bad checksum" badge after it, so that colour is not the only mark.
 class MonitorDelegate : public QStyledItemDelegate
 {
 public:
     static constexpr int ReceivedRole = Qt::UserRole;
+    static constexpr int WrongChecksumRole = Qt::UserRole + 1;
+
+    static QString badgeText();
 
     explicit MonitorDelegate(QObject *parent = nullptr);
 

@@ -10,6 +10,7 @@
 //   red     what wants the eye: an output port with more to send than its
 //           line carries, a surveyed port over its line or with bad
 //           checksums, the monitor's recording mark
+//   crimson a monitor line with a wrong checksum, and its badge
 //   the AIS target plot: its sea, range rings, targets and the selected one
 //   amber   an AIS target passing within the CPA and TCPA limits, in the
 //           list; red on the plot
@@ -26,6 +27,7 @@ inline const QColor ViewOrange(255, 95, 0);
 inline const QColor EditViolet(85, 40, 245);
 inline const QColor SmartAmber(255, 199, 1);
 inline const QColor AlertRed(204, 0, 0);
+inline const QColor BadLineCrimson(176, 0, 64);
 inline const QColor LockRed(229, 22, 28);
 inline const QColor UnlockBlue(66, 133, 244);
 inline const QColor ConnectCyan(0, 206, 255);      // the connect progress window

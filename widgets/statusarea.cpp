@@ -6,6 +6,7 @@
 #include "widgets/clickablelabel.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -82,6 +83,18 @@ StatusArea::StatusArea(double scale, QWidget *parent)
     m_listWidget->setUniformItemSizes(true);
     m_delegate = new MonitorDelegate(m_listWidget);
     m_listWidget->setItemDelegate(m_delegate);
+    // On the viewport, so that it stays over the lines as the list grows;
+    // placed by hand, out of the scaling pass's form.
+    m_labelPaused = new QLabel(m_listWidget->viewport());
+    m_labelPaused->setObjectName(QStringLiteral("label_paused"));
+    QFont pausedFont = m_labelPaused->font();
+    pausedFont.setBold(true);
+    m_labelPaused->setFont(pausedFont);
+    m_labelPaused->setFrameShape(QFrame::Box);
+    m_labelPaused->setMargin(2);
+    m_labelPaused->setAutoFillBackground(true);
+    m_labelPaused->hide();
+    m_listWidget->viewport()->installEventFilter(this);
     m_labelRecording = textLabel(QString(), true);
     // A palette, not a style sheet: it changes every second while recording.
     QPalette recordingPalette = m_labelRecording->palette();
@@ -207,6 +220,30 @@ void StatusArea::setLockView(bool visible, bool locked)
         m_labelLock->setStyleSheet(legendStyle(Palette::UnlockBlue));
     }
     m_labelLock->setVisible(visible);
+}
+
+void StatusArea::setPausedText(const QString &text)
+{
+    m_labelPaused->setText(text);
+    m_labelPaused->setVisible(!text.isEmpty());
+    placePausedLabel();
+}
+
+void StatusArea::placePausedLabel()
+{
+    // The window's scaling pass gives every label a least size; this one
+    // takes its text's.
+    m_labelPaused->setMinimumSize(QSize());
+    m_labelPaused->resize(m_labelPaused->sizeHint());
+    const QWidget *viewport = m_listWidget->viewport();
+    m_labelPaused->move(qMax(0, viewport->width() - m_labelPaused->width() - 2), 2);
+}
+
+bool StatusArea::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_listWidget->viewport() && event->type() == QEvent::Resize)
+        placePausedLabel();
+    return QWidget::eventFilter(watched, event);
 }
 
 void StatusArea::viewSmall()

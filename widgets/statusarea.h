@@ -43,6 +43,10 @@ public:
     QLabel *vestrelLabel() const { return m_labelVestrel; }
     // Shown while the board differs from the rules the router has stored.
     QLabel *notStoredLabel() const { return m_labelNotStored; }
+    // Over the list's top right corner while the monitor is paused.
+    QLabel *pausedLabel() const { return m_labelPaused; }
+    // Shows text there; an empty one hides it.
+    void setPausedText(const QString &text);
 
     // Shows or hides the lock indicator; red "LOCK" or blue "UNLOCK".
     void setLockView(bool visible, bool locked);
@@ -69,6 +73,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int scaled(int designValue) const;
@@ -77,6 +82,7 @@ private:
     QLabel *legendLabel(const QString &text);
     QList<QWidget *> monitorRow() const; // what the strip hides
     QList<QWidget *> bottomRow() const;  // what the strip moves up
+    void placePausedLabel();
 
     const double m_scale;
     bool m_big = true;
@@ -100,5 +106,6 @@ private:
     ClickableLabel *m_labelLock;
     QLabel *m_labelVestrel;
     QLabel *m_labelNotStored;
+    QLabel *m_labelPaused;
     QPushButton *m_pushButtonViewBig;
 };

@@ -2,6 +2,7 @@
 
 #include "gui/routersession.h"
 #include "model/trafficlog.h"
+#include "protocol/checksum.h"
 #include "protocol/nmeaserialport.h"
 #include "widgets/monitordelegate.h"
 #include "widgets/statusarea.h"
@@ -10,6 +11,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextDocument>
+
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -63,12 +68,13 @@ void MonitorPanel::receive(const QString &text)
 
 void MonitorPanel::add(const QString &line)
 {
-    if (!m_playing)
-        return;
-    // Only the newest lines survive the next tick, so a burst never piles up.
+    // Only the newest lines survive the next tick or play, so a burst never
+    // piles up.
     if (m_pending.size() >= monitorLines)
         m_pending.removeFirst();
     m_pending.append({line, QDateTime::currentMSecsSinceEpoch()});
+    if (m_arrived < std::numeric_limits<int>::max())
+        ++m_arrived;
 }
 
 void MonitorPanel::viewServed(uchar code)
@@ -86,7 +92,12 @@ void MonitorPanel::viewServed(uchar code)
 
 void MonitorPanel::showPending()
 {
-    if (!m_playing || m_pending.isEmpty())
+    if (!m_playing) {
+        showPaused();
+        return;
+    }
+    m_arrived = 0;
+    if (m_pending.isEmpty())
         return;
     QListWidget *list = m_status->monitorList();
     // The oldest lines go in one step, so the list lays itself out once per tick.
@@ -99,32 +110,53 @@ void MonitorPanel::showPending()
     for (const Line &line : qAsConst(m_pending))
         texts.append(line.text);
     list->addItems(texts);
-    for (int i = 0; i < m_pending.size(); ++i)
-        list->item(first + i)->setData(MonitorDelegate::ReceivedRole, m_pending.at(i).receivedMs);
+    for (int i = 0; i < m_pending.size(); ++i) {
+        QListWidgetItem *item = list->item(first + i);
+        item->setData(MonitorDelegate::ReceivedRole, m_pending.at(i).receivedMs);
+        const QString &text = m_pending.at(i).text;
+        if (const std::optional<uchar> right = rightCrsOfWrong(text)) {
+            item->setData(MonitorDelegate::WrongChecksumRole, true);
+            const QString tip = tr("Checksum %1 is wrong; the line's characters give *%2")
+                                    .arg(text.mid(text.indexOf(QLatin1Char('*'))), crsText(*right));
+            // Router traffic is never markup.
+            item->setToolTip(Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip) : tip);
+        }
+    }
     m_pending.clear();
     list->scrollToBottom();
 }
 
 void MonitorPanel::togglePlaying()
 {
-    if (!m_playing) {
-        setPlaying(true);
-        return;
-    }
-    setPlaying(false);
-    m_pending.clear();
+    setPlaying(!m_playing);
+    if (m_playing)
+        showPending();
 }
 
 void MonitorPanel::setPlaying(bool on)
 {
     m_playing = on;
     m_status->playButton()->setIcon(on ? m_pauseIcon : m_playIcon);
+    showPaused();
+}
+
+void MonitorPanel::showPaused()
+{
+    if (m_playing) {
+        m_status->setPausedText(QString());
+        return;
+    }
+    const QString text = m_arrived == 1 ? tr("Paused: 1 line waiting") : tr("Paused: %1 lines waiting").arg(m_arrived);
+    if (m_status->pausedLabel()->text() != text)
+        m_status->setPausedText(text);
 }
 
 void MonitorPanel::clear()
 {
     m_status->monitorList()->clear();
     m_pending.clear();
+    m_arrived = 0;
+    showPaused();
 }
 
 void MonitorPanel::countChecksumError()

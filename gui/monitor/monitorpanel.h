@@ -1,6 +1,8 @@
 // The live traffic of the viewed port or channel, batched five times a
 // second into the status area's list, with its caption, pause and the count
-// of lines with a wrong checksum.
+// of lines with a wrong checksum. A line whose checksum is wrong is marked,
+// with the checksum it should carry in its tool tip. While paused, the
+// newest lines wait for the list and "Paused" over it counts them.
 #pragma once
 
 #include "model/viewcode.h"
@@ -23,7 +25,7 @@ public:
 
     ViewCode viewCode() const { return m_viewCode; }
     bool isPlaying() const { return m_playing; }
-    // Lines waiting for the next tick.
+    // Lines waiting for the next tick, or for play.
     int pendingLines() const { return int(m_pending.size()); }
     void clear();
     // What the next tick would show, now.
@@ -42,6 +44,7 @@ private:
     void viewServed(uchar code);
     void togglePlaying();
     void setPlaying(bool on);
+    void showPaused();
     // A line without its line end, or a caption.
     void add(const QString &line);
     void countChecksumError();
@@ -61,5 +64,6 @@ private:
         qint64 receivedMs; // since the epoch
     };
     QList<Line> m_pending;
+    int m_arrived = 0; // since the list last took lines; only the newest wait in m_pending
     int m_checksumErrors = 0;
 };

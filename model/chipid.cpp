@@ -1,4 +1,4 @@
-#include "service/chipid.h"
+#include "model/chipid.h"
 
 namespace ChipId {
 
