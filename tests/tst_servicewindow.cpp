@@ -236,7 +236,7 @@ void tst_ServiceWindow::firmwareUpdate()
 
     m_rig->boxes.setAnswer(QMessageBox::Yes);
     QVERIFY(runService([&](ServiceDialog *dialog) { dialog->loadFirmwareFile(path); }));
-    QCOMPARE(m_rig->boxes.seen.last().text, QStringLiteral("Are you sure want to install the firmware version 4.2 mode N ?"));
+    QCOMPARE(m_rig->boxes.seen.last().text, QStringLiteral("Are you sure you want to install firmware version 4.2 mode N?"));
 
     QTRY_VERIFY_WITH_TIMEOUT(m_rig->sim.hasRebooted(), 5000);
     QCOMPARE(m_rig->sim.firmwareImage(), firmwareImage(100));
