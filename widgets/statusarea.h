@@ -43,6 +43,9 @@ public:
     QLabel *vestrelLabel() const { return m_labelVestrel; }
     // Shown while the board differs from the rules the router has stored.
     QLabel *notStoredLabel() const { return m_labelNotStored; }
+    // Shown while the board differs from the rules last kept in a file or
+    // the router.
+    QLabel *notSavedLabel() const { return m_labelNotSaved; }
 
     // Shows or hides the lock indicator; red "LOCK" or blue "UNLOCK".
     void setLockView(bool visible, bool locked);
@@ -100,5 +103,6 @@ private:
     ClickableLabel *m_labelLock;
     QLabel *m_labelVestrel;
     QLabel *m_labelNotStored;
+    QLabel *m_labelNotSaved;
     QPushButton *m_pushButtonViewBig;
 };
