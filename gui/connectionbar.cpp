@@ -19,7 +19,7 @@
 using Form::place;
 using Form::pointFont;
 
-ConnectionBar::ConnectionBar(RouterSession *session, const EditHistory *history, QFrame *toolBar,
+ConnectionBar::ConnectionBar(RouterSession *session, EditHistory *history, QFrame *toolBar,
                              QFrame *statusFrame, QWidget *window)
     : QObject(window)
     , m_session(session)
@@ -129,19 +129,46 @@ void ConnectionBar::choosePort(const QString &name)
 
 void ConnectionBar::connectOrDisconnect()
 {
-    if (m_session->isConnected()) {
-        const int answer = OpenWindow::runBox(
-            m_box, m_window, QMessageBox::Question, tr("KL-9 Router"),
-            tr("Are you sure want disconnected from the KL-9 Router? If you will disconnect, router load all rules "
-               "from the internal memory."),
-            QMessageBox::Ok | QMessageBox::Cancel, m_history->unstoredChangesText());
-        // The link may have ended while the question was open.
-        if (answer == QMessageBox::Ok)
-            m_session->close();
+    if (m_session->isConnected())
+        disconnectAsked();
+    else if (!m_session->isOpen())
+        connectAsked();
+}
+
+void ConnectionBar::disconnectAsked()
+{
+    if (!m_history->hasUnstoredChanges()) {
+        m_session->close();
         return;
     }
-    if (!m_session->isOpen())
-        m_session->open(selectedPort());
+    const int answer = OpenWindow::runBox(
+        m_box, m_window, QMessageBox::Question, tr("KL-9 Router"),
+        tr("Disconnect from the KL-9 router? The router goes back to the rules stored in its memory."),
+        QMessageBox::Save | QMessageBox::Ok | QMessageBox::Cancel, m_history->unstoredChangesText(),
+        {{QMessageBox::Save, tr("Store and Disconnect")}, {QMessageBox::Ok, tr("Disconnect")}});
+    // The link may have ended while the question was open.
+    if (answer == QMessageBox::Save)
+        emit storeAndDisconnectChosen();
+    else if (answer == QMessageBox::Ok)
+        m_session->close();
+}
+
+void ConnectionBar::connectAsked()
+{
+    if (m_history->hasUnsavedChanges()) {
+        const int answer = OpenWindow::runBox(
+            m_box, m_window, QMessageBox::Question, tr("KL-9 Router"),
+            tr("The board has edits that no rules file holds. Keep them when connecting?"),
+            QMessageBox::Yes | QMessageBox::Discard | QMessageBox::Cancel,
+            tr("Keep Edits puts them onto the rules downloaded from the router as one step, which Undo takes "
+               "back, and sends them to the router. Discard Edits shows the router's rules."),
+            {{QMessageBox::Yes, tr("Keep Edits")}, {QMessageBox::Discard, tr("Discard Edits")}});
+        if (answer != QMessageBox::Yes && answer != QMessageBox::Discard)
+            return;
+        if (answer == QMessageBox::Yes)
+            m_history->keepEditsForDownload();
+    }
+    m_session->open(selectedPort());
 }
 
 void ConnectionBar::showProgress()

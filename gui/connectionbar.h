@@ -1,5 +1,6 @@
 // The connection's controls and what it shows: the port list, Rescan and
-// Connect in the tool bar row, the progress of the handshake, the boxes
+// Connect in the tool bar row, the questions before a connect or a
+// disconnect would lose edits, the progress of the handshake, the boxes
 // that tell how an attempt or a connection ended, and the router's status
 // labels (state, port, firmware, mode, status code, flash bank).
 #pragma once
@@ -24,7 +25,7 @@ class ConnectionBar : public QObject
 
 public:
     // Its controls go into the tool bar row, the labels into statusFrame.
-    ConnectionBar(RouterSession *session, const EditHistory *history, QFrame *toolBar, QFrame *statusFrame,
+    ConnectionBar(RouterSession *session, EditHistory *history, QFrame *toolBar, QFrame *statusFrame,
                   QWidget *window);
 
     QAction *rescanAction() const { return m_rescanAction; }
@@ -36,11 +37,19 @@ public:
     void selectPort(const QString &name);
     // Chooses name when the list has it.
     void choosePort(const QString &name);
-    // Connect, or the disconnect question while connected.
+    // Connect, or disconnect while connected; each asks first when the
+    // board has edits that it would lose.
     void connectOrDisconnect();
     void rescan();
 
+signals:
+    // The answer to the disconnect question: the rules transfer stores the
+    // board and disconnects once the router has stored it.
+    void storeAndDisconnectChosen();
+
 private:
+    void disconnectAsked();
+    void connectAsked();
     void showProgress();
     void closeProgress();
     void showConnected(uchar routerPort);
@@ -50,7 +59,7 @@ private:
     void ended(const QString &reason, const QString &informative);
 
     RouterSession *m_session;
-    const EditHistory *m_history;
+    EditHistory *m_history;
     QWidget *m_window;
     NoWheelComboBox *m_portList;
     RightClickButton *m_rescanButton;

@@ -35,8 +35,9 @@ QString helpText()
               "<tr><td>Ctrl+I</td><td>the viewed traffic's statistics</td></tr>"
               "<tr><td>F1</td><td>this help</td></tr>"
               "</table>"
-              "<p>A * in the title means the board differs from the rules stored in the router: Save Rules in "
-              "Router keeps them.</p>");
+              "<p>A * in the title means the board differs from the rules stored in the router (\"Not stored in "
+              "the router\": Save Rules in Router keeps them) or from the rules last loaded, saved, downloaded "
+              "or stored (\"Not saved\": Save Rules to File keeps them).</p>");
 }
 
 } // namespace

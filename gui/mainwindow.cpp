@@ -24,6 +24,7 @@
 #include "widgets/statusarea.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -127,7 +128,7 @@ void MainWindow::buildParts()
     m_monitor = new MonitorPanel(m_session, m_status, this);
     m_monitorTools = new MonitorTools(m_monitor, m_session, m_status, this, m_scale);
     m_survey = new SurveyController(m_board, m_editor, m_monitor, m_session, this, m_scale);
-    m_service = new ServiceController(m_session, m_status, m_toolBar, this, m_scale);
+    m_service = new ServiceController(m_session, m_rulesTransfer, m_status, m_toolBar, this, m_scale);
 }
 
 void MainWindow::wireParts()
@@ -136,10 +137,13 @@ void MainWindow::wireParts()
     connect(m_monitor, &MonitorPanel::viewCleared, m_board, [this] { m_board->applyViewStyling(ViewCode()); });
     connect(m_history, &EditHistory::edited, m_survey, &SurveyController::updateLoadMarks);
     connect(m_options, &ChannelOptions::filterDialogOpening, m_survey, &SurveyController::offerSeenSentences);
-    connect(m_history, &EditHistory::storedMarkChanged, this, [this](bool unstored) {
-        setWindowTitle(unstored ? m_baseTitle + QLatin1Char('*') : m_baseTitle);
+    connect(m_history, &EditHistory::marksChanged, this, [this](bool unstored, bool unsaved) {
+        setWindowTitle(unstored || unsaved ? m_baseTitle + QLatin1Char('*') : m_baseTitle);
         m_status->notStoredLabel()->setVisible(unstored);
+        m_status->notSavedLabel()->setVisible(unsaved);
     });
+    connect(m_connectionBar, &ConnectionBar::storeAndDisconnectChosen, m_rulesTransfer,
+            &RulesTransfer::storeAndDisconnect);
 
     connect(m_status->viewSmallButton(), &QPushButton::clicked, this, &MainWindow::collapseMonitor);
     connect(m_status->viewBigButton(), &QPushButton::clicked, this, &MainWindow::expandMonitor);
@@ -149,6 +153,8 @@ void MainWindow::wireParts()
     m_status->viewSpeedButton()->setToolTip(tr("Show or hide the line speeds beside the input ports"));
     m_status->notStoredLabel()->setToolTip(tr("The board differs from the rules the router has stored: Save Rules "
                                               "in Router keeps them, a disconnect loses them"));
+    m_status->notSavedLabel()->setToolTip(tr("The board differs from the rules last loaded or saved, downloaded "
+                                             "or stored: Save Rules to File keeps them"));
 
     auto *help = new QAction(tr("Help"), this);
     help->setShortcut(QKeySequence::HelpContents);
@@ -170,6 +176,14 @@ void MainWindow::wireParts()
     connect(centralWidget(), &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         m_boardMenu->exec(centralWidget()->mapToGlobal(at));
     });
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_rulesTransfer->offerToSaveEdits(tr("Save the board to a rules file before closing?")))
+        event->accept();
+    else
+        event->ignore();
 }
 
 void MainWindow::showHelp()

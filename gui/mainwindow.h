@@ -58,6 +58,7 @@ public:
     ServiceController *service() const { return m_service; }
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

@@ -2,9 +2,11 @@
 // from wherever the ending comes.
 #pragma once
 
+#include <QAbstractButton>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 
 namespace OpenWindow {
@@ -30,12 +32,18 @@ void close(QPointer<W> &window)
 }
 
 // A message box held in box while it runs modally, then deleted; NoButton
-// when a teardown deleted it first.
+// when a teardown deleted it first. names gives standard buttons the words
+// of what they do.
 inline int runBox(QPointer<QMessageBox> &box, QWidget *parent, QMessageBox::Icon icon, const QString &title,
-                  const QString &text, QMessageBox::StandardButtons buttons, const QString &informative = QString())
+                  const QString &text, QMessageBox::StandardButtons buttons, const QString &informative = QString(),
+                  const QList<QPair<QMessageBox::StandardButton, QString>> &names = {})
 {
     const QPointer<QMessageBox> shown = new QMessageBox(icon, title, text, buttons, parent);
     shown->setInformativeText(informative);
+    for (const auto &name : names) {
+        if (QAbstractButton *button = shown->button(name.first))
+            button->setText(name.second);
+    }
     box = shown;
     const int answer = shown->exec();
     if (!shown)

@@ -1,6 +1,7 @@
 #include "gui/servicecontroller.h"
 
 #include "dialogs/aistestdialog.h"
+#include "gui/board/rulestransfer.h"
 #include "gui/openwindows.h"
 #include "gui/routersession.h"
 #include "model/gates.h"
@@ -28,10 +29,11 @@ const int drainLimitMs = 2000;
 
 } // namespace
 
-ServiceController::ServiceController(RouterSession *session, StatusArea *status, QFrame *toolBar, QWidget *window,
-                                     double scale)
+ServiceController::ServiceController(RouterSession *session, RulesTransfer *rules, StatusArea *status,
+                                     QFrame *toolBar, QWidget *window, double scale)
     : QObject(window)
     , m_session(session)
+    , m_rules(rules)
     , m_status(status)
     , m_window(window)
     , m_scale(scale)
@@ -188,6 +190,12 @@ void ServiceController::closeAisTest()
 
 void ServiceController::startFirmwareUpdate()
 {
+    if (!m_session->isConnected() || m_firmwareImage.isEmpty())
+        return;
+    if (!m_rules->offerToSaveEdits(tr("The firmware update restarts the router, and the edits not stored in it are "
+                                      "lost. Save the board to a rules file first?")))
+        return;
+    // The link may have ended while the question was open.
     NmeaSerialPort *link = m_session->link();
     if (!m_session->isConnected() || !link || m_firmwareImage.isEmpty())
         return;

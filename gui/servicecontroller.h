@@ -20,6 +20,7 @@ class QFrame;
 class QProgressDialog;
 class QWidget;
 class RouterSession;
+class RulesTransfer;
 class ServiceDialog;
 class StatusArea;
 
@@ -32,8 +33,10 @@ class ServiceController : public QObject
     Q_OBJECT
 
 public:
-    // The logo goes into the tool bar row; the dialogs open over window.
-    ServiceController(RouterSession *session, StatusArea *status, QFrame *toolBar, QWidget *window, double scale);
+    // The logo goes into the tool bar row; the dialogs open over window. A
+    // firmware update asks rules to keep the board's edits first.
+    ServiceController(RouterSession *session, RulesTransfer *rules, StatusArea *status, QFrame *toolBar,
+                      QWidget *window, double scale);
 
     // The open service dialog, the AIS test, the running transfer's progress and packet.
     ServiceDialog *serviceDialog() const;
@@ -62,6 +65,7 @@ private:
     int runBox(QMessageBox::Icon icon, const QString &title, const QString &text);
 
     RouterSession *m_session;
+    RulesTransfer *m_rules;
     StatusArea *m_status;
     QWidget *m_window;
     double m_scale;

@@ -84,7 +84,7 @@ QString question(const QByteArray &image)
     if (image.size() < headerSize)
         return QString();
     const auto byte = [&image](int offset) { return uchar(image.at(offset)); };
-    QString text = QCoreApplication::translate("FirmwareFile", "Are you sure want to install the firmware version %1.%2")
+    QString text = QCoreApplication::translate("FirmwareFile", "Are you sure you want to install firmware version %1.%2")
                        .arg(QChar(48 + byte(majorOffset)))
                        .arg(QChar(48 + byte(minorOffset)));
     if (byte(modeOffset) != 0) {
@@ -92,7 +92,7 @@ QString question(const QByteArray &image)
         if (byte(modeOffset + 1) != 0)
             text += QChar(byte(modeOffset + 1));
     }
-    return text + QStringLiteral(" ?");
+    return text + QLatin1Char('?');
 }
 
 int progress(int packet, qint64 imageSize)

@@ -25,7 +25,7 @@ QString loadFailure(Load result, const QString &path, const QString &reason = QS
 // Why a router of that firmware takes no update; empty when it does.
 QString versionRefusal(bool versionKnown, unsigned major, unsigned minor);
 
-// "Are you sure want to install the firmware version 4.2 mode N ?"
+// "Are you sure you want to install firmware version 4.2 mode N?"
 QString question(const QByteArray &image);
 
 // Packets sent as a share of the image's packets, 0 to 100.

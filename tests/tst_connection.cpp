@@ -397,12 +397,15 @@ void tst_Connection::disconnectCancelAndOk()
     QVERIFY(waitConnected());
     QTRY_COMPARE(boxes.seen.size(), 1); // the download is complete
 
+    // Only an edit the router has not stored makes the disconnect ask.
+    auto *speed = child<QComboBox>("comboBox_output_port_9");
+    speed->setCurrentText(speed->currentText() == "57600" ? "2400" : "57600");
     pressConnect();
     QCOMPARE(boxes.seen.size(), 2);
     QCOMPARE(boxes.seen[1].icon, QMessageBox::Question);
     QCOMPARE(boxes.seen[1].title, QString("KL-9 Router"));
-    QCOMPARE(boxes.seen[1].text, QString("Are you sure want disconnected from the KL-9 Router? If you will "
-                                         "disconnect, router load all rules from the internal memory."));
+    QCOMPARE(boxes.seen[1].text,
+             QString("Disconnect from the KL-9 router? The router goes back to the rules stored in its memory."));
     QTest::qWait(100);
     verifyConnected();
     QVERIFY(!sim->receivedLines().contains("$KRDCN\r\n"));
@@ -420,7 +423,8 @@ void tst_Connection::disconnectCancelAndOk()
     QCOMPARE(boxes.seen.size(), 3);
     QVERIFY(!sim->isConnected());
 
-    // And the router takes a new connection.
+    // And the router takes a new connection, the edit left behind.
+    boxes.setAnswer(QMessageBox::Discard);
     pressConnect();
     QVERIFY(waitConnected());
 }

@@ -3,6 +3,7 @@
 // on the board, and the window says so.
 #include "faultrelay.h"
 #include "gui/board/board.h"
+#include "gui/board/edithistory.h"
 #include "gui/mainwindow.h"
 #include "gui/routersession.h"
 #include "modalboxes.h"
@@ -120,6 +121,8 @@ void tst_Download::holedDownload()
     applyRule(window.board()->config(), 0, 0, 0xF7, 0x00);
     window.board()->refresh();
     const RouterConfig before = window.board()->config();
+    // As if loaded from a rules file: nothing to keep at Connect.
+    window.history()->setSavedRules(before);
     ModalBoxes boxes;
     pressConnectTo(&window, relay.linkName());
 

@@ -5,6 +5,7 @@
 #include "dialogs/headereditdialog.h"
 #include "dialogs/sentencenamedialog.h"
 #include "gui/board/board.h"
+#include "gui/board/edithistory.h"
 #include "gui/mainwindow.h"
 #include "modalboxes.h"
 #include "model/configreceiver.h"
@@ -54,6 +55,8 @@ void tst_Options::init()
     applyRule(config(), 0, 1, 0xF3, 0x02);
     applyFilterMask(config(), 0, 1, 0x2);
     m_window->board()->refresh();
+    // As if loaded from a rules file: nothing to keep at Connect.
+    m_window->history()->setSavedRules(config());
     m_window->show();
 }
 

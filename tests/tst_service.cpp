@@ -481,12 +481,12 @@ void tst_Service::firmwareQuestion_data()
 {
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<QString>("question");
-    QTest::newRow("4.2") << firmwareHeader(4, 2) << "Are you sure want to install the firmware version 4.2 ?";
-    QTest::newRow("mode N") << firmwareHeader(4, 2, 'N') << "Are you sure want to install the firmware version 4.2 mode N ?";
+    QTest::newRow("4.2") << firmwareHeader(4, 2) << "Are you sure you want to install firmware version 4.2?";
+    QTest::newRow("mode N") << firmwareHeader(4, 2, 'N') << "Are you sure you want to install firmware version 4.2 mode N?";
     QTest::newRow("mode NX") << firmwareHeader(3, 9, 'N', 'X')
-                             << "Are you sure want to install the firmware version 3.9 mode NX ?";
+                             << "Are you sure you want to install firmware version 3.9 mode NX?";
     QTest::newRow("second without first") << firmwareHeader(3, 9, 0, 'X')
-                                          << "Are you sure want to install the firmware version 3.9 ?";
+                                          << "Are you sure you want to install firmware version 3.9?";
 }
 
 void tst_Service::firmwareQuestion()
@@ -523,7 +523,7 @@ void tst_Service::firmwareFileChecks_data()
 
     const QByteArray header = firmwareHeader(4, 2);
     QTest::newRow("1,000,000 bytes") << header + QByteArray(1000000 - header.size(), '\0')
-                                     << "Are you sure want to install the firmware version 4.2 ?";
+                                     << "Are you sure you want to install firmware version 4.2?";
     QTest::newRow("1,000,001 bytes") << header + QByteArray(1000001 - header.size(), '\0') << "File %1 is very big";
     QTest::newRow("no magic") << QByteArray("fwKR41") + QByteArray(100, '\0') << "File %1 in not KL-9 firmware";
     QTest::newRow("magic without a header") << QByteArray("fwKR40\x04\x02", 8) << "File %1 in not KL-9 firmware";

@@ -9,6 +9,7 @@
 #include "service/servicedialog.h"
 #include "windowdriver.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -74,6 +75,8 @@ private slots:
     void firmwareFaults_data();
     void firmwareFaults();
     void firmwareCancel();
+    void firmwareWithUnstoredEdits_data();
+    void firmwareWithUnstoredEdits();
     void connectionLostWhileOpen();
     void aisTest();
 
@@ -238,7 +241,7 @@ void tst_ServiceWindow::firmwareUpdate()
 
     m_rig->boxes.setAnswer(QMessageBox::Yes);
     QVERIFY(runService([&](ServiceDialog *dialog) { dialog->loadFirmwareFile(path); }));
-    QCOMPARE(m_rig->boxes.seen.last().text, QStringLiteral("Are you sure want to install the firmware version 4.2 mode N ?"));
+    QCOMPARE(m_rig->boxes.seen.last().text, QStringLiteral("Are you sure you want to install firmware version 4.2 mode N?"));
 
     QTRY_VERIFY_WITH_TIMEOUT(m_rig->sim.hasRebooted(), 5000);
     QCOMPARE(m_rig->sim.firmwareImage(), firmwareImage(100));
@@ -322,6 +325,43 @@ void tst_ServiceWindow::firmwareCancel()
     QTest::qWait(200);
     QCOMPARE(heard("$KRFWP,").size(), 3);
     QCOMPARE(m_rig->window.service()->firmwarePacketNumber(), 0);
+}
+
+void tst_ServiceWindow::firmwareWithUnstoredEdits_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("Cancel: no update") << int(QMessageBox::Cancel) << false;
+    QTest::newRow("Discard: the update runs") << int(QMessageBox::Discard) << true;
+}
+
+// The update restarts the router, which loses the rules it has not stored:
+// asked after the firmware question, before a packet goes out.
+void tst_ServiceWindow::firmwareWithUnstoredEdits()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, installed);
+    QVERIFY(connectRouter());
+    auto *speed = child<QComboBox>("comboBox_output_port_9");
+    speed->setCurrentText(speed->currentText() == "57600" ? "2400" : "57600");
+    QTemporaryDir dir;
+    const QString path = writeFirmwareFile(dir, 100);
+    QVERIFY(!path.isEmpty());
+
+    m_rig->boxes.queueAnswers({QMessageBox::Yes, QMessageBox::StandardButton(answer)});
+    QVERIFY(runService([&](ServiceDialog *dialog) { dialog->loadFirmwareFile(path); }));
+    QCOMPARE(m_rig->boxes.seen.last().text,
+             QStringLiteral("The firmware update restarts the router, and the edits not stored in it are lost. Save "
+                            "the board to a rules file first?"));
+    QCOMPARE(m_rig->boxes.seen.last().informativeText,
+             QStringLiteral("1 output port differs from the rules stored in the router; the changes will be lost."));
+    if (installed) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_rig->sim.hasRebooted(), 5000);
+        return;
+    }
+    QTest::qWait(200);
+    QCOMPARE(heard("$KRFWP,").size(), 0);
+    QVERIFY(m_rig->window.session()->isConnected());
 }
 
 // A pulled adapter while the dialog is open: the dialog goes, then the warning.

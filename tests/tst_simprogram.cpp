@@ -167,15 +167,15 @@ void tst_SimProgram::makeFirmware_data()
 
     QTest::newRow("defaults: the version after the simulator's 4.1, no mode, 4096 bytes")
         << QStringList() << 4 << 2 << QString() << 4096
-        << "Are you sure want to install the firmware version 4.2 ?";
+        << "Are you sure you want to install firmware version 4.2?";
     QTest::newRow("--firmware 3.5 --mode N") << QStringList{"--firmware", "3.5", "--mode", "N"} << 3 << 5 << "N"
-                                             << 4096 << "Are you sure want to install the firmware version 3.5 mode N ?";
+                                             << 4096 << "Are you sure you want to install firmware version 3.5 mode N?";
     QTest::newRow("two mode characters, the header alone")
         << QStringList{"--mode", "NX", "--size", "18"} << 4 << 2 << "NX" << 18
-        << "Are you sure want to install the firmware version 4.2 mode NX ?";
+        << "Are you sure you want to install firmware version 4.2 mode NX?";
     QTest::newRow("the largest file the tool sends") << QStringList{"--firmware", "5.0", "--size", "1000000"} << 5
                                                      << 0 << QString() << 1000000
-                                                     << "Are you sure want to install the firmware version 5.0 ?";
+                                                     << "Are you sure you want to install firmware version 5.0?";
 }
 
 void tst_SimProgram::makeFirmware()

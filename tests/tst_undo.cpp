@@ -186,7 +186,8 @@ void tst_Undo::undoAndRedo()
 }
 
 // The title carries a "*" while the board differs from what the router
-// stored, and the disconnect question says how much would be lost.
+// stored, and the disconnect question says how much would be lost; once
+// disconnected, the not-saved mark keeps the "*".
 void tst_Undo::unstoredMarker()
 {
     SimWindow rig;
@@ -214,8 +215,7 @@ void tst_Undo::unstoredMarker()
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(window.windowTitle(), title);
-    child<QPushButton>(window, "pushButton_connect")->click();
-    QCOMPARE(boxes.seen.last().informativeText, QString());
+    QVERIFY(note->isHidden());
 
     // Stored: the mark goes once the router has said so.
     window.activateWindow();
@@ -228,14 +228,17 @@ void tst_Undo::unstoredMarker()
     QCOMPARE(window.windowTitle(), title);
     QVERIFY(note->isHidden());
 
-    // Disconnected: the tool no longer knows what the router holds.
+    // Disconnected: the tool no longer knows what the router holds, and the
+    // edit is in no file.
     child<QCheckBox>(window, channelChild("checkBox_channel_%1_crs", board.used))->click();
     QCOMPARE(window.windowTitle(), title + "*");
     child<QPushButton>(window, "pushButton_connect")->click();
     QCOMPARE(boxes.seen.last().informativeText,
              QString("1 output port differs from the rules stored in the router; the changes will be lost."));
     QTRY_VERIFY(!window.session()->isConnected());
-    QCOMPARE(window.windowTitle(), title);
+    QVERIFY(note->isHidden());
+    QVERIFY(child<QLabel>(window, "label_not_saved")->isVisible());
+    QCOMPARE(window.windowTitle(), title + "*");
 }
 
 QTEST_MAIN(tst_Undo)

@@ -97,7 +97,7 @@ void tst_Upload::saveInRouter()
     m_window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
     QCOMPARE(m_boxes->seen.size(), 2);
     QCOMPARE(m_boxes->seen[1].title, QString("Save Rules"));
-    QCOMPARE(m_boxes->seen[1].text, QString("Are you sure you want save rules in Router?"));
+    QCOMPARE(m_boxes->seen[1].text, QString("Are you sure you want to save the rules in the router?"));
 
     if (answer != QMessageBox::Ok) {
         QTest::qWait(300);
@@ -156,7 +156,7 @@ void tst_Upload::lockedRouterRefusesSave()
     emit m_window->session()->link()->signalKRLockStatus(true, 2);
     m_boxes->setAnswer(QMessageBox::Cancel);
     m_window->findChild<QPushButton *>("pushButton_SaveEEPROM")->click();
-    QCOMPARE(m_boxes->lastText(), QString("Are you sure you want save rules in Router?"));
+    QCOMPARE(m_boxes->lastText(), QString("Are you sure you want to save the rules in the router?"));
 }
 
 void tst_Upload::loadedFileGoesToTheRouter()
@@ -258,16 +258,20 @@ void tst_Upload::cutOffUpload()
     QCOMPARE(m_sim->storedConfiguration(), stored);
 
     relay.mend();
+    // The board's edits are in no file: Connect asks, and Discard shows the
+    // router's rules.
+    m_boxes->queueAnswers({QMessageBox::Discard});
     m_boxes->setAnswer(QMessageBox::StandardButton(answer));
     pressConnectTo(m_window, relay.linkName());
-    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->seen.size(), 5, 8000);
-    QCOMPARE(m_boxes->seen[3].text, QString("NMEA Router KL-9 connected\n   Download rules complete"));
-    QCOMPARE(m_boxes->seen[4].text,
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->seen.size(), 6, 8000);
+    QCOMPARE(m_boxes->seen[3].text, QString("The board has edits that no rules file holds. Keep them when connecting?"));
+    QCOMPARE(m_boxes->seen[4].text, QString("NMEA Router KL-9 connected\n   Download rules complete"));
+    QCOMPARE(m_boxes->seen[5].text,
              QString("The last connection on %1 was lost during an upload: the router may run part of those rules.")
                  .arg(relay.linkName()));
     if (answer == QMessageBox::Yes) {
         // Disconnected and connected again: the router is back on its stored rules.
-        QTRY_COMPARE_WITH_TIMEOUT(m_boxes->seen.size(), 6, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes->seen.size(), 7, 8000);
         QCOMPARE(m_boxes->lastText(), QString("NMEA Router KL-9 connected\n   Download rules complete"));
         QVERIFY(m_window->session()->isConnected());
         QCOMPARE(m_sim->configuration(), stored);

@@ -531,6 +531,7 @@ void tst_Widgets::statusTextsFit_data()
         {"VIEW", "label_view", "VIEW"},
         {"UNLOCK", "label_lock", "UNLOCK"},
         {"not stored", "label_not_stored", "Not stored in the router"},
+        {"not saved", "label_not_saved", "Not saved"},
     };
     const QUrl web(QString::fromLatin1(StatusArea::vestrelUrl));
     for (double scale : {1.0, 1.5}) {

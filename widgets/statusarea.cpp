@@ -129,10 +129,13 @@ StatusArea::StatusArea(double scale, QWidget *parent)
 
     // In the bottom row, so that the strip shows it too.
     m_labelNotStored = new QLabel(tr("Not stored in the router"), m_frameNmeaOutput);
-    QFont noteFont = m_labelNotStored->font();
-    noteFont.setBold(true);
-    m_labelNotStored->setFont(noteFont);
-    m_labelNotStored->hide();
+    m_labelNotSaved = new QLabel(tr("Not saved"), m_frameNmeaOutput);
+    for (QLabel *note : {m_labelNotStored, m_labelNotSaved}) {
+        QFont noteFont = note->font();
+        noteFont.setBold(true);
+        note->setFont(noteFont);
+        note->hide();
+    }
 
     // Design geometry at 96 dots per inch: x, y, width, height. The two
     // captions and the lock label are as wide as their texts need in DejaVu
@@ -157,6 +160,7 @@ StatusArea::StatusArea(double scale, QWidget *parent)
         {m_labelView, "label_view", 130, 172, 50, 20},
         {m_labelLock, "label_lock", 200, 172, 57, 20},
         {m_labelNotStored, "label_not_stored", 270, 172, 250, 20},
+        {m_labelNotSaved, "label_not_saved", 525, 172, 105, 20},
         {m_labelVestrel, "label_vestrel", 635, 172, 131, 20},
         {m_pushButtonViewBig, "pushButton_view_big", 770, 172, 33, 25},
         {m_line, "line", 0, 0, 850, 3},
@@ -207,7 +211,8 @@ QList<QWidget *> StatusArea::monitorRow() const
 
 QList<QWidget *> StatusArea::bottomRow() const
 {
-    return {m_labelRs422, m_labelRs232, m_labelView, m_labelLock, m_labelNotStored, m_labelVestrel, m_pushButtonViewBig};
+    return {m_labelRs422, m_labelRs232, m_labelView, m_labelLock, m_labelNotStored, m_labelNotSaved, m_labelVestrel,
+            m_pushButtonViewBig};
 }
 
 void StatusArea::setLockView(bool visible, bool locked)

@@ -47,6 +47,9 @@ public:
     QLabel *pausedLabel() const { return m_labelPaused; }
     // Shows text there; an empty one hides it.
     void setPausedText(const QString &text);
+    // Shown while the board differs from the rules last kept in a file or
+    // the router.
+    QLabel *notSavedLabel() const { return m_labelNotSaved; }
 
     // Shows or hides the lock indicator; red "LOCK" or blue "UNLOCK".
     void setLockView(bool visible, bool locked);
@@ -107,5 +110,6 @@ private:
     QLabel *m_labelVestrel;
     QLabel *m_labelNotStored;
     QLabel *m_labelPaused;
+    QLabel *m_labelNotSaved;
     QPushButton *m_pushButtonViewBig;
 };

@@ -67,6 +67,7 @@ EditHistory::EditHistory(Board *board, RouterSession *session, QWidget *window)
     , m_board(board)
     , m_session(session)
     , m_undoStack(new QUndoStack(this))
+    , m_savedRules(board->config())
 {
     m_undoAction = m_undoStack->createUndoAction(window, tr("&Undo"));
     m_undoAction->setShortcuts(QKeySequence::Undo);
@@ -80,7 +81,11 @@ EditHistory::EditHistory(Board *board, RouterSession *session, QWidget *window)
     m_redoAction->setShortcuts(redoKeys);
     window->addAction(m_undoAction);
     window->addAction(m_redoAction);
-    connect(session, &RouterSession::ending, this, [this] { setStoredRules(std::nullopt); });
+    connect(session, &RouterSession::ending, this, [this] {
+        // Edits kept for a download that never came stay on the board.
+        m_keptEdits.reset();
+        setStoredRules(std::nullopt);
+    });
 }
 
 bool EditHistory::canUndo() const
@@ -95,7 +100,7 @@ void EditHistory::record(const QString &text, const RouterConfig &before, int ge
     const RouterConfig &now = m_board->config();
     if (!m_paused && generation == m_generation && before != now)
         m_undoStack->push(new BoardEditStep(this, text, before, now));
-    updateStoredMark();
+    updateMarks();
     emit edited();
 }
 
@@ -109,7 +114,7 @@ void EditHistory::replay(const RouterConfig &from, const RouterConfig &to)
     // The speed commands went out above; the selectors only show them.
     m_board->showSpeedsChangedFrom(old);
     m_board->refresh();
-    updateStoredMark();
+    updateMarks();
     emit edited();
 }
 
@@ -123,13 +128,13 @@ void EditHistory::setStoredRules(const std::optional<RouterConfig> &rules)
 {
     m_storedRules = rules;
     m_rulesUnsure = false;
-    updateStoredMark();
+    updateMarks();
 }
 
 void EditHistory::setRulesUnsure()
 {
     m_rulesUnsure = true;
-    updateStoredMark();
+    updateMarks();
 }
 
 bool EditHistory::hasUnstoredChanges() const
@@ -138,9 +143,36 @@ bool EditHistory::hasUnstoredChanges() const
         && (m_rulesUnsure || (m_storedRules && *m_storedRules != m_board->config()));
 }
 
-void EditHistory::updateStoredMark()
+void EditHistory::updateMarks()
 {
-    emit storedMarkChanged(hasUnstoredChanges());
+    emit marksChanged(hasUnstoredChanges(), hasUnsavedChanges());
+}
+
+void EditHistory::setSavedRules(const RouterConfig &rules)
+{
+    m_savedRules = rules;
+    updateMarks();
+}
+
+bool EditHistory::hasUnsavedChanges() const
+{
+    return m_savedRules != m_board->config();
+}
+
+void EditHistory::keepEditsForDownload()
+{
+    m_keptEdits = std::make_pair(m_savedRules, m_board->config());
+}
+
+void EditHistory::applyKeptEdits()
+{
+    if (!m_keptEdits)
+        return;
+    const auto edits = *std::exchange(m_keptEdits, std::nullopt);
+    const RouterConfig download = m_board->config();
+    replay(edits.first, edits.second);
+    if (m_board->config() != download)
+        m_undoStack->push(new BoardEditStep(this, tr("Kept Edits"), download, m_board->config()));
 }
 
 QString EditHistory::unstoredChangesText() const

@@ -1,4 +1,5 @@
-// The board's edit history and what the router has not stored yet. Every
+// The board's edit history, what the router has not stored yet and what no
+// rules file or router holds (the not-saved mark). Every
 // edit a user makes on the board runs inside a Scope; when it changed the
 // model it becomes one step of the history. Undo and redo carry the step's
 // change over to the model as it is now, channel by channel, and send a
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class Board;
 class QAction;
@@ -74,11 +76,22 @@ public:
     bool hasUnstoredChanges() const;
     // A line for the disconnect question; empty when nothing is unstored.
     QString unstoredChangesText() const;
-    // Shows the not-stored mark as the board and the stored rules are now.
-    void updateStoredMark();
+    // The rules kept somewhere: loaded from or saved to a rules file,
+    // downloaded from or stored in the router.
+    void setSavedRules(const RouterConfig &rules);
+    // The board differs from the rules last kept.
+    bool hasUnsavedChanges() const;
+    // Shows both marks as the board and the kept rules are now.
+    void updateMarks();
+
+    // The edits since the rules last kept, to be put onto the next download.
+    void keepEditsForDownload();
+    // After a download: the kept edits onto it as one step, sent to the
+    // router as the edits themselves would be.
+    void applyKeptEdits();
 
 signals:
-    void storedMarkChanged(bool unstored);
+    void marksChanged(bool unstored, bool unsaved);
     // After every edit and every replayed step.
     void edited();
 
@@ -96,4 +109,7 @@ private:
     int m_generation = 0;
     std::optional<RouterConfig> m_storedRules;
     bool m_rulesUnsure = false;
+    RouterConfig m_savedRules;
+    // From the rules last kept to the board, at Connect.
+    std::optional<std::pair<RouterConfig, RouterConfig>> m_keptEdits;
 };

@@ -90,6 +90,8 @@ void RulesTransfer::takeDownload(const RouterConfig &rules)
     m_board->refresh();
     m_history->clear();
     m_history->setStoredRules(m_board->config());
+    m_history->setSavedRules(m_board->config());
+    m_history->applyKeptEdits();
     m_storeButton->setEnabled(true);
     runBox(QMessageBox::Information, tr("KL-9 Router"), tr("NMEA Router KL-9 connected\n   Download rules complete"),
            QMessageBox::Ok);
@@ -122,6 +124,7 @@ void RulesTransfer::ending(const QString &reason)
         m_session->noteOnEnd(tr("The link was lost during an upload: the router may run part of the new rules "
                                 "until it is disconnected or restarted. Connect again to restore its stored rules."));
     }
+    m_disconnectAfterStore = false;
     // The wait window of a store blocks all others.
     delete m_waitSaveDialog;
     delete m_box;
@@ -156,22 +159,43 @@ void RulesTransfer::offerStoredRulesBack()
     m_history->setRulesUnsure();
 }
 
-void RulesTransfer::store()
+bool RulesTransfer::mayStore()
 {
     if (!m_session->isConnected())
-        return;
+        return false;
     if (m_session->identity().lockedWithoutAccess()) {
         runBox(QMessageBox::Critical, tr("Save Rules"),
                tr("The KL-9 router is locked.\nSaving the rules in the router is not possible until you "
                   "unlock it (service functions: Control-click the KL-9 logo)."),
                QMessageBox::Ok);
-        return;
+        return false;
     }
-    const int answer = runBox(QMessageBox::Question, tr("Save Rules"), tr("Are you sure you want save rules in Router?"),
+    return true;
+}
+
+void RulesTransfer::store()
+{
+    if (!mayStore())
+        return;
+    const int answer = runBox(QMessageBox::Question, tr("Save Rules"),
+                              tr("Are you sure you want to save the rules in the router?"),
                               QMessageBox::Ok | QMessageBox::Cancel);
     // The link may have ended while the question was open.
     if (answer != QMessageBox::Ok || !m_session->isConnected())
         return;
+    startStore();
+}
+
+void RulesTransfer::storeAndDisconnect()
+{
+    if (!mayStore())
+        return;
+    m_disconnectAfterStore = true;
+    startStore();
+}
+
+void RulesTransfer::startStore()
+{
     upload();
     m_session->send(KR::line(KR::Sentence::Store));
     m_storing = m_board->config();
@@ -187,15 +211,35 @@ void RulesTransfer::stored(bool ok)
     if (!m_session->isConnected())
         return;
     delete m_waitSaveDialog;
+    const bool disconnect = std::exchange(m_disconnectAfterStore, false);
     if (!ok) {
         runBox(QMessageBox::Critical, tr("KL-9 Router"), tr("Error saving rules in the Router"), QMessageBox::Ok);
         return;
     }
     m_history->setStoredRules(m_storing);
+    m_history->setSavedRules(m_storing);
+    if (disconnect) {
+        m_session->close();
+        return;
+    }
     runBox(QMessageBox::Information, tr("KL-9 Router"), tr("Saving rules in the Router is completed"), QMessageBox::Ok);
 }
 
-void RulesTransfer::chooseFileToSave()
+bool RulesTransfer::offerToSaveEdits(const QString &question)
+{
+    const bool unstored = m_history->hasUnstoredChanges();
+    if (!unstored && !m_history->hasUnsavedChanges())
+        return true;
+    const int answer =
+        runBox(QMessageBox::Warning, tr("KL-9 Router"), question,
+               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+               unstored ? m_history->unstoredChangesText() : tr("The board has edits that no rules file holds."));
+    if (answer == QMessageBox::Save)
+        return chooseFileToSave();
+    return answer == QMessageBox::Discard;
+}
+
+bool RulesTransfer::chooseFileToSave()
 {
     const QString title = tr("Save rules");
     QString chosen;
@@ -203,7 +247,7 @@ void RulesTransfer::chooseFileToSave()
         const QString name =
             FileChooser::ask(nullptr, {FileChooser::Kind::Rules, true, title, chosen, tr("KL-9 data (*.krr)")});
         if (name.isEmpty())
-            return;
+            return false;
         // The dialog asked about the name it returned, never about the
         // completed one: that question is asked here, in the dialog's words.
         // No brings the dialog back.
@@ -213,10 +257,8 @@ void RulesTransfer::chooseFileToSave()
                                     QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
                                         .arg(QFileInfo(fileName).fileName()),
                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                == QMessageBox::Yes) {
-            saveRulesTo(fileName);
-            return;
-        }
+                == QMessageBox::Yes)
+            return saveRulesTo(fileName);
         chosen = name;
     }
 }
@@ -236,15 +278,21 @@ void RulesTransfer::warnAboutFile(const QString &title, const QString &text, con
     box.exec();
 }
 
-void RulesTransfer::saveRulesTo(const QString &fileName)
+bool RulesTransfer::saveRulesTo(const QString &fileName)
 {
     FileSave save;
-    if (saveRulesFile(fileName, m_board->config(), &save) != RulesSaveResult::Saved)
+    if (saveRulesFile(fileName, m_board->config(), &save) != RulesSaveResult::Saved) {
         warnAboutFile(tr("Save Rules"), tr("Could not save the rules to %1").arg(fileName), save.explanation());
+        return false;
+    }
+    m_history->setSavedRules(m_board->config());
+    return true;
 }
 
 void RulesTransfer::loadRulesFrom(const QString &fileName)
 {
+    if (!offerToSaveEdits(tr("Save the board to a rules file before loading %1?").arg(QFileInfo(fileName).fileName())))
+        return;
     RulesFileContent content;
     QString why;
     switch (loadRulesFile(fileName, m_board->config(), &content, &why)) {
@@ -261,15 +309,18 @@ void RulesTransfer::loadRulesFrom(const QString &fileName)
         return;
     }
 
-    m_board->config() = content.config;
-    m_history->clear();
-    // The selectors take the speeds as a download would set them, which
-    // queues a speed command for every selector that changes.
-    for (int port = 0; port < Kl9::PortCount; ++port)
-        m_editor->takeSpeed(port, content.speeds[port]);
-    upload();
-    m_board->refresh();
-    m_history->updateStoredMark();
+    {
+        // One step: Undo brings back the board before the load.
+        const EditHistory::Scope step(m_history, tr("Load Rules from File"));
+        m_board->config() = content.config;
+        // The selectors take the speeds as a download would set them, which
+        // queues a speed command for every selector that changes.
+        for (int port = 0; port < Kl9::PortCount; ++port)
+            m_editor->takeSpeed(port, content.speeds[port]);
+        upload();
+        m_board->refresh();
+    }
+    m_history->setSavedRules(m_board->config());
     QMessageBox box(QMessageBox::Information, tr("KL-9 Router"), tr("Load rules complete"), QMessageBox::Ok, m_window);
     if (m_history->hasUnstoredChanges())
         box.setInformativeText(tr("The rules are active in the router but not yet stored: Save Rules in Router "

@@ -2,8 +2,10 @@
 // taken onto the board, the upload and the store in the router's memory
 // with the wait window until the router reports the result, saving the
 // board to a rules file and loading one, which goes to a connected router
-// whole. An upload cut off by a lost link is remembered for the port: the
-// router may run part of it until it is disconnected or restarted.
+// whole and is one step of the history; and the question that offers to
+// save edits nothing keeps before they would be lost. An upload cut off by
+// a lost link is remembered for the port: the router may run part of it
+// until it is disconnected or restarted.
 #pragma once
 
 #include "model/routerconfig.h"
@@ -35,17 +37,25 @@ public:
     QAction *loadAction() const { return m_loadAction; }
     QAction *saveAction() const { return m_saveAction; }
 
-    // The rules file under a name already chosen.
-    void saveRulesTo(const QString &fileName);
+    // The rules file under a name already chosen; true once saved. A load
+    // asks first while the board has edits nothing keeps.
+    bool saveRulesTo(const QString &fileName);
     void loadRulesFrom(const QString &fileName);
-    void chooseFileToSave();
+    bool chooseFileToSave();
     void chooseFileToLoad();
     // Asks, then uploads the board and stores it in the router.
     void store();
+    // Stores without a question and disconnects once the router has stored.
+    void storeAndDisconnect();
+    // Before what loses the board's edits that no file or router keeps:
+    // question offers to save them to a file first. False to stop.
+    bool offerToSaveEdits(const QString &question);
 
 private:
     void takeDownload(const RouterConfig &rules);
     void upload();
+    bool mayStore();
+    void startStore();
     void stored(bool ok);
     void ending(const QString &reason);
     void ended();
@@ -68,6 +78,7 @@ private:
     QPointer<QMessageBox> m_box;
     QPointer<WaitSaveDialog> m_waitSaveDialog;
     RouterConfig m_storing; // sent with the last store request
+    bool m_disconnectAfterStore = false;
     QString m_downloadFailure; // told once the disconnect it asked for is out
 
     // When the last sentence of an upload goes out, and when the router was

@@ -30,11 +30,12 @@ void ModalBoxes::poll()
     if (!box)
         return;
     seen.append({box->icon(), box->windowTitle(), box->text(), box->informativeText()});
-    QAbstractButton *button = box->button(m_answer);
+    const QMessageBox::StandardButton answer = m_queued.isEmpty() ? m_answer : m_queued.takeFirst();
+    QAbstractButton *button = box->button(answer);
     if (!button)
         button = box->buttons().value(0);
     if (button)
         button->click();
     else
-        box->done(m_answer);
+        box->done(answer);
 }

@@ -30,6 +30,8 @@ public:
 
     // The button pressed in every box from now on.
     void setAnswer(QMessageBox::StandardButton button) { m_answer = button; }
+    // The buttons pressed in the next boxes, one each, before the answer above.
+    void queueAnswers(const QList<QMessageBox::StandardButton> &buttons) { m_queued += buttons; }
     // Leave boxes open (to look at the window while one is up).
     void setHolding(bool on) { m_holding = on; }
 
@@ -41,6 +43,7 @@ private:
     void poll();
 
     QMessageBox::StandardButton m_answer;
+    QList<QMessageBox::StandardButton> m_queued;
     bool m_holding = false;
     QTimer m_timer;
 };
