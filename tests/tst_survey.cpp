@@ -7,6 +7,7 @@
 #include "dialogs/filterdialog.h"
 #include "linktiming.h"
 #include "gui/board/board.h"
+#include "gui/board/edithistory.h"
 #include "gui/mainwindow.h"
 #include "gui/monitor/monitorpanel.h"
 #include "gui/routersession.h"
@@ -342,6 +343,8 @@ void tst_Survey::surveyBelongsToItsRouter()
     auto *button = child<QPushButton>("pushButton_output_port_0");
     QVERIFY(button->toolTip().contains("\nLoad: "));
 
+    // The earlier functions' edits would make Connect ask about them.
+    m_window->history()->setSavedRules(m_window->board()->config());
     m_window->session()->close();
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->session()->isOpen(), 5000);
     QVERIFY(button->toolTip().contains("\nLoad: "));
