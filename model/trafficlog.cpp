@@ -9,7 +9,12 @@ QString timestamp(const QDateTime &received)
 
 QString line(const QDateTime &received, ViewCode view, const QString &sentence)
 {
-    return timestamp(received) + QLatin1Char(' ') + view.tag() + QLatin1Char(' ') + sentence;
+    return line(received, view.tag(), sentence);
+}
+
+QString line(const QDateTime &received, const QString &tag, const QString &sentence)
+{
+    return timestamp(received) + QLatin1Char(' ') + tag + QLatin1Char(' ') + sentence;
 }
 
 QString withoutLineEnd(QString sentence)

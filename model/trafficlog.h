@@ -20,6 +20,10 @@ QString timestamp(const QDateTime &received);
 
 // One log line, without its line end.
 QString line(const QDateTime &received, ViewCode view, const QString &sentence);
+// The same with another word than a view's: the AIS test's lines name
+// their port themselves.
+QString line(const QDateTime &received, const QString &tag, const QString &sentence);
+inline const QLatin1String aisTestTag("aistest");
 
 // The sentence without the CR, LF or both that ended it on the line.
 QString withoutLineEnd(QString sentence);
