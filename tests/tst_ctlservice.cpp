@@ -191,13 +191,14 @@ void tst_CtlService::lockPrompt()
     ctl.setStandardInputFile(QString::fromLocal8Bit(ptsname(terminal)));
     ctl.start(QStringLiteral(KL9_CTL_PROGRAM), {QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("lock")});
     QByteArray err;
-    for (const auto &[prompt, typed] : {std::pair{QByteArray("New lock password: "), newPassword}, {QByteArray("again: "), again}}) {
+    for (const std::pair<QByteArray, QString> &answer : {std::pair{QByteArray("New lock password: "), newPassword},
+                                                         std::pair{QByteArray("again: "), again}}) {
         const bool prompted = QTest::qWaitFor([&] {
             err += ctl.readAllStandardError();
-            return err.endsWith(prompt) || ctl.state() == QProcess::NotRunning;
+            return err.endsWith(answer.first) || ctl.state() == QProcess::NotRunning;
         }, 10000);
         QVERIFY2(prompted && ctl.state() != QProcess::NotRunning, err.constData());
-        const QByteArray line = typed.toLatin1() + '\n';
+        const QByteArray line = answer.second.toLatin1() + '\n';
         QCOMPARE(::write(terminal, line.constData(), size_t(line.size())), ssize_t(line.size()));
     }
     const Run run = finished(ctl);
