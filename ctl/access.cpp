@@ -19,6 +19,18 @@ const QString newPasswordFileOption = QStringLiteral("new-password-file");
 const char passwordVariable[] = "KL9_PASSWORD";
 const char newPasswordVariable[] = "KL9_NEW_PASSWORD";
 
+// Where a new password comes from: lock takes it where the others take the
+// current one, password beside that.
+struct Source {
+    QString option;
+    QLatin1String variable;
+};
+Source newPasswordSource(bool lock)
+{
+    return lock ? Source{passwordFileOption, QLatin1String(passwordVariable)}
+                : Source{newPasswordFileOption, QLatin1String(newPasswordVariable)};
+}
+
 Outcome readGiven(const Invocation &call, const QString &option, const char *variable, QString *password)
 {
     if (!call.options.isSet(option)) {
@@ -59,13 +71,12 @@ QCommandLineOption unlockPasswordOption()
 
 QCommandLineOption newPasswordOption(bool lock)
 {
-    const QString option = lock ? passwordFileOption : newPasswordFileOption;
-    const char *variable = lock ? passwordVariable : newPasswordVariable;
-    return QCommandLineOption(option,
+    const Source source = newPasswordSource(lock);
+    return QCommandLineOption(source.option,
                               QStringLiteral("The new lock password on the first line of FILE (else from the "
                                              "environment variable %1, else typed twice on the terminal of "
                                              "stdin, not echoed): 1 to %2 Latin letters and digits.")
-                                  .arg(QLatin1String(variable))
+                                  .arg(source.variable)
                                   .arg(TextRules::maxPasswordLength),
                               QStringLiteral("FILE"));
 }
@@ -77,8 +88,7 @@ Outcome readPassword(const Invocation &call, QString *password)
 
 Outcome readNewPassword(const Invocation &call, bool lock, QString *password)
 {
-    const QString option = lock ? passwordFileOption : newPasswordFileOption;
-    const QLatin1String variable(lock ? passwordVariable : newPasswordVariable);
+    const auto [option, variable] = newPasswordSource(lock);
     const bool fromFile = call.options.isSet(option);
     const Outcome read = readGiven(call, option, variable.data(), password);
     if (!read.ok())
