@@ -13,7 +13,6 @@
 #include "model/builders.h"
 #include "ctl/command.h"
 #include "protocol/krsentences.h"
-#include "ctl/passwordprompt.h"
 #include "model/rulesfile.h"
 #include "ctl/session.h"
 #include "model/rulestext.h"
@@ -28,51 +27,9 @@ namespace Ctl {
 
 namespace {
 
-const QString passwordFileOption = QStringLiteral("password-file");
 const QString verifyOption = QStringLiteral("verify");
 const QString holdOption = QStringLiteral("hold");
 const QString monitorOption = QStringLiteral("monitor");
-const char passwordVariable[] = "KL9_PASSWORD";
-
-// From the file's first line or the environment; never from the command
-// line, where every user can read it.
-Outcome readPassword(const Invocation &call, QString *password)
-{
-    if (!call.options.isSet(passwordFileOption)) {
-        *password = qEnvironmentVariable(passwordVariable);
-        return {};
-    }
-    return readPasswordFile(call.options.value(passwordFileOption), password);
-}
-
-// Typed on the terminal, when nothing else gave it.
-Outcome askPassword(Session &session, QString *password)
-{
-    PasswordPrompt prompt(QStringLiteral("Password of the router: "));
-    QObject::connect(&prompt, &PasswordPrompt::entered, &prompt,
-                     [password](const QString &typed) { *password = typed; });
-    return session.await(&prompt, 0, &PasswordPrompt::entered) < 0 ? session.outcome() : Outcome();
-}
-
-// A locked router without access takes no store: the password first.
-Outcome unlockToStore(Session &session, const QString &password)
-{
-    const RouterIdentity &router = session.identity();
-    if (!router.lockedWithoutAccess())
-        return {};
-    if (password.isEmpty())
-        return Outcome::failure(Exit::Locked, QStringLiteral("the router is locked: give its password with "
-                                                             "--password-file FILE or KL9_PASSWORD, or type it "
-                                                             "on a terminal"));
-    if (session.exchange(KR::compose(KR::Sentence::Unlock, KR::Direction::ToRouter, password),
-                         &NmeaSerialPort::signalKRLockStatus)
-        < 0)
-        return session.outcome();
-    if (router.lockedWithoutAccess())
-        return Outcome::failure(Exit::Locked, QStringLiteral("the router refused the password"));
-    emit session.progress(QStringLiteral("unlocked, access code %1").arg(router.accessCode));
-    return {};
-}
 
 // The answers to the store, in the order the exchange waits for them.
 enum StoreAnswer { Stored, NotStored, Busy };
@@ -175,7 +132,7 @@ Outcome loadRules(const QString &path, RouterConfig *config)
 Outcome uploadRules(Session &session, const RouterConfig &config, bool store, const QString &password)
 {
     if (store) {
-        const Outcome unlocked = unlockToStore(session, password);
+        const Outcome unlocked = unlockWithPassword(session, password);
         if (!unlocked.ok())
             return unlocked;
     }
@@ -228,11 +185,7 @@ Command uploadCommand()
             QStringLiteral("Send a rules file (- reads stdin) to the router; without --store the router goes back "
                            "to its stored rules at the disconnect."),
             {QCommandLineOption(QStringLiteral("store"), QStringLiteral("Store the rules in the router's memory.")),
-             QCommandLineOption(passwordFileOption,
-                                QStringLiteral("Unlock a locked router with the password on the first line of "
-                                               "FILE (else from the environment variable KL9_PASSWORD, else typed "
-                                               "on the terminal of stdin, not echoed)."),
-                                QStringLiteral("FILE")),
+             unlockPasswordOption(),
              QCommandLineOption(verifyOption, QStringLiteral("Download the rules once sent (and stored) and compare "
                                                              "them on the same connection: exit 6 and the "
                                                              "differences on stdout when the router holds others.")),
@@ -269,9 +222,8 @@ Command uploadCommand()
                 const bool store = call.options.isSet(QStringLiteral("store"));
                 const bool verify = call.options.isSet(verifyOption);
                 return withRouter(call, [&](Session &session) {
-                    if (store && password.isEmpty() && session.identity().lockedWithoutAccess()
-                        && PasswordPrompt::available()) {
-                        const Outcome asked = askPassword(session, &password);
+                    if (store) {
+                        const Outcome asked = askPasswordIfLocked(session, &password);
                         if (!asked.ok())
                             return asked;
                     }

@@ -108,6 +108,33 @@ Outcome checkOutputPlace(const QString &path);
 // The password on the file's first line, without its end; a first line
 // longer than any password is refused.
 Outcome readPasswordFile(const QString &path, QString *password);
+// A failure saying what firmware below gate lacks: "firmware 2.9 has no AIS
+// test (3.5 and later do)" for lacking "has no AIS test".
+Outcome needFirmware(Session &session, Gates::Version gate, const QString &lacking);
+// --password-file FILE, for the password that unlocks a locked router.
+QCommandLineOption unlockPasswordOption();
+// The new lock password's: --password-file FILE for lock, --new-password-file
+// FILE for a change.
+QCommandLineOption newPasswordOption(bool lock);
+// The unlock password from --password-file or KL9_PASSWORD; empty: neither
+// gave one.
+Outcome readPassword(const Invocation &call, QString *password);
+// The new password from newPasswordOption(lock)'s file or its variable,
+// refused unless the router takes it; empty when it is to be typed, which
+// takes a terminal.
+Outcome readNewPassword(const Invocation &call, bool lock, QString *password);
+// Typed twice on the terminal when nothing gave it.
+Outcome askNewPassword(Session &session, QString *password);
+// Typed on the terminal, when the router is locked without access and
+// nothing gave it.
+Outcome askPasswordIfLocked(Session &session, QString *password);
+// Sends the password to a router locked without access; Locked unless it
+// grants access.
+Outcome unlockWithPassword(Session &session, const QString &password);
+// Refused unless the router is locked with at least access code (Gates::Access).
+Outcome needAccess(Session &session, int code, const QString &what);
+// The new lock password, refused unless the router takes it.
+Outcome setPassword(Session &session, const QString &password);
 // password empty: none given.
 Outcome uploadRules(Session &session, const RouterConfig &config, bool store, const QString &password);
 // Downloads the rules and compares them with config: Refused, the
@@ -171,5 +198,10 @@ Command firmwareCommand();
 Command monitorCommand();
 Command countersCommand();
 Command reportCommand();
+Command lockCommand();
+Command unlockCommand();
+Command passwordCommand();
+Command modeCommand();
+Command aisCommand();
 
 } // namespace Ctl

@@ -166,7 +166,7 @@ void ServiceController::runAisTest()
     NmeaSerialPort *link = m_session->link();
     if (!m_session->isConnected() || !link)
         return;
-    sendText(KR::Sentence::AisTest, QStringLiteral("ON"));
+    m_session->send(KRService::aisTestSwitch(true));
     const QPointer<AisTestDialog> dialog = new AisTestDialog(m_scale, m_window);
     dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
     m_aisTestDialog = dialog;
@@ -179,7 +179,7 @@ void ServiceController::runAisTest()
     if (!dialog || dialog != m_aisTestDialog)
         return;
     closeAisTest();
-    sendText(KR::Sentence::AisTest, QStringLiteral("OFF"));
+    m_session->send(KRService::aisTestSwitch(false));
 }
 
 void ServiceController::closeAisTest()

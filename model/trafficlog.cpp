@@ -11,9 +11,14 @@ QString timestamp(const QDateTime &received)
 
 QString line(const QDateTime &received, ViewCode view, const QString &sentence, Form form)
 {
+    return line(received, view.tag(), sentence, form);
+}
+
+QString line(const QDateTime &received, const QString &tag, const QString &sentence, Form form)
+{
     if (form == Form::TimeStamped)
-        return timestamp(received) + QLatin1Char(' ') + view.tag() + QLatin1Char(' ') + sentence;
-    const QString tagBlock = QStringLiteral("\\s:%1,c:%2").arg(view.tag()).arg(received.toMSecsSinceEpoch());
+        return timestamp(received) + QLatin1Char(' ') + tag + QLatin1Char(' ') + sentence;
+    const QString tagBlock = QStringLiteral("\\s:%1,c:%2").arg(tag).arg(received.toMSecsSinceEpoch());
     uchar sum = 0;
     calcCrs(tagBlock, &sum);
     return tagBlock + QStringLiteral("*%1\\").arg(sum, 2, 16, QLatin1Char('0')).toUpper() + sentence;

@@ -30,6 +30,11 @@ QString timestamp(const QDateTime &received);
 // One log line, without its line end.
 QString line(const QDateTime &received, ViewCode view, const QString &sentence,
              Form form = Form::TimeStamped);
+// The same with another word than a view's: the AIS test's lines name
+// their port themselves.
+QString line(const QDateTime &received, const QString &tag, const QString &sentence,
+             Form form = Form::TimeStamped);
+inline const QLatin1String aisTestTag("aistest");
 
 // The sentence without the CR, LF or both that ended it on the line.
 QString withoutLineEnd(QString sentence);

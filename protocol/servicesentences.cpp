@@ -134,4 +134,9 @@ QString statusRequest(uint port)
     return KR::compose(Sentence::StatusCounters, KR::Direction::ToRouter, QString::number(port));
 }
 
+QString aisTestSwitch(bool on)
+{
+    return KR::compose(Sentence::AisTest, KR::Direction::ToRouter, on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+}
+
 } // namespace KRService

@@ -17,8 +17,8 @@
 // Numbers are read as in sentencefields.h. The fixed lines "$KRFWR\r\n" and
 // "$KRFWO\r\n" and the forwarded AIS lines carry nothing to take apart.
 //
-// The status request is built here too, beside its answer: the service
-// dialog and kl9ctl ask the same way.
+// The status request and the AIS test's switch are built here too, beside
+// the answers: the service dialog and kl9ctl ask the same way.
 #pragma once
 
 #include <QByteArray>
@@ -64,5 +64,9 @@ std::optional<uint> parseFlashBank(const QString &line);               // "$KRFB
 // dialog walks the ports every StatusPeriodMs.
 QString statusRequest(uint port);
 constexpr int StatusPeriodMs = 2000;
+
+// "$KRATM,ON\r\n" and "$KRATM,OFF\r\n": the router forwards its AIS traffic
+// between the two, for the window's AIS test and kl9ctl ais.
+QString aisTestSwitch(bool on);
 
 } // namespace KRService

@@ -10,7 +10,7 @@ packages=(
   qt5-qmake
   libgl1-mesa-dev
   qt6-base-dev qt6-serialport-dev libgl-dev
-  help2man desktop-file-utils lintian dpkg-dev file
+  groff-base man-db bash-completion desktop-file-utils lintian dpkg-dev file
   fonts-dejavu-core
   xvfb xauth
 )

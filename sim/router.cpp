@@ -9,6 +9,7 @@
 #include "model/gates.h"
 #include "model/rulesfile.h"
 #include "model/textrules.h"
+#include "protocol/servicesentences.h"
 #include "model/viewcode.h"
 
 #include <QRegularExpression>
@@ -572,9 +573,9 @@ QStringList Router::aisTestSwitch(const QString &line)
     // As with a view: a router that has gone quiet forwards nothing.
     if (m_silentAfterConnect)
         return QStringList();
-    if (line == KR::compose(KR::Sentence::AisTest, KR::Direction::ToRouter, QStringLiteral("ON")))
+    if (line == KRService::aisTestSwitch(true))
         m_aisTest = true;
-    else if (line == KR::compose(KR::Sentence::AisTest, KR::Direction::ToRouter, QStringLiteral("OFF")))
+    else if (line == KRService::aisTestSwitch(false))
         m_aisTest = false;
     else
         return QStringList();

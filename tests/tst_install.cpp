@@ -1,5 +1,6 @@
 // The install tree: cmake --install of this build into a temporary prefix
-// holds every program with its manual page, the desktop entry (valid under
+// holds every program with its manual page, the bash completions where
+// bash-completion looks for them, the desktop entry (valid under
 // desktop-file-validate when it is installed) and the icon at every size.
 #include <QDir>
 #include <QDirIterator>
@@ -16,6 +17,7 @@ class tst_Install : public QObject
 private slots:
     void initTestCase();
     void programsAndPages();
+    void completions();
     void desktopEntry();
     void icons();
 
@@ -43,6 +45,35 @@ void tst_Install::programsAndPages()
         QVERIFY(QFileInfo(m_prefix.filePath(QStringLiteral("bin/") + program)).isExecutable());
         const QString page = m_prefix.filePath(QStringLiteral("share/man/man1/%1.1.gz").arg(program));
         QVERIFY2(QFileInfo(page).size() > 200, qPrintable(page));
+    }
+}
+
+// bash-completion loads each on the first Tab after the program's name,
+// from the prefix's share folder in XDG_DATA_DIRS (/usr/share for the package).
+void tst_Install::completions()
+{
+    for (const char *program : {"kl9ctl", "kl9-ais"}) {
+        const QString script = m_prefix.filePath(QStringLiteral("share/bash-completion/completions/") + QLatin1String(program));
+        QVERIFY2(QFileInfo(script).size() > 200, qPrintable(script));
+    }
+    const QString loader = QStringLiteral("/usr/share/bash-completion/bash_completion");
+    if (!QFile::exists(loader))
+        QSKIP("bash-completion is not installed (scripts/install-deps.sh installs it)");
+    for (const char *program : {"kl9ctl", "kl9-ais"}) {
+        QProcess bash;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), m_prefix.filePath(QStringLiteral("bin")) + QLatin1Char(':')
+                                                        + environment.value(QStringLiteral("PATH")));
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"), m_prefix.filePath(QStringLiteral("share")));
+        bash.setProcessEnvironment(environment);
+        bash.start(QStringLiteral("bash"), {QStringLiteral("--norc"), QStringLiteral("-c"),
+                                            QStringLiteral("source %1 && __load_completion \"$1\" && complete -p \"$1\"")
+                                                .arg(loader),
+                                            QStringLiteral("bash"), QLatin1String(program)});
+        QVERIFY(bash.waitForFinished(30000));
+        const QByteArray spec = bash.readAllStandardOutput();
+        QVERIFY2(bash.exitCode() == 0 && spec.startsWith("complete -F ") && spec.endsWith(QByteArray(" ") + program + '\n'),
+                 bash.readAllStandardError().constData());
     }
 }
 

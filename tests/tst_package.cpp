@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,6 +20,7 @@ private slots:
     void initTestCase();
     void control();
     void changelog();
+    void lintian();
     void simulatorHelp();
     void windowStarts_data();
     void windowStarts();
@@ -76,7 +78,10 @@ void tst_Package::control()
     QVERIFY(description.startsWith("configuration and monitoring tool for the KL-9"));
     for (const char *path : {"usr/share/applications/kl9-config.desktop",
                              "usr/share/icons/hicolor/48x48/apps/kl9-config.png",
-                             "usr/share/man/man1/kl9-config.1.gz", "usr/share/doc/kl9-config/copyright"})
+                             "usr/share/man/man1/kl9-config.1.gz", "usr/share/man/man1/kl9ctl.1.gz",
+                             "usr/share/man/man1/kl9-sim.1.gz", "usr/share/man/man1/kl9-ais.1.gz",
+                             "usr/share/bash-completion/completions/kl9ctl",
+                             "usr/share/bash-completion/completions/kl9-ais", "usr/share/doc/kl9-config/copyright"})
         QVERIFY2(QFile::exists(m_root.filePath(QLatin1String(path))), path);
 }
 
@@ -101,6 +106,20 @@ void tst_Package::changelog()
     QCOMPARE(status, 0);
     const QByteArray top = text.left(text.indexOf('\n'));
     QVERIFY2(top.startsWith(QByteArray("kl9-config (") + Kl9::Version + ") "), top.constData());
+}
+
+// Debian's checks, the manual pages' groff warnings among them: no error
+// and no warning.
+void tst_Package::lintian()
+{
+    const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
+    if (lintian.isEmpty())
+        QSKIP("lintian is not installed (scripts/install-deps.sh installs it)");
+    int status = -1;
+    const QByteArray tags = run(lintian, {m_package}, &status);
+    QVERIFY2(status == 0, tags.constData());
+    for (const QByteArray &line : tags.split('\n'))
+        QVERIFY2(!line.startsWith("E: ") && !line.startsWith("W: "), line.constData());
 }
 
 void tst_Package::windowStarts_data()
