@@ -98,8 +98,11 @@ void tst_Completion::options()
 {
     for (const Ctl::Command &command : Ctl::commands()) {
         QStringList names{QStringLiteral("h"), QStringLiteral("help")};
-        if (command.usesPort)
+        if (command.usesPort) {
             names << QStringLiteral("p") << QStringLiteral("port");
+            for (const QCommandLineOption &option : Ctl::linkOptions())
+                names << option.names();
+        }
         for (const QCommandLineOption &option : command.options)
             names << option.names();
         const Offered offered = complete(QStringLiteral("kl9ctl"), {QStringLiteral("kl9ctl"), QStringLiteral("-p"),
