@@ -1,5 +1,6 @@
 // kl9-config: the configuration and monitoring tool of the KL-9 router.
 #include "widgets/kl9resources.h"
+#include "widgets/tooltipwrap.h"
 #include "gui/mainwindow.h"
 #include "model/toolsettings.h"
 #include "protocol/version.h"
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("kl9-config"));
     // The installed icon, on the window and its dialogs.
     QApplication::setWindowIcon(kl9ApplicationIcon());
+    ToolTipWrap::install(&app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
