@@ -176,24 +176,31 @@ void tst_TextFit::windowTexts()
 // fails the test on a box whose text it cuts off.
 void tst_TextFit::boxTexts_data()
 {
+    QTest::addColumn<bool>("header"); // or a sentence formatter
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("factor");
     for (const double f : screenFactors()) {
         const int dpi = int(96 * f);
-        QTest::addRow("too short at %d dpi", dpi) << "GG" << "An NMEA sentence formatter has 3 characters." << f;
-        QTest::addRow("not Latin at %d dpi", dpi)
-            << "G1A" << "An NMEA sentence formatter has only Latin letters (A to Z)." << f;
+        QTest::addRow("formatter too short at %d dpi", dpi)
+            << false << "GG" << "An NMEA sentence formatter has 3 characters." << f;
+        QTest::addRow("formatter not Latin at %d dpi", dpi)
+            << false << "G1A" << "An NMEA sentence formatter has only Latin letters (A to Z)." << f;
+        QTest::addRow("header reserved at %d dpi", dpi)
+            << true << "KR" << "The NMEA header KR is reserved for the KL-9." << f;
     }
 }
 
 void tst_TextFit::boxTexts()
 {
+    QFETCH(bool, header);
     QFETCH(QString, typed);
     QFETCH(double, factor);
     const DesktopFont font(factor);
     ModalBoxes boxes;
-    SentenceNameDialog dialog(factor);
+    const std::unique_ptr<QDialog> asking(header ? static_cast<QDialog *>(new HeaderEditDialog(QString(), factor))
+                                                 : new SentenceNameDialog(factor));
+    QDialog &dialog = *asking;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.findChild<QLineEdit *>()->setText(typed);
