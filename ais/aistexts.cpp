@@ -41,7 +41,7 @@ QString navigationStatus(uint code)
 {
     static const char *const texts[] = {"Under way using engine",     "At anchor", "Not under command",
                                         "Restricted manoeuvrability", "Constrained by her draught",
-                                        "Moored",                     "Aground",   "Engaged in Fishing",
+                                        "Moored",                     "Aground",   "Engaged in fishing",
                                         "Under way sailing"};
     return code < std::size(texts) ? tr(texts[code]) : tr("N/A");
 }
@@ -51,20 +51,20 @@ QString shipType(uint code)
     switch (code) {
     case 30: return tr("Fishing");
     case 31: return tr("Towing");
-    case 32: return tr("Towing: length exceeds 200m or breadth exceeds 25m");
+    case 32: return tr("Towing: length exceeds 200 m or breadth exceeds 25 m");
     case 33: return tr("Dredging or underwater ops");
     case 34: return tr("Diving ops");
     case 35: return tr("Military ops");
     case 36: return tr("Sailing");
-    case 37: return tr("Pleasure Craft");
+    case 37: return tr("Pleasure craft");
     case 50: return tr("Pilot boat");
     case 51: return tr("Search and rescue vessel");
     case 52: return tr("Tug");
-    case 53: return tr("Port tenders");
-    case 54: return tr("Vessel with anti pollution facilities or equipment");
+    case 53: return tr("Port tender");
+    case 54: return tr("Vessel with anti-pollution facilities or equipment");
     case 55: return tr("Law enforcement vessel");
     case 56:
-    case 57: return tr("spare - for assignments to local vessels");
+    case 57: return tr("Spare - for assignment to local vessels");
     case 58: return tr("Medical transport");
     default: break;
     }
@@ -155,7 +155,7 @@ QStringList labels()
             tr("Navigation Status"),
             tr("Ship Type"),
             tr("Length (m)"),
-            tr("Breadths (m)"),
+            tr("Beam (m)"),
             tr("Draught (m)"),
             tr("Destination"),
             tr("ETA"),
@@ -167,7 +167,7 @@ QStringList labels()
             tr("Bearing (\u00b0)"),
             tr("CPA (NM)"),
             tr("TCPA (min)"),
-            tr("Last Update")};
+            tr("Last Update (min:s ago)")};
 }
 
 QStringList values(const AisTarget &t, const FromOwnShip &from)
@@ -193,8 +193,7 @@ QStringList values(const AisTarget &t, const FromOwnShip &from)
                              : tr("N/A");
     }
     if (t.positionValid) {
-        // The last letter of ">10м" is the Cyrillic em: the text as it has always read.
-        v[AccuracyRow] = t.positionAccuracy == 1 ? QStringLiteral("<10m") : QString::fromUtf8(">10\xd0\xbc");
+        v[AccuracyRow] = t.positionAccuracy == 1 ? tr("< 10 m") : tr("> 10 m");
         v[PositionRow] = std::fabs(t.position.latitude) >= 5460.0
             ? tr("N/A")
             : tr("%1 %2").arg(t.position.latitudeText(), t.position.longitudeText());

@@ -1,5 +1,6 @@
 // kl9-config: the configuration and monitoring tool of the KL-9 router.
 #include "widgets/kl9resources.h"
+#include "widgets/tooltipwrap.h"
 #include "gui/mainwindow.h"
 #include "model/toolsettings.h"
 #include "protocol/version.h"
@@ -9,18 +10,18 @@
 #include <QSettings>
 
 #include <cstdio>
+#include <cstring>
 
-int main(int argc, char *argv[])
+namespace {
+
+void nameProgram()
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kl9-config"));
-    QApplication::setApplicationVersion(QLatin1String(Kl9::Version));
-    // Names the desktop entry, whose icon Wayland shows for the window.
-    QGuiApplication::setDesktopFileName(QStringLiteral("kl9-config"));
-    // The installed icon, on the window and its dialogs.
-    QApplication::setWindowIcon(kl9ApplicationIcon());
+    QCoreApplication::setApplicationName(QStringLiteral("kl9-config"));
+    QCoreApplication::setApplicationVersion(QLatin1String(Kl9::Version));
+}
 
-    QCommandLineParser parser;
+void describe(QCommandLineParser &parser, const QCommandLineOption &reset)
+{
     parser.setApplicationDescription(
         QStringLiteral("Configures and monitors a KL-9 NMEA 0183 router over a serial port.\n"
                        "It keeps the last port, the window's place and the last folders in\n"
@@ -28,9 +29,47 @@ int main(int argc, char *argv[])
                        "Exit status: 0 when the window was closed, 1 for a wrong option."));
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addOption(reset);
+}
+
+// The usage and the version need no display, but the window's application
+// aborts without one: they are answered before it opens.
+bool asksUsageOrVersion(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char *option : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
     const QCommandLineOption reset(QStringLiteral("reset-settings"),
                                    QStringLiteral("Forget the kept settings and start with the defaults."));
-    parser.addOption(reset);
+    if (asksUsageOrVersion(argc, argv)) {
+        QCoreApplication text(argc, argv);
+        nameProgram();
+        QCommandLineParser parser;
+        describe(parser, reset);
+        parser.process(text); // prints and exits, also for a wrong option beside
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    nameProgram();
+    // Names the desktop entry, whose icon Wayland shows for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kl9-config"));
+    // The installed icon, on the window and its dialogs.
+    QApplication::setWindowIcon(kl9ApplicationIcon());
+    ToolTipWrap::install(&app);
+
+    QCommandLineParser parser;
+    describe(parser, reset);
     parser.process(app);
 
     QString refusal;

@@ -24,7 +24,7 @@ AisAlarmListDialog::AisAlarmListDialog(double factor, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("AisAlarmListDlg"));
-    setWindowTitle(tr("Ais Alarms Info"));
+    setWindowTitle(tr("AIS Alarms"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     m_table = new QTableWidget(0, ColumnCount, this);
     m_table->setObjectName(QStringLiteral("ais_alarm_list"));
@@ -63,7 +63,7 @@ void AisAlarmListDialog::setStore(AisStore *newStore)
 {
     m_store = newStore;
     if (m_store)
-        setWindowTitle(tr("Ais Alarm list - input port %1").arg(m_store->port()));
+        setWindowTitle(tr("AIS Alarm List - input port %1").arg(m_store->port()));
 }
 
 void AisAlarmListDialog::refill()

@@ -21,7 +21,7 @@ AisPlotDialog::AisPlotDialog(double factor, QWidget *parent)
     setObjectName(QStringLiteral("AisPlotDlg"));
     setModal(false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowTitle(tr("Ais Target Plot"));
+    setWindowTitle(tr("AIS Target Plot"));
     m_scaleBox = Form::place(new QComboBox(this), "plot_scale", gap, gap, 120, boxHeight);
     m_scaleBox->addItem(tr("Auto"), AisPlotWidget::AutoScale);
     for (const double scale : AisPlot::Scales)
@@ -42,7 +42,7 @@ void AisPlotDialog::setStore(AisStore *store)
 {
     m_view->setStore(store);
     if (store)
-        setWindowTitle(tr("Ais Target Plot - input port %1").arg(store->port()));
+        setWindowTitle(tr("AIS Target Plot - input port %1").arg(store->port()));
 }
 
 void AisPlotDialog::resizeEvent(QResizeEvent *event)

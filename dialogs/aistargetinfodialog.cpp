@@ -17,7 +17,7 @@ AisTargetInfoDialog::AisTargetInfoDialog(double factor, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("AisTargetInfoDlg"));
-    setWindowTitle(tr("Dialog"));
+    setWindowTitle(tr("AIS Target Info"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     m_table = Form::place(new QTableWidget(0, 2, this), "target_info_table", 3, 3, 383, 583);
     Form::viewOnly(m_table);
@@ -33,7 +33,8 @@ AisTargetInfoDialog::AisTargetInfoDialog(double factor, QWidget *parent)
         m_table->setItem(row, 0, new QTableWidgetItem(labels.at(row)));
         m_table->setItem(row, 1, new QTableWidgetItem);
     }
-    m_table->setColumnWidth(0, m_table->width() / 100 * 50);
+    // Half the table, or what its longest label needs.
+    m_table->setColumnWidth(0, qMax(m_table->width() / 100 * 50, Form::columnWidth(m_table, 0, labels)));
 
     connect(&m_updateTimer, &QTimer::timeout, this, &AisTargetInfoDialog::updateLastUpdate);
     m_updateTimer.start(1000);

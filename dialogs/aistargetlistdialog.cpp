@@ -108,7 +108,7 @@ AisTargetListDialog::AisTargetListDialog(double factor, QWidget *parent)
 {
     setObjectName(QStringLiteral("AisTargetListDlg"));
     setModal(false);
-    setWindowTitle(tr("Ais Target List"));
+    setWindowTitle(tr("AIS Target List"));
     m_table = new QTableWidget(0, ColumnCount, this);
     m_table->setObjectName(QStringLiteral("ais_list"));
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -450,7 +450,7 @@ void AisTargetListDialog::setStore(AisStore *newStore)
         for (int index = 0; index < m_store->targetCount(); ++index)
             insertTarget(m_store->targetAt(index));
     });
-    setWindowTitle(tr("Ais Target list - input port %1").arg(m_store->port()));
+    setWindowTitle(tr("AIS Target List - input port %1").arg(m_store->port()));
 }
 
 int AisTargetListDialog::rowOf(uint mmsi) const

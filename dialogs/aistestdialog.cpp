@@ -40,7 +40,7 @@ AisTestDialog::AisTestDialog(double factor, QWidget *parent, const AisStore::Clo
     m_allTimeMaxRange.fill(-1.0);
     m_ports = new AisPorts(this, clock);
     setObjectName(QStringLiteral("aistestdlg"));
-    setWindowTitle(tr("AIS info"));
+    setWindowTitle(tr("AIS Info"));
     m_table = Form::place(new QTableWidget(0, ColumnCount, this), "ais_table", 2, 2, 602, 193);
     m_table->setFrameShape(QFrame::Box);
     m_table->setFrameShadow(QFrame::Raised);

@@ -12,21 +12,22 @@ DeleteSentenceDialog::DeleteSentenceDialog(const QString &sentence, const QStrin
     setWindowTitle(tr("NMEA Sentence"));
     setWindowFlag(Qt::WindowContextHelpButtonHint); // a channel dialog's; Qt 6 adds none
     auto *question = Form::place(
-        new QLabel(tr("NMEA sentence '%1' is used in other filters. \nAre you sure want delete from all filters?")
+        new QLabel(tr("The NMEA sentence '%1' is used in other filters.\n"
+                      "Are you sure you want to delete it from all filters?")
                        .arg(sentence),
                    this),
-        "label_question", 10, 8, 266, 36);
+        "label_question", 10, 8, 350, 40);
     question->setWordWrap(true);
 
     QString lines;
     for (const QString &line : usage)
         lines += line + QLatin1Char('\n');
-    auto *list = Form::place(new QPlainTextEdit(lines, this), "plainTextEdit_usage", 10, 48, 266, 60);
+    auto *list = Form::place(new QPlainTextEdit(lines, this), "plainTextEdit_usage", 10, 52, 350, 60);
     list->setReadOnly(true);
 
-    auto *ok = Form::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 60, 116, 75, 23);
-    auto *cancel = Form::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 150, 116, 75, 23);
+    auto *ok = Form::place(new QPushButton(tr("OK"), this), "pushButton_ok", 100, 120, 75, 23);
+    auto *cancel = Form::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 195, 120, 75, 23);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    Form::scale(this, 286, 147, factor);
+    Form::scale(this, 370, 151, factor);
 }

@@ -7,6 +7,7 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,6 +18,10 @@ namespace {
 
 constexpr int CheckColumn = 0;
 constexpr int NameColumn = 1;
+constexpr int DesignWidth = 260;
+constexpr int DesignHeight = 289;
+// The line under the form that says where the survey's sentences are.
+constexpr int HintHeight = 52;
 
 } // namespace
 
@@ -50,7 +55,9 @@ FilterDialog::FilterDialog(const SentenceTable &table, quint32 mask, bool blackL
     if (m_sentences->rowCount() > 0)
         m_sentences->setCurrentCell(0, NameColumn);
 
-    auto *ok = Form::place(new QPushButton(tr("Ok"), this), "pushButton_ok", 132, 8, 120, 30);
+    m_sentences->setToolTip(sentencesToolTip());
+
+    auto *ok = Form::place(new QPushButton(tr("OK"), this), "pushButton_ok", 132, 8, 120, 30);
     auto *cancel = Form::place(new QPushButton(tr("Cancel"), this), "pushButton_cancel", 132, 46, 120, 30);
     auto *add = Form::place(new QPushButton(tr("Add\nSentence"), this), "pushButton_add", 132, 94, 120, 40);
     auto *del = Form::place(new QPushButton(tr("Delete\nSentence"), this), "pushButton_delete", 132, 142, 120, 40);
@@ -60,12 +67,38 @@ FilterDialog::FilterDialog(const SentenceTable &table, quint32 mask, bool blackL
     auto *blackButton =
         Form::place(new QRadioButton(tr("Black List"), type), "radioButton_black_list", 8, 50, 106, 20);
     (blackList ? blackButton : m_whiteList)->setChecked(true);
+    m_seenHint = Form::place(new QLabel(this), "label_seen_hint", 8, DesignHeight - 2, 244, HintHeight - 4);
+    m_seenHint->setWordWrap(true);
+    m_seenHint->hide();
+
+    ok->setToolTip(tr("Keep the checked sentences and the filter type for this channel"));
+    cancel->setToolTip(tr("Close without changing the filter or the sentence table"));
+    add->setToolTip(tr("Add a sentence name (three letters, as GGA) to the sentence table that all filters share"));
+    del->setToolTip(tr("Delete the selected sentence from the table, and so from every filter that uses it"));
+    type->setToolTip(tr("Whether the checked sentences are the only ones passed or the ones dropped"));
+    m_whiteList->setToolTip(tr("White list: pass only the checked sentences"));
+    blackButton->setToolTip(tr("Black list: pass every sentence but the checked ones"));
 
     connect(ok, &QPushButton::clicked, this, &FilterDialog::slotButOkClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(add, &QPushButton::clicked, this, &FilterDialog::slotButAddClicked);
     connect(del, &QPushButton::clicked, this, &FilterDialog::slotButDelClicked);
-    Form::scale(this, 260, 289, f);
+    Form::scale(this, DesignWidth, DesignHeight, f);
+}
+
+QString FilterDialog::sentencesToolTip() const
+{
+    const QString table = tr("The sentences of the shared table; the checked ones are this filter's.");
+    return m_seenSource.isEmpty() ? table
+                                  : table + QLatin1Char(' ')
+            + tr("Right-click to pick one the input survey saw on %1.").arg(m_seenSource);
+}
+
+void FilterDialog::setPlace(int outputPort, int channel, const QString &portName)
+{
+    setWindowTitle(portName.isEmpty()
+                       ? tr("Filter - output %1, channel %2").arg(outputPort).arg(channel)
+                       : tr("Filter - output %1 %2, channel %3").arg(outputPort).arg(portName).arg(channel));
 }
 
 void FilterDialog::slotButOkClicked()
@@ -113,7 +146,7 @@ void FilterDialog::slotButAddClicked()
         return;
     const QString name = ask.text();
     if (entryIndex(name) >= 0) {
-        QMessageBox::information(this, tr("NMEA Sentence"), tr("The NMEA sentence %1 already exist.").arg(name));
+        QMessageBox::information(this, tr("NMEA Sentence"), tr("The NMEA sentence %1 already exists.").arg(name));
         return;
     }
     addEntry(free, name);
@@ -125,7 +158,12 @@ void FilterDialog::offerSeen(const QString &source, const QList<FormatterRate> &
     m_seen = rates;
     if (m_seen.isEmpty())
         return;
-    m_sentences->setToolTip(tr("Right-click: the sentences the input survey saw on %1").arg(source));
+    m_sentences->setToolTip(sentencesToolTip());
+    m_seenHint->setText(tr("Right-click the list to pick a sentence the input survey saw on %1.").arg(source));
+    if (m_seenHint->isHidden()) {
+        m_seenHint->show();
+        setFixedSize(width(), Scaling::scaled(DesignHeight + HintHeight, m_factor));
+    }
     m_sentences->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_sentences, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu *menu = seenMenu();
@@ -199,7 +237,7 @@ void FilterDialog::slotButDelClicked()
             deleteRow(row, entry);
         return;
     }
-    if (QMessageBox::question(this, tr("NMEA Sentence"), tr("Delete '%1' NMEA sentence ?").arg(name),
+    if (QMessageBox::question(this, tr("NMEA Sentence"), tr("Delete the NMEA sentence '%1'?").arg(name),
                               QMessageBox::Ok | QMessageBox::Cancel)
         == QMessageBox::Ok)
         deleteRow(row, entry);

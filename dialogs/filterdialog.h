@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class QLabel;
 class QMenu;
 class QRadioButton;
 class QTableWidget;
@@ -21,6 +22,9 @@ class FilterDialog : public QDialog
 
 public:
     FilterDialog(const SentenceTable &table, quint32 mask, bool blackList, double factor, QWidget *parent = nullptr);
+
+    // Names the output port and channel whose filter this is in the title.
+    void setPlace(int outputPort, int channel, const QString &portName);
 
     // The answer to signal_reqest_list: the filters that select the sentence.
     void setUsageList(const QStringList &lines) { m_usage = lines; }
@@ -63,6 +67,8 @@ private:
     void addEntry(int free, const QString &name);
     // The row of a listed sentence, or -1.
     int rowOf(const QString &name) const;
+    // The table's tool tip, with the right-click where the survey offers sentences.
+    QString sentencesToolTip() const;
     void deleteRow(int row, int entry);
 
     double m_factor;
@@ -76,4 +82,5 @@ private:
     QList<FormatterRate> m_seen;
     QTableWidget *m_sentences;
     QRadioButton *m_whiteList;
+    QLabel *m_seenHint;
 };

@@ -12,7 +12,7 @@ WaitSaveDialog::WaitSaveDialog(double factor, QWidget *parent)
     : QDialog(parent, Qt::ToolTip)
 {
     setObjectName(QStringLiteral("WaitSaveDlg"));
-    setWindowTitle(tr("Dialog"));
+    setWindowTitle(tr("Saving Rules"));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Palette::WaitSaveRed);
     colours.setColor(QPalette::Base, Qt::white);
@@ -22,9 +22,11 @@ WaitSaveDialog::WaitSaveDialog(double factor, QWidget *parent)
     text.setPointSize(10);
     setFont(text);
 
-    Form::place(new QLabel(tr("Saving rules in the EEPROM"), this), "label", 40, 20, 181, 16);
-    Form::place(new QLabel(tr("Please WAIT..."), this), "label_2", 80, 40, 101, 20);
-    Form::scale(this, 225, 77, factor);
+    auto *saving = Form::place(new QLabel(tr("Saving the rules in the EEPROM"), this), "label", 8, 16, 234, 20);
+    auto *wait = Form::place(new QLabel(tr("Please wait..."), this), "label_2", 8, 40, 234, 20);
+    saving->setAlignment(Qt::AlignCenter);
+    wait->setAlignment(Qt::AlignCenter);
+    Form::scale(this, 250, 77, factor);
 }
 
 void WaitSaveDialog::slotExitDlg()

@@ -12,7 +12,7 @@ EnterPasswordDialog::EnterPasswordDialog(double factor, QWidget *parent)
 {
     setWindowTitle(tr("KL-9 Unlock"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    auto *label = Form::place(new QLabel(tr("Enter Unlock Password:"), this), "label", 50, 10, 171, 16);
+    auto *label = Form::place(new QLabel(tr("Enter Unlock Password:"), this), "label", 50, 8, 171, 20);
     QFont labelFont = label->font();
     labelFont.setPointSize(10);
     label->setFont(labelFont);

@@ -32,13 +32,13 @@ bool InputErrorBox::passes(TextRules::Check check, const QString &tooLong, const
 bool InputErrorBox::passwordPasses(const QString &password)
 {
     return passes(TextRules::checkPassword(password),
-                  tr("Password can be up to %1 characters long").arg(TextRules::maxPasswordLength),
-                  tr("The password can only contain numbers and Latin characters"));
+                  tr("The password can be up to %1 characters long").arg(TextRules::maxPasswordLength),
+                  tr("The password can only contain digits and Latin letters"));
 }
 
 bool InputErrorBox::modePasses(const QString &mode)
 {
     return passes(TextRules::checkMode(mode),
-                  tr("Mode can be up to %1 characters long").arg(TextRules::maxModeLength),
-                  tr("The mode can only contain numbers and Latin characters"));
+                  tr("The mode can be up to %1 characters long").arg(TextRules::maxModeLength),
+                  tr("The mode can only contain digits and Latin letters"));
 }

@@ -33,7 +33,7 @@ std::optional<QString> PasswordDialog::validated()
     if (typed.isEmpty())
         return std::nullopt;
     if (m_confirmEdit->text() != typed) {
-        m_errors.show(tr("Confirm password does not match lock password"));
+        m_errors.show(tr("The confirmation does not match the lock password"));
         return std::nullopt;
     }
     if (!m_errors.passwordPasses(typed))

@@ -186,14 +186,17 @@ void ServiceDialog::slotAisTest()
 {
     if (!m_versionKnown) {
         showMessage(QMessageBox::Warning, tr("AIS Test"),
-                    tr("The router has an unknown firmware version\r\nAIS Test not possible"));
+                    tr("The router's firmware version is unknown.\r\nThe AIS test is not possible."));
         return;
     }
     if (Gates::reaches(m_firmwareMajor, m_firmwareMinor, Gates::AisFunctions)) {
         done(AisTestResult);
         return;
     }
-    showMessage(QMessageBox::Warning, tr("Ais Test"), tr("Firmware version below 3.5 does not support AIS Test"));
+    showMessage(QMessageBox::Warning, tr("AIS Test"),
+                tr("Firmware versions below %1.%2 do not support the AIS test.")
+                    .arg(Gates::AisFunctions.major)
+                    .arg(Gates::AisFunctions.minor));
 }
 
 void ServiceDialog::slotButFwUpdate()
@@ -203,8 +206,8 @@ void ServiceDialog::slotButFwUpdate()
         showMessage(QMessageBox::Warning, tr("Load Firmware"), refused);
         return;
     }
-    const QString path = FileChooser::ask(
-        nullptr, {FileChooser::Kind::Firmware, false, tr("Select firmware file"), QString(), QStringLiteral("*.efw")});
+    const QString path = FileChooser::ask(nullptr, {FileChooser::Kind::Firmware, false, tr("Select a firmware file"),
+                                                    QString(), QStringLiteral("*.efw")});
     if (path.isEmpty())
         return;
     loadFirmwareFile(path);

@@ -59,7 +59,7 @@ void ServiceDialog::setLockStatus(bool isLocked, uchar accessCode, bool initial)
                 text = QStringLiteral("   Welcome TESSMAR MAN !!!\r\n");
             else if (accessCode == ViewsPassword)
                 text = QStringLiteral("    I salute you My CREATOR !!!\r\n");
-            text += tr("Router KL-9 unlocked successfully");
+            text += tr("The KL-9 router was unlocked successfully");
         }
     }
     m_lockJustSet = false;
@@ -92,7 +92,7 @@ void ServiceDialog::slotLockRouter()
     if (!self || m_code < Gates::ManagesPassword)
         return;
     const QMessageBox::StandardButton answer =
-        showMessage(QMessageBox::Warning, tr("Delete password"), tr("Are you sure want to delete the password?"),
+        showMessage(QMessageBox::Warning, tr("Delete password"), tr("Are you sure you want to delete the password?"),
                     QMessageBox::Ok | QMessageBox::Cancel);
     if (self && answer == QMessageBox::Ok) {
         m_lockJustSet = false;
@@ -118,7 +118,7 @@ void ServiceDialog::slotViewPassword()
 
 void ServiceDialog::slotKRLookPassword(QString sPassword)
 {
-    showMessage(QMessageBox::Information, tr("Lock password"), tr("Current Lock Password: ") + sPassword);
+    showMessage(QMessageBox::Information, tr("Lock password"), tr("Current lock password: ") + sPassword);
 }
 
 void ServiceDialog::slotKRSetPasswordAnswer(bool result)
@@ -126,7 +126,7 @@ void ServiceDialog::slotKRSetPasswordAnswer(bool result)
     if (result)
         showMessage(QMessageBox::Information, tr("Set lock password"), tr("Lock password set successfully"));
     else
-        showMessage(QMessageBox::Warning, tr("Set lock password"), tr("Password setting error"));
+        showMessage(QMessageBox::Warning, tr("Set lock password"), tr("The password could not be set"));
 }
 
 void ServiceDialog::slotModeClicked()
@@ -135,11 +135,14 @@ void ServiceDialog::slotModeClicked()
         return;
     if (!m_versionKnown) {
         showMessage(QMessageBox::Warning, tr("Mode error"),
-                    tr("The router has an unknown firmware version\r\nChange mode not possible"));
+                    tr("The router's firmware version is unknown.\r\nChanging the mode is not possible."));
         return;
     }
     if (!Gates::reaches(m_firmwareMajor, m_firmwareMinor, Gates::ModeChange)) {
-        showMessage(QMessageBox::Warning, tr("Mode error"), tr("Firmware version below 4.0 does not support change mode"));
+        showMessage(QMessageBox::Warning, tr("Mode error"),
+                    tr("Firmware versions below %1.%2 do not support changing the mode.")
+                        .arg(Gates::ModeChange.major)
+                        .arg(Gates::ModeChange.minor));
         return;
     }
     const QString mode = ask(&ModeDialog::mode);

@@ -165,7 +165,7 @@ void tst_AisAlarms::form()
     const DesktopFont font(factor);
     AisAlarmListDialog dialog(factor);
     QCOMPARE(dialog.objectName(), QStringLiteral("AisAlarmListDlg"));
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("Ais Alarms Info"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("AIS Alarms"));
     QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
     QTEST(dialog.size(), "size");
     dialog.show();
@@ -194,7 +194,7 @@ void tst_AisAlarms::form()
     AisStore store;
     store.setPort(11);
     dialog.setStore(&store);
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("Ais Alarm list - input port 11"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("AIS Alarm List - input port 11"));
 }
 
 // Every heading keeps its whole text beside the sort indicator.

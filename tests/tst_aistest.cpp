@@ -185,13 +185,13 @@ void tst_AisTest::firstUpdateCreatesRow_data()
     QTest::addColumn<QString>("opened");      // title of what the enabled button opens
     QTest::newRow("target") << routerSentences(northOfOrigin(211000001, 1), "$KRAIM", 4, 1) << 4u << "1"
                             << QList<bool>{false, true, false}
-                            << "Ais Target list - input port 4";
+                            << "AIS Target List - input port 4";
     QTest::newRow("own vessel") << routerSentences(northOfOrigin(211000002, 0), "$KRAIO", 2, 1) << 2u << "0"
                                 << QList<bool>{true, false, false}
                                 << "AIS Own Info - input port 2";
     QTest::newRow("alarm") << QStringList{finishSentence(QStringLiteral("$KRAIA,B,090500,3,A,V,Low battery"))}
                            << 11u << "0" << QList<bool>{false, false, true}
-                           << "Ais Alarm list - input port 11";
+                           << "AIS Alarm List - input port 11";
 }
 
 void tst_AisTest::firstUpdateCreatesRow()
@@ -280,7 +280,7 @@ void tst_AisTest::infoDialogReused()
     test.target(4, 211000002, 2);
     AisTargetListDialog *list = test.openList(4);
     QVERIFY(list->isVisible());
-    QCOMPARE(list->windowTitle(), QStringLiteral("Ais Target list - input port 4"));
+    QCOMPARE(list->windowTitle(), QStringLiteral("AIS Target List - input port 4"));
 
     doubleClick(list, 211000001);
     doubleClick(list, 211000002);
@@ -482,7 +482,7 @@ void tst_AisTest::plotBesideList()
     QTest::keyClick(listTable(list), Qt::Key_P, Qt::ControlModifier);
     auto *dialog = list->findChild<AisPlotDialog *>();
     QVERIFY(dialog && dialog->isVisible());
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("Ais Target Plot - input port 4"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("AIS Target Plot - input port 4"));
 
     // Auto scale 2 NM; the outer ring 134 pixels around the middle of 300 x 300.
     AisPlotWidget *plot = dialog->plot();

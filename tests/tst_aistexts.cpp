@@ -95,9 +95,9 @@ void tst_AisTexts::positionRows_data()
     QTest::newRow("rot -127") << int(AisText::RateOfTurnRow) << -127.0 << "-720.00";
     QTest::newRow("latitude n/a") << int(AisText::PositionRow) << 5460.0 << "N/A";
     QTest::newRow("latitude") << int(AisText::PositionRow) << 3596.1234 << "N  59.56.123 E030.15.250";
-    QTest::newRow("accuracy high") << int(AisText::AccuracyRow) << 1.0 << "<10m";
-    QTest::newRow("accuracy low") << int(AisText::AccuracyRow) << 0.0 << QString::fromUtf8(">10\xd0\xbc");
-    QTest::newRow("status 7") << int(AisText::StatusRow) << 7.0 << "Engaged in Fishing";
+    QTest::newRow("accuracy high") << int(AisText::AccuracyRow) << 1.0 << "< 10 m";
+    QTest::newRow("accuracy low") << int(AisText::AccuracyRow) << 0.0 << "> 10 m";
+    QTest::newRow("status 7") << int(AisText::StatusRow) << 7.0 << "Engaged in fishing";
     QTest::newRow("status 15") << int(AisText::StatusRow) << 15.0 << "N/A";
 }
 
@@ -135,7 +135,7 @@ void tst_AisTexts::shipTypes_data()
     QTest::newRow("71") << 71u << "Cargo ship (category A)";
     QTest::newRow("85") << 85u << "Tanker (Not under command)";
     QTest::newRow("89") << 89u << "Tanker ";
-    QTest::newRow("57") << 57u << "spare - for assignments to local vessels";
+    QTest::newRow("57") << 57u << "Spare - for assignment to local vessels";
     QTest::newRow("90") << 90u << "N/A";
     QTest::newRow("59") << 59u << "N/A";
     QTest::newRow("0") << 0u << "N/A";
@@ -213,7 +213,7 @@ void tst_AisTexts::dialog()
     QCOMPARE(table->rowCount(), 27);
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral("MMSI"));
     QCOMPARE(table->item(18, 0)->text(), QStringLiteral("Station"));
-    QCOMPARE(table->item(26, 0)->text(), QStringLiteral("Last Update"));
+    QCOMPARE(table->item(26, 0)->text(), QStringLiteral("Last Update (min:s ago)"));
 
     auto *record = staticOnly();
     record->lastUpdate = QTime::currentTime().addSecs(-(61 * 60 + 5));

@@ -10,6 +10,7 @@
 #include "dialogs/sentencenamedialog.h"
 #include "dialogs/waitsavedialog.h"
 
+#include <QAbstractButton>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -119,6 +120,10 @@ class tst_Dialogs : public QObject
 private slots:
     void channelDialogForms_data();
     void channelDialogForms();
+    void controlsExplained_data();
+    void controlsExplained();
+    void filterTitle_data();
+    void filterTitle();
     void headerValidation_data();
     void headerValidation();
     void sentenceValidation_data();
@@ -150,7 +155,7 @@ void tst_Dialogs::channelDialogForms_data()
     QTest::newRow("FilterDlg") << "FilterDlg" << "NMEA Filter" << QSize(390, 433);
     QTest::newRow("SntDlg") << "SntDlg" << "Sentence" << QSize(336, 115);
     QTest::newRow("HdrEditDlg") << "HdrEditDlg" << "NMEA Header" << QSize(313, 112);
-    QTest::newRow("DelSentenceDlg") << "DelSentenceDlg" << "NMEA Sentence" << QSize(429, 220);
+    QTest::newRow("DelSentenceDlg") << "DelSentenceDlg" << "NMEA Sentence" << QSize(555, 226);
     QTest::newRow("SmartDlg") << "SmartDlg" << "SMART" << QSize(213, 352);
 }
 
@@ -164,6 +169,48 @@ void tst_Dialogs::channelDialogForms()
     QVERIFY(dialog->windowFlags() & Qt::WindowContextHelpButtonHint);
 }
 
+// Every control of the filter and smart function dialogs says what it does.
+void tst_Dialogs::controlsExplained_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("filter") << "FilterDlg";
+    QTest::newRow("smart function") << "SmartDlg";
+}
+
+void tst_Dialogs::controlsExplained()
+{
+    QFETCH(QString, kind);
+    const std::unique_ptr<QDialog> dialog = makeDialog(kind, 1.0);
+    int controls = 0;
+    for (const QWidget *w : dialog->findChildren<QWidget *>()) {
+        const bool control = qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QGroupBox *>(w)
+            || qobject_cast<const QTableWidget *>(w);
+        // Not the parts of the table, such as its corner button.
+        const bool onForm = w->parentWidget() == dialog.get() || qobject_cast<const QGroupBox *>(w->parentWidget());
+        if (!control || !onForm)
+            continue;
+        ++controls;
+        QVERIFY2(!w->toolTip().isEmpty(), qPrintable(w->objectName()));
+    }
+    QVERIFY(controls >= 5);
+}
+
+void tst_Dialogs::filterTitle_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("unnamed port") << "" << "Filter - output 3, channel 1";
+    QTest::newRow("named port") << "AUTOPILOT" << "Filter - output 3 AUTOPILOT, channel 1";
+}
+
+void tst_Dialogs::filterTitle()
+{
+    QFETCH(QString, name);
+    FilterDialog dialog(SentenceTable::defaults(), 0, true, 1.0);
+    dialog.setPlace(3, 1, name);
+    QTEST(dialog.windowTitle(), "title");
+}
+
 void tst_Dialogs::headerValidation_data()
 {
     QTest::addColumn<QString>("typed");
@@ -173,13 +220,14 @@ void tst_Dialogs::headerValidation_data()
 
     QTest::newRow("gp accepted as GP") << "gp" << true << "GP" << QString();
     QTest::newRow("g1 refused as not Latin") << "g1" << false << QString()
-                                             << "The NMEA header can consist only Latin characters.";
+                                             << "An NMEA header has only Latin letters (A to Z).";
     QTest::newRow("accented letter refused as not Latin") << QString::fromUtf8("g\xc3\xa9") << false << QString()
-                                                          << "The NMEA header can consist only Latin characters.";
-    QTest::newRow("kr refused as reserved") << "kr" << false << QString() << "The NMEA header KR reserved for KL-9.";
-    QTest::newRow("G refused as too short") << "G" << false << QString() << "The NMEA header consist of 2 characters.";
+                                                          << "An NMEA header has only Latin letters (A to Z).";
+    QTest::newRow("kr refused as reserved")
+        << "kr" << false << QString() << "The NMEA header KR is reserved for the KL-9.";
+    QTest::newRow("G refused as too short") << "G" << false << QString() << "An NMEA header has 2 characters.";
     QTest::newRow("length checked before letters") << "1" << false << QString()
-                                                   << "The NMEA header consist of 2 characters.";
+                                                   << "An NMEA header has 2 characters.";
     QTest::newRow("third typed letter dropped") << "gps" << true << "GP" << QString();
 }
 
@@ -214,9 +262,9 @@ void tst_Dialogs::sentenceValidation_data()
 
     QTest::newRow("rmc accepted as RMC") << "rmc" << true << "RMC" << QString();
     QTest::newRow("two letters refused as too short") << "rm" << false << QString()
-                                                      << "The NMEA sentence consist of 3 characters.";
+                                                      << "An NMEA sentence formatter has 3 characters.";
     QTest::newRow("digit refused as not Latin") << "rm1" << false << QString()
-                                                << "The NMEA sentence can consist only Latin characters.";
+                                                << "An NMEA sentence formatter has only Latin letters (A to Z).";
     QTest::newRow("fourth typed letter dropped") << "rmcx" << true << "RMC" << QString();
 }
 
@@ -325,7 +373,7 @@ void tst_Dialogs::filterAdd_data()
 
     QTest::newRow("aam added as AAM after the defaults") << "aam" << -1 << 12 << QString();
     QTest::newRow("lowest free entry taken") << "aam" << 3 << 3 << QString();
-    QTest::newRow("dbt refused as existing DBT") << "dbt" << -1 << -1 << "The NMEA sentence DBT already exist.";
+    QTest::newRow("dbt refused as existing DBT") << "dbt" << -1 << -1 << "The NMEA sentence DBT already exists.";
     QTest::newRow("Cancel adds nothing") << QString() << -1 << -1 << QString();
 }
 
@@ -475,13 +523,14 @@ void tst_Dialogs::filterDelete()
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
         QCOMPARE(boxes.seen[0].title, QString("NMEA Sentence"));
-        QCOMPARE(boxes.seen[0].text, QString("Delete 'VTG' NMEA sentence ?"));
+        QCOMPARE(boxes.seen[0].text, QString("Delete the NMEA sentence 'VTG'?"));
     }
     if (!usage.isEmpty()) {
         QVERIFY(boxes.seen.isEmpty());
         QVERIFY(ask.seen);
         QCOMPARE(question,
-                 QString("NMEA sentence 'VTG' is used in other filters. \nAre you sure want delete from all filters?"));
+                 QString("The NMEA sentence 'VTG' is used in other filters.\n"
+                         "Are you sure you want to delete it from all filters?"));
         QCOMPARE(listed, usage.join('\n') + '\n');
     }
 
@@ -540,8 +589,8 @@ void tst_Dialogs::waitSave_data()
     QTest::addColumn<QRect>("label");
     QTest::addColumn<QRect>("label2");
 
-    QTest::newRow("design size at 96 dpi") << 1.0 << QSize(225, 77) << QRect(40, 20, 181, 16) << QRect(80, 40, 101, 20);
-    QTest::newRow("scaled at 144 dpi") << 1.5 << QSize(337, 115) << QRect(60, 30, 271, 24) << QRect(120, 60, 151, 30);
+    QTest::newRow("design size at 96 dpi") << 1.0 << QSize(250, 77) << QRect(8, 16, 234, 20) << QRect(8, 40, 234, 20);
+    QTest::newRow("scaled at 144 dpi") << 1.5 << QSize(375, 115) << QRect(12, 24, 351, 30) << QRect(12, 60, 351, 30);
 }
 
 void tst_Dialogs::waitSave()
@@ -552,7 +601,7 @@ void tst_Dialogs::waitSave()
 
     QCOMPARE(dialog.objectName(), QString("WaitSaveDlg"));
     QCOMPARE(dialog.windowType(), Qt::ToolTip);
-    QCOMPARE(dialog.windowTitle(), QString("Dialog"));
+    QCOMPARE(dialog.windowTitle(), QString("Saving Rules"));
     QTEST(dialog.size(), "size");
     QTEST(dialog.minimumSize(), "size");
     QTEST(dialog.maximumSize(), "size");
@@ -564,8 +613,8 @@ void tst_Dialogs::waitSave()
     QCOMPARE(dialog.font().pointSize(), 10);
     const auto *label = dialog.findChild<QLabel *>("label");
     const auto *label2 = dialog.findChild<QLabel *>("label_2");
-    QCOMPARE(label->text(), QString("Saving rules in the EEPROM"));
-    QCOMPARE(label2->text(), QString("Please WAIT..."));
+    QCOMPARE(label->text(), QString("Saving the rules in the EEPROM"));
+    QCOMPARE(label2->text(), QString("Please wait..."));
     QTEST(label->geometry(), "label");
     QTEST(label2->geometry(), "label2");
 

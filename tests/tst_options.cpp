@@ -94,9 +94,9 @@ void tst_Options::headerDialog_data()
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("header");
     QTest::newRow("lower case is taken upper case") << "gp" << "" << "GP";
-    QTest::newRow("a digit is no Latin letter") << "g1" << "The NMEA header can consist only Latin characters." << "";
-    QTest::newRow("KR is the router's own") << "kr" << "The NMEA header KR reserved for KL-9." << "";
-    QTest::newRow("one letter is too short") << "G" << "The NMEA header consist of 2 characters." << "";
+    QTest::newRow("a digit is no Latin letter") << "g1" << "An NMEA header has only Latin letters (A to Z)." << "";
+    QTest::newRow("KR is the router's own") << "kr" << "The NMEA header KR is reserved for the KL-9." << "";
+    QTest::newRow("one letter is too short") << "G" << "An NMEA header has 2 characters." << "";
 }
 
 void tst_Options::headerDialog()

@@ -17,9 +17,9 @@
 namespace {
 
 const QString PasswordError = QStringLiteral("Password error");
-const QString PasswordTooLong = QStringLiteral("Password can be up to 20 characters long");
-const QString PasswordCharacter = QStringLiteral("The password can only contain numbers and Latin characters");
-const QString Mismatch = QStringLiteral("Confirm password does not match lock password");
+const QString PasswordTooLong = QStringLiteral("The password can be up to 20 characters long");
+const QString PasswordCharacter = QStringLiteral("The password can only contain digits and Latin letters");
+const QString Mismatch = QStringLiteral("The confirmation does not match the lock password");
 const QString ModeError = QStringLiteral("Mode error");
 
 std::unique_ptr<QDialog> makeDialog(const QString &kind, double f)
@@ -106,8 +106,9 @@ void tst_PasswordDialogs::form_data()
                         "Confirm Lock Password:", "pushButton_Ok", "OK", "pushButton_Cancel", "Cancel"})
         << QStringList({"lineEdit_lock_password", "lineEdit_confirm_password"}) << QStringList();
     QTest::newRow("modeDlg")
-        << "modeDlg" << "Router Mode" << QSize(303, 112)
-        << QStringList({"label", "Enter Mode:", "pushButton_Ok", "Ok", "pushButton_Cancel", "Cancel"})
+        << "modeDlg" << "Router Mode" << QSize(303, 160)
+        << QStringList({"label", "Enter Mode:", "label_mode_form", "Up to 8 Latin letters and digits", "pushButton_Ok",
+                        "OK", "pushButton_Cancel", "Cancel"})
         << QStringList() << QStringList({"lineEdit_mode"});
 }
 
@@ -217,10 +218,10 @@ void tst_PasswordDialogs::input_data()
     QTest::newRow("mode: 8 letters and digits accepted as typed")
         << "modeDlg" << "Nav4Mode" << QString() << true << QString() << QString();
     QTest::newRow("mode: 9 characters refused with 8")
-        << "modeDlg" << "Nav4Mode1" << QString() << false << ModeError << "Mode can be up to 8 characters long";
+        << "modeDlg" << "Nav4Mode1" << QString() << false << ModeError << "The mode can be up to 8 characters long";
     QTest::newRow("mode: hyphen refused")
         << "modeDlg" << "NAV-1" << QString() << false << ModeError
-        << "The mode can only contain numbers and Latin characters";
+        << "The mode can only contain digits and Latin letters";
     QTest::newRow("mode: empty entry ignored")
         << "modeDlg" << QString() << QString() << false << QString() << QString();
 }

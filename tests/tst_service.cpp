@@ -253,8 +253,9 @@ void tst_Service::versionGates_data()
     QTest::addColumn<QString>("aisMessage");
     QTest::addColumn<QString>("firmwareMessage");
 
-    const QString below35 = "Firmware version below 3.5 does not support AIS Test";
-    QTest::newRow("unknown") << -1 << 0 << true << "The router has an unknown firmware version\r\nAIS Test not possible"
+    const QString below35 = "Firmware versions below 3.5 do not support the AIS test.";
+    QTest::newRow("unknown") << -1 << 0 << true
+                             << "The router's firmware version is unknown.\r\nThe AIS test is not possible."
                              << "The router has an unknown firmware version\r\nUpdate not possible";
     QTest::newRow("2.9") << 2 << 9 << true << below35 << "Firmware version below 3.0 does not support firmware upgrade";
     QTest::newRow("3.0") << 3 << 0 << false << below35 << QString();
@@ -346,11 +347,11 @@ void tst_Service::lockStatusMessages_data()
                                       << "Lock password deleted successfully";
     QTest::newRow("wrong password") << QList<int>{1, 0} << QList<int>{1, 0} << "Unlock KL-9" << "Wrong Unlock Password";
     QTest::newRow("unlocked, 2") << QList<int>{1, 0} << QList<int>{1, 2} << "Unlock KL-9"
-                                 << "Router KL-9 unlocked successfully";
+                                 << "The KL-9 router was unlocked successfully";
     QTest::newRow("unlocked, 4") << QList<int>{1, 0} << QList<int>{1, 4} << "Unlock KL-9"
-                                 << "   Welcome TESSMAR MAN !!!\r\nRouter KL-9 unlocked successfully";
+                                 << "   Welcome TESSMAR MAN !!!\r\nThe KL-9 router was unlocked successfully";
     QTest::newRow("unlocked, 5") << QList<int>{1, 0} << QList<int>{1, 5} << "Unlock KL-9"
-                                 << "    I salute you My CREATOR !!!\r\nRouter KL-9 unlocked successfully";
+                                 << "    I salute you My CREATOR !!!\r\nThe KL-9 router was unlocked successfully";
     QTest::newRow("logged out") << QList<int>{1, 3} << QList<int>{1, 0} << QString() << QString();
     QTest::newRow("still no password") << QList<int>{0, 0} << QList<int>{0, 0} << QString() << QString();
     QTest::newRow("code changes while unlocked") << QList<int>{1, 2} << QList<int>{1, 4} << QString() << QString();
@@ -422,7 +423,7 @@ void tst_Service::deletePasswordAsksFirst()
     m_dialog->setLockStatus(true, 3, true);
     QSignalSpy remove(m_dialog, &ServiceDialog::signalSendRemovePassword);
     child<QPushButton>("pushButton_Lock")->click();
-    QCOMPARE(boxes.lastText(), QStringLiteral("Are you sure want to delete the password?"));
+    QCOMPARE(boxes.lastText(), QStringLiteral("Are you sure you want to delete the password?"));
     QCOMPARE(remove.size(), removes);
 }
 
@@ -435,8 +436,8 @@ void tst_Service::modeChange_data()
     QTest::addColumn<QString>("sent");
 
     QTest::newRow("code 3: nothing") << 3 << 4 << 0 << QString() << QString();
-    QTest::newRow("code 4, firmware 3.9") << 4 << 3 << 9 << "Firmware version below 4.0 does not support change mode"
-                                          << QString();
+    QTest::newRow("code 4, firmware 3.9")
+        << 4 << 3 << 9 << "Firmware versions below 4.0 do not support changing the mode." << QString();
     QTest::newRow("code 4, firmware 4.0") << 4 << 4 << 0 << QString() << "SEA2";
     QTest::newRow("code 5, firmware 4.1") << 5 << 4 << 1 << QString() << "SEA2";
 }
@@ -471,10 +472,10 @@ void tst_Service::passwordAnswers()
     QCOMPARE(boxes.seen.size(), 3);
     QCOMPARE(boxes.seen[0].text, QStringLiteral("Lock password set successfully"));
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Information);
-    QCOMPARE(boxes.seen[1].text, QStringLiteral("Password setting error"));
+    QCOMPARE(boxes.seen[1].text, QStringLiteral("The password could not be set"));
     QCOMPARE(boxes.seen[1].icon, QMessageBox::Warning);
     QCOMPARE(boxes.seen[2].title, QStringLiteral("Lock password"));
-    QCOMPARE(boxes.seen[2].text, QStringLiteral("Current Lock Password: Harbour42"));
+    QCOMPARE(boxes.seen[2].text, QStringLiteral("Current lock password: Harbour42"));
 }
 
 void tst_Service::firmwareQuestion_data()

@@ -222,7 +222,7 @@ void tst_ServiceWindow::unlockInDialogThenMode()
         typeIntoNext<EnterPasswordDialog>(QStringLiteral("Harbour42"));
         lock->click();
         QTRY_COMPARE(m_rig->boxes.lastText(),
-                     QStringLiteral("   Welcome TESSMAR MAN !!!\r\nRouter KL-9 unlocked successfully"));
+                     QStringLiteral("   Welcome TESSMAR MAN !!!\r\nThe KL-9 router was unlocked successfully"));
         QVERIFY(!dialog->findChild<QPushButton *>("pushButton_Change_Mode")->isHidden());
 
         typeIntoNext<ModeDialog>(QStringLiteral("SEA2"));

@@ -1,12 +1,15 @@
 // The window applies the kept settings and gives them back; a port that is
 // gone or a position off every screen leaves the window as without them.
+// The program itself answers --help and --version also without a display.
 // The file dialogs start in the kept folders, asked through the chooser's
 // seam: no test opens a modal file dialog.
 #include "gui/board/rulestransfer.h"
 #include "gui/connectionbar.h"
 #include "gui/mainwindow.h"
 #include "model/toolsettings.h"
+#include "programrun.h"
 #include "protocol/portlist.h"
+#include "protocol/version.h"
 #include "widgets/filechooser.h"
 
 #include <QDir>
@@ -30,6 +33,8 @@ private slots:
     void dialogsStartInKeptFolders();
     void settingsFileNotRegular_data();
     void settingsFileNotRegular();
+    void answersWithoutDisplay_data();
+    void answersWithoutDisplay();
 
 private:
     QTemporaryDir m_dir;
@@ -176,6 +181,36 @@ void tst_SettingsWindow::settingsFileNotRegular()
     QVERIFY2(said && err.contains(told), qPrintable(err));
     QVERIFY(running);
     QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
+}
+
+void tst_SettingsWindow::answersWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out"); // a part of it
+    const QString version = QStringLiteral("kl9-config ") + QLatin1String(Kl9::Version);
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Forget the kept settings and start with the defaults.";
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << "Displays help on commandline options.";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << version;
+    QTest::newRow("--version after --reset-settings") << QStringList{"--reset-settings", "-v"} << 0 << version;
+}
+
+// Without a display, kl9-config aborted (status 134) before it could print
+// its usage or version.
+void tst_SettingsWindow::answersWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(KL9_CONFIG_PROGRAM), arguments);
+    const Run run = finished(tool);
+    QVERIFY2(run.status >= 0, qPrintable(run.err));
+    QTEST(run.status, "status");
+    QFETCH(QString, out);
+    QVERIFY2(QString::fromLocal8Bit(run.out).contains(out), run.out.constData());
 }
 
 QTEST_MAIN(tst_SettingsWindow)

@@ -106,7 +106,8 @@ void tst_Shortcuts::help()
     QVERIFY(help && help->isVisible());
     const QString text = help->findChild<QLabel *>()->text();
     for (const char *gesture :
-         {"right-click", "drag", "Control and click the KL-9 logo", "Ctrl+Z", "right-click the monitor", "Ctrl+R"})
+         {"right-click", "drag", "Control and click the KL-9 logo", "Ctrl+Z", "Ctrl+Y", "right-click the monitor",
+          "Ctrl+R"})
         QVERIFY2(text.contains(gesture), gesture);
 }
 

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -271,11 +272,16 @@ void tst_Survey::filterOffersSeenSentences_data()
     QTest::addColumn<QStringList>("offered");
     QTest::addColumn<QStringList>("listed"); // offered, already on the list
     QTest::addColumn<QString>("pick");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("hint");
     // The autopilot's rudder angle is in no table yet; the filter is switched on first.
     QTest::newRow("autopilot on the conning display: RSA added to the table")
-        << 3 << 5 << QStringList{"RSA"} << QStringList() << "RSA";
+        << 3 << 5 << QStringList{"RSA"} << QStringList() << "RSA" << "Filter - output 3 CONNING, channel 5"
+        << "Right-click the list to pick a sentence the input survey saw on input port 6 AUTOPLT.";
     QTest::newRow("GPS1 on the DSC's white list: GLL listed")
-        << 0 << 0 << QStringList{"GGA", "GLL", "RMC", "VTG", "ZDA"} << QStringList{"GGA", "RMC", "ZDA"} << "GLL";
+        << 0 << 0 << QStringList{"GGA", "GLL", "RMC", "VTG", "ZDA"} << QStringList{"GGA", "RMC", "ZDA"} << "GLL"
+        << "Filter - output 0 DSC, channel 0"
+        << "Right-click the list to pick a sentence the input survey saw on input port 0 GPS1.";
 }
 
 void tst_Survey::filterOffersSeenSentences()
@@ -294,7 +300,13 @@ void tst_Survey::filterOffersSeenSentences()
     QStringList shown;
     QStringList checked;
     bool changed = false;
+    QString title;
+    QString hint;
     onNextDialog<FilterDialog>([&](FilterDialog *dialog) {
+        title = dialog->windowTitle();
+        const auto *said = dialog->findChild<QLabel *>("label_seen_hint");
+        if (said && said->isVisible())
+            hint = said->text();
         QMenu *menu = dialog->seenMenu();
         QAction *picked = nullptr;
         for (QAction *action : menu->actions()) {
@@ -315,6 +327,8 @@ void tst_Survey::filterOffersSeenSentences()
 
     QCOMPARE(shown, offered);
     QCOMPARE(checked, listed);
+    QTEST(title, "title");
+    QTEST(hint, "hint");
     QCOMPARE(changed, !inTable);
     const int entry = entryOf(m_window->board()->config(), pick);
     QVERIFY(entry >= 0);

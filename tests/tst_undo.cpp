@@ -100,6 +100,8 @@ class tst_Undo : public QObject
 private slots:
     void undoAndRedo_data();
     void undoAndRedo();
+    void redoKeys_data();
+    void redoKeys();
     void unstoredMarker();
 };
 
@@ -183,6 +185,32 @@ void tst_Undo::undoAndRedo()
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(window.board()->config(), after);
     QTRY_COMPARE_WITH_TIMEOUT(acting(sim.configuration()), routerAfter, 3000);
+}
+
+// Both redo keys work on every desktop, also where Qt binds redo to
+// Ctrl+Shift+Z alone (undo-gnome runs this with GNOME's key bindings).
+void tst_Undo::redoKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl+Shift+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Y") << int(Qt::Key_Y) << int(Qt::ControlModifier);
+}
+
+void tst_Undo::redoKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    SimWindow rig;
+    QVERIFY(connectedAndActive(rig));
+    MainWindow &window = rig.window;
+    auto *speed = child<QComboBox>(window, "comboBox_output_port_9");
+    speed->setCurrentText(speed->currentText() == "57600" ? "2400" : "57600");
+    const RouterConfig after = window.board()->config();
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(window.board()->config() != after);
+    QTest::keyClick(&window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(window.board()->config(), after);
 }
 
 // The title carries a "*" while the board differs from what the router

@@ -8,10 +8,13 @@
 #include "widgets/rightclickbutton.h"
 #include "widgets/scaling.h"
 #include "widgets/statusarea.h"
+#include "widgets/tooltipwrap.h"
 
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -20,7 +23,10 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
+#include <QTextDocument>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -149,6 +155,9 @@ private slots:
 
     void icons_data();
     void icons();
+
+    void toolTipsWrap_data();
+    void toolTipsWrap();
 };
 
 void tst_Widgets::lineEditTyping_data()
@@ -621,6 +630,71 @@ void tst_Widgets::icons()
     QCOMPARE(image.size(), size);
     QVERIFY(image.hasAlphaChannel());
     QCOMPARE(qAlpha(image.pixel(0, 0)), 0); // drawn on a transparent ground
+}
+
+// Plain tool tips of widgets, table items and headings come in lines of a
+// readable width; short and rich ones as they are.
+void tst_Widgets::toolTipsWrap_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<int>("lines");
+    const QString smart("Smart function: the kind of instrument on the channel's inputs (GPS, HEADING, DEPTH, ARPA "
+                        "or AIS), which the router handles as such. Amber while one is on.");
+    QTest::newRow("button") << "widget" << smart << 3;
+    QTest::newRow("table item") << "item" << smart << 3;
+    QTest::newRow("heading") << "heading" << smart << 3;
+    QTest::newRow("lines of its own kept") << "widget" << QString("Load: 480 bytes/s\nchannel 0: input 4 AIS") << 2;
+    QTest::newRow("short") << "widget" << QString("Expand the monitor") << 1;
+    QTest::newRow("rich text, which Qt wraps") << "widget" << QString("<b>Main</b>: " + smart) << 1;
+}
+
+void tst_Widgets::toolTipsWrap()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, tip);
+    static const bool installed = [] {
+        ToolTipWrap::install(QCoreApplication::instance());
+        return true;
+    }();
+    QVERIFY(installed);
+
+    QTableWidget table(1, 1);
+    table.setHorizontalHeaderLabels({"Heading"});
+    auto *item = new QTableWidgetItem("cell");
+    table.setItem(0, 0, item);
+    table.resize(300, 200);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QWidget *target = &table;
+    QPoint at(2, 2);
+    if (where == "widget") {
+        table.setToolTip(tip);
+    } else if (where == "item") {
+        item->setToolTip(tip);
+        target = table.viewport();
+        at = table.visualItemRect(item).center();
+    } else {
+        table.horizontalHeaderItem(0)->setToolTip(tip);
+        target = table.horizontalHeader()->viewport();
+        at = QPoint(table.horizontalHeader()->sectionViewportPosition(0) + 4, 4);
+    }
+    QHelpEvent help(QEvent::ToolTip, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    const QStringList lines = QToolTip::text().split('\n');
+    QTEST(int(lines.size()), "lines");
+    if (Qt::mightBeRichText(tip))
+        QCOMPARE(QToolTip::text(), tip);
+    else
+        QCOMPARE(lines.join(' '), QString(tip).replace('\n', ' '));
+    const QFontMetrics metrics(QToolTip::font());
+    for (const QString &line : lines) {
+        if (!Qt::mightBeRichText(tip))
+            QVERIFY2(metrics.horizontalAdvance(line) <= metrics.averageCharWidth() * ToolTipWrap::ReadableColumns,
+                     qPrintable(line));
+    }
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(tst_Widgets)

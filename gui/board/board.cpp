@@ -143,7 +143,7 @@ void Board::buildChannels()
     };
     const Caption captions[] = {
         {"label_input_channels", QT_TR_NOOP("INPUT CHANNELS"), 62, 0, 179, 22, 11, true},
-        {"label_cur_ch_out", "", 244, 4, 185, 16, 11, true},
+        {"label_cur_ch_out", "", 244, 2, 185, 19, 11, true},
         {"label_channel_main", QT_TR_NOOP("Main"), 52, 21, 91, 20, 12, true},
         {"label_channel_reserve", QT_TR_NOOP("Reserve"), 152, 21, 96, 20, 12, true},
         {"label_rules", QT_TR_NOOP("Rules"), 309, 21, 99, 20, 12, true},

@@ -131,6 +131,7 @@ void ChannelOptions::chooseFilter(int c)
     RouterConfig &config = m_board->config();
     FilterDialog dialog(config.table, config.outputs[port].rules[c].filterMask, config.outputs[port].rules[c].blackList,
                         m_scale, m_window);
+    dialog.setPlace(port, c, config.outputs[port].name);
     connect(&dialog, &FilterDialog::signal_reqest_list, this, &ChannelOptions::showFilterUsage);
     emit filterDialogOpening(&dialog, config.outputs[port].rules[c]);
     m_filterDialog = &dialog;

@@ -72,12 +72,15 @@ EditHistory::EditHistory(Board *board, RouterSession *session, QWidget *window)
     m_undoAction = m_undoStack->createUndoAction(window, tr("&Undo"));
     m_undoAction->setShortcuts(QKeySequence::Undo);
     m_redoAction = m_undoStack->createRedoAction(window, tr("&Redo"));
-    // Ctrl+Shift+Z first, as menus show it on the Linux desktops, then the
-    // platform's others (Ctrl+Y).
+    // Ctrl+Shift+Z first, as menus show it on the Linux desktops, and
+    // Ctrl+Y everywhere, which Qt binds only on some of them; then the
+    // platform's others.
     QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
     const QKeySequence shiftZ(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    const QKeySequence ctrlY(Qt::CTRL | Qt::Key_Y);
     redoKeys.removeAll(shiftZ);
-    redoKeys.prepend(shiftZ);
+    redoKeys.removeAll(ctrlY);
+    redoKeys = QList<QKeySequence>{shiftZ, ctrlY} + redoKeys;
     m_redoAction->setShortcuts(redoKeys);
     window->addAction(m_undoAction);
     window->addAction(m_redoAction);

@@ -1,5 +1,7 @@
 #include "modalboxes.h"
 
+#include "textfit.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 
@@ -30,6 +32,11 @@ void ModalBoxes::poll()
     if (!box)
         return;
     seen.append({box->icon(), box->windowTitle(), box->text(), box->informativeText()});
+    // Every box a test sees shows its texts whole.
+    const QStringList clipped = TextFit::clipped(box);
+    if (!clipped.isEmpty())
+        QTest::qFail(qPrintable(QStringLiteral("a message box cuts off ") + clipped.join(QStringLiteral(", "))),
+                     __FILE__, __LINE__);
     const QMessageBox::StandardButton answer = m_queued.isEmpty() ? m_answer : m_queued.takeFirst();
     QAbstractButton *button = box->button(answer);
     if (!button)

@@ -1,6 +1,7 @@
 // Answers the message boxes a test makes the window open. Each box runs its
-// own nested event loop; a timer in that loop finds the box, records it and
-// presses the chosen button.
+// own nested event loop; a timer in that loop finds the box, records it,
+// fails the test where the box cuts a text off, and presses the chosen
+// button.
 #pragma once
 
 #include <QApplication>

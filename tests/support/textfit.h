@@ -6,9 +6,12 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
+class QAbstractButton;
 class QHeaderView;
 class QLabel;
+class QWidget;
 
 // That font as a screen of the given factor shows it, 12 pixels at 96 dpi
 // times the factor, as the application font while this lives. Fonts the
@@ -38,7 +41,18 @@ QRect textRect(const QLabel *label);
 QRect room(const QHeaderView *header, int section);
 QRect textRect(const QHeaderView *header, int section);
 
+// The same for a push button's, check box's or radio button's text
+// beside its icon or indicator, in the button's parent's coordinates.
+QRect room(const QAbstractButton *button);
+QRect textRect(const QAbstractButton *button);
+
 // What a text takes and what it has, for a failure message.
 QString sizes(const QRect &text, const QRect &room);
+
+// Every text of the window's shown labels, buttons, group box titles,
+// table headings and table cells (but those of the column that takes the
+// spare width) that its widget cuts off, one line each naming the widget:
+// empty when all fit. Rich texts lay themselves out.
+QStringList clipped(const QWidget *window);
 
 } // namespace TextFit
