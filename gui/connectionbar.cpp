@@ -26,7 +26,7 @@ ConnectionBar::ConnectionBar(RouterSession *session, EditHistory *history, QFram
     , m_history(history)
     , m_window(window)
 {
-    auto *caption = place<QLabel>(toolBar, QStringLiteral("label_com_port"), 8, 6, 65, 35);
+    auto *caption = place<QLabel>(toolBar, QStringLiteral("label_com_port"), 2, 6, 74, 35);
     caption->setText(tr("COM port:"));
     caption->setFont(pointFont(window->font(), 10));
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -117,11 +117,6 @@ QList<double> screenFactors()
     return {std::begin(factors), std::end(factors)};
 }
 
-// Clipped in the connection bar and the status area, which this test does
-// not mend: shown as an expected failure while it lasts.
-const char *const mendedElsewhere[] = {"label_com_port \"COM port:\"", "label \"Receive NMEA:\"",
-                                       "label_rs422 \"RS-422\"", "label_rs232 \"RS-232\""};
-
 } // namespace
 
 class tst_TextFit : public QObject
@@ -155,21 +150,8 @@ void tst_TextFit::windowTexts()
     shown->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
     QTest::qWait(20); // posted layouts and delayed header sizes
-    QStringList clipped = TextFit::clipped(shown.get());
-    QStringList elsewhere;
-    for (const char *widget : mendedElsewhere) {
-        for (const QString &line : clipped) {
-            if (window == 0 && line.startsWith(QLatin1String(widget) + QLatin1Char(':')))
-                elsewhere << line;
-        }
-    }
-    for (const QString &line : elsewhere)
-        clipped.removeAll(line);
+    const QStringList clipped = TextFit::clipped(shown.get());
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
-    const QByteArray left = elsewhere.join(QStringLiteral(", ")).toUtf8();
-    if (!elsewhere.isEmpty())
-        QEXPECT_FAIL("", left.constData(), Continue);
-    QVERIFY(elsewhere.isEmpty());
 }
 
 // Typical boxes of the channel dialogs, answered by ModalBoxes, which
