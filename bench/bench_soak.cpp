@@ -109,7 +109,7 @@ QString Soak::cycle(int number)
     int from = 0;
     note(QStringLiteral("cycle %1: connect").arg(number));
     pressConnectTo(&m_window, m_linkName);
-    const bool downloaded = runUntil([&] { return m_window.session()->isConnected() && boxSince(from, QStringLiteral("Download rules complete")); }, 15000);
+    const bool downloaded = runUntil([&] { return m_window.session()->isConnected() && boxSince(from, QStringLiteral("The rules download is complete.")); }, 15000);
     noteBoxes(from);
     if (!downloaded)
         return QStringLiteral("no connection and download");
@@ -135,7 +135,7 @@ QString Soak::cycle(int number)
     note(QStringLiteral("upload and store"));
     child<QPushButton>("pushButton_SaveEEPROM")->click();
     const bool stored = runUntil([&] {
-        return boxSince(from, QStringLiteral("Saving rules in the Router is completed"))
+        return boxSince(from, QStringLiteral("The rules are stored in the router."))
             && !m_window.findChild<QDialog *>(QStringLiteral("WaitSaveDlg"));
     }, 15000);
     noteBoxes(from);

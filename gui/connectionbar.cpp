@@ -174,7 +174,7 @@ void ConnectionBar::connectAsked()
 void ConnectionBar::showProgress()
 {
     m_connectButton->setEnabled(false);
-    m_progress = new QProgressDialog(tr("Connecting KL-9...") + QString(7, QLatin1Char(' ')), QString(), 0, 100,
+    m_progress = new QProgressDialog(tr("Connecting to the KL-9...") + QString(7, QLatin1Char(' ')), QString(), 0, 100,
                                      m_window, Qt::Popup);
     m_progress->setCancelButton(nullptr);
     QPalette palette = m_progress->palette();

@@ -82,11 +82,11 @@ void ServiceController::logoClicked()
         return;
     const RouterIdentity &router = m_session->identity();
     if (!router.versionKnown) {
-        runBox(QMessageBox::Warning, tr("Service"), tr("Unknown Router firmware version."));
+        runBox(QMessageBox::Warning, tr("Service"), tr("The router's firmware version is unknown."));
         return;
     }
     if (!router.reaches(Gates::ServiceFunctions)) {
-        runBox(QMessageBox::Warning, tr("Service"), tr("Service functions support Router firmware version 3.0 or higher."));
+        runBox(QMessageBox::Warning, tr("Service"), tr("The service functions need router firmware 3.0 or later."));
         return;
     }
     if (m_session->link())
@@ -233,7 +233,7 @@ void ServiceController::firmwareAccepted()
     // The link's check stays suspended while the technician reads this.
     stopFirmwareUpdate();
     runBox(QMessageBox::Information, tr("Firmware update"),
-           tr("The firmware has been successfully loaded, the router will reboot. Please reconnect to the router."));
+           tr("The firmware was loaded, and the router restarts. Connect to it again once it has started."));
     // A quick Ok must not close the port before the take-the-firmware
     // command has gone out: the router would never start the new image.
     QElapsedTimer waited;
@@ -273,7 +273,7 @@ void ServiceController::lockStatus(bool locked, uchar code)
     }
     // Still locked after an unlock attempt.
     if (wasRefused && locked && code == 0)
-        runBox(QMessageBox::Warning, tr("Unlock KL-9"), tr("Wrong Unlock Password"));
+        runBox(QMessageBox::Warning, tr("Unlock KL-9"), ServiceDialog::wrongPasswordText());
 }
 
 void ServiceController::lockClicked()

@@ -28,8 +28,11 @@ static Load read(const QString &path, QByteArray &image, QString *why)
     if (size > FirmwareImage::maxSize)
         return Load::TooBig;
     image.resize(int(size));
-    if (file.read(image.data(), size) != size)
+    if (file.read(image.data(), size) != size) {
+        if (why)
+            *why = file.errorString();
         return Load::ReadError;
+    }
     return check(image);
 }
 
@@ -58,11 +61,16 @@ QString loadFailure(Load result, const QString &path, const QString &reason)
         return QCoreApplication::translate("FirmwareFile", "Could not open %1: %2. Choose another file.")
             .arg(path, reason);
     case Load::TooBig:
-        return QCoreApplication::translate("FirmwareFile", "File %1 is very big").arg(path);
+        return QCoreApplication::translate("FirmwareFile",
+                                           "%1 is too large for KL-9 firmware (more than %2 bytes). Choose a firmware "
+                                           "file.")
+            .arg(path)
+            .arg(FirmwareImage::maxSize);
     case Load::ReadError:
-        return QCoreApplication::translate("FirmwareFile", "Error read file %1").arg(path);
+        return QCoreApplication::translate("FirmwareFile", "Could not read %1: %2. Choose another file.")
+            .arg(path, reason);
     case Load::NotFirmware:
-        return QCoreApplication::translate("FirmwareFile", "File %1 in not KL-9 firmware").arg(path);
+        return QCoreApplication::translate("FirmwareFile", "%1 is not KL-9 firmware. Choose a firmware file.").arg(path);
     }
     return QString();
 }
@@ -71,10 +79,10 @@ QString versionRefusal(bool versionKnown, unsigned major, unsigned minor)
 {
     if (!versionKnown)
         return QCoreApplication::translate("FirmwareFile",
-                                           "The router has an unknown firmware version\r\nUpdate not possible");
+                                           "The router's firmware version is unknown.\r\nAn update is not possible.");
     if (!Gates::reaches(major, minor, Gates::ServiceFunctions))
         return QCoreApplication::translate("FirmwareFile",
-                                           "Firmware version below 3.0 does not support firmware upgrade");
+                                           "Firmware versions below 3.0 do not support a firmware update.");
     return QString();
 }
 

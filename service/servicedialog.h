@@ -27,6 +27,8 @@ public:
     static constexpr int PortCount = 12;
 
     explicit ServiceDialog(double factor, QWidget *parent = nullptr);
+    // Said by the dialog and, while it is closed, by the main window.
+    static QString wrongPasswordText() { return tr("Wrong unlock password"); }
     ~ServiceDialog() override;
 
     void setVersion(uint msb, uint lsb);

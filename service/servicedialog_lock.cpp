@@ -47,7 +47,7 @@ void ServiceDialog::setLockStatus(bool isLocked, uchar accessCode, bool initial)
         if (!initial && m_code == NoAccess) {
             icon = QMessageBox::Warning;
             title = tr("Unlock KL-9");
-            text = tr("Wrong Unlock Password");
+            text = wrongPasswordText();
         }
     } else {
         if (accessCode >= ManagesPassword)

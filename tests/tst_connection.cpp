@@ -246,7 +246,7 @@ void tst_Connection::connectShowsProgressAndIdentity()
     QVERIFY(!child<QPushButton>("pushButton_connect")->isEnabled());
     auto *progress = m_window->findChild<QProgressDialog *>();
     QVERIFY(progress);
-    QCOMPARE(progress->labelText(), QString("Connecting KL-9...       "));
+    QCOMPARE(progress->labelText(), QString("Connecting to the KL-9...       "));
     QCOMPARE(progress->windowModality(), Qt::WindowModal);
     QCOMPARE(progress->maximum(), 100);
     QVERIFY(progress->isVisible());
@@ -257,7 +257,7 @@ void tst_Connection::connectShowsProgressAndIdentity()
     QTRY_VERIFY(!m_window->findChild<QProgressDialog *>());
     QTRY_VERIFY(sim->receivedLines().contains("$KRRLD\r\n"));
     QTRY_COMPARE(boxes.seen.size(), 1);
-    QCOMPARE(boxes.lastText(), QString("NMEA Router KL-9 connected\n   Download rules complete"));
+    QCOMPARE(boxes.lastText(), QString("Connected to the KL-9 router.\nThe rules download is complete."));
     // Storing waits for the router's whole rules.
     verifyConnected();
 }

@@ -1068,7 +1068,7 @@ void tst_Ctl::firmware_data()
     QTest::newRow("wrong acknowledgement of packet 4") << 4u << 1u << 0u << 0u << 4u << int(Exit::Refused)
                                                        << "Error firmware update. code: -1";
     QTest::newRow("firmware 2.9 takes none") << 2u << 9u << 0u << 0u << 0u << int(Exit::Refused)
-                                             << "Firmware version below 3.0 does not support firmware upgrade";
+                                             << "Firmware versions below 3.0 do not support a firmware update.";
 }
 
 void tst_Ctl::firmware()
@@ -1127,7 +1127,7 @@ void tst_Ctl::firmwareProgram_data()
     QTest::newRow("router error") << image << true << 2u << int(Exit::Refused) << QByteArray()
                                   << "Error firmware update. code: 7";
     QTest::newRow("foreign file") << QByteArray("fwKR41") + image.mid(6) << true << 0u << int(Exit::File)
-                                  << QByteArray() << "in not KL-9 firmware";
+                                  << QByteArray() << "is not KL-9 firmware";
     QTest::newRow("no terminal, no --yes") << image << false << 0u << int(Exit::Usage) << QByteArray() << "--yes";
 }
 

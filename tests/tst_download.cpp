@@ -45,7 +45,7 @@ void tst_Download::downloadFillsModelAndBoard()
 
     QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 1, 8000);
     QCOMPARE(boxes.seen[0].title, QString("KL-9 Router"));
-    QCOMPARE(boxes.seen[0].text, QString("NMEA Router KL-9 connected\n   Download rules complete"));
+    QCOMPARE(boxes.seen[0].text, QString("Connected to the KL-9 router.\nThe rules download is complete."));
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Information);
     QVERIFY(window.session()->isConnected());
     QCOMPARE(window.board()->config(), sim.configuration());
@@ -129,7 +129,7 @@ void tst_Download::holedDownload()
     QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 1, 15000);
     auto *save = window.findChild<QPushButton *>("pushButton_SaveEEPROM");
     if (missing.isEmpty()) {
-        QCOMPARE(boxes.seen[0].text, QString("NMEA Router KL-9 connected\n   Download rules complete"));
+        QCOMPARE(boxes.seen[0].text, QString("Connected to the KL-9 router.\nThe rules download is complete."));
         QCOMPARE(sim.receivedLines().count("$KRRLD\r\n"), 2);
         QVERIFY(window.session()->isConnected());
         QCOMPARE(window.board()->config(), sim.configuration());

@@ -88,7 +88,7 @@ void tst_KeepWork::connectWithEdits()
         return;
     }
     rig.boxes.setAnswer(QMessageBox::Ok);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.boxes.lastText().endsWith("Download rules complete"), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.boxes.lastText().endsWith("The rules download is complete."), 8000);
     QVERIFY(window.session()->isConnected());
     if (answer == QMessageBox::Discard) {
         QCOMPARE(window.board()->config(), router);

@@ -256,8 +256,8 @@ void tst_Service::versionGates_data()
     const QString below35 = "Firmware versions below 3.5 do not support the AIS test.";
     QTest::newRow("unknown") << -1 << 0 << true
                              << "The router's firmware version is unknown.\r\nThe AIS test is not possible."
-                             << "The router has an unknown firmware version\r\nUpdate not possible";
-    QTest::newRow("2.9") << 2 << 9 << true << below35 << "Firmware version below 3.0 does not support firmware upgrade";
+                             << "The router's firmware version is unknown.\r\nAn update is not possible.";
+    QTest::newRow("2.9") << 2 << 9 << true << below35 << "Firmware versions below 3.0 do not support a firmware update.";
     QTest::newRow("3.0") << 3 << 0 << false << below35 << QString();
     QTest::newRow("3.4") << 3 << 4 << true << below35 << QString();
     QTest::newRow("3.5") << 3 << 5 << true << QString() << QString();
@@ -345,7 +345,7 @@ void tst_Service::lockStatusMessages_data()
     // {locked, code}
     QTest::newRow("password deleted") << QList<int>{1, 2} << QList<int>{0, 0} << "Delete lock password"
                                       << "Lock password deleted successfully";
-    QTest::newRow("wrong password") << QList<int>{1, 0} << QList<int>{1, 0} << "Unlock KL-9" << "Wrong Unlock Password";
+    QTest::newRow("wrong password") << QList<int>{1, 0} << QList<int>{1, 0} << "Unlock KL-9" << "Wrong unlock password";
     QTest::newRow("unlocked, 2") << QList<int>{1, 0} << QList<int>{1, 2} << "Unlock KL-9"
                                  << "The KL-9 router was unlocked successfully";
     QTest::newRow("unlocked, 4") << QList<int>{1, 0} << QList<int>{1, 4} << "Unlock KL-9"
@@ -525,10 +525,10 @@ void tst_Service::firmwareFileChecks_data()
     const QByteArray header = firmwareHeader(4, 2);
     QTest::newRow("1,000,000 bytes") << header + QByteArray(1000000 - header.size(), '\0')
                                      << "Are you sure you want to install firmware version 4.2?";
-    QTest::newRow("1,000,001 bytes") << header + QByteArray(1000001 - header.size(), '\0') << "File %1 is very big";
-    QTest::newRow("no magic") << QByteArray("fwKR41") + QByteArray(100, '\0') << "File %1 in not KL-9 firmware";
-    QTest::newRow("magic without a header") << QByteArray("fwKR40\x04\x02", 8) << "File %1 in not KL-9 firmware";
-    QTest::newRow("empty") << QByteArray() << "File %1 in not KL-9 firmware";
+    QTest::newRow("1,000,001 bytes") << header + QByteArray(1000001 - header.size(), '\0') << "%1 is too large for KL-9 firmware (more than 1000000 bytes). Choose a firmware file.";
+    QTest::newRow("no magic") << QByteArray("fwKR41") + QByteArray(100, '\0') << "%1 is not KL-9 firmware. Choose a firmware file.";
+    QTest::newRow("magic without a header") << QByteArray("fwKR40\x04\x02", 8) << "%1 is not KL-9 firmware. Choose a firmware file.";
+    QTest::newRow("empty") << QByteArray() << "%1 is not KL-9 firmware. Choose a firmware file.";
     QTest::newRow("missing file") << QByteArray("missing")
                                   << "Could not open %1: " + QString::fromLocal8Bit(std::strerror(ENOENT))
             + ". Choose another file.";

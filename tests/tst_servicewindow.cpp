@@ -159,7 +159,7 @@ void tst_ServiceWindow::oldFirmwareRefused()
     QVERIFY(connectRouter());
     QCOMPARE(child<QLabel>("label_firmware_version")->text(), QStringLiteral("fw: v.2.9"));
     QVERIFY(!runService([](ServiceDialog *) {}));
-    QCOMPARE(m_rig->boxes.lastText(), QStringLiteral("Service functions support Router firmware version 3.0 or higher."));
+    QCOMPARE(m_rig->boxes.lastText(), QStringLiteral("The service functions need router firmware 3.0 or later."));
 }
 
 void tst_ServiceWindow::dialogPollsAndShowsChip()
@@ -198,7 +198,7 @@ void tst_ServiceWindow::lockIndicator()
     const auto clickIndicator = [indicator] { QTest::mouseClick(indicator, Qt::LeftButton); };
     typeIntoNext<EnterPasswordDialog>(QStringLiteral("harbour42"));
     clickIndicator();
-    QTRY_COMPARE(m_rig->boxes.lastText(), QStringLiteral("Wrong Unlock Password"));
+    QTRY_COMPARE(m_rig->boxes.lastText(), QStringLiteral("Wrong unlock password"));
     QCOMPARE(indicator->text(), QStringLiteral("LOCK"));
 
     typeIntoNext<EnterPasswordDialog>(QStringLiteral("Harbour42"));
@@ -246,8 +246,8 @@ void tst_ServiceWindow::firmwareUpdate()
     QTRY_VERIFY_WITH_TIMEOUT(m_rig->sim.hasRebooted(), 5000);
     QCOMPARE(m_rig->sim.firmwareImage(), firmwareImage(100));
     QTRY_VERIFY(!m_rig->window.session()->isConnected());
-    QCOMPARE(m_rig->boxes.lastText(), QStringLiteral("The firmware has been successfully loaded, the router will reboot. "
-                                                   "Please reconnect to the router."));
+    QCOMPARE(m_rig->boxes.lastText(), QStringLiteral("The firmware was loaded, and the router restarts. "
+                                                   "Connect to it again once it has started."));
     QCOMPARE(heard("$KRFWP,").size(), 4);
     QCOMPARE(heard("$KRFWF").size(), 1);
     QCOMPARE(heard("$KRFWW").size(), 1);

@@ -252,7 +252,7 @@ void tst_Undo::unstoredMarker()
     QCOMPARE(window.windowTitle(), title + "*");
     boxes.setAnswer(QMessageBox::Ok);
     child<QPushButton>(window, "pushButton_SaveEEPROM")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.lastText(), QString("Saving rules in the Router is completed"), 6000);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.lastText(), QString("The rules are stored in the router."), 6000);
     QCOMPARE(window.windowTitle(), title);
     QVERIFY(note->isHidden());
 

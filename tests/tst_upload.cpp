@@ -79,8 +79,8 @@ void tst_Upload::saveInRouter_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("routerFails");
     QTest::addColumn<QString>("result");
-    QTest::newRow("stored") << int(QMessageBox::Ok) << false << "Saving rules in the Router is completed";
-    QTest::newRow("router cannot store") << int(QMessageBox::Ok) << true << "Error saving rules in the Router";
+    QTest::newRow("stored") << int(QMessageBox::Ok) << false << "The rules are stored in the router.";
+    QTest::newRow("router cannot store") << int(QMessageBox::Ok) << true << "The router could not store the rules.";
     QTest::newRow("cancelled") << int(QMessageBox::Cancel) << false << "";
 }
 
@@ -172,7 +172,7 @@ void tst_Upload::loadedFileGoesToTheRouter()
     QCOMPARE(saveRulesFile(path, file), RulesSaveResult::Saved);
 
     m_window->rulesTransfer()->loadRulesFrom(path);
-    QCOMPARE(m_boxes->lastText(), QString("Load rules complete"));
+    QCOMPARE(m_boxes->lastText(), QString("The rules file is loaded."));
     QCOMPARE(m_boxes->seen.last().informativeText,
              QString("The rules are active in the router but not yet stored: Save Rules in Router keeps them."));
     QVERIFY(m_window->windowTitle().endsWith("*"));
@@ -265,14 +265,14 @@ void tst_Upload::cutOffUpload()
     pressConnectTo(m_window, relay.linkName());
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes->seen.size(), 6, 8000);
     QCOMPARE(m_boxes->seen[3].text, QString("The board has edits that no rules file holds. Keep them when connecting?"));
-    QCOMPARE(m_boxes->seen[4].text, QString("NMEA Router KL-9 connected\n   Download rules complete"));
+    QCOMPARE(m_boxes->seen[4].text, QString("Connected to the KL-9 router.\nThe rules download is complete."));
     QCOMPARE(m_boxes->seen[5].text,
              QString("The last connection on %1 was lost during an upload: the router may run part of those rules.")
                  .arg(relay.linkName()));
     if (answer == QMessageBox::Yes) {
         // Disconnected and connected again: the router is back on its stored rules.
         QTRY_COMPARE_WITH_TIMEOUT(m_boxes->seen.size(), 7, 8000);
-        QCOMPARE(m_boxes->lastText(), QString("NMEA Router KL-9 connected\n   Download rules complete"));
+        QCOMPARE(m_boxes->lastText(), QString("Connected to the KL-9 router.\nThe rules download is complete."));
         QVERIFY(m_window->session()->isConnected());
         QCOMPARE(m_sim->configuration(), stored);
         QCOMPARE(m_window->board()->config(), stored);

@@ -93,7 +93,7 @@ void RulesTransfer::takeDownload(const RouterConfig &rules)
     m_history->setSavedRules(m_board->config());
     m_history->applyKeptEdits();
     m_storeButton->setEnabled(true);
-    runBox(QMessageBox::Information, tr("KL-9 Router"), tr("NMEA Router KL-9 connected\n   Download rules complete"),
+    runBox(QMessageBox::Information, tr("KL-9 Router"), tr("Connected to the KL-9 router.\nThe rules download is complete."),
            QMessageBox::Ok);
     if (m_session->isConnected() && !m_partialRulesPort.isEmpty() && m_partialRulesPort == m_session->portName())
         offerStoredRulesBack();
@@ -213,7 +213,8 @@ void RulesTransfer::stored(bool ok)
     delete m_waitSaveDialog;
     const bool disconnect = std::exchange(m_disconnectAfterStore, false);
     if (!ok) {
-        runBox(QMessageBox::Critical, tr("KL-9 Router"), tr("Error saving rules in the Router"), QMessageBox::Ok);
+        runBox(QMessageBox::Critical, tr("KL-9 Router"), tr("The router could not store the rules."), QMessageBox::Ok,
+               tr("They run until the router is disconnected or restarted. Try Save Rules in Router again."));
         return;
     }
     m_history->setStoredRules(m_storing);
@@ -222,7 +223,7 @@ void RulesTransfer::stored(bool ok)
         m_session->close();
         return;
     }
-    runBox(QMessageBox::Information, tr("KL-9 Router"), tr("Saving rules in the Router is completed"), QMessageBox::Ok);
+    runBox(QMessageBox::Information, tr("KL-9 Router"), tr("The rules are stored in the router."), QMessageBox::Ok);
 }
 
 bool RulesTransfer::offerToSaveEdits(const QString &question)
@@ -321,7 +322,7 @@ void RulesTransfer::loadRulesFrom(const QString &fileName)
         m_board->refresh();
     }
     m_history->setSavedRules(m_board->config());
-    QMessageBox box(QMessageBox::Information, tr("KL-9 Router"), tr("Load rules complete"), QMessageBox::Ok, m_window);
+    QMessageBox box(QMessageBox::Information, tr("KL-9 Router"), tr("The rules file is loaded."), QMessageBox::Ok, m_window);
     if (m_history->hasUnstoredChanges())
         box.setInformativeText(tr("The rules are active in the router but not yet stored: Save Rules in Router "
                                   "keeps them."));
