@@ -54,7 +54,7 @@ Outcome withRouter(const Invocation &call, const std::function<Outcome(Session &
                          [&err, &clock](bool sent, const QByteArray &bytes, qint32 speed) {
                              err << LineTrace::stamped(clock.elapsed(),
                                                        LineTrace::entry(sent ? "tx" : "rx", speed,
-                                                                        LineTrace::visible(bytes)));
+                                                                        LineTrace::visible(LineTrace::withoutPassword(bytes))));
                              err.flush();
                          });
     QuitOnSignal quit;

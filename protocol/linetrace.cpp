@@ -1,5 +1,7 @@
 #include "protocol/linetrace.h"
 
+#include "protocol/krsentences.h"
+
 namespace LineTrace {
 
 QString visible(const QByteArray &bytes)
@@ -17,6 +19,20 @@ QString visible(const QByteArray &bytes)
             text += QLatin1Char(c);
     }
     return text;
+}
+
+QByteArray withoutPassword(const QByteArray &line)
+{
+    for (const KR::Sentence sentence : {KR::Sentence::Unlock, KR::Sentence::PasswordSet, KR::Sentence::PasswordView}) {
+        const QByteArray start = QByteArray(KR::fieldStart(sentence).latin1());
+        if (!line.startsWith(start))
+            continue;
+        QByteArray hidden = start + "***";
+        if (line.endsWith("\r\n"))
+            hidden += "\r\n";
+        return hidden;
+    }
+    return line;
 }
 
 QString entry(const char *direction, qint32 speed, const QString &text)

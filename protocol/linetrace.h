@@ -15,6 +15,10 @@ namespace LineTrace {
 
 // Control characters and bytes above 0x7E as escapes: \r, \n, \x8f.
 QString visible(const QByteArray &bytes);
+// The line with the password of a lock password sentence, and its
+// checksum, which would give it away, as "***": "$KRPWU,***\r\n". A trace
+// of a real router goes into logs and bug reports.
+QByteArray withoutPassword(const QByteArray &line);
 // "rx    9600  " and the text: direction "rx" or "tx".
 QString entry(const char *direction, qint32 speed, const QString &text);
 // Under the entries' text, past the direction and speed columns.

@@ -128,6 +128,13 @@ void tst_CtlService::lockCommands_data()
                                         << oldPassword;
     QTest::newRow("password, not locked") << 0 << 41 << password << QStringList{oldVar, newVar} << int(Exit::Refused)
                                           << QString();
+    // The trace shows every line but the passwords.
+    const QStringList trace{QStringLiteral("--trace")};
+    QTest::newRow("lock, --trace") << 0 << 41 << lock + trace << QStringList{QStringLiteral("KL9_PASSWORD=") + newPassword}
+                                   << int(Exit::Done) << newPassword;
+    QTest::newRow("unlock, --trace") << 2 << 41 << unlock + trace << QStringList{oldVar} << int(Exit::Done) << QString();
+    QTest::newRow("password, --trace") << 3 << 41 << password + trace << QStringList{oldVar, newVar} << int(Exit::Done)
+                                       << newPassword;
     QTest::newRow("password, firmware 2.9") << 2 << 29 << password << QStringList{oldVar, newVar} << int(Exit::Refused)
                                             << oldPassword;
 }
@@ -159,6 +166,8 @@ void tst_CtlService::lockCommands()
     QVERIFY(run.out.isEmpty());
     for (const QString &shown : {oldPassword, newPassword, QStringLiteral("WRONG3")})
         QVERIFY2(!run.err.contains(shown), qPrintable(run.err));
+    if (arguments.contains(QStringLiteral("--trace")))
+        QVERIFY2(run.err.contains(QStringLiteral(",***\\r\\n")), qPrintable(run.err));
     // Refused before connecting: the router heard nothing.
     if (status == int(Exit::Usage))
         QVERIFY(rig.sim.receivedLines().isEmpty());
