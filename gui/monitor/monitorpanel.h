@@ -1,8 +1,9 @@
 // The live traffic of the viewed port or channel, batched five times a
-// second into the status area's list, with its caption, pause and the count
-// of lines with a wrong checksum.
+// second into the status area's list, with its caption, pause, quick filter
+// and the count of lines with a wrong checksum.
 #pragma once
 
+#include "model/linefilter.h"
 #include "model/viewcode.h"
 
 #include <QIcon>
@@ -28,6 +29,11 @@ public:
     void clear();
     // What the next tick would show, now.
     void showPending();
+    // The lines shown from now on, and those in the list, pass the filter;
+    // the view's captions always do.
+    void setFilterText(const QString &text);
+    void setBadChecksumsOnly(bool on);
+    const LineFilter &filter() const { return m_filter; }
 
 signals:
     // The router serves another view: the board shows it, the counts start over.
@@ -36,6 +42,8 @@ signals:
     void viewCleared();
     // Every line of the view, shown or not, without its line end.
     void lineReceived(const QString &line);
+    // Five times a second while connected, after the lines.
+    void ticked();
 
 private:
     void receive(const QString &text);
@@ -44,6 +52,7 @@ private:
     void setPlaying(bool on);
     // A line without its line end, or a caption.
     void add(const QString &line);
+    void refilter();
     void countChecksumError();
     void showChecksumErrors();
     void ending();
@@ -62,4 +71,5 @@ private:
     };
     QList<Line> m_pending;
     int m_checksumErrors = 0;
+    LineFilter m_filter;
 };

@@ -1,4 +1,5 @@
-// The monitor's context menu and keys: copying the shown lines, timestamps,
+// The monitor's context menu and keys: copying the shown lines with or
+// without their times, timestamps, the lines' filter, the Decoded view,
 // recording every line of the view to a log file and counting it by talker
 // and sentence. Recording and counting take every received line of the view,
 // also while the monitor is paused and beyond the lines it shows.
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 
+class DecodedView;
 class MonitorPanel;
 class QAction;
 class QMenu;
@@ -36,6 +38,7 @@ public:
     TrafficStatsDialog *statisticsDialog() const;
     void showStatistics();
     void copy();
+    DecodedView *decodedView() const { return m_decoded; }
 
 private:
     void chooseRecording();
@@ -50,6 +53,8 @@ private:
     double m_scale;
     QMenu *m_menu;
     QAction *m_recordAction = nullptr;
+    QAction *m_copyTimesAction = nullptr;
+    DecodedView *m_decoded;
     TrafficRecorder m_recorder;
     TrafficStats m_stats;
     QElapsedTimer m_clock; // the statistics' milliseconds
