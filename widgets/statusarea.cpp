@@ -208,6 +208,13 @@ QList<QWidget *> StatusArea::monitorRow() const
             m_decodedShown ? static_cast<QWidget *>(m_decodedTable) : m_listWidget, m_pushButtonViewSmall};
 }
 
+void StatusArea::placeDecodedTable()
+{
+    // The scaling pass's minimum would keep it taller than a shrunk list.
+    m_decodedTable->setMinimumSize(m_listWidget->size());
+    m_decodedTable->setGeometry(m_listWidget->geometry());
+}
+
 void StatusArea::setDecodedShown(bool on)
 {
     m_decodedShown = on;
@@ -266,7 +273,7 @@ void StatusArea::relayout()
         const int listHeight = qMax(0, scaled(designListHeight) + grown);
         m_listWidget->setMinimumHeight(listHeight);
         m_listWidget->resize(m_listWidget->width(), listHeight);
-        m_decodedTable->setGeometry(m_listWidget->geometry());
+        placeDecodedTable();
         rowY = scaled(designBottomRowY) + grown;
     }
     for (QWidget *w : bottomRow())
@@ -284,7 +291,7 @@ void StatusArea::widen(int delta)
     }
     for (int i = 0; i < m_widths.size(); ++i)
         setWidth(widened[i], delta > 0 ? m_widths.at(i) + delta : m_widths.at(i));
-    m_decodedTable->setGeometry(m_listWidget->geometry());
+    placeDecodedTable();
     updateGeometry();
 }
 

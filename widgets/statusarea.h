@@ -85,6 +85,8 @@ private:
     QLabel *legendLabel(const QString &text);
     QList<QWidget *> monitorRow() const; // what the strip hides
     QList<QWidget *> bottomRow() const;  // what the strip moves up
+    // The Decoded view in the list's place, at its size.
+    void placeDecodedTable();
 
     const double m_scale;
     bool m_big = true;
