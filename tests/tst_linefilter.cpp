@@ -29,7 +29,7 @@ void tst_LineFilter::matches_data()
     QTest::newRow("talker") << "GP" << false << rmc << true;
     QTest::newRow("formatter in a text field: not its address") << "RMC" << false << txt << false;
     QTest::newRow("another talker") << "GN" << false << rmc << false;
-    QTest::newRow("part of an address") << "PRM" << false << rmc << false;
+    QTest::newRow("letters inside an address") << "PRM" << false << rmc << false;
     QTest::newRow("proprietary address") << "PGRME" << false << "$PGRME,15.0,M*00" << true;
     QTest::newRow("AIS address") << "VDM" << false << "!AIVDM,1,1,,A,13u?etPv2;0n:dDPwUM1U1Cb069D,0*24" << true;
     QTest::newRow("text, any case") << "output" << false << txt << true;
