@@ -2,11 +2,14 @@
 // of a channel at the full 115200-baud rate; the tool, connected and viewing
 // that channel on the offscreen platform, measures its own processor time
 // and resident memory. With --tools it also records the traffic to a file
-// and keeps the statistics window open.
+// and keeps the statistics window open; with --decoded it shows the Decoded
+// view in the lines' place, on the recorder's output port, where every
+// instrument's sentences come mixed.
 //
-//   bench_monitor [--tools] [SECONDS]     (default 60, after 10 s of warm-up)
+//   bench_monitor [--tools] [--decoded] [SECONDS]   (default 60, after 10 s of warm-up)
 #include "bench/benchsupport.h"
 #include "gui/mainwindow.h"
+#include "gui/monitor/decodedview.h"
 #include "gui/monitor/monitortools.h"
 #include "gui/routersession.h"
 #include "modalboxes.h"
@@ -17,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <cstdio>
 
@@ -26,6 +30,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool tools = args.removeAll(QStringLiteral("--tools")) > 0;
+    const bool decoded = args.removeAll(QStringLiteral("--decoded")) > 0;
     const int seconds = args.isEmpty() ? 60 : args.first().toInt();
     const QString linkName = QStringLiteral("kl9-bench-monitor");
 
@@ -47,16 +52,22 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the tool did not connect\n");
         return 1;
     }
-    namedChild<QPushButton>(&window, QStringLiteral("pushButton_channel_0"))->click();
+    // The Decoded view watches the recorder's output port: every instrument's sentences, mixed.
+    namedChild<QPushButton>(&window, decoded ? QStringLiteral("pushButton_output_port_10")
+                                             : QStringLiteral("pushButton_channel_0"))
+        ->click();
     QTemporaryDir logDir;
     if (tools) {
         window.monitorTools()->recordTo(logDir.filePath(QStringLiteral("bench.log")));
         window.monitorTools()->showStatistics();
     }
+    if (decoded)
+        window.monitorTools()->decodedView()->setShown(true);
 
     runFor(10000);
     const QListWidget *list = namedChild<QListWidget>(&window, QStringLiteral("listWidget"));
-    if (list->count() < 50) {
+    const QTreeWidget *table = namedChild<QTreeWidget>(&window, QStringLiteral("treeWidget_decoded"));
+    if (decoded ? table->topLevelItemCount() < 2 : list->count() < 50) {
         std::fprintf(stderr, "no traffic reached the monitor\n");
         return 1;
     }
@@ -67,10 +78,13 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    std::printf("monitor%s at a saturated line: %.2f %% of one core over %.0f s (goal %s), "
+    std::printf("monitor%s%s at a saturated line: %.2f %% of one core over %.0f s (goal %s), "
                 "resident memory grew by %ld KiB (goal < 1024 KiB)\n",
-                tools ? " recording, with statistics," : "", 100.0 * usage.coreShare, usage.wallSeconds,
-                tools ? "1.5 %" : "2 %, aim 1 %", usage.residentGrowthKiB);
+                decoded ? " with the Decoded view" : "", tools ? " recording, with statistics," : "",
+                100.0 * usage.coreShare, usage.wallSeconds, decoded ? "1 %" : tools ? "1.5 %" : "2 %, aim 1 %",
+                usage.residentGrowthKiB);
+    if (decoded)
+        std::printf("%d sentence kinds in the Decoded view\n", table->topLevelItemCount());
     if (tools)
         std::printf("%llu lines recorded\n", static_cast<unsigned long long>(window.monitorTools()->recorder().lines()));
     sim.terminate();

@@ -32,6 +32,8 @@ QString helpText()
               "<tr><td>Ctrl+C, Ctrl+A</td><td>copy the monitor's selected (or all) lines, select them all</td></tr>"
               "<tr><td>Ctrl+L</td><td>clear the monitor</td></tr>"
               "<tr><td>Ctrl+T</td><td>show or hide the monitor's receive times</td></tr>"
+              "<tr><td>Ctrl+F, Ctrl+B</td><td>filter the monitor's lines, show only those with a bad checksum</td></tr>"
+              "<tr><td>Ctrl+D</td><td>the monitor's Decoded view: each sentence's newest values, validity, rate and age</td></tr>"
               "<tr><td>Ctrl+R</td><td>record the viewed traffic to a file, or stop recording</td></tr>"
               "<tr><td>Ctrl+I</td><td>the viewed traffic's statistics</td></tr>"
               "<tr><td>F1</td><td>this help</td></tr>"

@@ -1,14 +1,26 @@
 #include "model/inputsurvey.h"
 
+#include "model/latestsentences.h"
+#include "model/sentencedecoder.h"
 #include "model/trafficlog.h"
-
-#include <QMap>
 
 namespace {
 
 QString rate(double perSecond)
 {
     return QString::number(perSecond, 'f', 1);
+}
+
+// What an installer asks of a port first: has it a position, a heading, a
+// depth, and are they valid.
+bool isJudged(QStringView formatter)
+{
+    static const char *const judged[] = {"RMC", "GGA", "GLL", "GNS", "HDT", "HDG", "HDM", "THS", "DPT", "DBT", "DBS"};
+    for (const char *name : judged) {
+        if (formatter == QLatin1String(name))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -22,6 +34,18 @@ void SurveyedPort::add(const QString &sentence)
 {
     stats.add(sentence);
     judged.add(sentence);
+    const TrafficStats::Address at = TrafficStats::address(sentence);
+    if (at.talkerLength == 0 || !isJudged(QStringView(sentence).mid(at.formatter, at.formatterLength)))
+        return;
+    const QString address = sentence.mid(at.talker, at.talkerLength + at.formatterLength);
+    auto found = validity.find(address);
+    if (found == validity.end()) {
+        if (validity.size() >= MostValidityAddresses)
+            return;
+        found = validity.insert(address, {});
+    }
+    ++found->lines;
+    found->valid += LatestSentences::validityOf(DecodedSentence::decode(sentence)) == LatestSentences::Validity::Valid;
 }
 
 double SurveyedPort::lineShare() const
@@ -173,6 +197,26 @@ QString sentencesText(const SurveyedPort &port)
     return kinds.join(QLatin1String(", "));
 }
 
+QString validityText(const SurveyedPort &port)
+{
+    QStringList sentences;
+    for (auto at = port.validity.cbegin(); at != port.validity.cend(); ++at) {
+        const SurveyedPort::Validity &counted = at.value();
+        QString judged;
+        if (counted.valid == counted.lines)
+            judged = LatestSentences::validityText(LatestSentences::Validity::Valid);
+        else if (counted.valid == 0)
+            judged = LatestSentences::validityText(LatestSentences::Validity::NotValid);
+        else
+            judged = QStringLiteral("%1 %2 of %3")
+                         .arg(LatestSentences::validityText(LatestSentences::Validity::Valid))
+                         .arg(counted.valid)
+                         .arg(counted.lines);
+        sentences << at.key() + QLatin1Char(' ') + judged;
+    }
+    return sentences.join(QLatin1String(", "));
+}
+
 QString surveyEndText(const SurveyResult &result)
 {
     const QString done = QStringLiteral("after %1 of %2 input ports").arg(result.ports.size()).arg(Kl9::PortCount);
@@ -224,5 +268,16 @@ QString surveyText(const SurveyResult &result)
                          widths);
     for (const SurveyRow &row : surveyRows(result))
         lines << columnsLine(row.cells, widths);
+    QStringList judged;
+    for (const SurveyedPort &port : result.ports) {
+        const QString text = validityText(port);
+        if (!text.isEmpty())
+            judged << columnsLine({QString::number(port.port), text}, widths);
+    }
+    if (!judged.isEmpty()) {
+        lines << QString() << QStringLiteral("Validity of position, heading and depth sentences")
+              << columnsLine({QStringLiteral("port"), QStringLiteral("sentences")}, widths);
+        lines << judged;
+    }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -38,6 +39,15 @@ struct SurveyedPort {
     TrafficStats stats;  // counted from stats.startMs() ...
     qint64 endMs = 0;    // ... to here
     ChannelFilter::Tally judged; // the same lines, as a channel's filter sees them
+    // The position, heading and depth sentences, by address ("GPRMC"): how
+    // many came and how many of them were valid.
+    struct Validity {
+        quint64 lines = 0;
+        quint64 valid = 0;
+    };
+    QMap<QString, Validity> validity;
+    // More addresses than a port's instruments send; noise stops there.
+    static constexpr int MostValidityAddresses = 32;
 
     // A sentence as received, without its line end.
     void add(const QString &sentence);
@@ -154,7 +164,16 @@ QString columnsLine(const QStringList &cells, const QList<int> &widths);
 //   port  name      speed   bytes/s  line  bad  sentences per second
 //   0     GPS1      4800        316   66 %    0  GPGGA 1.0, GPGLL 1.0, ...
 //   9               4800          0    0 %    0  silent
+//
+// and, when any port sent one, the validity of its position, heading and
+// depth sentences:
+//
+//   Validity of position, heading and depth sentences
+//   port  sentences
+//   0     GPGGA valid, GPRMC valid 4 of 5, SDDPT not valid
 QString surveyText(const SurveyResult &result);
+// "GPGGA valid, GPRMC valid 4 of 5"; empty when the port sent none.
+QString validityText(const SurveyedPort &port);
 // "GPGGA 1.0, GPRMC 1.0"; "silent"; "no view" when the router did not serve it.
 QString sentencesText(const SurveyedPort &port);
 // How the survey ended, as a sentence; empty when it is complete.

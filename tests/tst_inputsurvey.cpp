@@ -42,6 +42,12 @@ struct Router {
     }
 };
 
+// With its checksum, without a line end.
+QString checked(const char *body)
+{
+    return finishSentence(QString::fromLatin1(body)).chopped(2);
+}
+
 RouterConfig named()
 {
     RouterConfig config = RouterConfig::startup();
@@ -61,6 +67,8 @@ private slots:
     void anyBytesAndFloods();
     void stopsEarly_data();
     void stopsEarly();
+    void validity_data();
+    void validity();
 };
 
 void tst_InputSurvey::everyPortInTurn()
@@ -152,7 +160,9 @@ void tst_InputSurvey::anyBytesAndFloods()
     QCOMPARE(flooded.stats.lines(), quint64(odd.size() + flood));
     QVERIFY(flooded.stats.kinds().size() <= TrafficStats::MaxKinds + 1);
     const QStringList text = surveyText(survey.result()).split('\n');
-    QCOMPARE(text.size(), 3 + Kl9::PortCount + 1);
+    // The flood names some position and depth formatters ("$Q0DBT"): the
+    // validity block gets a blank line, its title, its header and port 0.
+    QCOMPARE(text.size(), 3 + Kl9::PortCount + 1 + 4);
     // A router that told nothing is said to be unknown.
     QCOMPARE(text[1], QString("Router: firmware unknown, chip identity unknown, router port 0"));
     for (const QString &line : text)
@@ -193,6 +203,51 @@ void tst_InputSurvey::stopsEarly()
     QTest::qWait(50);
     QCOMPARE(survey.result().ports.size(), 2);
     QCOMPARE(finished.count(), 1);
+}
+
+
+void tst_InputSurvey::validity_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("validity");
+    const QString fix = checked("$GPRMC,210501.00,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W,A");
+    const QString voidFix = checked("$GPRMC,001031.00,V,,,,,,,060180,,,N");
+    const QString heading = checked("$HEHDT,274.1,T");
+    QTest::newRow("nothing judged: wind, satellites, proprietary, AIS")
+        << QStringList{checked("$WIMWV,214.8,R,0.1,K,A"), checked("$GPGSV,1,1,01,05,40,083,46"),
+                       checked("$PGRME,15.0,M"), checked("!AIVDM,1,1,,A,13u?etPv2;0n:dDPwUM1U1Cb069D,0")}
+        << "";
+    QTest::newRow("every fix valid") << QStringList{fix, fix} << "GPRMC valid";
+    QTest::newRow("one void of three") << QStringList{fix, voidFix, fix} << "GPRMC valid 2 of 3";
+    QTest::newRow("none valid, by address") << QStringList{heading, voidFix}
+                                            << "GPRMC not valid, HEHDT valid";
+    QTest::newRow("a bad checksum is not valid")
+        << QStringList{checked("$SDDPT,3.2,0.5"), QStringLiteral("$SDDPT,3.2,0.5*00"), checked("$SDDBT,10.5,f,3.2,M,1.7,F")}
+        << "SDDBT valid, SDDPT valid 1 of 2";
+    QTest::newRow("a missing depth is not valid") << QStringList{checked("$SDDPT")} << "SDDPT not valid";
+}
+
+// The survey's text gives each port's position, heading and depth
+// sentences with their validity, after the table.
+void tst_InputSurvey::validity()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, validity);
+    SurveyResult result;
+    SurveyedPort port;
+    port.port = 3;
+    port.viewed = true;
+    for (const QString &line : lines)
+        port.add(line);
+    QCOMPARE(validityText(port), validity);
+    result.ports << port;
+    const QStringList text = surveyText(result).split('\n');
+    if (validity.isEmpty()) {
+        QCOMPARE(text.size(), 4);
+        return;
+    }
+    QCOMPARE(text.mid(3), QStringList({QString(), "Validity of position, heading and depth sentences",
+                                       "port  sentences", "3     " + validity, QString()}));
 }
 
 QTEST_GUILESS_MAIN(tst_InputSurvey)

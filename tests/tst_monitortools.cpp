@@ -1,6 +1,7 @@
 // The monitor's tools on a window connected to the simulator: the view's
 // statistics, recording every line to a traffic log (and what stops it),
-// copying with and without receive times, and a flood kept bounded.
+// copying with and without receive times, the lines' filter, and a flood
+// kept bounded.
 #include "protocol/checksum.h"
 #include "protocol/nmeaserialport.h"
 #include "widgets/dragframe.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -59,9 +63,12 @@ private slots:
     void unwritableRecording();
     void copy_data();
     void copy();
+    void filter_data();
+    void filter();
     void floodKeepsRecorderBounded();
 
 private:
+    QAction *menuAction(const QString &text) const;
     template<typename W>
     W *child(const QString &name) const { return namedChild<W>(m_window, name); }
     void viewInputPort0();
@@ -89,6 +96,15 @@ void tst_MonitorTools::init()
 void tst_MonitorTools::cleanup()
 {
     delete m_rig;
+}
+
+QAction *tst_MonitorTools::menuAction(const QString &text) const
+{
+    for (QAction *a : m_window->actions()) {
+        if (a->text() == text)
+            return a;
+    }
+    qFatal("no action %s", qPrintable(text));
 }
 
 // The GPS on input 0, unfiltered: an output port without routes shows it
@@ -319,12 +335,15 @@ void tst_MonitorTools::copy_data()
     QTest::addColumn<bool>("timestamps");
     QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<QStringList>("copied");
+    QTest::addColumn<int>("copyTimes"); // the menu's choice: -1 as shown, 0 without, 1 with
     const QStringList all{"---- OUTPUT PORT 2 - CHANNEL 0 ----", "$HEHDT,274.1,T*2B", oddLine(),
                           "$SDDBT,10.2,f,3.1,M*3B"};
-    QTest::newRow("all shown") << false << QList<int>() << all;
-    QTest::newRow("selected") << false << QList<int>{1, 2} << QStringList(all.mid(1, 2));
-    QTest::newRow("all shown, with times") << true << QList<int>() << all;
-    QTest::newRow("selected, with times") << true << QList<int>{3, 1} << QStringList{all[1], all[3]};
+    QTest::newRow("all shown") << false << QList<int>() << all << -1;
+    QTest::newRow("selected") << false << QList<int>{1, 2} << QStringList(all.mid(1, 2)) << -1;
+    QTest::newRow("all shown, with times") << true << QList<int>() << all << -1;
+    QTest::newRow("selected, with times") << true << QList<int>{3, 1} << QStringList{all[1], all[3]} << -1;
+    QTest::newRow("times shown, copied without") << true << QList<int>() << all << 0;
+    QTest::newRow("times not shown, copied with") << false << QList<int>{1} << QStringList{all[1]} << 1;
 }
 
 void tst_MonitorTools::copy()
@@ -332,6 +351,7 @@ void tst_MonitorTools::copy()
     QFETCH(bool, timestamps);
     QFETCH(QList<int>, selected);
     QFETCH(QStringList, copied);
+    QFETCH(int, copyTimes);
     emit link()->signalKRPortView(0x20);
     emit link()->signalNMEA_receive("$HEHDT,274.1,T*2B\r\n");
     emit link()->signalNMEA_receive(oddLine() + "\r\n");
@@ -342,12 +362,17 @@ void tst_MonitorTools::copy()
         list->item(row)->setSelected(true);
     if (timestamps)
         QTest::keyClick(m_window, Qt::Key_T, Qt::ControlModifier);
+    if (copyTimes >= 0)
+        menuAction("Copy &with Timestamps")->setChecked(copyTimes);
     QApplication::clipboard()->clear();
     QTest::keyClick(m_window, Qt::Key_C, Qt::ControlModifier);
 
     QStringList lines = QApplication::clipboard()->text().split('\n');
     QCOMPARE(lines.takeLast(), QString()); // every line ends
-    if (timestamps) {
+    const QRegularExpression anyTime("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d ");
+    QCOMPARE(std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) { return anyTime.match(line).hasMatch(); }),
+             copyTimes < 0 ? timestamps : copyTimes == 1);
+    if (copyTimes < 0 ? timestamps : copyTimes == 1) {
         const QRegularExpression time("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d ");
         for (QString &line : lines) {
             const QRegularExpressionMatch match = time.match(line);
@@ -356,6 +381,61 @@ void tst_MonitorTools::copy()
         }
     }
     QCOMPARE(lines, copied);
+}
+
+void tst_MonitorTools::filter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("badOnly");
+    QTest::addColumn<bool>("afterLines"); // set on the lines shown, or before they came
+    QTest::addColumn<QStringList>("shown");
+    const QString caption = "---- OUTPUT PORT 2 - CHANNEL 0 ----";
+    const QString hdt = "$HEHDT,274.1,T*2F", dbt = "$SDDBT,10.2,f,3.1,M*5F", badHdt = "$HEHDT,274.2,T*00",
+                  badTxt = "$GPTXT,01,01,02,HDT 274 on*00";
+    QTest::newRow("none") << "" << false << false << QStringList{caption, hdt, dbt, badHdt, badTxt};
+    QTest::newRow("formatter") << "HDT" << false << false << QStringList{caption, hdt, badHdt};
+    QTest::newRow("formatter, on the lines shown") << "HDT" << false << true << QStringList{caption, hdt, badHdt};
+    QTest::newRow("address of another talker") << "GPHDT" << false << true << QStringList{caption};
+    QTest::newRow("text") << "274" << false << false << QStringList{caption, hdt, badHdt, badTxt};
+    QTest::newRow("bad checksums only") << "" << true << false << QStringList{caption, badHdt, badTxt};
+    QTest::newRow("bad checksums only, on the lines shown") << "" << true << true << QStringList{caption, badHdt, badTxt};
+    QTest::newRow("bad checksums of a talker") << "GP" << true << false << QStringList{caption, badTxt};
+}
+
+// The quick filter and Ctrl+B choose the lines shown, and so copied; the
+// view's caption stays.
+void tst_MonitorTools::filter()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, badOnly);
+    QFETCH(bool, afterLines);
+    QFETCH(QStringList, shown);
+    const auto choose = [&] {
+        if (badOnly)
+            QTest::keyClick(m_window, Qt::Key_B, Qt::ControlModifier);
+        QTest::keyClick(m_window, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    };
+    if (!afterLines)
+        choose();
+    emit link()->signalKRPortView(0x20);
+    for (const char *line : {"$HEHDT,274.1,T*2F", "$SDDBT,10.2,f,3.1,M*5F", "$HEHDT,274.2,T*00",
+                             "$GPTXT,01,01,02,HDT 274 on*00"})
+        emit link()->signalNMEA_receive(QString::fromLatin1(line) + "\r\n");
+    monitorLines(m_window);
+    if (afterLines)
+        choose();
+    QCOMPARE(child<QLineEdit>("lineEdit_filter")->text(), text);
+    auto *list = child<QListWidget>("listWidget");
+    QStringList visible;
+    for (int row = 0; row < list->count(); ++row) {
+        if (!list->isRowHidden(row))
+            visible << list->item(row)->text();
+    }
+    QCOMPARE(visible, shown);
+    QApplication::clipboard()->clear();
+    m_window->monitorTools()->copy();
+    QCOMPARE(QApplication::clipboard()->text(), shown.join('\n') + '\n');
 }
 
 // At a flood the recorder holds nothing back and writes every line, odd

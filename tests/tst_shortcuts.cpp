@@ -149,8 +149,9 @@ void tst_Shortcuts::monitorMenu()
     });
     emit m_window->findChild<QListWidget *>("listWidget")->customContextMenuRequested(QPoint(10, 10));
     // Nothing to record while not connected; the key is back once the menu has gone.
-    QCOMPARE(items, QStringList({"&Copy Ctrl+C", "Select &All Ctrl+A", "C&lear Ctrl+L", "Show &Timestamps Ctrl+T",
-                                 "&Record to File... Ctrl+R (off)", "&Statistics... Ctrl+I"}));
+    QCOMPARE(items, QStringList({"&Copy Ctrl+C", "Copy &with Timestamps ", "Select &All Ctrl+A", "C&lear Ctrl+L",
+                                 "Show &Timestamps Ctrl+T", "&Filter Lines Ctrl+F", "&Bad Checksums Only Ctrl+B",
+                                 "&Decoded View Ctrl+D", "&Record to File... Ctrl+R (off)", "&Statistics... Ctrl+I"}));
     for (QAction *a : m_window->actions()) {
         if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_R))
             QVERIFY(a->isEnabled());

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSizeGrip>
 #include <QStatusBar>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -213,6 +214,10 @@ void tst_StatusArea::collapseAndExpand()
     auto *status = child<QWidget>("statusWidget");
     const int expanded = statusHeight - lower;
     QTRY_COMPARE(status->height(), expanded);
+    // The Decoded view, shown or not, keeps the list's place and size.
+    auto *list = child<QListWidget>("listWidget");
+    auto *decoded = child<QTreeWidget>("treeWidget_decoded");
+    QCOMPARE(decoded->geometry(), list->geometry());
 
     child<QPushButton>("pushButton_view_small")->click();
     QTRY_COMPARE(m_window->height(), shortHeight);
@@ -226,7 +231,8 @@ void tst_StatusArea::collapseAndExpand()
     QCOMPARE(m_window->pos(), corner);
     QCOMPARE(status->height(), expanded);
     QCOMPARE(child<QStatusBar>("statusBar")->height(), expanded);
-    QVERIFY(fullyVisible(child<QListWidget>("listWidget")));
+    QVERIFY(fullyVisible(list));
+    QCOMPARE(decoded->geometry(), list->geometry());
     for (QWidget *w : board(m_window.get()))
         QTRY_VERIFY2(fullyVisible(w), qPrintable(w->objectName()));
 }

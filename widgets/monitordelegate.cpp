@@ -43,16 +43,21 @@ const QStaticText &MonitorDelegate::laidOut(const QString &line, const QFont &fo
     return *it;
 }
 
-QString MonitorDelegate::shownText(const QModelIndex &index) const
+QString MonitorDelegate::text(const QModelIndex &index, bool timestamps)
 {
     const QString line = index.data(Qt::DisplayRole).toString();
-    if (!m_timestamps)
+    if (!timestamps)
         return line;
     const QVariant received = index.data(ReceivedRole);
     if (!received.isValid())
         return line;
     return QDateTime::fromMSecsSinceEpoch(received.toLongLong()).toString(QStringLiteral("hh:mm:ss.zzz "))
         + line;
+}
+
+QString MonitorDelegate::shownText(const QModelIndex &index) const
+{
+    return text(index, m_timestamps);
 }
 
 void MonitorDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -26,6 +26,8 @@ public:
     void setTimestamps(bool on) { m_timestamps = on; }
     // The line as shown: "21:05:01.123 $GPRMC,..." with timestamps on.
     QString shownText(const QModelIndex &index) const;
+    // The line with or without its time, whatever is shown.
+    static QString text(const QModelIndex &index, bool timestamps);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 

@@ -14,6 +14,8 @@
 //   the AIS target plot: its sea, range rings, targets and the selected one
 //   amber   an AIS target passing within the CPA and TCPA limits, in the
 //           list; red on the plot
+//   the Decoded view: green a valid sentence, red one not valid or with a
+//           bad checksum, grey a stale row
 #pragma once
 
 #include <QColor>
@@ -40,6 +42,8 @@ inline const QColor PlotSelected(220, 0, 120);
 inline const QColor PlotOwnShip(0, 0, 0);
 inline const QColor PlotClose(204, 0, 0);
 inline const QColor ListClose(255, 214, 120);
+inline const QColor DecodedValid(0, 130, 40);
+inline const QColor DecodedStale(128, 128, 128);
 
 // As a style sheet writes it: "rgb(5,0,180)".
 inline QString css(const QColor &colour)

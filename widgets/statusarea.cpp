@@ -10,10 +10,12 @@
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTreeWidget>
 #include <QUrl>
 
 namespace {
@@ -95,6 +97,17 @@ StatusArea::StatusArea(double scale, QWidget *parent)
     m_labelPaused->setAutoFillBackground(true);
     m_labelPaused->hide();
     m_listWidget->viewport()->installEventFilter(this);
+    m_filterEdit = new QLineEdit(m_frameNmeaOutput);
+    m_filterEdit->setFont(listFont);
+    m_filterEdit->setPlaceholderText(tr("Filter"));
+    m_decodedTable = new QTreeWidget(m_frameNmeaOutput);
+    m_decodedTable->setFont(listFont);
+    m_decodedTable->setRootIsDecorated(false);
+    m_decodedTable->setUniformRowHeights(true);
+    m_decodedTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_decodedTable->setFocusPolicy(Qt::NoFocus);
+    m_decodedTable->setWordWrap(false);
+    m_decodedTable->hide();
     m_labelRecording = textLabel(QString(), true);
     // A palette, not a style sheet: it changes every second while recording.
     QPalette recordingPalette = m_labelRecording->palette();
@@ -154,7 +167,9 @@ StatusArea::StatusArea(double scale, QWidget *parent)
         {m_labelRecording, "label_recording", 645, 6, 120, 20},
         {m_pushButtonViewSmall, "pushButton_view_small", 770, 3, 33, 25},
         {m_pushButtonViewSpeed, "pushButton_view_speed", 810, 3, 33, 25},
+        {m_filterEdit, "lineEdit_filter", 390, 5, 107, 22},
         {m_listWidget, "listWidget", 4, 30, 843, 141},
+        {m_decodedTable, "treeWidget_decoded", 4, 30, 843, 141},
         {m_labelRs422, "label_rs422", 10, 172, 54, 20},
         {m_labelRs232, "label_rs232", 68, 172, 54, 20},
         {m_labelView, "label_view", 130, 172, 50, 20},
@@ -206,7 +221,22 @@ QLabel *StatusArea::legendLabel(const QString &text)
 
 QList<QWidget *> StatusArea::monitorRow() const
 {
-    return {m_pushButtonPlay, m_label, m_labelReceivePort, m_labelRecording, m_listWidget, m_pushButtonViewSmall};
+    return {m_pushButtonPlay, m_label, m_labelReceivePort, m_labelRecording, m_filterEdit,
+            m_decodedShown ? static_cast<QWidget *>(m_decodedTable) : m_listWidget, m_pushButtonViewSmall};
+}
+
+void StatusArea::placeDecodedTable()
+{
+    // The scaling pass's minimum would keep it taller than a shrunk list.
+    m_decodedTable->setMinimumSize(m_listWidget->size());
+    m_decodedTable->setGeometry(m_listWidget->geometry());
+}
+
+void StatusArea::setDecodedShown(bool on)
+{
+    m_decodedShown = on;
+    m_decodedTable->setVisible(on && m_big);
+    m_listWidget->setVisible(!on && m_big);
 }
 
 QList<QWidget *> StatusArea::bottomRow() const
@@ -285,6 +315,7 @@ void StatusArea::relayout()
         const int listHeight = qMax(0, scaled(designListHeight) + grown);
         m_listWidget->setMinimumHeight(listHeight);
         m_listWidget->resize(m_listWidget->width(), listHeight);
+        placeDecodedTable();
         rowY = scaled(designBottomRowY) + grown;
     }
     for (QWidget *w : bottomRow())
@@ -302,6 +333,7 @@ void StatusArea::widen(int delta)
     }
     for (int i = 0; i < m_widths.size(); ++i)
         setWidth(widened[i], delta > 0 ? m_widths.at(i) + delta : m_widths.at(i));
+    placeDecodedTable();
     updateGeometry();
 }
 

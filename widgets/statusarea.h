@@ -5,7 +5,9 @@
 class ClickableLabel;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QListWidget;
+class QTreeWidget;
 class QPushButton;
 class MonitorDelegate;
 
@@ -34,6 +36,12 @@ public:
     QLabel *crsErrorsCountLabel() const { return m_labelCrsErrorsCount; }
     QListWidget *monitorList() const { return m_listWidget; }
     MonitorDelegate *monitorDelegate() const { return m_delegate; }
+    // The lines' quick filter.
+    QLineEdit *filterEdit() const { return m_filterEdit; }
+    // The Decoded view, in the lines' place while shown.
+    QTreeWidget *decodedTable() const { return m_decodedTable; }
+    void setDecodedShown(bool on);
+    bool decodedShown() const { return m_decodedShown; }
     // "REC 1234" while the monitor records to a file; empty otherwise.
     QLabel *recordingLabel() const { return m_labelRecording; }
     ClickableLabel *lockLabel() const { return m_labelLock; }
@@ -86,9 +94,12 @@ private:
     QList<QWidget *> monitorRow() const; // what the strip hides
     QList<QWidget *> bottomRow() const;  // what the strip moves up
     void placePausedLabel();
+    // The Decoded view in the list's place, at its size.
+    void placeDecodedTable();
 
     const double m_scale;
     bool m_big = true;
+    bool m_decodedShown = false;
     QList<int> m_widths; // widget, frame, line, list, as remembered by widen()
 
     QFrame *m_frameNmeaOutput;
@@ -102,6 +113,8 @@ private:
     QPushButton *m_pushButtonViewSpeed;
     QListWidget *m_listWidget;
     MonitorDelegate *m_delegate;
+    QLineEdit *m_filterEdit;
+    QTreeWidget *m_decodedTable;
     QLabel *m_labelRecording;
     QLabel *m_labelRs422;
     QLabel *m_labelRs232;

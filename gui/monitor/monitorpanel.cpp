@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextDocument>
@@ -16,9 +17,21 @@
 #include <limits>
 #include <optional>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int monitorLines = 100;
+
+QString captionLine(const QString &view)
+{
+    return QStringLiteral("---- %1 ----").arg(view);
+}
+
+bool isCaption(const QString &line)
+{
+    return line.startsWith(QLatin1String("---- ")) && line.endsWith(QLatin1String(" ----"));
+}
 
 } // namespace
 
@@ -29,6 +42,10 @@ MonitorPanel::MonitorPanel(RouterSession *session, StatusArea *status, QObject *
 {
     m_timer.setInterval(200);
     connect(&m_timer, &QTimer::timeout, this, &MonitorPanel::showPending);
+    connect(&m_timer, &QTimer::timeout, this, &MonitorPanel::ticked);
+    connect(status->filterEdit(), &QLineEdit::textChanged, this, &MonitorPanel::setFilterText);
+    status->filterEdit()->setToolTip(tr("Show only the lines of a talker or formatter (GP, RMC, GPRMC) "
+                                        "or the lines containing the text"));
     connect(status->playButton(), &QPushButton::clicked, this, &MonitorPanel::togglePlaying);
     status->monitorList()->setToolTip(
         tr("The newest lines of the watched port or channel; right-click to copy, record or count them"));
@@ -63,7 +80,8 @@ void MonitorPanel::receive(const QString &text)
         return;
     const QString line = TrafficLog::withoutLineEnd(text);
     emit lineReceived(line);
-    add(line);
+    if (m_filter.matches(line))
+        add(line);
 }
 
 void MonitorPanel::add(const QString &line)
@@ -87,7 +105,7 @@ void MonitorPanel::viewServed(uchar code)
         setPlaying(true);
     m_status->receivePortLabel()->setText(caption);
     emit viewChanged(m_viewCode);
-    add(QStringLiteral("---- %1 ----").arg(caption));
+    add(captionLine(caption));
 }
 
 void MonitorPanel::showPending()
@@ -123,6 +141,30 @@ void MonitorPanel::showPending()
         }
     }
     m_pending.clear();
+    list->scrollToBottom();
+}
+
+void MonitorPanel::setFilterText(const QString &text)
+{
+    m_filter.setText(text);
+    refilter();
+}
+
+void MonitorPanel::setBadChecksumsOnly(bool on)
+{
+    m_filter.setBadChecksumsOnly(on);
+    refilter();
+}
+
+void MonitorPanel::refilter()
+{
+    const auto passes = [this](const QString &line) { return isCaption(line) || m_filter.matches(line); };
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                   [&passes](const Line &line) { return !passes(line.text); }),
+                    m_pending.end());
+    QListWidget *list = m_status->monitorList();
+    for (int row = 0; row < list->count(); ++row)
+        list->setRowHidden(row, !passes(list->item(row)->text()));
     list->scrollToBottom();
 }
 

@@ -1,10 +1,11 @@
 // The live traffic of the viewed port or channel, batched five times a
-// second into the status area's list, with its caption, pause and the count
-// of lines with a wrong checksum. A line whose checksum is wrong is marked,
-// with the checksum it should carry in its tool tip. While paused, the
-// newest lines wait for the list and "Paused" over it counts them.
+// second into the status area's list, with its caption, pause, quick filter
+// and the count of lines with a wrong checksum. A line whose checksum is
+// wrong is marked, with the checksum it should carry in its tool tip. While
+// paused, the newest lines wait for the list and "Paused" over it counts them.
 #pragma once
 
+#include "model/linefilter.h"
 #include "model/viewcode.h"
 
 #include <QIcon>
@@ -30,6 +31,11 @@ public:
     void clear();
     // What the next tick would show, now.
     void showPending();
+    // The lines shown from now on, and those in the list, pass the filter;
+    // the view's captions always do.
+    void setFilterText(const QString &text);
+    void setBadChecksumsOnly(bool on);
+    const LineFilter &filter() const { return m_filter; }
 
 signals:
     // The router serves another view: the board shows it, the counts start over.
@@ -38,6 +44,8 @@ signals:
     void viewCleared();
     // Every line of the view, shown or not, without its line end.
     void lineReceived(const QString &line);
+    // Five times a second while connected, after the lines.
+    void ticked();
 
 private:
     void receive(const QString &text);
@@ -47,6 +55,7 @@ private:
     void showPaused();
     // A line without its line end, or a caption.
     void add(const QString &line);
+    void refilter();
     void countChecksumError();
     void showChecksumErrors();
     void ending();
@@ -66,4 +75,5 @@ private:
     QList<Line> m_pending;
     int m_arrived = 0; // since the list last took lines; only the newest wait in m_pending
     int m_checksumErrors = 0;
+    LineFilter m_filter;
 };

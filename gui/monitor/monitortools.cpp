@@ -2,6 +2,7 @@
 
 #include "dialogs/recorddialog.h"
 #include "dialogs/trafficstatsdialog.h"
+#include "gui/monitor/decodedview.h"
 #include "gui/monitor/monitorpanel.h"
 #include "gui/routersession.h"
 #include "widgets/filechooser.h"
@@ -14,9 +15,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTreeWidget>
 
 namespace {
 
@@ -39,6 +42,7 @@ MonitorTools::MonitorTools(MonitorPanel *monitor, RouterSession *session, Status
     , m_window(window)
     , m_scale(scale)
     , m_menu(new QMenu(window))
+    , m_decoded(new DecodedView(monitor, status, this))
 {
     m_clock.start();
     m_menu->setObjectName(QStringLiteral("menu_monitor"));
@@ -51,6 +55,8 @@ MonitorTools::MonitorTools(MonitorPanel *monitor, RouterSession *session, Status
     };
     QListWidget *list = m_status->monitorList();
     connect(action(tr("&Copy"), QKeySequence::Copy), &QAction::triggered, this, &MonitorTools::copy);
+    m_copyTimesAction = action(tr("Copy &with Timestamps"), QKeySequence());
+    m_copyTimesAction->setCheckable(true);
     connect(action(tr("Select &All"), QKeySequence::SelectAll), &QAction::triggered, list, &QListWidget::selectAll);
     connect(action(tr("C&lear"), QKeySequence(Qt::CTRL | Qt::Key_L)), &QAction::triggered, monitor,
             &MonitorPanel::clear);
@@ -60,20 +66,37 @@ MonitorTools::MonitorTools(MonitorPanel *monitor, RouterSession *session, Status
     connect(timestamps, &QAction::toggled, this, [this](bool on) {
         m_status->monitorDelegate()->setTimestamps(on);
         m_status->monitorList()->viewport()->update();
+        // Copies take what is shown until told otherwise.
+        m_copyTimesAction->setChecked(on);
     });
+    connect(action(tr("&Filter Lines"), QKeySequence(Qt::CTRL | Qt::Key_F)), &QAction::triggered, this, [this] {
+        m_status->filterEdit()->setFocus();
+        m_status->filterEdit()->selectAll();
+    });
+    QAction *badOnly = action(tr("&Bad Checksums Only"), QKeySequence(Qt::CTRL | Qt::Key_B));
+    badOnly->setCheckable(true);
+    connect(badOnly, &QAction::toggled, monitor, &MonitorPanel::setBadChecksumsOnly);
+    QAction *decoded = action(tr("&Decoded View"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    decoded->setCheckable(true);
+    connect(decoded, &QAction::toggled, m_decoded, &DecodedView::setShown);
     m_menu->addSeparator();
     m_recordAction = action(tr("&Record to File..."), QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(m_recordAction, &QAction::triggered, this, &MonitorTools::chooseRecording);
     connect(action(tr("&Statistics..."), QKeySequence(Qt::CTRL | Qt::Key_I)), &QAction::triggered, this,
             &MonitorTools::showStatistics);
 
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &at) {
+    const auto showMenu = [this](QAbstractItemView *view, const QPoint &at) {
         // Greyed in the menu only: Ctrl+R must work again once connected.
         m_recordAction->setEnabled(m_session->isConnected() || m_recorder.isRecording());
-        m_menu->exec(list->viewport()->mapToGlobal(at));
+        m_menu->exec(view->viewport()->mapToGlobal(at));
         m_recordAction->setEnabled(true);
-    });
+    };
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, [showMenu, list](const QPoint &at) { showMenu(list, at); });
+    QTreeWidget *table = m_status->decodedTable();
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table, &QWidget::customContextMenuRequested, this,
+            [showMenu, table](const QPoint &at) { showMenu(table, at); });
     // The count once a second: a label repainted with every tick costs more
     // than the recording itself.
     m_recordingTimer.setInterval(1000);
@@ -100,10 +123,11 @@ void MonitorTools::copy()
     const QItemSelectionModel *selection = list->selectionModel();
     const bool all = !selection->hasSelection();
     QString text;
+    const bool times = m_copyTimesAction->isChecked();
     for (int row = 0; row < list->count(); ++row) {
         const QModelIndex index = list->model()->index(row, 0);
-        if (all || selection->isSelected(index))
-            text += m_status->monitorDelegate()->shownText(index) + QLatin1Char('\n');
+        if (!list->isRowHidden(row) && (all || selection->isSelected(index)))
+            text += MonitorDelegate::text(index, times) + QLatin1Char('\n');
     }
     if (!text.isEmpty())
         QApplication::clipboard()->setText(text);

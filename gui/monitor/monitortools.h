@@ -1,8 +1,9 @@
-// The monitor's context menu and keys: copying the shown lines, timestamps,
+// The monitor's context menu and keys: copying the shown lines with or
+// without their times, timestamps, the lines' filter, the Decoded view,
 // recording every line of the view to log files (its dialog: the file, the
-// lines' form, a new file every hour or at a size) and counting it by
-// talker and sentence. Recording and counting take every received line of
-// the view, also while the monitor is paused and beyond the lines it shows.
+// lines' form, a new file every hour or at a size) and counting it by talker
+// and sentence. Recording and counting take every received line of the view,
+// also while the monitor is paused and beyond the lines it shows.
 #pragma once
 
 #include "model/trafficrecorder.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QTimer>
 
+class DecodedView;
 class MonitorPanel;
 class QAction;
 class QMenu;
@@ -41,6 +43,7 @@ public:
     TrafficStatsDialog *statisticsDialog() const;
     void showStatistics();
     void copy();
+    DecodedView *decodedView() const { return m_decoded; }
 
 private:
     void chooseRecording();
@@ -56,6 +59,8 @@ private:
     double m_scale;
     QMenu *m_menu;
     QAction *m_recordAction = nullptr;
+    QAction *m_copyTimesAction = nullptr;
+    DecodedView *m_decoded;
     TrafficRecorder m_recorder;
     RecordingOptions m_recordingOptions; // the dialog's last choices
     QPointer<RecordDialog> m_recordDialog;
