@@ -242,11 +242,12 @@ void tst_InputSurvey::validity()
     QCOMPARE(validityText(port), validity);
     result.ports << port;
     const QStringList text = surveyText(result).split('\n');
+    // After the heading's two lines, the table's header and its port.
     if (validity.isEmpty()) {
-        QCOMPARE(text.size(), 4);
+        QCOMPARE(text.size(), 5);
         return;
     }
-    QCOMPARE(text.mid(3), QStringList({QString(), "Validity of position, heading and depth sentences",
+    QCOMPARE(text.mid(4), QStringList({QString(), "Validity of position, heading and depth sentences",
                                        "port  sentences", "3     " + validity, QString()}));
 }
 
