@@ -12,6 +12,7 @@
 #include "dialogs/deletesentencedialog.h"
 #include "dialogs/filterdialog.h"
 #include "dialogs/headereditdialog.h"
+#include "dialogs/recorddialog.h"
 #include "dialogs/sentencenamedialog.h"
 #include "dialogs/smartfunctiondialog.h"
 #include "dialogs/surveydialog.h"
@@ -26,6 +27,7 @@
 #include "service/passworddialog.h"
 #include "service/servicedialog.h"
 #include "textfit.h"
+#include "widgets/statusarea.h"
 #include "widgets/scaling.h"
 
 #include <QLabel>
@@ -64,7 +66,18 @@ TrafficStats &stats()
 }
 
 const Window windows[] = {
-    {"main window", [](double f) -> QWidget * { return new MainWindow(nullptr, f); }},
+    {"main window",
+     [](double f) -> QWidget * {
+         auto *window = new MainWindow(nullptr, f);
+         // The status area's marks that come and go, with their longest texts.
+         auto *status = window->findChild<StatusArea *>();
+         status->notStoredLabel()->show();
+         status->notSavedLabel()->show();
+         status->recordingLabel()->setText(QStringLiteral("REC 1234567"));
+         status->recordingLabel()->show();
+         status->setPausedText(QStringLiteral("Paused: 100 lines waiting"));
+         return window;
+     }},
     {"save wait", [](double f) -> QWidget * { return new WaitSaveDialog(f); }},
     {"delete sentence",
      [](double f) -> QWidget * {
@@ -94,6 +107,11 @@ const Window windows[] = {
     {"target information", [](double f) -> QWidget * { return new AisTargetInfoDialog(f); }},
     {"plot", [](double f) -> QWidget * { return new AisPlotDialog(f); }},
     {"AIS test", [](double f) -> QWidget * { return new AisTestDialog(f); }},
+    {"record",
+     [](double f) -> QWidget * {
+         return new RecordDialog(QStringLiteral("/home/user/kl9-output11-channel11-20270103-233400.log"),
+                                 RecordingOptions(), f);
+     }},
     {"statistics", [](double f) -> QWidget * { return new TrafficStatsDialog(&stats(), [] { return 0; }, f); }},
     {"survey", [](double f) -> QWidget * { return new SurveyDialog(f); }},
     {"service", [](double f) -> QWidget * { return new ServiceDialog(f); }},
