@@ -11,6 +11,7 @@
 #include "model/firmwareimage.h"
 #include "inheritedsignal.h"
 #include "linktiming.h"
+#include "passwordterminal.h"
 #include "programrun.h"
 #include "protocol/portlist.h"
 #include "randomconfig.h"
@@ -39,7 +40,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
@@ -1188,17 +1188,14 @@ void tst_Ctl::passwordPrompt()
     QTemporaryDir dir;
     const QString rules = writeRules(dir, randomConfig(5));
 
-    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    QVERIFY(terminal >= 0);
-    const auto closeTerminal = qScopeGuard([terminal] { ::close(terminal); });
-    QVERIFY(grantpt(terminal) == 0 && unlockpt(terminal) == 0 && ptsname(terminal));
-    fcntl(terminal, F_SETFL, O_NONBLOCK);
+    PasswordTerminal terminal;
+    QVERIFY(terminal.isOpen());
 
     QProcess ctl;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("KL9_PASSWORD"));
     ctl.setProcessEnvironment(environment);
-    ctl.setStandardInputFile(QString::fromLocal8Bit(ptsname(terminal)));
+    ctl.setStandardInputFile(terminal.device());
     ctl.start(QStringLiteral(KL9_CTL_PROGRAM),
               {QStringLiteral("upload"), QStringLiteral("-p"), rig.sim.linkName(), rules, QStringLiteral("--store")});
     QByteArray err;
@@ -1207,8 +1204,7 @@ void tst_Ctl::passwordPrompt()
         return err.contains("Password of the router: ") || ctl.state() == QProcess::NotRunning;
     }, 10000);
     QVERIFY2(prompted && ctl.state() != QProcess::NotRunning, err.constData());
-    const QByteArray line = typed.toLatin1() + '\n';
-    QCOMPARE(::write(terminal, line.constData(), size_t(line.size())), ssize_t(line.size()));
+    QVERIFY(terminal.typeLine(typed.toLatin1()));
     if (!QTest::qWaitFor([&ctl] { return ctl.state() == QProcess::NotRunning; }, 10000)) {
         ctl.kill();
         ctl.waitForFinished();
@@ -1218,9 +1214,7 @@ void tst_Ctl::passwordPrompt()
     QVERIFY2(ctl.exitCode() == status, err.constData());
     QVERIFY(!err.contains(typed.toLatin1()));
     // What the terminal shows: at most the line's end.
-    char shown[256];
-    const ssize_t got = ::read(terminal, shown, sizeof shown);
-    QVERIFY(!QByteArray(shown, int(qMax<ssize_t>(got, 0))).contains(typed.toLatin1()));
+    QVERIFY(!terminal.shown().contains(typed.toLatin1()));
     QCOMPARE(encoded(rig.sim.storedConfiguration()), encoded(status == int(Exit::Done) ? randomConfig(5) : before));
 }
 

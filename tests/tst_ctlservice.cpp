@@ -4,6 +4,7 @@
 //   KL9_PASSWORD=OLD1 KL9_NEW_PASSWORD=NEW2 kl9ctl -p kl9-sim password
 //   kl9ctl -p kl9-sim ais --seconds 2 | kl9-ais
 #include "ctl/exitstatus.h"
+#include "passwordterminal.h"
 #include "programrun.h"
 #include "protocol/servicesentences.h"
 #include "simlinkrig.h"
@@ -19,8 +20,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 using Ctl::Exit;
 
@@ -189,15 +188,12 @@ void tst_CtlService::lockPrompt()
     SimLinkRig rig(SimLinkRig::options());
     QVERIFY(rig.start());
 
-    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    QVERIFY(terminal >= 0);
-    const auto closeTerminal = qScopeGuard([terminal] { ::close(terminal); });
-    QVERIFY(grantpt(terminal) == 0 && unlockpt(terminal) == 0 && ptsname(terminal));
-    fcntl(terminal, F_SETFL, O_NONBLOCK);
+    PasswordTerminal terminal;
+    QVERIFY(terminal.isOpen());
 
     QProcess ctl;
     ctl.setProcessEnvironment(environment({}));
-    ctl.setStandardInputFile(QString::fromLocal8Bit(ptsname(terminal)));
+    ctl.setStandardInputFile(terminal.device());
     ctl.start(QStringLiteral(KL9_CTL_PROGRAM), {QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("lock")});
     QByteArray err;
     for (const std::pair<QByteArray, QString> &answer : {std::pair{QByteArray("New lock password: "), newPassword},
@@ -207,17 +203,14 @@ void tst_CtlService::lockPrompt()
             return err.endsWith(answer.first) || ctl.state() == QProcess::NotRunning;
         }, 10000);
         QVERIFY2(prompted && ctl.state() != QProcess::NotRunning, err.constData());
-        const QByteArray line = answer.second.toLatin1() + '\n';
-        QCOMPARE(::write(terminal, line.constData(), size_t(line.size())), ssize_t(line.size()));
+        QVERIFY(terminal.typeLine(answer.second.toLatin1()));
     }
     const Run run = finished(ctl);
     err += run.err.toLocal8Bit();
     QVERIFY2(run.status == status, err.constData());
     QCOMPARE(rig.sim.password(), status == int(Exit::Done) ? newPassword : QString());
     QVERIFY(!err.contains(newPassword.toLatin1()) && !err.contains(again.toLatin1()));
-    char shown[256];
-    const ssize_t got = ::read(terminal, shown, sizeof shown);
-    const QByteArray echoed(shown, int(qMax<ssize_t>(got, 0)));
+    const QByteArray echoed = terminal.shown();
     QVERIFY(!echoed.contains(newPassword.toLatin1()) && !echoed.contains(again.toLatin1()));
 }
 
