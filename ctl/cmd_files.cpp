@@ -98,8 +98,11 @@ Outcome readInput(const QString &path, QByteArray *bytes)
         return readStandardInput(bytes);
     // A named pipe or a device would hold the open, or the read, for ever.
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return Outcome::failure(Exit::File, QStringLiteral("cannot open %1").arg(path));
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return Outcome::failure(Exit::File, QStringLiteral("cannot open %1: not a regular file").arg(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return Outcome::failure(Exit::File, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
     if (file.size() > longestInput)
         return Outcome::failure(Exit::File, QStringLiteral("%1: more than %2 bytes, far more than any rules take")
                                                 .arg(path)

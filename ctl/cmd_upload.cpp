@@ -102,18 +102,19 @@ Outcome loadRules(const QString &path, RouterConfig *config)
 {
     RulesLoadResult result = RulesLoadResult::OpenFailed;
     RulesFileContent content;
+    QString why;
     if (isStandardStream(path)) {
         // Read whole, then taken as a file's first bytes are.
         QByteArray bytes;
         const Outcome read = readInput(path, &bytes);
         if (!read.ok())
             return read;
-        std::optional<RulesFileContent> decoded = decodeRulesFile(bytes, RouterConfig::startup());
+        std::optional<RulesFileContent> decoded = decodeRulesFile(bytes, RouterConfig::startup(), &why);
         result = decoded ? RulesLoadResult::Loaded : RulesLoadResult::LoadFailed;
         if (decoded)
             content = std::move(*decoded);
     } else {
-        result = loadRulesFile(path, RouterConfig::startup(), &content);
+        result = loadRulesFile(path, RouterConfig::startup(), &content, &why);
     }
     switch (result) {
     case RulesLoadResult::Loaded:
@@ -122,9 +123,10 @@ Outcome loadRules(const QString &path, RouterConfig *config)
         *config = content.config;
         return {};
     case RulesLoadResult::OpenFailed:
-        return Outcome::failure(Exit::File, QStringLiteral("cannot open %1").arg(path));
+        return Outcome::failure(Exit::File, QStringLiteral("cannot open %1: %2").arg(path, why));
     case RulesLoadResult::LoadFailed:
-        return Outcome::failure(Exit::File, QStringLiteral("%1 is not a rules file the router takes").arg(inputName(path)));
+        return Outcome::failure(Exit::File, QStringLiteral("%1 is not a rules file the router takes: %2")
+                                                .arg(inputName(path), why));
     }
     return {};
 }

@@ -316,16 +316,17 @@ bool SimRouter::loadStoredConfiguration(QString *error)
         RouterConfig blank = RouterConfig::startup();
         blank.table = SentenceTable();
         RulesFileContent content;
-        switch (loadRulesFile(path, blank, &content)) {
+        QString why;
+        switch (loadRulesFile(path, blank, &content, &why)) {
         case RulesLoadResult::Loaded:
             break;
         case RulesLoadResult::OpenFailed:
             if (error)
-                *error = QStringLiteral("cannot open the rules file %1").arg(path);
+                *error = QStringLiteral("cannot open the rules file %1: %2").arg(path, why);
             return false;
         case RulesLoadResult::LoadFailed:
             if (error)
-                *error = QStringLiteral("%1 is not a rules file that loads").arg(path);
+                *error = QStringLiteral("%1 is not a rules file that loads: %2").arg(path, why);
             return false;
         }
         m_d->router.loadMemory(content.config);

@@ -595,6 +595,15 @@ void tst_Ctl::program_data()
         << QStringList{QStringLiteral("upload"), QStringLiteral("FILE"), QStringLiteral("--store"),
                        QStringLiteral("--password-file"), QStringLiteral("/dev/zero")}
         << int(Exit::File) << QStringLiteral("/dev/zero: the first line is longer");
+    // A rules file that does not load says why.
+    QTest::newRow("show of a missing file")
+        << Router::None << QStringList{QStringLiteral("show"), QStringLiteral("/nonexistent/rules.krr")}
+        << int(Exit::File) << QStringLiteral("cannot open /nonexistent/rules.krr: No such file or directory");
+    QTest::newRow("show of a folder") << Router::None << QStringList{QStringLiteral("show"), QStringLiteral("/")}
+                                      << int(Exit::File) << QStringLiteral("cannot open /: It is a folder.");
+    QTest::newRow("upload of a file that is no rules file")
+        << Router::None << QStringList{QStringLiteral("upload"), QStringLiteral("NOTES")} << int(Exit::File)
+        << QStringLiteral("notes.txt is not a rules file the router takes: It is not a rules file");
     QTest::newRow("report into a missing folder")
         << Router::None << QStringList{QStringLiteral("report"), QStringLiteral("/nonexistent/report.md")}
         << int(Exit::File) << QStringLiteral("/nonexistent/report.md");
@@ -620,6 +629,9 @@ void tst_Ctl::program()
     const RouterConfig config = randomConfig(4);
     arguments.replaceInStrings(QStringLiteral("PORT"), rig.sim.linkName());
     arguments.replaceInStrings(QStringLiteral("FILE"), writeRules(dir, config));
+    QFile notes(dir.filePath(QStringLiteral("notes.txt")));
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("GPS on input 2\n") == 15 && notes.flush());
+    arguments.replaceInStrings(QStringLiteral("NOTES"), notes.fileName());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KL9_PASSWORD"), password);
 
