@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 Megabyte = 1024 * 1024;
@@ -49,7 +51,7 @@ RecordDialog::RecordDialog(const QString &proposed, const RecordingOptions &opti
     m_megabytes->setRange(1, 4096);
     m_megabytes->setSuffix(tr(" MB"));
     m_megabytes->setValue(options.rotation == RecordingOptions::Rotation::AtSize
-                              ? int(qBound<qint64>(1, options.maxBytes / Megabyte, 4096))
+                              ? int(std::clamp<qint64>(options.maxBytes / Megabyte, 1, 4096))
                               : 10);
     connect(m_rotation, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &RecordDialog::showChoices);
 
