@@ -268,7 +268,7 @@ void StatusArea::placePausedLabel()
 {
     // The window's scaling pass gives every label a least size; this one
     // takes its text's.
-    m_labelPaused->setMinimumSize(QSize());
+    m_labelPaused->setMinimumSize(0, 0);
     m_labelPaused->resize(m_labelPaused->sizeHint());
     const QWidget *viewport = m_listWidget->viewport();
     m_labelPaused->move(qMax(0, viewport->width() - m_labelPaused->width() - 2), 2);
