@@ -3,6 +3,7 @@
 #include "widgets/tooltipwrap.h"
 #include "gui/mainwindow.h"
 #include "model/toolsettings.h"
+#include "protocol/standardoutput.h"
 #include "protocol/version.h"
 
 #include <QApplication>
@@ -26,7 +27,8 @@ void describe(QCommandLineParser &parser, const QCommandLineOption &reset)
         QStringLiteral("Configures and monitors a KL-9 NMEA 0183 router over a serial port.\n"
                        "It keeps the last port, the window's place and the last folders in\n"
                        "$XDG_CONFIG_HOME/kl9-config/kl9-config.conf (by default under ~/.config).\n"
-                       "Exit status: 0 when the window was closed, 1 for a wrong option."));
+                       "Exit status: 0 when the window was closed, 1 for a wrong option or when\n"
+                       "the usage or version could not be written."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(reset);
@@ -52,12 +54,21 @@ int main(int argc, char *argv[])
     const QCommandLineOption reset(QStringLiteral("reset-settings"),
                                    QStringLiteral("Forget the kept settings and start with the defaults."));
     if (asksUsageOrVersion(argc, argv)) {
+        StandardOutput::guard();
         QCoreApplication text(argc, argv);
         nameProgram();
         QCommandLineParser parser;
         describe(parser, reset);
-        parser.process(text); // prints and exits, also for a wrong option beside
-        return 0;
+        if (!parser.parse(text.arguments())) {
+            std::fprintf(stderr, "kl9-config: %s\n", qPrintable(parser.errorText()));
+            return 1;
+        }
+        // Checked to the end, as the other programs' are: a full disk is no success.
+        StandardOutput::write(parser.isSet(QStringLiteral("version"))
+                                  ? QCoreApplication::applicationName() + QLatin1Char(' ')
+                                      + QCoreApplication::applicationVersion() + QLatin1Char('\n')
+                                  : parser.helpText());
+        return StandardOutput::finish("kl9-config", 0, 1);
     }
 
     QApplication app(argc, argv);

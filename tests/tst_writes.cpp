@@ -28,6 +28,7 @@ namespace {
 const QString ctl = QStringLiteral(KL9_CTL_PROGRAM);
 const QString sim = QStringLiteral(KL9_SIM_PROGRAM);
 const QString ais = QStringLiteral(KL9_AIS_PROGRAM);
+const QString config = QStringLiteral(KL9_CONFIG_PROGRAM);
 
 // Where the program's stdout goes.
 enum class Sink { DevFull, Closed, FullFileSystem, FileSizeLimit };
@@ -122,6 +123,8 @@ void tst_Writes::standardOutput_data()
         {"kl9-sim --help", sim, {"--help"}, 1},
         {"kl9-sim --version", sim, {"--version"}, 1},
         {"kl9-sim --make-firmware", sim, {"--make-firmware", targetWord}, 1},
+        {"kl9-config --help", config, {"--help"}, 1},
+        {"kl9-config --version", config, {"--version"}, 1},
     };
     // What fits under the file size limit goes out; and the limit holds
     // for the image too.
