@@ -366,6 +366,13 @@ void tst_SimReplay::refused_data()
                                        << "kl9-sim: --replay-input wants an input port 0 to 11, not \"12\"\n";
     QTest::newRow("--loop alone") << QString() << QByteArray() << QStringList{"--loop"}
                                   << "kl9-sim: --loop goes with --replay\n";
+    // "first.log" is a good one.
+    QTest::newRow("a missing second file after the options")
+        << "missing.log" << QByteArray() << QStringList{"--replay", "first.log"}
+        << "kl9-sim: cannot open %1: No such file or directory\n";
+    QTest::newRow("a file without --replay") << "plain.log" << QByteArray("$SDDBT,1.0,f,0.3,M,0.2,F*3A\r\n")
+                                             << QStringList{"--replay-speed", "2"}
+                                             << "kl9-sim: \"%1\": files to play go with --replay\n";
 }
 
 void tst_SimReplay::refused()
@@ -382,8 +389,15 @@ void tst_SimReplay::refused()
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly) && out.write(content) == content.size() && out.flush());
     }
-    QStringList arguments = more;
-    if (!more.contains(QLatin1String("--loop")))
+    const QString first = dir.filePath(QStringLiteral("first.log"));
+    QFile good(first);
+    const QByteArray line =
+        TrafficLog::line(recordingStart, ViewCode::inputPort(3), QStringLiteral("$SDDBT,1.0,f,0.3,M,0.2,F*3A")).toLatin1();
+    QVERIFY(good.open(QIODevice::WriteOnly) && good.write(line) == line.size() && good.flush());
+    QStringList arguments = more.replaceInStrings(QStringLiteral("first.log"), first);
+    if (more.contains(first) || more.contains(QLatin1String("--replay-speed")))
+        arguments << path;
+    else if (!more.contains(QLatin1String("--loop")))
         arguments << QStringLiteral("--replay") << path;
     const ProgramRun run = runSim(arguments + QStringList{"--name", QStringLiteral("replay-refused-%1").arg(getpid())});
     QCOMPARE(run.err, err.contains(QLatin1String("%1")) ? err.arg(path) : err);
