@@ -1,186 +1,25 @@
 #include "ais/aislogdecoder.h"
 
+#include "protocol/trafficlogline.h"
 #include "protocol/checksum.h"
 
-#include <QDate>
-
-#include <cstring>
 #include <utility>
 
 namespace {
-
-// Where the sentence of a log line begins, past a tag block; -1 for none.
-int sentenceStart(const char *data, int size)
-{
-    for (int i = 0; i < size; ++i) {
-        const char c = data[i];
-        if (c == '$' || c == '!')
-            return i;
-        if (c == '\\') {
-            while (++i < size && data[i] != '\\') {
-            }
-        }
-    }
-    return -1;
-}
 
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
 
-bool isDigit(char c)
+// The port a line stands for: its word after a time stamp, else its tag
+// block's source; -1 for none of the AIS test's ports.
+int portOf(const TrafficLogLine::Read &facts)
 {
-    return c >= '0' && c <= '9';
-}
-
-// The decimal number of the digits from..to; -1 when any is no digit or
-// there are none or more than 15.
-qint64 digits(const char *data, int from, int to)
-{
-    if (to <= from || to - from > 15)
-        return -1;
-    qint64 value = 0;
-    for (int i = from; i < to; ++i) {
-        if (!isDigit(data[i]))
-            return -1;
-        value = value * 10 + (data[i] - '0');
-    }
-    return value;
-}
-
-// The last millisecond of 9999-12-31 UTC.
-constexpr qint64 LastTime = 253402300799999;
-constexpr qint64 JulianDay1970 = 2440588;
-
-// Seconds and a fraction ("1700000000.5"); NoTime for anything else.
-qint64 epochTime(const char *data, int from, int to)
-{
-    int point = from;
-    while (point < to && data[point] != '.')
-        ++point;
-    const qint64 seconds = digits(data, from, point);
-    if (seconds < 0 || seconds > LastTime / 1000)
-        return AisLogMessage::NoTime;
-    qint64 milliseconds = 0;
-    if (point < to) {
-        if (point + 1 == to)
-            return AisLogMessage::NoTime;
-        for (int i = point + 1; i < to; ++i) {
-            if (!isDigit(data[i]))
-                return AisLogMessage::NoTime;
-        }
-        for (int i = 0; i < 3; ++i)
-            milliseconds = milliseconds * 10 + (point + 1 + i < to ? data[point + 1 + i] - '0' : 0);
-    }
-    return seconds * 1000 + milliseconds;
-}
-
-// "2026-12-18T21:05:01.123Z", the fraction of any length or none; NoTime
-// for anything else, a day that does not exist included.
-qint64 isoTime(const char *data, int from, int to)
-{
-    const char *at = data + from;
-    const int size = to - from;
-    if (size < 20 || at[4] != '-' || at[7] != '-' || at[10] != 'T' || at[13] != ':' || at[16] != ':'
-        || at[size - 1] != 'Z')
-        return AisLogMessage::NoTime;
-    const qint64 year = digits(at, 0, 4), month = digits(at, 5, 7), day = digits(at, 8, 10);
-    const qint64 hour = digits(at, 11, 13), minute = digits(at, 14, 16), second = digits(at, 17, 19);
-    if (year < 1970 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59
-        || !QDate::isValid(int(year), int(month), int(day)))
-        return AisLogMessage::NoTime;
-    qint64 milliseconds = 0;
-    if (size > 20) {
-        if (at[19] != '.' || size == 21)
-            return AisLogMessage::NoTime;
-        for (int i = 20; i < size - 1; ++i) {
-            if (!isDigit(at[i]))
-                return AisLogMessage::NoTime;
-        }
-        for (int i = 0; i < 3; ++i)
-            milliseconds = milliseconds * 10 + (20 + i < size - 1 ? at[20 + i] - '0' : 0);
-    }
-    const qint64 days = QDate(int(year), int(month), int(day)).toJulianDay() - JulianDay1970;
-    return ((days * 24 + hour) * 60 + minute) * 60000 + second * 1000 + milliseconds;
-}
-
-// "input0" to "input11": the port; -1 for any other word.
-int portOfTag(const char *data, int from, int to)
-{
-    constexpr int Prefix = 5;
-    if (to - from < Prefix + 1 || to - from > Prefix + 2 || memcmp(data + from, "input", Prefix) != 0)
-        return -1;
-    if (to - from == Prefix + 2 && data[from + Prefix] == '0')
-        return -1;
-    const qint64 port = digits(data, from + Prefix, to);
-    return port >= 0 && port < qint64(KRAis::AisPortCount) ? int(port) : -1;
-}
-
-struct LineFacts {
-    qint64 time = AisLogMessage::NoTime;
-    int port = -1;
-    bool badTagBlock = false;
-};
-
-// The tag block from..to (between its backslashes): its "c:" time (seconds,
-// or milliseconds when it has 13 digits) and its "s:" source's port, where
-// the line has none yet; false when its checksum is missing or wrong.
-bool readTagBlock(const char *data, int from, int to, LineFacts *facts)
-{
-    // Its first backslash stands where a sentence has its "$".
-    if (!checkCrs(QString::fromLatin1(data + from - 1, to - from + 1)))
-        return false;
-    const int star = to - 3;
-    for (int field = from; field < star;) {
-        int end = field;
-        while (end < star && data[end] != ',')
-            ++end;
-        if (end - field > 2 && data[field + 1] == ':') {
-            if (data[field] == 'c' && facts->time == AisLogMessage::NoTime) {
-                const qint64 value = digits(data, field + 2, end);
-                const qint64 time = end - field - 2 == 13 ? value : value * 1000;
-                facts->time = value >= 0 && time <= LastTime ? time : AisLogMessage::NoTime;
-            } else if (data[field] == 's' && facts->port < 0) {
-                facts->port = portOfTag(data, field + 2, end);
-            }
-        }
-        field = end + 1;
-    }
-    return true;
-}
-
-// What the text before the sentence, start bytes, tells: a time stamp and
-// a tag word, seconds since 1970, a tag block.
-LineFacts lineFacts(const char *data, int start)
-{
-    LineFacts facts;
-    int end = 0;
-    while (end < start && !isBlank(data[end]) && data[end] != '\\')
-        ++end;
-    facts.time = isoTime(data, 0, end);
-    if (facts.time != AisLogMessage::NoTime) {
-        int tag = end;
-        while (tag < start && isBlank(data[tag]))
-            ++tag;
-        int tagEnd = tag;
-        while (tagEnd < start && !isBlank(data[tagEnd]))
-            ++tagEnd;
-        facts.port = portOfTag(data, tag, tagEnd);
-    } else {
-        facts.time = epochTime(data, 0, end);
-    }
-    for (int i = 0; i < start; ++i) {
-        if (data[i] != '\\')
-            continue;
-        int close = i + 1;
-        while (close < start && data[close] != '\\')
-            ++close;
-        if (close < start && !readTagBlock(data, i + 1, close, &facts))
-            facts.badTagBlock = true;
-        i = close;
-    }
-    return facts;
+    int port = TrafficLogLine::inputOfWord(facts.word);
+    if (port < 0)
+        port = TrafficLogLine::inputOfWord(facts.source);
+    return port < int(KRAis::AisPortCount) ? port : -1;
 }
 
 } // namespace
@@ -195,7 +34,8 @@ AisLogDecoder::AisLogDecoder(uint plainPort, MessageSink onMessage, AlarmSink on
 void AisLogDecoder::line(const char *data, int size)
 {
     ++m_tally.lines;
-    const int start = sentenceStart(data, size);
+    const TrafficLogLine::Read facts = TrafficLogLine::read(data, size);
+    const int start = facts.sentenceStart;
     if (start < 0) {
         ++m_tally.notSentence;
         return;
@@ -209,13 +49,12 @@ void AisLogDecoder::line(const char *data, int size)
         ++m_tally.badChecksum;
         return;
     }
-    const LineFacts facts = start > 0 ? lineFacts(data, start) : LineFacts();
     if (facts.badTagBlock) {
         ++m_tally.badTagBlock;
         return;
     }
     const auto parsed = sentence.startsWith(QLatin1Char('!'))
-        ? KRAis::parseReceiverFragment(sentence, facts.port >= 0 ? uint(facts.port) : m_plainPort)
+        ? KRAis::parseReceiverFragment(sentence, portOf(facts) >= 0 ? uint(portOf(facts)) : m_plainPort)
         : KRAis::parseFragment(sentence);
     if (parsed) {
         fragment(*parsed, facts.time);

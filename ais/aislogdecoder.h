@@ -32,6 +32,7 @@
 #include "ais/aisfragmentassembler.h"
 #include "ais/aisrecord.h"
 #include "ais/aissentences.h"
+#include "protocol/trafficlogline.h"
 
 #include <array>
 #include <functional>
@@ -59,7 +60,7 @@ struct AisLogCounts {
 };
 
 struct AisLogMessage {
-    static constexpr qint64 NoTime = -1;
+    static constexpr qint64 NoTime = TrafficLogLine::NoTime;
 
     uint type = 0;
     uint port = 0;

@@ -52,6 +52,33 @@ public:
         return readPieces(readSome, sink, afterPiece);
     }
 
+    enum class Piece { More, End, Failed };
+    // Reads one chunk of the device and hands the sink the lines it ends;
+    // at the end of the device the last line without its end too: a long
+    // log taken a piece at a time, as its lines are wanted.
+    template <typename Sink>
+    Piece readPiece(QIODevice &device, Sink &sink)
+    {
+        if (!m_chunk)
+            m_chunk.reset(new char[ChunkSize]);
+        const qint64 size = device.read(m_chunk.get(), ChunkSize);
+        if (size < 0)
+            return Piece::Failed;
+        if (size == 0) {
+            finish(sink);
+            return Piece::End;
+        }
+        feed(m_chunk.get(), int(size), sink);
+        return Piece::More;
+    }
+
+    // Forgets the line in progress, to read a device again from its start.
+    void restart()
+    {
+        m_carry.clear();
+        m_tooLong = false;
+    }
+
 private:
     template <typename ReadSome, typename Sink, typename AfterPiece>
     bool readPieces(ReadSome readSome, Sink &sink, AfterPiece afterPiece)
@@ -130,4 +157,5 @@ private:
 
     QByteArray m_carry;
     bool m_tooLong = false;
+    std::unique_ptr<char[]> m_chunk; // readPiece's
 };

@@ -97,7 +97,9 @@ QString AisTraffic::describe(const RouterConfig &config) const
 {
     QStringList from;
     for (uint input = 0; input < Kl9::PortCount; ++input) {
-        if (deviceKind(config.inputs[input].name) == DeviceKind::Ais)
+        if (m_recorded[input])
+            from << QStringLiteral("recorded AIS sentences of ") + inputName(config, input);
+        else if (deviceKind(config.inputs[input].name) == DeviceKind::Ais)
             from << QStringLiteral("messages and alarms of ") + inputName(config, input);
     }
     for (uint input = 0; input < Kl9::PortCount; ++input) {
@@ -112,7 +114,7 @@ QString AisTraffic::describe(const RouterConfig &config) const
 bool AisTraffic::transponderOn(const RouterConfig &config, uchar input, const Scene &scene)
 {
     Transponder &transponder = m_transponders[input];
-    const bool named = deviceKind(config.inputs[input].name) == DeviceKind::Ais;
+    const bool named = !m_recorded[input] && deviceKind(config.inputs[input].name) == DeviceKind::Ais;
     if (named && !transponder.device) {
         transponder.device = makeDevice(DeviceKind::Ais, input);
         transponder.alarms.assign(alarmKindCount, Alarm());
@@ -134,15 +136,13 @@ QStringList AisTraffic::message(uchar input, const Scene &scene)
         QStringList fragments;
         const QStringList heard = input == m_fleetInput ? m_fleet->next(scene) : transponder.device->round(scene);
         for (const QString &line : heard) {
-            QStringList fields = line.left(line.indexOf(QLatin1Char('*'))).split(QLatin1Char(','));
-            if (fields.size() != 7)
+            bool last = false;
+            const QString forwarded = fragment(input, line, &last);
+            if (forwarded.isEmpty())
                 continue;
-            fields[0] = KR::address(fields[0] == QLatin1String("!AIVDO") ? KR::Sentence::AisOwnMessage
-                                                                          : KR::Sentence::AisMessage);
-            fields[4] = portDigit(input);
-            fragments << finishSentence(fields.join(QLatin1Char(',')));
+            fragments << forwarded;
             // The router holds a message's fragments until the last has come.
-            if (fields[2].toUInt() >= fields[1].toUInt()) {
+            if (last) {
                 transponder.messages.push_back(fragments);
                 fragments.clear();
             }
@@ -153,6 +153,35 @@ QStringList AisTraffic::message(uchar input, const Scene &scene)
     const QStringList fragments = transponder.messages.front();
     transponder.messages.pop_front();
     return fragments;
+}
+
+QString AisTraffic::fragment(uint input, const QString &line, bool *last)
+{
+    const int star = line.indexOf(QLatin1Char('*'));
+    if (star < 0)
+        return QString();
+    QStringList fields = line.left(star).split(QLatin1Char(','));
+    const QString &address = fields[0];
+    const bool own = address.endsWith(QLatin1String("VDO"));
+    if (fields.size() != 7 || address.size() != 6 || !address.startsWith(QLatin1Char('!'))
+        || !(own || address.endsWith(QLatin1String("VDM"))))
+        return QString();
+    fields[0] = KR::address(own ? KR::Sentence::AisOwnMessage : KR::Sentence::AisMessage);
+    fields[4] = portDigit(input);
+    if (last)
+        *last = fields[2].toUInt() >= fields[1].toUInt();
+    return finishSentence(fields.join(QLatin1Char(',')));
+}
+
+void AisTraffic::setRecorded(uchar input)
+{
+    m_recorded[input] = true;
+}
+
+QStringList AisTraffic::heard(uchar input, const QString &line)
+{
+    const QString forwarded = fragment(input, line);
+    return forwarded.isEmpty() ? QStringList() : QStringList{forwarded};
 }
 
 QString AisTraffic::alarmReport(uchar input, const Scene &scene)

@@ -17,7 +17,9 @@
 //                                          cleared (V,V), with the time of that change;
 //                                          sometimes one told again as it stands
 //
-// The wander of the alarms is random but the same from run to run.
+// The wander of the alarms is random but the same from run to run. An input
+// that plays recorded lines (replay.h) has no transponder: its AIS sentences
+// are forwarded as they are heard, through heard(), and it raises no alarm.
 #pragma once
 
 #include "sim/devices.h"
@@ -53,6 +55,11 @@ public:
     // The next sentences forwarded, finished: a position, an alarm report,
     // or every fragment of one AIS message; empty when nothing is due.
     QStringList next(const RouterConfig &config, const Scene &scene);
+    // From now on the input's lines are recorded ones, not a transponder's.
+    void setRecorded(uchar input);
+    // What the test forwards of a line heard on a recorded input: the
+    // router's sentence of an AIS fragment, or nothing.
+    static QStringList heard(uchar input, const QString &line);
     // For the trace: the inputs it comes from.
     QString describe(const RouterConfig &config) const;
 
@@ -73,11 +80,15 @@ private:
     // Whether the input has a transponder; a renamed port gets one anew.
     bool transponderOn(const RouterConfig &config, uchar input, const Scene &scene);
     QStringList message(uchar input, const Scene &scene);
+    // The router's sentence of a "!xxVDM" or "!xxVDO" fragment heard on the
+    // input, and whether it is its message's last; empty for any other line.
+    static QString fragment(uint input, const QString &line, bool *last = nullptr);
     QString alarmReport(uchar input, const Scene &scene);
 
     std::array<Transponder, Kl9::PortCount> m_transponders;
     std::unique_ptr<Fleet> m_fleet;
     int m_fleetInput = -1; // the input whose transponder hears the fleet
+    std::array<bool, Kl9::PortCount> m_recorded{};
     QRandomGenerator m_random;
     double m_nextFix = 0;
     size_t m_turn = 0;

@@ -61,7 +61,14 @@ int runRouter(QCoreApplication &app, const SimSettings &settings)
         });
     }
 
+    QObject::connect(&router, &SimRouter::replayReport, &router,
+                     [](const QString &text) { std::fprintf(stderr, "kl9-sim: %s\n", qPrintable(text)); });
+
     QString startError;
+    if (!settings.replay.files.isEmpty() && !router.setReplay(settings.replay, &startError)) {
+        std::fprintf(stderr, "kl9-sim: %s\n", qPrintable(startError));
+        return 2;
+    }
     if (!router.loadStoredConfiguration(&startError)) {
         std::fprintf(stderr, "kl9-sim: %s\n", qPrintable(startError));
         return 2;

@@ -23,6 +23,9 @@ constexpr uint anyVersion = std::numeric_limits<uint>::max();
 // Nine digits, as --fw-error takes them.
 constexpr int lastPacket = 999999999;
 constexpr int lastByte = std::numeric_limits<quint8>::max();
+const QLatin1String replayOption("replay");
+constexpr double slowestReplay = 0.01;
+constexpr double fastestReplay = 1000;
 
 // How an option's value is taken: false when it is refused, with the words
 // the complaint says the option wants.
@@ -175,6 +178,31 @@ const std::vector<Row> &rows()
                  .arg(Sim::Fleet::MaxVessels),
              {QStringLiteral("a count 1 to %1").arg(Sim::Fleet::MaxVessels),
               [](const QString &v, SimSettings &s) { return readNumber(v, 1, Sim::Fleet::MaxVessels, s.aisTargets); }}},
+            {replayOption, "file",
+             QStringLiteral("Play this traffic log on the router's inputs in place of their instruments, each line "
+                            "at its recorded time after the file's first: a recording of the tool, time-stamped or "
+                            "with tag blocks, on the input ports it names; plain NMEA lines, as a %1-baud line "
+                            "carries them, with --replay-input. Files given after the options are played too.")
+                 .arg(Sim::Replay::PlainLineBaud),
+             {{}, [](const QString &v, SimSettings &s) { s.replay.files << v; return true; }}},
+            {"replay-input", "input",
+             QStringLiteral("Play every line of the --replay files on this input port, 0 to %1: for a plain NMEA "
+                            "log, or a recording of an output port or a channel.")
+                 .arg(Kl9::PortCount - 1),
+             {QStringLiteral("an input port 0 to %1").arg(Kl9::PortCount - 1),
+              [](const QString &v, SimSettings &s) { return readNumber(v, 0, Kl9::PortCount - 1, s.replay.input); }}},
+            {"replay-speed", "factor",
+             QStringLiteral("Play the --replay files this many times as fast, %1 to %2 (default 1).")
+                 .arg(slowestReplay)
+                 .arg(fastestReplay),
+             {QStringLiteral("a factor from %1 to %2").arg(slowestReplay).arg(fastestReplay),
+              [](const QString &v, SimSettings &s) {
+                  bool ok = false;
+                  const double factor = v.toDouble(&ok);
+                  return takeIf(ok && factor >= slowestReplay && factor <= fastestReplay, factor, s.replay.speed);
+              }}},
+            {"loop", {}, "Play each --replay file again from its start when it ends.",
+             {{}, [](const QString &, SimSettings &s) { s.replay.loop = true; return true; }}},
             {"chip-id", "hex", "Chip identity reported, 32 hexadecimal digits, first byte first.",
              {"32 hexadecimal digits", [](const QString &v, SimSettings &s) {
                   const bool hex = matchWhole("[0-9A-Fa-f]{32}", v).hasMatch();
@@ -258,9 +286,14 @@ std::optional<SimOptionsError> readAll(const QCommandLineParser &parser, Reading
 {
     for (const Row &row : rows()) {
         const Reading<Target> &how = row.*reading;
-        if (how.read && parser.isSet(row.name) && !how.read(parser.value(row.name), into))
-            return SimOptionsError{
-                QStringLiteral("--%1 wants %2, not \"%3\"").arg(row.name, how.wanted, parser.value(row.name))};
+        if (!how.read || !parser.isSet(row.name))
+            continue;
+        // Each value of an option given again, in order: the last one holds, or all add up.
+        const QStringList values = row.valueName.isEmpty() ? QStringList{QString()} : parser.values(row.name);
+        for (const QString &value : values) {
+            if (!how.read(value, into))
+                return SimOptionsError{QStringLiteral("--%1 wants %2, not \"%3\"").arg(row.name, how.wanted, value)};
+        }
     }
     return std::nullopt;
 }
@@ -276,7 +309,7 @@ std::variant<SimSettings, SimAnswer, SimOptionsError> parseSimOptions(const QStr
         "Exit status:\n"
         "  0  stopped by a signal, the image written, or this help shown\n"
         "  1  the router could not start, or the image or standard output could not be written\n"
-        "  2  options, or a rules file, it cannot take"));
+        "  2  options, a rules file or a file to play it cannot take"));
     CommandLineHelp::addOptions(parser);
     const QCommandLineOption version = parser.addVersionOption();
     for (const Row &row : rows())
@@ -304,6 +337,14 @@ std::variant<SimSettings, SimAnswer, SimOptionsError> parseSimOptions(const QStr
         return SimOptionsError{QStringLiteral("--rules and --start-rules exclude each other")};
     if (std::optional<SimOptionsError> error = readAll(parser, &Row::router, settings))
         return *error;
+    const QStringList more = parser.positionalArguments();
+    if (!parser.isSet(replayOption) && !more.isEmpty())
+        return SimOptionsError{QStringLiteral("\"%1\": files to play go with --%2").arg(more.first(), replayOption)};
+    settings.replay.files << more;
+    for (const char *option : {"replay-input", "replay-speed", "loop"}) {
+        if (!parser.isSet(replayOption) && parser.isSet(QLatin1String(option)))
+            return SimOptionsError{QStringLiteral("--%1 goes with --%2").arg(QLatin1String(option), replayOption)};
+    }
     if (parser.isSet(QStringLiteral("locked")) && !parser.isSet(QStringLiteral("password")))
         settings.password = QLatin1String(lockedPassword);
     return settings;

@@ -3,8 +3,10 @@
 //
 //   kl9-sim --speed 4800 --mode N2 --rate max --fw-error 3@12
 //   kl9-sim --make-firmware test.efw --firmware 3.5 --mode N
+//   kl9-sim --replay bridge.log --replay-speed 10 --loop
 #pragma once
 
+#include "sim/replay.h"
 #include "sim/router.h"
 #include "sim/simrouter.h"
 
@@ -44,6 +46,7 @@ struct SimSettings {
     int accessOnConnect = 0;
     std::optional<int> flashBank; // reported after every connect when given
     Sim::FirmwareFaults firmwareFaults;
+    Sim::ReplayOptions replay; // --replay, --replay-input, --replay-speed, --loop
     std::optional<SimImage> image; // written instead of starting the router
 };
 

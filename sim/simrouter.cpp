@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -74,6 +75,10 @@ public:
     void forwardTraffic();
     // The next lines forwarded, those of the view and of the AIS test in turn.
     QStringList nextLines();
+    // The recorded lines' clock starts now.
+    void startReplay();
+    // Forwards the recorded lines due and waits for the next.
+    void playRecorded();
     double now() const { return clock.elapsed() / 1000.0; }
 
     SimRouter *q;
@@ -92,6 +97,9 @@ public:
 
     Sim::Traffic traffic;
     Sim::AisTraffic aisTraffic;
+    Sim::Replay replay;
+    QTimer replayTimer;
+    bool replayStarted = false;
     bool aisForwarded = false;
     bool aisTurn = false;
     QTimer trafficTimer;
@@ -127,6 +135,10 @@ SimRouter::Private::Private(SimRouter *owner, const Options &options)
     });
     trafficTimer.setInterval(trafficTickMs);
     QObject::connect(&trafficTimer, &QTimer::timeout, q, [this] { forwardTraffic(); });
+    // Lines come at their recorded times, not in the batches of the invented traffic.
+    replayTimer.setSingleShot(true);
+    replayTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&replayTimer, &QTimer::timeout, q, [this] { playRecorded(); });
     clock.start();
 }
 
@@ -287,6 +299,54 @@ QStringList SimRouter::Private::nextLines()
     return QStringList();
 }
 
+void SimRouter::Private::startReplay()
+{
+    if (!replay.isOn())
+        return;
+    replayStarted = true;
+    replay.start(now());
+    playRecorded();
+}
+
+void SimRouter::Private::playRecorded()
+{
+    const std::vector<Sim::RecordedLine> lines = replay.due(now());
+    for (uchar input = 0; input < Kl9::PortCount; ++input) {
+        if (replay.plays(input)) {
+            traffic.setRecorded(input);
+            aisTraffic.setRecorded(input);
+        }
+    }
+    const RouterConfig &config = router.configuration();
+    QByteArray batch;
+    for (const Sim::RecordedLine &line : lines) {
+        QStringList forwarded = traffic.heard(config, line.input, line.sentence);
+        if (aisForwarded) {
+            for (const QString &ais : Sim::AisTraffic::heard(line.input, line.sentence))
+                forwarded << (wrongChecksums ? withWrongChecksum(ais) : ais);
+        }
+        for (const QString &out : forwarded) {
+            batch += sentenceBytes(out);
+            ++countedLines;
+        }
+    }
+    // A tool that does not read loses them, as a busy line would.
+    if (!batch.isEmpty() && link.isOpen() && link.waitingBytes() <= maxBacklog) {
+        if (noise)
+            batch.prepend(lineNoise());
+        byteCredit -= batch.size();
+        countedBytes += batch.size();
+        link.write(batch);
+    }
+    for (const QString &report : replay.takeReports())
+        emit q->replayReport(report);
+    const double next = replay.nextDue();
+    if (next == Sim::Replay::NothingDue)
+        return;
+    // Woken at least once a second, so that a far line never waits on a timer's limits.
+    replayTimer.start(int(std::clamp(std::ceil((next - now()) * 1000), 0.0, 1000.0)));
+}
+
 SimRouter::SimRouter(const Options &options, QObject *parent)
     : QObject(parent)
     , m_d(new Private(this, options))
@@ -344,6 +404,8 @@ bool SimRouter::start(QString *error)
     if (!loadStoredConfiguration(error) || !m_d->link.open(m_d->linkName, error))
         return false;
     m_d->trace.restart();
+    if (!m_d->replayStarted)
+        m_d->startReplay();
     return true;
 }
 
@@ -520,6 +582,17 @@ void SimRouter::setBadChecksumShare(int percent)
 void SimRouter::setAisTargets(int vessels)
 {
     m_d->aisTraffic.setFleet(vessels);
+}
+
+bool SimRouter::setReplay(const Sim::ReplayOptions &options, QString *error)
+{
+    m_d->replayTimer.stop();
+    m_d->replayStarted = false;
+    if (!m_d->replay.open(options, error))
+        return false;
+    if (m_d->link.isOpen())
+        m_d->startReplay();
+    return true;
 }
 
 void SimRouter::sendLockStatus(bool locked, int code)

@@ -37,12 +37,17 @@
 //   tool  $KRATM,ON\r\n
 //   sim   $KRAIP,5328.0000,N,00352.0000,E*HH\r\n  $KRAIO,1,1,,4,...  $KRAIM,...
 //
+// Recorded traffic (replay.h) takes the place of the instruments of the
+// inputs it plays on: each line goes, at its time, where the view and the
+// AIS test forward that input's lines, through the same rules.
+//
 // The service, lock, mode and firmware commands are answered as router.h
 // lists them. "$KRFWW\r\n" after an accepted image reboots the router: it
 // listens at its own speed again, with the image's version and mode, and
 // the tool has to connect anew.
 #pragma once
 
+#include "sim/replay.h"
 #include "sim/router.h"
 #include "model/routerconfig.h"
 #include "sim/shipconfig.h"
@@ -151,6 +156,11 @@ public:
     // scene's; from the next AIS test on.
     void setAisTargets(int vessels);
 
+    // Plays recorded traffic on the inputs from the first start() on, or at
+    // once when the router runs; false, with *error saying why, when a file
+    // cannot be played.
+    bool setReplay(const Sim::ReplayOptions &options, QString *error = nullptr);
+
     // The router's lock status ("$KRLCK,") and flash bank ("$KRFBK,")
     // reports, written at once as given, whatever their values.
     void sendLockStatus(bool locked, int code);
@@ -174,6 +184,9 @@ signals:
     // The router's own sentences; forwarded traffic goes unreported.
     void lineSent(const QString &line, qint32 speed);
     void connectedChanged(bool connected);
+    // A file played to its end, with the lines it skipped, or one that
+    // could not be read on.
+    void replayReport(const QString &text);
 
 private:
     class Private;

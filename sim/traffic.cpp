@@ -67,15 +67,44 @@ QString Traffic::next(const RouterConfig &config)
     return QString();
 }
 
+void Traffic::setRecorded(uchar input)
+{
+    Source &source = m_sources[input];
+    if (source.recorded)
+        return;
+    source.recorded = true;
+    source.device.reset();
+    source.kind = DeviceKind::None;
+    source.pending.clear();
+}
+
+QStringList Traffic::heard(const RouterConfig &config, uchar input, const QString &line)
+{
+    const ViewCode view = ViewCode::fromByte(m_viewCode);
+    if (view.isInputPort())
+        return view.inputPortNumber() == input ? QStringList{line} : QStringList();
+    QStringList forwarded;
+    for (const Route &route : routes(config)) {
+        if (route.input != input)
+            continue;
+        const QString out = passed(config, *route.rule, line);
+        if (!out.isEmpty())
+            forwarded << out;
+    }
+    return forwarded;
+}
+
 QString Traffic::describe(const RouterConfig &config)
 {
     const auto input = [&](uchar port) {
         if (port == Kl9::NoInput)
             return QStringLiteral("nothing");
         talks(config, port);
+        const Source &source = m_sources[port];
         return QStringLiteral("input %1 %2 (%3)")
             .arg(port)
-            .arg(portName(config.inputs[port].name), deviceKindName(m_sources[port].kind));
+            .arg(portName(config.inputs[port].name),
+                 source.recorded ? QStringLiteral("recorded") : deviceKindName(source.kind));
     };
     const ViewCode view = ViewCode::fromByte(m_viewCode);
     if (!view.isValid() || view.isNothing())
@@ -125,7 +154,7 @@ std::vector<Traffic::Route> Traffic::routes(const RouterConfig &config)
 bool Traffic::talks(const RouterConfig &config, uchar input)
 {
     Source &source = m_sources[input];
-    const DeviceKind kind = deviceKind(config.inputs[input].name);
+    const DeviceKind kind = source.recorded ? DeviceKind::None : deviceKind(config.inputs[input].name);
     if (kind != source.kind) {
         source.kind = kind;
         source.device = makeDevice(kind, input);
@@ -137,7 +166,8 @@ bool Traffic::talks(const RouterConfig &config, uchar input)
 uchar Traffic::feeding(const RouterConfig &config, const ChannelRule &rule)
 {
     for (const uchar input : {rule.mainInput, rule.reserveInput}) {
-        if (Kl9::isPort(input) && talks(config, input))
+        // A recorded input has something on it while it plays.
+        if (Kl9::isPort(input) && (m_sources[input].recorded || talks(config, input)))
             return input;
     }
     return Kl9::NoInput;
@@ -165,16 +195,22 @@ QString Traffic::forward(const RouterConfig &config, const Route &route)
 {
     if (!route.rule)
         return pull(route.input);
-    const ChannelRule &rule = *route.rule;
     for (int skipped = 0; skipped < maxSkipped; ++skipped) {
         const QString line = pull(route.input);
         if (line.isEmpty())
             return line;
-        if (!ChannelFilter::passes(config.table, rule, line))
-            continue;
-        return rule.headerEnabled && Kl9::isTalkerHeader(rule.header) ? retalked(line, rule.header) : line;
+        const QString out = passed(config, *route.rule, line);
+        if (!out.isEmpty())
+            return out;
     }
     return QString();
+}
+
+QString Traffic::passed(const RouterConfig &config, const ChannelRule &rule, const QString &line)
+{
+    if (!ChannelFilter::passes(config.table, rule, line))
+        return QString();
+    return rule.headerEnabled && Kl9::isTalkerHeader(rule.header) ? retalked(line, rule.header) : line;
 }
 
 QString Traffic::withWrongChecksum(const QString &line)

@@ -12,7 +12,9 @@
 //   0xFF        nothing
 //
 // A share of the devices' lines may carry a wrong checksum, as from a device
-// on a bad cable; the router forwards them like any other line.
+// on a bad cable; the router forwards them like any other line. An input
+// that plays recorded lines (replay.h) has no device: its lines come as
+// they are heard, through heard(), and feed its channels as a device would.
 #pragma once
 
 #include "sim/devices.h"
@@ -22,6 +24,7 @@
 
 #include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <deque>
@@ -48,6 +51,11 @@ public:
 
     // The next line forwarded, finished; empty when the view has nothing to say.
     QString next(const RouterConfig &config);
+    // From now on the input's lines are recorded ones, not its device's.
+    void setRecorded(uchar input);
+    // What the view forwards of a line heard on a recorded input: the line
+    // itself, once for each channel that passes it, or nothing.
+    QStringList heard(const RouterConfig &config, uchar input, const QString &line);
     // For the trace: the view and where its lines come from.
     QString describe(const RouterConfig &config);
 
@@ -56,6 +64,7 @@ private:
         DeviceKind kind = DeviceKind::None;
         std::unique_ptr<Device> device;
         std::deque<QString> pending;
+        bool recorded = false;
     };
     // One input as a channel forwards it; no rule for an input port viewed itself.
     struct Route {
@@ -71,6 +80,8 @@ private:
     uchar feeding(const RouterConfig &config, const ChannelRule &rule);
     QString pull(uchar input);
     QString forward(const RouterConfig &config, const Route &route);
+    // The line as the channel forwards it; empty when it drops it.
+    static QString passed(const RouterConfig &config, const ChannelRule &rule, const QString &line);
     QString withWrongChecksum(const QString &line);
 
     Scene m_scene;
