@@ -14,7 +14,7 @@ class ByteLink : public QObject
 public:
     // The transport for a name of the port list, a device path or a network
     // address; a malformed network address fails its open with the reason.
-    // fixedBaud: what a raw network line runs at, as the user says (0: unknown).
+    // fixedBaud: what a raw network line runs at, as the user says (0: 115200).
     static ByteLink *create(const QString &name, qint32 fixedBaud);
 
     // Starts the open at baud: false when it failed at once; ready() or

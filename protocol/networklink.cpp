@@ -2,7 +2,9 @@
 
 NetworkLink::NetworkLink(const NetworkAddress &address, qint32 fixedBaud)
     : m_address(address)
-    , m_speed(address.kind == NetworkAddress::Kind::Raw ? fixedBaud : 0)
+    // A raw line that carries the link runs at the handshake's final speed
+    // unless the user says otherwise.
+    , m_speed(address.kind == NetworkAddress::Kind::Raw ? (fixedBaud ? fixedBaud : 115200) : 0)
 {
     m_socket.setReadBufferSize(ReadBufferBytes);
     m_answerLimit.setSingleShot(true);

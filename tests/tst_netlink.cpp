@@ -36,6 +36,16 @@ QByteArray encoded(const RouterConfig &config)
     return ok ? bytes : QByteArray();
 }
 
+// The send period cut, as against the simulator alone; the scan steps and
+// the keep-alive at the router's, as ser2net and a busy machine add their
+// round trips to every speed change and answer.
+NmeaSerialPort::Timing networkTiming()
+{
+    NmeaSerialPort::Timing timing;
+    timing.sendMs = shortLinkTiming().sendMs;
+    return timing;
+}
+
 QString device(const SimRouter &sim)
 {
     return PortList::devicePath(sim.linkName());
@@ -131,10 +141,10 @@ void tst_NetLink::scanThroughComPort()
     QVERIFY(rig.start());
     Ser2NetRig server;
     QVERIFY(server.start(device(rig.sim)));
-    rig.link.setTiming(shortLinkTiming());
+    rig.link.setTiming(networkTiming());
     QSignalSpy connected(&rig.link, &NmeaSerialPort::signalKRConnect);
     rig.link.openPort(server.comPortName());
-    QVERIFY(QTest::qWaitFor([&] { return rig.link.isEstablished(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return rig.link.isEstablished(); }, 8000));
     QVERIFY(rig.sim.isConnected());
     // Connected, the line runs at the handshake's final speed.
     QCOMPARE(rig.sim.listenSpeed(), qint32(115200));
@@ -152,7 +162,7 @@ void tst_NetLink::rulesAndFirmware()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ship.krr"));
 
-    Ctl::Session session(shortLinkTiming());
+    Ctl::Session session(networkTiming());
     QVERIFY2(session.open(server.comPortName()), qPrintable(session.outcome().message));
     Ctl::Outcome outcome = Ctl::downloadRules(session, path);
     QVERIFY2(outcome.ok(), qPrintable(outcome.message));
@@ -186,7 +196,7 @@ void tst_NetLink::serverStopped()
         if (line.startsWith(QLatin1String("$KRRUL")) && ++heard == 6)
             server.stop();
     });
-    Ctl::Session session(shortLinkTiming());
+    Ctl::Session session(networkTiming());
     QVERIFY2(session.open(server.comPortName()), qPrintable(session.outcome().message));
     const Ctl::Outcome outcome = Ctl::uploadRules(session, randomConfig(3), true, QString());
     QCOMPARE(heard, 6);
@@ -205,7 +215,7 @@ void tst_NetLink::rawAccepter()
     QVERIFY(rig.start());
     Ser2NetRig server;
     QVERIFY(server.start(device(rig.sim), 115200));
-    Ctl::Session session(shortLinkTiming());
+    Ctl::Session session(networkTiming());
     session.setSpeed(115200);
     QVERIFY2(session.open(server.rawName()), qPrintable(session.outcome().message));
     RouterConfig config;
