@@ -28,17 +28,17 @@ namespace {
 // The ms one operation took from connected to its outcome; -1 when it failed.
 qint64 timed(const QString &port, const std::function<Ctl::Outcome(Ctl::Session &)> &operation)
 {
-    Ctl::Session session;
-    session.setQuiet(true);
-    if (!session.open(port)) {
-        std::fprintf(stderr, "bench_netlink: %s: %s\n", qPrintable(port), qPrintable(session.outcome().message));
+    Ctl::Session ctl;
+    ctl.setQuiet(true);
+    if (!ctl.open(port)) {
+        std::fprintf(stderr, "bench_netlink: %s: %s\n", qPrintable(port), qPrintable(ctl.outcome().message));
         return -1;
     }
     QElapsedTimer clock;
     clock.start();
-    const Ctl::Outcome outcome = operation(session);
+    const Ctl::Outcome outcome = operation(ctl);
     const qint64 ms = clock.elapsed();
-    session.close();
+    ctl.close();
     if (!outcome.ok()) {
         std::fprintf(stderr, "bench_netlink: %s: %s\n", qPrintable(port), qPrintable(outcome.message));
         return -1;

@@ -162,24 +162,24 @@ void tst_NetLink::rulesAndFirmware()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ship.krr"));
 
-    Ctl::Session session(networkTiming());
-    QVERIFY2(session.open(server.comPortName()), qPrintable(session.outcome().message));
-    Ctl::Outcome outcome = Ctl::downloadRules(session, path);
+    Ctl::Session ctl(networkTiming());
+    QVERIFY2(ctl.open(server.comPortName()), qPrintable(ctl.outcome().message));
+    Ctl::Outcome outcome = Ctl::downloadRules(ctl, path);
     QVERIFY2(outcome.ok(), qPrintable(outcome.message));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), encoded(rig.sim.configuration()));
 
-    outcome = Ctl::uploadRules(session, randomConfig(5), true, QString());
+    outcome = Ctl::uploadRules(ctl, randomConfig(5), true, QString());
     QVERIFY2(outcome.ok(), qPrintable(outcome.message));
     QCOMPARE(encoded(rig.sim.storedConfiguration()), encoded(randomConfig(5)));
 
     const QByteArray image = FirmwareImage::make(4, 2, "N", 200);
-    outcome = Ctl::installFirmware(session, image, 1000);
+    outcome = Ctl::installFirmware(ctl, image, 1000);
     QVERIFY2(outcome.ok(), qPrintable(outcome.message));
     QCOMPARE(rig.sim.firmwareImage(), image);
     QCOMPARE(rig.sim.receivedLines().filter(QStringLiteral("$KRFWP,")).size(), 7);
-    session.close();
+    ctl.close();
     QVERIFY(QTest::qWaitFor([&] { return rig.sim.receivedLines().contains(QStringLiteral("$KRDCN\r\n")); }, 2000));
 }
 
@@ -196,16 +196,16 @@ void tst_NetLink::serverStopped()
         if (line.startsWith(QLatin1String("$KRRUL")) && ++heard == 6)
             server.stop();
     });
-    Ctl::Session session(networkTiming());
-    QVERIFY2(session.open(server.comPortName()), qPrintable(session.outcome().message));
-    const Ctl::Outcome outcome = Ctl::uploadRules(session, randomConfig(3), true, QString());
+    Ctl::Session ctl(networkTiming());
+    QVERIFY2(ctl.open(server.comPortName()), qPrintable(ctl.outcome().message));
+    const Ctl::Outcome outcome = Ctl::uploadRules(ctl, randomConfig(3), true, QString());
     QCOMPARE(heard, 6);
     QCOMPARE(outcome.status, int(Ctl::Exit::NoRouter));
     QCOMPARE(outcome.message,
              NmeaSerialPort::timeoutReasonText(NmeaSerialPort::TimeoutReason::DeviceGone));
-    QCOMPARE(session.link().timeoutReason(), NmeaSerialPort::TimeoutReason::DeviceGone);
-    QVERIFY(!session.link().isEstablished());
-    QVERIFY(!session.link().sendCommand(QStringLiteral("$KRVER\r\n")));
+    QCOMPARE(ctl.link().timeoutReason(), NmeaSerialPort::TimeoutReason::DeviceGone);
+    QVERIFY(!ctl.link().isEstablished());
+    QVERIFY(!ctl.link().sendCommand(QStringLiteral("$KRVER\r\n")));
 }
 
 // The server's line fixed at 115200: one connect step, the rules, the traffic.
@@ -215,23 +215,23 @@ void tst_NetLink::rawAccepter()
     QVERIFY(rig.start());
     Ser2NetRig server;
     QVERIFY(server.start(device(rig.sim), 115200));
-    Ctl::Session session(networkTiming());
-    session.setSpeed(115200);
-    QVERIFY2(session.open(server.rawName()), qPrintable(session.outcome().message));
+    Ctl::Session ctl(networkTiming());
+    ctl.setSpeed(115200);
+    QVERIFY2(ctl.open(server.rawName()), qPrintable(ctl.outcome().message));
     RouterConfig config;
-    Ctl::Outcome outcome = Ctl::downloadConfig(session, &config);
+    Ctl::Outcome outcome = Ctl::downloadConfig(ctl, &config);
     QVERIFY2(outcome.ok(), qPrintable(outcome.message));
     QCOMPARE(encoded(config), encoded(rig.sim.configuration()));
 
     QStringList lines;
-    connect(&session.link(), &NmeaSerialPort::signalNMEA_receive, this, [&](const QString &line) { lines << line; });
-    outcome = Ctl::viewTraffic(session, ViewCode::inputPort(0));
+    connect(&ctl.link(), &NmeaSerialPort::signalNMEA_receive, this, [&](const QString &line) { lines << line; });
+    outcome = Ctl::viewTraffic(ctl, ViewCode::inputPort(0));
     QVERIFY2(outcome.ok(), qPrintable(outcome.message));
-    QVERIFY(session.hold(1500));
+    QVERIFY(ctl.hold(1500));
     QVERIFY(lines.size() > 3);
     for (const QString &line : qAsConst(lines))
         QVERIFY2(line.startsWith(QLatin1Char('$')) || line.startsWith(QLatin1Char('!')), qPrintable(line));
-    session.close();
+    ctl.close();
 }
 
 Q_DECLARE_METATYPE(Server)
