@@ -75,8 +75,8 @@ public:
     bool isEstablished() const { return m_established; }
     // Sentences queued and not yet written.
     int queuedCommands() const { return m_txQueue.size(); }
-    // Why the last open failed: as the system reports it, or that another
-    // program holds the device; whether the user may not open it, and
+    // Why the last open failed: as the system reports it, that another
+    // program holds the device, or what the network server did; whether the user may not open it, and
     // whether there is no such device (gone since the port list was made).
     QString openErrorString() const { return m_openError; }
     bool openErrorIsPermission() const { return m_openErrorPermission; }

@@ -31,7 +31,6 @@ public:
 
     // Client-to-server commands; the server answers each with the code + 100.
     enum Command : uchar {
-        Signature = 0,
         SetBaudRate = 1,
         SetDataSize = 2,
         SetParity = 3,
