@@ -9,6 +9,7 @@
 #include "model/firmwareimage.h"
 #include "model/rulesfile.h"
 #include "model/viewcode.h"
+#include "programrun.h"
 #include "protocol/networklink.h"
 #include "protocol/portlist.h"
 #include "randomconfig.h"
@@ -16,6 +17,7 @@
 #include "simlinkrig.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QHostAddress>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -125,6 +127,8 @@ private slots:
     void rawAccepter();
     void badServers_data();
     void badServers();
+    void program_data();
+    void program();
 };
 
 void tst_NetLink::scanThroughComPort_data()
@@ -288,6 +292,43 @@ void tst_NetLink::badServers()
         QVERIFY(failed.isEmpty());
     }
     QVERIFY(!link.isEstablished());
+}
+
+// The kl9ctl program takes network ports after -p.
+void tst_NetLink::program_data()
+{
+    QTest::addColumn<bool>("raw");
+    QTest::addColumn<QString>("given"); // empty: ser2net's port
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said"); // on stdout for Done, else on stderr
+    QTest::newRow("info through RFC 2217") << false << QString() << int(Ctl::Exit::Done) << "router port: 0";
+    QTest::newRow("raw, the router at 38400")
+        << true << QString() << int(Ctl::Exit::NoRouter)
+        << "No router answered. A raw TCP port runs at one line speed, and the router talks at 115200 baud once "
+           "connected: set the server's line and the router's port to 115200, or connect through rfc2217://.";
+    QTest::newRow("no such port") << false << "rfc2217://127.0.0.1:0" << int(Ctl::Exit::Port)
+                                  << "rfc2217://127.0.0.1:0: the port must be 1 to 65535.";
+}
+
+void tst_NetLink::program()
+{
+    QFETCH(bool, raw);
+    QFETCH(QString, given);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    SimLinkRig rig(SimLinkRig::options(38400));
+    QVERIFY(rig.start());
+    Ser2NetRig server;
+    QVERIFY(server.start(device(rig.sim)));
+    const QString port = !given.isEmpty() ? given : raw ? server.rawName() : server.comPortName();
+    QProcess program;
+    program.start(QStringLiteral(KL9_CTL_PROGRAM), {QStringLiteral("-p"), port, QStringLiteral("info")});
+    const Run run = finished(program);
+    QVERIFY2(run.status == status, qPrintable(run.err));
+    if (status == int(Ctl::Exit::Done))
+        QVERIFY2(run.out.contains(said.toUtf8()), run.out.constData());
+    else
+        QVERIFY2(run.err.contains(said), qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(tst_NetLink)
