@@ -19,8 +19,9 @@ const QString program = QStringLiteral("kl9ctl");
 QCommandLineOption portOption()
 {
     return QCommandLineOption({QStringLiteral("p"), QStringLiteral("port")},
-                              QStringLiteral("The port, as kl9ctl ports lists it, or a device path; "
-                                             "without it, the only port in the list."),
+                              QStringLiteral("The port, as kl9ctl ports lists it, a device path, or a network port "
+                                             "rfc2217://HOST:PORT or tcp://HOST:PORT; without it, the only port "
+                                             "in the list."),
                               QStringLiteral("PORT"));
 }
 

@@ -46,8 +46,8 @@ public:
     void setQuiet(bool on) { m_quiet = on; }
     bool quiet() const { return m_quiet; }
 
-    // Opens the port (a name of the port list or a device path), waits for
-    // the handshake and asks the firmware version.
+    // Opens the port (a name of the port list, a device path or a network
+    // port), waits for the handshake and asks the firmware version.
     bool open(const QString &portName);
     // Queues sentence and waits for the first of the answer signals: its
     // index, or -1 with outcome() saying why.

@@ -3,6 +3,8 @@
 #include "gui/board/edithistory.h"
 #include "gui/openwindows.h"
 #include "gui/routersession.h"
+#include "model/toolsettings.h"
+#include "protocol/networkaddress.h"
 #include "protocol/portlist.h"
 #include "widgets/form.h"
 #include "widgets/nowheelcombobox.h"
@@ -13,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QFrame>
+#include <QInputDialog>
 #include <QLabel>
 #include <QProgressDialog>
 
@@ -36,10 +39,15 @@ ConnectionBar::ConnectionBar(RouterSession *session, EditHistory *history, QFram
     m_rescanButton->setFont(pointFont(window->font(), 9));
     m_connectButton = place<RightClickButton>(toolBar, QStringLiteral("pushButton_connect"), 280, 6, 90, 35);
     m_connectButton->setText(tr("Connect"));
-    m_portList->setToolTip(tr("The serial port the router is on"));
+    m_portList->setToolTip(tr("The serial port or network port the router is on"));
     m_rescanButton->setToolTip(tr("Look for serial ports again (F5)"));
     m_connectButton->setToolTip(tr("Connect to the router, or disconnect (Ctrl+Return)"));
     connect(m_rescanButton, &QPushButton::clicked, this, &ConnectionBar::rescan);
+    connect(m_portList, QOverload<int>::of(&QComboBox::activated), this, &ConnectionBar::portActivated);
+    connect(m_portList, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
+        if (!selectedPort().isEmpty())
+            m_lastChosen = selectedPort();
+    });
     connect(m_connectButton, &QPushButton::clicked, this, &ConnectionBar::connectOrDisconnect);
 
     struct LabelPlace {
@@ -114,16 +122,61 @@ void ConnectionBar::selectPort(const QString &name)
     // The list is wider than the box: a device's facts follow its name.
     for (const PortList::Port &port : ports)
         m_portList->addItem(port.label(), port.name);
+    for (const QString &network : qAsConst(m_networkPorts))
+        m_portList->addItem(network, network);
+    // Its data is no port's name: choosing it asks for one.
+    m_portList->addItem(tr("Add Network Port..."), QString());
     m_portList->view()->setMinimumWidth(qMax(0, m_portList->view()->sizeHintForColumn(0)));
-    m_connectButton->setEnabled(!ports.isEmpty());
+    m_connectButton->setEnabled(!ports.isEmpty() || !m_networkPorts.isEmpty());
     const int index = m_portList->findData(name);
     m_portList->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+void ConnectionBar::setNetworkPorts(const QStringList &names)
+{
+    m_networkPorts = keptNetworkPorts(names);
+    selectPort(selectedPort());
+}
+
+void ConnectionBar::portActivated(int index)
+{
+    if (index == m_portList->count() - 1)
+        addNetworkPort();
+}
+
+void ConnectionBar::addNetworkPort()
+{
+    QString text = QStringLiteral("rfc2217://");
+    for (;;) {
+        bool ok = false;
+        text = QInputDialog::getText(m_window, tr("Add Network Port"),
+                                     tr("The serial device server's address:\n"
+                                        "rfc2217://HOST:PORT sets the line speed (RFC 2217);\n"
+                                        "tcp://HOST:PORT is a raw port at a fixed speed of 115200 baud."),
+                                     QLineEdit::Normal, text, &ok);
+        if (!ok) {
+            selectPort(m_lastChosen);
+            return;
+        }
+        text = text.trimmed();
+        QString error;
+        if (const std::optional<NetworkAddress> address = NetworkAddress::parse(text, &error)) {
+            const QString name = address->name();
+            QStringList names = m_networkPorts;
+            names.removeAll(name);
+            names.prepend(name);
+            m_networkPorts = keptNetworkPorts(names);
+            selectPort(name);
+            return;
+        }
+        QMessageBox::warning(m_window, tr("Add Network Port"), error);
+    }
 }
 
 void ConnectionBar::choosePort(const QString &name)
 {
     const int index = m_portList->findData(name);
-    if (index >= 0)
+    if (index >= 0 && !name.isEmpty())
         m_portList->setCurrentIndex(index);
 }
 
@@ -155,6 +208,9 @@ void ConnectionBar::disconnectAsked()
 
 void ConnectionBar::connectAsked()
 {
+    // The entry that adds a network port names none.
+    if (selectedPort().isEmpty())
+        return;
     if (m_history->hasUnsavedChanges()) {
         const int answer = OpenWindow::runBox(
             m_box, m_window, QMessageBox::Question, tr("KL-9 Router"),

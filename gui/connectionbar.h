@@ -37,6 +37,12 @@ public:
     void selectPort(const QString &name);
     // Chooses name when the list has it.
     void choosePort(const QString &name);
+    // The network ports the list offers besides the serial ones, the latest first.
+    QStringList networkPorts() const { return m_networkPorts; }
+    void setNetworkPorts(const QStringList &names);
+    // Asks for a network address and adds it to the list, chosen; the
+    // choice before stays when the question is cancelled.
+    void addNetworkPort();
     // Connect, or disconnect while connected; each asks first when the
     // board has edits that it would lose.
     void connectOrDisconnect();
@@ -58,7 +64,11 @@ private:
     void ending();
     void ended(const QString &reason, const QString &informative);
 
+    void portActivated(int index);
+
     RouterSession *m_session;
+    QStringList m_networkPorts;
+    QString m_lastChosen;
     EditHistory *m_history;
     QWidget *m_window;
     NoWheelComboBox *m_portList;

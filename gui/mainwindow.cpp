@@ -370,6 +370,7 @@ void MainWindow::toggleSpeedColumn()
 void MainWindow::applySettings(const ToolSettings &settings)
 {
     // The window has just listed the ports; a port gone keeps the first.
+    m_connectionBar->setNetworkPorts(settings.networkPorts);
     m_connectionBar->choosePort(settings.port);
     FileChooser::setFolder(FileChooser::Kind::Rules, settings.rulesFolder);
     FileChooser::setFolder(FileChooser::Kind::Firmware, settings.firmwareFolder);
@@ -391,6 +392,7 @@ ToolSettings MainWindow::settings() const
 {
     ToolSettings settings;
     settings.port = m_connectionBar->selectedPort();
+    settings.networkPorts = m_connectionBar->networkPorts();
     settings.shortPreset = !m_status->bigView();
     settings.position = pos();
     // The expanded window's height, also while collapsed.

@@ -1,5 +1,6 @@
 #include "model/toolsettings.h"
 
+#include "protocol/networkaddress.h"
 #include "protocol/savefile.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 namespace {
 
 const QString portKey = QStringLiteral("port/name");
+const QString networkKey = QStringLiteral("port/network");
 const QString presetKey = QStringLiteral("window/preset");
 const QString xKey = QStringLiteral("window/x");
 const QString yKey = QStringLiteral("window/y");
@@ -53,7 +55,7 @@ const int gripHeight = 20;
 
 bool ToolSettings::operator==(const ToolSettings &other) const
 {
-    return port == other.port && shortPreset == other.shortPreset && position == other.position && height == other.height
+    return port == other.port && networkPorts == other.networkPorts && shortPreset == other.shortPreset && position == other.position && height == other.height
         && rulesFolder == other.rulesFolder && firmwareFolder == other.firmwareFolder;
 }
 
@@ -61,6 +63,7 @@ ToolSettings ToolSettings::read(QSettings &store)
 {
     ToolSettings settings;
     settings.port = text(store, portKey);
+    settings.networkPorts = keptNetworkPorts(text(store, networkKey).split(QLatin1Char(' '), Qt::SkipEmptyParts));
     settings.shortPreset = text(store, presetKey) == shortPresetName;
     const std::optional<int> x = coordinate(store, xKey);
     const std::optional<int> y = coordinate(store, yKey);
@@ -78,6 +81,8 @@ bool ToolSettings::write(QSettings &store) const
     store.clear();
     if (!port.isEmpty())
         store.setValue(portKey, port);
+    if (!networkPorts.isEmpty())
+        store.setValue(networkKey, networkPorts.join(QLatin1Char(' ')));
     store.setValue(presetKey, shortPreset ? shortPresetName : tallPresetName);
     if (position) {
         store.setValue(xKey, QString::number(position->x()));
@@ -163,6 +168,16 @@ std::optional<QPoint> positionOnScreens(const std::optional<QPoint> &position, c
             return position;
     }
     return std::nullopt;
+}
+
+QStringList keptNetworkPorts(const QStringList &names)
+{
+    QStringList kept;
+    for (const QString &name : names) {
+        if (NetworkAddress::parse(name) && !kept.contains(name) && kept.size() < ToolSettings::NetworkPortsKept)
+            kept << name;
+    }
+    return kept;
 }
 
 QString usableFolder(const QString &folder)

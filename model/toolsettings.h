@@ -3,6 +3,7 @@
 // as its default, so no setting can keep the tool from starting.
 //
 //   [port]     name=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0
+//              network=rfc2217://ship-gw.local:4001 tcp://192.168.1.20:4002
 //   [window]   preset=short   x=120   y=80   height=802
 //   [folders]  rules=/home/me/ships   firmware=/home/me/firmware
 #pragma once
@@ -11,6 +12,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -18,7 +20,11 @@
 class QSettings;
 
 struct ToolSettings {
+    // How many network ports the list keeps.
+    static constexpr int NetworkPortsKept = 8;
+
     QString port;                   // as the port list names it; empty: none
+    QStringList networkPorts;       // used before, the latest first; valid addresses only
     bool shortPreset = false;       // the status area collapsed
     std::optional<QPoint> position; // of the window's frame
     std::optional<int> height;      // of the window with the monitor expanded
@@ -49,6 +55,9 @@ std::unique_ptr<QSettings> openToolSettings(QString *refusal = nullptr);
 // none, and the window is placed as without a setting.
 std::optional<QPoint> positionOnScreens(const std::optional<QPoint> &position, const QSize &size,
                                         const QList<QRect> &screens);
+
+// The valid network addresses of names, each once, at most NetworkPortsKept.
+QStringList keptNetworkPorts(const QStringList &names);
 
 // The folder while it still is one; empty otherwise.
 QString usableFolder(const QString &folder);

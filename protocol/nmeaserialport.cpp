@@ -3,15 +3,11 @@
 #include "protocol/checksum.h"
 #include "protocol/configsentences.h"
 #include "protocol/krsentences.h"
-#include "protocol/portlist.h"
-#include "protocol/portlock.h"
+#include "protocol/bytelink.h"
 #include "protocol/servicesentences.h"
 
+#include <QSerialPort>
 #include <QTimer>
-
-#ifdef Q_OS_UNIX
-#include <termios.h>
-#endif
 
 namespace {
 
@@ -64,17 +60,7 @@ void NmeaSerialPort::openPort(const QString &name)
     m_portName = name;
     m_closed = false;
 
-    m_serialPort = new QSerialPort;
-    // The serial port's lock file is named after what it opens: by the
-    // device itself, a second program that takes another name of it (a
-    // by-id link, the pseudo-terminal behind a virtual port) finds the lock.
-    const QString device = PortList::devicePath(m_portName);
-    m_serialPort->setPortName(device);
-    m_serialPort->setBaudRate(m_onlySpeed ? m_onlySpeed : firstSpeed);
-    m_serialPort->setDataBits(QSerialPort::Data8);
-    m_serialPort->setParity(QSerialPort::NoParity);
-    m_serialPort->setStopBits(QSerialPort::OneStop);
-    m_serialPort->setFlowControl(QSerialPort::NoFlowControl);
+    m_port = ByteLink::create(m_portName, m_onlySpeed);
 
     m_sendTimer = new QTimer;
     m_connectTimer = new QTimer;
@@ -92,31 +78,33 @@ void NmeaSerialPort::openPort(const QString &name)
         connect(m_sendTimer, &QTimer::timeout, this, &NmeaSerialPort::slot_send_timer),
         connect(m_connectTimer, &QTimer::timeout, this, &NmeaSerialPort::slot_connect_timer),
         connect(m_confirmTimer, &QTimer::timeout, this, &NmeaSerialPort::slot_confirm_timer),
-        connect(m_serialPort, &QSerialPort::readyRead, this, &NmeaSerialPort::slot_ReadyRead),
-        // Queued: the error is raised from inside QSerialPort calls, which
-        // must not find their port closed under them.
-        connect(m_serialPort, &QSerialPort::errorOccurred, this, &NmeaSerialPort::slot_port_error,
-                Qt::QueuedConnection),
+        connect(m_port, &ByteLink::readyRead, this, &NmeaSerialPort::slot_ReadyRead),
+        connect(m_port, &ByteLink::gone, this, &NmeaSerialPort::portGone),
+        connect(m_port, &ByteLink::ready, this, &NmeaSerialPort::startHandshake),
+        connect(m_port, &ByteLink::failed, this, &NmeaSerialPort::openFailed),
     };
 
-    if (!m_serialPort->open(QIODevice::ReadWrite)) {
-        m_openError = m_serialPort->errorString();
-        // A device another program holds is refused as a permission error
-        // too: the group is only the answer when the user may not open it.
-        const bool refused = m_serialPort->error() == QSerialPort::PermissionError;
-        m_openErrorPermission = refused && !PortLock::mayOpen(device);
-        m_openErrorMissing = m_serialPort->error() == QSerialPort::DeviceNotFoundError;
-        if (refused && !m_openErrorPermission)
-            m_openError = PortLock::inUseText(device);
-        emit signalKRConnectionProgress(100);
-        emit signalErrorOpenPort();
+    if (!m_port->open(m_onlySpeed ? m_onlySpeed : firstSpeed)) {
+        openFailed();
         return;
     }
-    // Some drivers only take the line settings once the device is open.
-    m_serialPort->setBaudRate(m_onlySpeed ? m_onlySpeed : firstSpeed);
+    if (m_port->isReady())
+        startHandshake();
+}
 
+void NmeaSerialPort::startHandshake()
+{
     m_connectTimer->start();
     sendCommand(connectRequest);
+}
+
+void NmeaSerialPort::openFailed()
+{
+    m_openError = m_port->errorString();
+    m_openErrorPermission = m_port->errorIsPermission();
+    m_openErrorMissing = m_port->errorIsMissing();
+    emit signalKRConnectionProgress(100);
+    emit signalErrorOpenPort();
 }
 
 void NmeaSerialPort::closePort()
@@ -136,17 +124,17 @@ void NmeaSerialPort::closePort()
         disconnect(c);
     m_openConnections.clear();
 
-    if (m_serialPort) {
-        m_serialPort->close();
-        m_serialPort->deleteLater();
-        m_serialPort = nullptr;
+    if (m_port) {
+        m_port->close();
+        m_port->deleteLater();
+        m_port = nullptr;
     }
     m_lineBuffer.clear();
 }
 
 bool NmeaSerialPort::sendCommand(const QString &sentence)
 {
-    if (!m_serialPort || !m_serialPort->isOpen())
+    if (!m_port || !m_port->isReady())
         return false;
     m_txQueue.append(sentence);
     // The timer rests while there is nothing to send; a running one keeps
@@ -191,7 +179,7 @@ void NmeaSerialPort::suspendLinkCheck()
 
 void NmeaSerialPort::slot_send_timer()
 {
-    if (!m_serialPort || !m_serialPort->isOpen())
+    if (!m_port || !m_port->isReady())
         return;
     if (m_txQueue.isEmpty()) {
         // An idle link wakes the tool only for what it hears.
@@ -200,40 +188,36 @@ void NmeaSerialPort::slot_send_timer()
     }
     const QString sentence = m_txQueue.takeFirst();
     const QByteArray bytes = sentenceBytes(sentence);
-    // write() only buffers; flush() hands the bytes to the driver now.
-    if (m_serialPort->write(bytes) != bytes.size() || !m_serialPort->flush()) {
+    if (!m_port->write(bytes)) {
         emit signalErrorWritePort();
         return;
     }
-    emit signalLineTraced(true, bytes, m_serialPort->baudRate());
+    emit signalLineTraced(true, bytes, m_port->speed());
     if (isDisconnect(sentence)) {
-        // The receiver of this signal closes the port, which drops what Qt
-        // still buffers and restores the old line settings at once, garbling
-        // bytes still in the transmitter: wait until the line is out.
-#ifdef Q_OS_UNIX
-        if (m_serialPort->handle() >= 0)
-            ::tcdrain(m_serialPort->handle());
-#endif
+        // The receiver of this signal closes the port: wait until the line is out.
+        m_port->drain();
         emit signalKRSendDisconnect();
     }
 }
 
 void NmeaSerialPort::slot_connect_timer()
 {
-    if (m_connectStep >= scanSteps || m_onlySpeed) {
+    if (m_connectStep >= scanSteps || m_onlySpeed || (m_port && m_port->fixedSpeed())) {
+        const bool fixed = m_port && m_port->fixedSpeed();
         closePort();
         emit signalKRConnectionProgress(100);
         timedOut(m_badConnectAnswer ? TimeoutReason::BadChecksums
                  : m_unusableConnectAnswer ? TimeoutReason::UnusableAnswer
-                                         : TimeoutReason::NoAnswer);
+                 : fixed                   ? TimeoutReason::NoAnswerFixed
+                                           : TimeoutReason::NoAnswer);
         return;
     }
     const ScanStep step = scanTable[m_connectStep];
     emit signalKRConnectionProgress(step.progress);
     ++m_connectStep;
-    if (m_serialPort && m_serialPort->isOpen()) {
-        m_serialPort->clear(QSerialPort::AllDirections);
-        m_serialPort->setBaudRate(step.speed);
+    if (m_port && m_port->isReady()) {
+        m_port->clear();
+        m_port->setSpeed(step.speed);
         sendCommand(connectRequest);
     }
 }
@@ -253,8 +237,8 @@ void NmeaSerialPort::slot_confirm_timer()
 
 void NmeaSerialPort::slot_ReadyRead()
 {
-    while (m_serialPort && m_serialPort->isOpen() && m_serialPort->bytesAvailable() > 0) {
-        const qint64 n = m_serialPort->read(m_readChunk, sizeof m_readChunk);
+    while (m_port && m_port->isReady() && m_port->bytesAvailable() > 0) {
+        const qint64 n = m_port->read(m_readChunk, sizeof m_readChunk);
         if (n <= 0) {
             m_lineBuffer.clear();
             break;
@@ -273,8 +257,8 @@ void NmeaSerialPort::deliverLine(const QString &line)
     // A line of this read may have closed the link; the rest is not heard.
     if (m_closed)
         return;
-    if (m_serialPort)
-        emit signalLineTraced(false, line.toLatin1(), m_serialPort->baudRate());
+    if (m_port)
+        emit signalLineTraced(false, line.toLatin1(), m_port->speed());
     if (line.startsWith(QLatin1String("$KR"))) {
         emit signalKRNMEA_receive(line);
         return;
@@ -284,15 +268,9 @@ void NmeaSerialPort::deliverLine(const QString &line)
     emit signalNMEA_receive(line);
 }
 
-void NmeaSerialPort::slot_port_error(QSerialPort::SerialPortError error)
+void NmeaSerialPort::portGone()
 {
-    // A pulled adapter or a closed pseudo-terminal keeps reporting read
-    // errors in a tight loop; the device is gone, so the link ends the way a
-    // silent router ends it.
-    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
-        return;
-    if (!m_serialPort || !m_serialPort->isOpen())
-        return;
+    // The device is gone, so the link ends the way a silent router ends it.
     const bool wasEstablished = m_established;
     closePort();
     if (!wasEstablished)
@@ -312,6 +290,10 @@ QString NmeaSerialPort::timeoutReasonText(TimeoutReason reason)
     case TimeoutReason::NoAnswer:
         return tr("No router answered at any line speed. Check the router's power, the cable and the selected "
                   "port.");
+    case TimeoutReason::NoAnswerFixed:
+        return tr("No router answered. A raw TCP port runs at one line speed, and the router talks at 115200 "
+                  "baud once connected: set the server's line and the router's port to 115200, or connect "
+                  "through rfc2217://.");
     case TimeoutReason::BadChecksums:
         return tr("The router answered, but every answer failed its checksum. Check the line's wiring and "
                   "speed.");
@@ -353,12 +335,12 @@ void NmeaSerialPort::handleConnectAnswer(const QString &str)
         emit signalCommandCRSError();
         return;
     }
-    if (m_established || !m_serialPort)
+    if (m_established || !m_port)
         return;
     m_connectTimer->start();
     if (m_connectStep != finalStep) {
         m_connectStep = finalStep;
-        m_serialPort->setBaudRate(finalSpeed);
+        m_port->setSpeed(finalSpeed);
         sendCommand(connectRequest);
         return;
     }

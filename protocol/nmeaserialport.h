@@ -1,6 +1,7 @@
-// The link engine: owns the serial port, finds the router by scanning the
-// line speeds, runs the connect handshake and keep-alive, paces outgoing
-// sentences and turns received lines into signals.
+// The link engine: owns the byte transport (a serial port, or a network
+// connection to a serial device server: protocol/bytelink.h), finds the
+// router by scanning the line speeds, runs the connect handshake and
+// keep-alive, paces outgoing sentences and turns received lines into signals.
 //
 //   tool  $KRCNT\r\n            at 4800, 9600, ... every 500 ms
 //   KL-9  $KRCNU,0*5D\r\n       at its own speed
@@ -15,10 +16,10 @@
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
-#include <QSerialPort>
 #include <QString>
 #include <QStringList>
 
+class ByteLink;
 class QTimer;
 
 class NmeaSerialPort : public QObject
@@ -46,6 +47,7 @@ public:
     // Why the last connection or attempt ended in signalKRTimeOutConnect.
     enum class TimeoutReason {
         NoAnswer,       // the scan ran out without a connect answer
+        NoAnswerFixed,  // no connect answer over a raw network line, whose speed is fixed
         BadChecksums,   // connect answers came, every one with a wrong checksum
         UnusableAnswer, // connect answers came, naming a router port above 11
         DeviceGone,     // the device disappeared (an adapter pulled)
@@ -58,6 +60,8 @@ public:
     NmeaSerialPort();
     ~NmeaSerialPort() override;
 
+    // name: a name of the port list, a device path, rfc2217://HOST:PORT or
+    // tcp://HOST:PORT (no scan: the server's speed is fixed).
     void openPort(const QString &name);
     void closePort();
     bool sendCommand(const QString &sentence);
@@ -71,8 +75,8 @@ public:
     bool isEstablished() const { return m_established; }
     // Sentences queued and not yet written.
     int queuedCommands() const { return m_txQueue.size(); }
-    // Why the last open failed: as the system reports it, or that another
-    // program holds the device; whether the user may not open it, and
+    // Why the last open failed: as the system reports it, that another
+    // program holds the device, or what the network server did; whether the user may not open it, and
     // whether there is no such device (gone since the port list was made).
     QString openErrorString() const { return m_openError; }
     bool openErrorIsPermission() const { return m_openErrorPermission; }
@@ -179,7 +183,9 @@ private:
 
     void handleConnectAnswer(const QString &str);
     void deliverLine(const QString &line);
-    void slot_port_error(QSerialPort::SerialPortError error);
+    void startHandshake();
+    void openFailed();
+    void portGone();
     void applyTiming();
     void timedOut(TimeoutReason reason);
 
@@ -187,7 +193,7 @@ private:
     qint32 m_onlySpeed = 0;
     QString m_portName;
     QStringList m_txQueue;
-    QSerialPort *m_serialPort = nullptr;
+    ByteLink *m_port = nullptr;
     bool m_confirmPending = false;
     bool m_checkSuspended = false;
     bool m_established = false;

@@ -4,9 +4,12 @@
 #include "linktiming.h"
 #include "gui/mainwindow.h"
 #include "gui/routersession.h"
+#include "gui/connectionbar.h"
+#include "model/toolsettings.h"
 #include "modalboxes.h"
 #include "protocol/nmeaserialport.h"
 #include "protocol/portlist.h"
+#include "ser2netrig.h"
 #include "sim/simrouter.h"
 #include "windowdriver.h"
 
@@ -14,6 +17,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
+#include <QInputDialog>
+#include <QTcpServer>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressDialog>
@@ -49,6 +55,10 @@ private slots:
     void portGoneOffersRescan_data();
     void portGoneOffersRescan();
     void identityLabels();
+    void addNetworkPort_data();
+    void addNetworkPort();
+    void networkPortConnectsAndGoes();
+    void networkPortRefused();
 
 private:
     template<typename W>
@@ -173,6 +183,9 @@ void tst_Connection::rescan_data()
                                           << QStringList{"port10", "port2", "Port3"};
 }
 
+// The port list's last entry, which asks for a network port.
+static const QString addEntry = QStringLiteral("Add Network Port...");
+
 static void makeLinks(const QStringList &names)
 {
     const QString dir = PortList::virtualPortsDir();
@@ -204,7 +217,7 @@ void tst_Connection::rescan()
     rescan->click();
     QStringList expected = PortList::availablePortNames();
     std::sort(expected.begin(), expected.end());
-    QCOMPARE(comboItems(combo), expected);
+    QCOMPARE(comboItems(combo), expected + QStringList{addEntry});
     for (const QString &name : links)
         QVERIFY(expected.contains(name));
     QVERIFY(child<QPushButton>("pushButton_connect")->isEnabled());
@@ -215,6 +228,7 @@ void tst_Connection::rescan()
     makeLinks(linksAfter);
     rescan->click();
     QStringList after = comboItems(combo);
+    QCOMPARE(after.takeLast(), addEntry);
     QCOMPARE(combo->currentText(), after.contains(selected) ? selected : after.first());
     QVERIFY(std::is_sorted(after.begin(), after.end()));
 }
@@ -224,7 +238,7 @@ void tst_Connection::noPortsDisablesConnect()
     if (!QSerialPortInfo::availablePorts().isEmpty())
         QSKIP("this machine has serial ports of its own");
     child<QPushButton>("pushButton_rescan_ports")->click();
-    QCOMPARE(child<QComboBox>("comboBox_connect_port")->count(), 0);
+    QCOMPARE(comboItems(child<QComboBox>("comboBox_connect_port")), QStringList{addEntry});
     QVERIFY(!child<QPushButton>("pushButton_connect")->isEnabled());
     makeLinks({"kl9-sim"});
     child<QPushButton>("pushButton_rescan_ports")->click();
@@ -581,6 +595,111 @@ void tst_Connection::identityLabels()
     pressConnect();
     QVERIFY(waitConnected());
     QVERIFY(child<QLabel>("label_firmware_version")->text().isEmpty());
+}
+
+// The last entry asks for an address; a valid one joins the list, chosen
+// and kept in the settings; a wrong one is refused with the reason, and the
+// choice before stays.
+void tst_Connection::addNetworkPort_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("listed"); // empty: refused
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("RFC 2217, spaces around") << " rfc2217://Ship-GW.local:4001 " << "rfc2217://Ship-GW.local:4001"
+                                             << QString();
+    QTest::newRow("raw, IPv6") << "tcp://[::1]:4002" << "tcp://[::1]:4002" << QString();
+    QTest::newRow("port out of range") << "rfc2217://gw:70000" << QString()
+                                       << "rfc2217://gw:70000: the port must be 1 to 65535.";
+    QTest::newRow("port 0") << "tcp://gw:0" << QString() << "tcp://gw:0: the port must be 1 to 65535.";
+    QTest::newRow("no port") << "tcp://gw" << QString() << "tcp://gw is no network address: give tcp://HOST:PORT.";
+    QTest::newRow("no scheme") << "gw:4001" << QString()
+                               << "gw:4001 is no network address: give rfc2217://HOST:PORT or tcp://HOST:PORT.";
+}
+
+void tst_Connection::addNetworkPort()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, listed);
+    QFETCH(QString, refusal);
+    makeLinks({"kl9-sim"});
+    child<QPushButton>("pushButton_rescan_ports")->click();
+    auto *combo = child<QComboBox>("comboBox_connect_port");
+    combo->setCurrentText("kl9-sim");
+    ModalBoxes boxes;
+    const bool refused = listed.isEmpty();
+    onNextDialog<QInputDialog>([typed, refused](QInputDialog *dialog) {
+        dialog->setTextValue(typed);
+        dialog->accept();
+        // A refused address is asked again: cancelled here.
+        if (refused)
+            onNextDialog<QInputDialog>([](QInputDialog *again) { again->reject(); });
+    });
+    combo->setCurrentIndex(combo->count() - 1);
+    emit combo->activated(combo->count() - 1);
+    if (refused) {
+        QCOMPARE(boxes.lastText(), refusal);
+        QCOMPARE(combo->currentText(), QString("kl9-sim"));
+        QVERIFY(m_window->settings().networkPorts.isEmpty());
+        return;
+    }
+    QVERIFY(boxes.seen.isEmpty());
+    QCOMPARE(combo->currentText(), listed);
+    QCOMPARE(combo->itemText(combo->count() - 1), addEntry);
+    QCOMPARE(m_window->settings().networkPorts, QStringList{listed});
+    QCOMPARE(m_window->settings().port, listed);
+    QVERIFY(child<QPushButton>("pushButton_connect")->isEnabled());
+}
+
+// Through ser2net: connected as on a serial port; ser2net gone, the unplug
+// message and the teardown.
+void tst_Connection::networkPortConnectsAndGoes()
+{
+    SimRouter::Options options;
+    options.speed = 9600;
+    options.routerPort = 3;
+    SimRouter *sim = startSim(options);
+    Ser2NetRig server;
+    QVERIFY(server.start(PortList::devicePath(sim->linkName())));
+    ModalBoxes boxes;
+    m_window->connectionBar()->setNetworkPorts({server.comPortName()});
+    m_window->connectionBar()->choosePort(server.comPortName());
+    pressConnect();
+    QVERIFY(waitConnected());
+    QCOMPARE(child<QLabel>("label_kr40_port")->text(), QString("Port:3"));
+    QTRY_VERIFY(sim->receivedLines().contains("$KRRLD\r\n"));
+    QTRY_COMPARE(boxes.seen.size(), 1);
+    verifyConnected();
+
+    server.stop();
+    QVERIFY(waitIdle(6000));
+    QTRY_COMPARE(boxes.seen.size(), 2);
+    QCOMPARE(boxes.lastText(), QString("The device on %1 went away (unplugged?)").arg(server.comPortName()));
+    QCOMPARE(boxes.seen.last().informativeText, QString("The serial device disappeared. Was the adapter unplugged?\n"
+                                                        "Plug it in again, rescan the ports and connect."));
+    QTest::qWait(50);
+    verifyIdle();
+}
+
+void tst_Connection::networkPortRefused()
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    const QString name = QString("tcp://127.0.0.1:%1").arg(port);
+    ModalBoxes boxes;
+    m_window->connectionBar()->setNetworkPorts({name});
+    m_window->connectionBar()->choosePort(name);
+    pressConnect();
+    QVERIFY(waitIdle());
+    QTRY_COMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].text, QString("Could not open the port %1").arg(name));
+    QCOMPARE(boxes.seen[0].informativeText,
+             QString("127.0.0.1:%1 refused the connection. Check the address and that the device server runs.").arg(port));
+    QTest::qWait(50);
+    verifyIdle();
 }
 
 QTEST_MAIN(tst_Connection)

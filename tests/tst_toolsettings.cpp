@@ -25,6 +25,7 @@ private slots:
     void notRegular();
     void failedSave_data();
     void failedSave();
+    void networkPorts();
     void positions_data();
     void positions();
 
@@ -48,6 +49,7 @@ void tst_ToolSettings::roundTrip()
     QCOMPARE(store->fileName(), m_config.filePath(QStringLiteral("kl9-config/kl9-config.conf")));
     ToolSettings kept;
     kept.port = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    kept.networkPorts = QStringList{"rfc2217://ship-gw.local:4001", "tcp://[fe80::1]:4002"};
     kept.shortPreset = true;
     kept.position = QPoint(-20, 1300);
     kept.height = 777;
@@ -187,6 +189,20 @@ void tst_ToolSettings::failedSave()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), former);
+}
+
+// A kept list from another program or an older hand: only valid
+// addresses, each once, and no more than the list keeps.
+void tst_ToolSettings::networkPorts()
+{
+    QSettings store(m_config.filePath(QStringLiteral("network.conf")), QSettings::IniFormat);
+    QStringList many;
+    for (int i = 1; i <= ToolSettings::NetworkPortsKept + 2; ++i)
+        many << QStringLiteral("tcp://gw:%1").arg(i);
+    store.setValue(QStringLiteral("port/network"),
+                   QStringLiteral("rfc2217://gw:0 nonsense rfc2217://a:1 /dev/ttyS0 rfc2217://a:1 ") + many.join(' '));
+    QStringList expected = QStringList{"rfc2217://a:1"} + many.mid(0, ToolSettings::NetworkPortsKept - 1);
+    QCOMPARE(ToolSettings::read(store).networkPorts, expected);
 }
 
 void tst_ToolSettings::positions_data()
