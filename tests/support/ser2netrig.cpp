@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHostAddress>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
 
@@ -64,7 +65,13 @@ bool Ser2NetRig::start(const QString &device, qint32 rawBaud)
     }
     file.close();
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(QStringLiteral("ser2net"), {QStringLiteral("-n"), QStringLiteral("-c"), path});
+    // Debian puts it in /usr/sbin, which an ordinary user's PATH leaves out.
+    QString program = QStandardPaths::findExecutable(QStringLiteral("ser2net"));
+    if (program.isEmpty())
+        program = QStandardPaths::findExecutable(QStringLiteral("ser2net"),
+                                                 {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
+    m_process.start(program.isEmpty() ? QStringLiteral("ser2net") : program,
+                    {QStringLiteral("-n"), QStringLiteral("-c"), path});
     if (!m_process.waitForStarted(5000)) {
         qWarning("ser2net: %s (scripts/install-deps.sh installs it)", qPrintable(m_process.errorString()));
         return false;
