@@ -13,6 +13,7 @@ packages=(
   groff-base man-db bash-completion desktop-file-utils lintian dpkg-dev file
   fonts-dejavu-core
   xvfb xauth
+  socat
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(gpsd-clients)

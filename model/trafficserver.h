@@ -1,0 +1,80 @@
+// Shares the lines of the viewed port or channel with other programs, as
+// received, each ended by CR LF: to any number of TCP clients (up to
+// MaxClients) and to one UDP destination, one datagram per line.
+//
+//   $GPRMC,210501.00,A,5430.1234,N,01012.3456,E,0.1,,181226,,,A*6F\r\n
+//
+// A client that does not keep up gets MaxUnsentBytes of lines waiting and is
+// dropped when the next line would pass them, so it never slows the tool.
+// What clients send is read and thrown away.
+#pragma once
+
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QTcpServer;
+class QTcpSocket;
+class QUdpSocket;
+
+// Where to share: a TCP address and port to listen on, a UDP destination.
+struct ShareTarget {
+    bool tcp = false;
+    QHostAddress tcpAddress{QHostAddress::LocalHost};
+    quint16 tcpPort = 10110; // 0: one the system chooses
+    bool udp = false;
+    QString udpHost;
+    quint16 udpPort = 10110;
+
+    // Whether other machines can reach the TCP port.
+    bool beyondLoopback() const { return tcp && !tcpAddress.isLoopback(); }
+    bool operator==(const ShareTarget &other) const;
+
+    // One --serve value into *target: "tcp:PORT", "tcp:ADDRESS:PORT",
+    // "udp:HOST:PORT" (an IPv6 address in brackets); false, with *error.
+    static bool parse(const QString &text, ShareTarget *target, QString *error);
+};
+
+class TrafficServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxClients = 100;
+    static constexpr qint64 MaxUnsentBytes = 64 * 1024;
+
+    explicit TrafficServer(QObject *parent = nullptr);
+    ~TrafficServer() override;
+
+    // Listens and opens the UDP socket as target says; false, with error()
+    // and nothing shared, when a bind or the UDP host's lookup failed.
+    bool start(const ShareTarget &target);
+    void stop();
+    bool isSharing() const;
+    // The TCP port listened on, also when the system chose it.
+    quint16 tcpPort() const;
+    int clients() const { return int(m_clients.size()); }
+    // Clients dropped for falling behind, since the start.
+    int dropped() const { return m_dropped; }
+    // Why the last start failed, or the last datagram was not sent.
+    QString error() const { return m_error; }
+
+    // One sentence without its line end.
+    void send(const QString &sentence);
+
+signals:
+    void clientsChanged(int clients);
+
+private:
+    void accept();
+    void drop(QTcpSocket *client);
+
+    QTcpServer *m_server = nullptr;
+    QUdpSocket *m_udp = nullptr;
+    QHostAddress m_udpAddress;
+    quint16 m_udpPort = 0;
+    QList<QTcpSocket *> m_clients;
+    int m_dropped = 0;
+    QString m_error;
+};
