@@ -179,6 +179,16 @@ quint16 TrafficServer::tcpPort() const
     return m_server ? m_server->serverPort() : 0;
 }
 
+QString TrafficServer::where() const
+{
+    QStringList places;
+    if (m_server)
+        places << QLatin1String("TCP ") + place(m_server->serverAddress(), m_server->serverPort());
+    if (m_udp)
+        places << QLatin1String("UDP ") + place(m_udpAddress, m_udpPort);
+    return places.join(QLatin1String(", "));
+}
+
 void TrafficServer::send(const QString &sentence)
 {
     if (!m_udp && m_clients.isEmpty())

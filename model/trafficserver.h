@@ -54,6 +54,8 @@ public:
     bool isSharing() const;
     // The TCP port listened on, also when the system chose it.
     quint16 tcpPort() const;
+    // "TCP 127.0.0.1:10110, UDP 192.168.1.255:10110": what is shared on.
+    QString where() const;
     int clients() const { return int(m_clients.size()); }
     // Clients dropped for falling behind, since the start.
     int dropped() const { return m_dropped; }
