@@ -5,7 +5,10 @@
 //   [port]     name=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0
 //   [window]   preset=short   x=120   y=80   height=802
 //   [folders]  rules=/home/me/ships   firmware=/home/me/firmware
+//   [share]    tcp=true   address=127.0.0.1   port=10110   udp=false   udpHost=192.168.1.255   udpPort=10110
 #pragma once
+
+#include "model/trafficserver.h"
 
 #include <QList>
 #include <QPoint>
@@ -24,6 +27,7 @@ struct ToolSettings {
     std::optional<int> height;      // of the window with the monitor expanded
     QString rulesFolder;            // where the last rules file was chosen
     QString firmwareFolder;         // where the last firmware file was chosen
+    ShareTarget share = ShareTarget::firstChoice(); // the Share Traffic dialog's last choices
 
     bool operator==(const ToolSettings &other) const;
 

@@ -60,6 +60,22 @@ bool ShareTarget::operator==(const ShareTarget &other) const
         && udpHost == other.udpHost && udpPort == other.udpPort;
 }
 
+ShareTarget ShareTarget::firstChoice()
+{
+    ShareTarget target;
+    target.tcp = true;
+    return target;
+}
+
+bool ShareTarget::readAddress(const QString &text, QHostAddress *address)
+{
+    if (text == QLatin1String("localhost")) {
+        *address = QHostAddress::LocalHost;
+        return true;
+    }
+    return address->setAddress(text);
+}
+
 bool ShareTarget::parse(const QString &text, ShareTarget *target, QString *error)
 {
     const QString rest = text.mid(4);
@@ -74,9 +90,7 @@ bool ShareTarget::parse(const QString &text, ShareTarget *target, QString *error
             return false;
         }
         QHostAddress address;
-        if (host == QLatin1String("localhost"))
-            address = QHostAddress::LocalHost;
-        else if (!address.setAddress(host)) {
+        if (!readAddress(host, &address)) {
             *error = QStringLiteral("'%1' is no IP address to listen on").arg(host);
             return false;
         }
@@ -172,6 +186,17 @@ void TrafficServer::stop()
 bool TrafficServer::isSharing() const
 {
     return m_server || m_udp;
+}
+
+bool TrafficServer::beyondLoopback() const
+{
+    return m_server && !m_server->serverAddress().isLoopback();
+}
+
+bool TrafficServer::listensEverywhere() const
+{
+    const QHostAddress address = m_server ? m_server->serverAddress() : QHostAddress();
+    return address == QHostAddress::AnyIPv4 || address == QHostAddress::AnyIPv6 || address == QHostAddress::Any;
 }
 
 quint16 TrafficServer::tcpPort() const

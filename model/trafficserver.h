@@ -27,10 +27,14 @@ struct ShareTarget {
     QString udpHost;
     quint16 udpPort = 10110;
 
+    // What the window offers first: TCP clients on 127.0.0.1:10110.
+    static ShareTarget firstChoice();
     // Whether other machines can reach the TCP port.
     bool beyondLoopback() const { return tcp && !tcpAddress.isLoopback(); }
     bool operator==(const ShareTarget &other) const;
 
+    // An IP address to listen on, or "localhost"; false for anything else.
+    static bool readAddress(const QString &text, QHostAddress *address);
     // One --serve value into *target: "tcp:PORT", "tcp:ADDRESS:PORT",
     // "udp:HOST:PORT" (an IPv6 address in brackets); false, with *error.
     static bool parse(const QString &text, ShareTarget *target, QString *error);
@@ -52,6 +56,10 @@ public:
     bool start(const ShareTarget &target);
     void stop();
     bool isSharing() const;
+    // Whether other machines can connect: listening beyond the loopback
+    // interface, or on every interface.
+    bool beyondLoopback() const;
+    bool listensEverywhere() const;
     // The TCP port listened on, also when the system chose it.
     quint16 tcpPort() const;
     // "TCP 127.0.0.1:10110, UDP 192.168.1.255:10110": what is shared on.

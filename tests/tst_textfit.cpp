@@ -13,6 +13,7 @@
 #include "dialogs/filterdialog.h"
 #include "dialogs/headereditdialog.h"
 #include "dialogs/sentencenamedialog.h"
+#include "dialogs/sharedialog.h"
 #include "dialogs/smartfunctiondialog.h"
 #include "dialogs/surveydialog.h"
 #include "dialogs/trafficstatsdialog.h"
@@ -27,6 +28,7 @@
 #include "service/servicedialog.h"
 #include "textfit.h"
 #include "widgets/scaling.h"
+#include "widgets/statusarea.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +67,13 @@ TrafficStats &stats()
 
 const Window windows[] = {
     {"main window", [](double f) -> QWidget * { return new MainWindow(nullptr, f); }},
+    {"main window sharing",
+     [](double f) -> QWidget * {
+         auto *window = new MainWindow(nullptr, f);
+         window->findChild<StatusArea *>()->setSharing(
+             QStringLiteral("Network: %1 clients").arg(TrafficServer::MaxClients), QString(), true);
+         return window;
+     }},
     {"save wait", [](double f) -> QWidget * { return new WaitSaveDialog(f); }},
     {"delete sentence",
      [](double f) -> QWidget * {
@@ -94,6 +103,13 @@ const Window windows[] = {
     {"target information", [](double f) -> QWidget * { return new AisTargetInfoDialog(f); }},
     {"plot", [](double f) -> QWidget * { return new AisPlotDialog(f); }},
     {"AIS test", [](double f) -> QWidget * { return new AisTestDialog(f); }},
+    {"share", [](double f) -> QWidget * {
+         ShareTarget target = ShareTarget::firstChoice();
+         target.tcpAddress = QHostAddress(QStringLiteral("0.0.0.0")); // the note shown
+         target.udp = true;
+         target.udpHost = QStringLiteral("255.255.255.255");
+         return new ShareDialog(target, f);
+     }},
     {"statistics", [](double f) -> QWidget * { return new TrafficStatsDialog(&stats(), [] { return 0; }, f); }},
     {"survey", [](double f) -> QWidget * { return new SurveyDialog(f); }},
     {"service", [](double f) -> QWidget * { return new ServiceDialog(f); }},
