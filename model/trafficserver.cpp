@@ -114,6 +114,9 @@ bool ShareTarget::parse(const QString &text, ShareTarget *target, QString *error
 TrafficServer::TrafficServer(QObject *parent)
     : QObject(parent)
 {
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(FlushMs);
+    connect(&m_flushTimer, &QTimer::timeout, this, &TrafficServer::flush);
 }
 
 TrafficServer::~TrafficServer()
@@ -168,9 +171,12 @@ bool TrafficServer::start(const ShareTarget &target)
 
 void TrafficServer::stop()
 {
+    // What the clients were sent so far reaches them before the end.
+    flush();
     const bool hadClients = !m_clients.isEmpty();
     for (QTcpSocket *client : qAsConst(m_clients)) {
         disconnect(client, nullptr, this, nullptr);
+        client->flush();
         client->abort();
         client->deleteLater();
     }
@@ -221,14 +227,30 @@ void TrafficServer::send(const QString &sentence)
     const QByteArray line = sentence.toUtf8() + "\r\n";
     if (m_udp && m_udp->writeDatagram(line, m_udpAddress, m_udpPort) != line.size())
         m_error = QStringLiteral("cannot send to %1: %2").arg(place(m_udpAddress, m_udpPort), m_udp->errorString());
+    if (m_clients.isEmpty())
+        return;
+    m_pending += line;
+    if (m_pending.size() >= MaxUnsentBytes / 4)
+        flush();
+    else if (!m_flushTimer.isActive())
+        m_flushTimer.start();
+}
+
+void TrafficServer::flush()
+{
+    m_flushTimer.stop();
+    if (m_pending.isEmpty())
+        return;
     // Backwards: a dropped client leaves the list.
     for (int i = int(m_clients.size()) - 1; i >= 0; --i) {
         QTcpSocket *client = m_clients.at(i);
-        if (client->bytesToWrite() + line.size() > MaxUnsentBytes || client->write(line) != line.size()) {
+        if (client->bytesToWrite() + m_pending.size() > MaxUnsentBytes
+            || client->write(m_pending) != m_pending.size()) {
             ++m_dropped;
             drop(client);
         }
     }
+    m_pending.clear();
 }
 
 void TrafficServer::accept()
@@ -239,6 +261,8 @@ void TrafficServer::accept()
             client->deleteLater();
             continue;
         }
+        // From the next line on: a batch begun before it came is the others'.
+        flush();
         m_clients.append(client);
         // Read and thrown away as it comes, so it never piles up.
         connect(client, &QTcpSocket::readyRead, this, [client] { client->skip(client->bytesAvailable()); });

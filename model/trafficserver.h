@@ -6,13 +6,17 @@
 //
 // A client that does not keep up gets MaxUnsentBytes of lines waiting and is
 // dropped when the next line would pass them, so it never slows the tool.
-// What clients send is read and thrown away.
+// What clients send is read and thrown away. TCP clients get the lines in
+// batches every FlushMs (or sooner, at a quarter of the bound): one system
+// call per client for some twenty lines of a saturated 115200-baud line,
+// not one per line.
 #pragma once
 
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class QTcpServer;
 class QTcpSocket;
@@ -47,6 +51,7 @@ class TrafficServer : public QObject
 public:
     static constexpr int MaxClients = 100;
     static constexpr qint64 MaxUnsentBytes = 64 * 1024;
+    static constexpr int FlushMs = 100;
 
     explicit TrafficServer(QObject *parent = nullptr);
     ~TrafficServer() override;
@@ -78,6 +83,7 @@ signals:
 
 private:
     void accept();
+    void flush();
     void drop(QTcpSocket *client);
 
     QTcpServer *m_server = nullptr;
@@ -85,6 +91,8 @@ private:
     QHostAddress m_udpAddress;
     quint16 m_udpPort = 0;
     QList<QTcpSocket *> m_clients;
+    QByteArray m_pending; // lines for every client, since the last flush
+    QTimer m_flushTimer;
     int m_dropped = 0;
     QString m_error;
 };
