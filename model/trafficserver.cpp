@@ -138,7 +138,12 @@ bool TrafficServer::start(const ShareTarget &target)
                 m_error = QStringLiteral("cannot send to %1: %2").arg(target.udpHost, found.errorString());
                 return false;
             }
-            address = found.addresses().first();
+            // IPv4 first: most NMEA listeners bind to 0.0.0.0 only.
+            const QList<QHostAddress> addresses = found.addresses();
+            const auto v4 = std::find_if(addresses.cbegin(), addresses.cend(), [](const QHostAddress &a) {
+                return a.protocol() == QAbstractSocket::IPv4Protocol;
+            });
+            address = v4 != addresses.cend() ? *v4 : addresses.first();
         }
         m_udp = new QUdpSocket(this);
         const QHostAddress any = address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress::AnyIPv6
@@ -248,6 +253,9 @@ void TrafficServer::flush()
             || client->write(m_pending) != m_pending.size()) {
             ++m_dropped;
             drop(client);
+        } else {
+            // Now, rather than on another turn of the event loop for every client.
+            client->flush();
         }
     }
     m_pending.clear();
