@@ -144,7 +144,8 @@ StatusArea::StatusArea(double scale, QWidget *parent)
     m_labelNotStored = new QLabel(tr("Not stored in the router"), m_frameNmeaOutput);
     m_labelNotSaved = new QLabel(tr("Not saved"), m_frameNmeaOutput);
     m_labelSharing = new QLabel(m_frameNmeaOutput);
-    for (QLabel *note : {m_labelNotStored, m_labelNotSaved, m_labelSharing}) {
+    m_labelSharing->hide();
+    for (QLabel *note : {m_labelNotStored, m_labelNotSaved}) {
         QFont noteFont = note->font();
         noteFont.setBold(true);
         note->setFont(noteFont);
@@ -175,9 +176,9 @@ StatusArea::StatusArea(double scale, QWidget *parent)
         {m_labelRs232, "label_rs232", 68, 172, 54, 20},
         {m_labelView, "label_view", 130, 172, 50, 20},
         {m_labelLock, "label_lock", 200, 172, 57, 20},
-        {m_labelNotStored, "label_not_stored", 270, 172, 250, 20},
-        {m_labelNotSaved, "label_not_saved", 525, 172, 80, 20},
-        {m_labelSharing, "label_sharing", 610, 172, 156, 20},
+        {m_labelNotStored, "label_not_stored", 270, 172, 220, 20},
+        {m_labelNotSaved, "label_not_saved", 495, 172, 95, 20},
+        {m_labelSharing, "label_sharing", 595, 172, 171, 20},
         {m_labelVestrel, "label_vestrel", 635, 172, 131, 20},
         {m_pushButtonViewBig, "pushButton_view_big", 770, 172, 33, 25},
         {m_line, "line", 0, 0, 850, 3},
