@@ -180,6 +180,9 @@ Outcome monitorTraffic(Session &session, ViewCode view, MonitorLines lines, int 
             if (share->clients() > 0)
                 tellClients(share->clients());
             QObject::connect(share, &TrafficServer::clientsChanged, &receiver, tellClients);
+            QObject::connect(share, &TrafficServer::udpFailed, &receiver, [&session](const QString &error) {
+                emit session.progress(QStringLiteral("a line was not sent by UDP: %1").arg(error));
+            });
         }
         QObject::connect(&session.link(), &NmeaSerialPort::signalNMEA_receive, &receiver,
                          [&](const QString &received) {

@@ -129,6 +129,7 @@ bool TrafficServer::start(const ShareTarget &target)
     stop();
     m_error.clear();
     m_dropped = 0;
+    m_udpFailing = false;
     if (target.udp) {
         QHostAddress address;
         if (!address.setAddress(target.udpHost)) {
@@ -230,8 +231,14 @@ void TrafficServer::send(const QString &sentence)
     if (!m_udp && m_clients.isEmpty())
         return;
     const QByteArray line = sentence.toUtf8() + "\r\n";
-    if (m_udp && m_udp->writeDatagram(line, m_udpAddress, m_udpPort) != line.size())
-        m_error = QStringLiteral("cannot send to %1: %2").arg(place(m_udpAddress, m_udpPort), m_udp->errorString());
+    if (m_udp) {
+        const bool sent = m_udp->writeDatagram(line, m_udpAddress, m_udpPort) == line.size();
+        if (!sent && !m_udpFailing) {
+            m_error = QStringLiteral("cannot send to %1: %2").arg(place(m_udpAddress, m_udpPort), m_udp->errorString());
+            emit udpFailed(m_error);
+        }
+        m_udpFailing = !sent;
+    }
     if (m_clients.isEmpty())
         return;
     m_pending += line;

@@ -80,6 +80,9 @@ public:
 
 signals:
     void clientsChanged(int clients);
+    // A datagram was not sent after the last one was (a line too long for
+    // one, no route to the host); the sharing goes on.
+    void udpFailed(const QString &error);
 
 private:
     void accept();
@@ -90,6 +93,7 @@ private:
     QUdpSocket *m_udp = nullptr;
     QHostAddress m_udpAddress;
     quint16 m_udpPort = 0;
+    bool m_udpFailing = false;
     QList<QTcpSocket *> m_clients;
     QByteArray m_pending; // lines for every client, since the last flush
     QTimer m_flushTimer;

@@ -3,6 +3,7 @@
 #include "model/trafficserver.h"
 
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -50,6 +51,7 @@ private slots:
     void stalledClientDropped();
     void udpLines_data();
     void udpLines();
+    void udpFailureTold();
     void bindFailures_data();
     void bindFailures();
     void socatClient();
@@ -209,6 +211,39 @@ void tst_TrafficServer::udpLines()
         expected << line + QStringLiteral("\r\n");
     QCOMPARE(received, expected);
     QCOMPARE(server.error(), QString());
+}
+
+// A datagram the system refuses is told once, until one goes again; the
+// lines around it are sent.
+void tst_TrafficServer::udpFailureTold()
+{
+    QUdpSocket receiver;
+    QVERIFY(receiver.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    ShareTarget target;
+    target.udp = true;
+    target.udpHost = QStringLiteral("127.0.0.1");
+    target.udpPort = receiver.localPort();
+    TrafficServer server;
+    QVERIFY(server.start(target));
+    QSignalSpy failed(&server, &TrafficServer::udpFailed);
+    const QString tooLong = QStringLiteral("$GPTXT,") + QString(70000, QLatin1Char('x'));
+    const QStringList sent = {sentence(0), tooLong, tooLong, sentence(1), tooLong};
+    for (const QString &line : sent)
+        server.send(line);
+    QCOMPARE(failed.count(), 2);
+    const QString error = QStringLiteral("cannot send to 127.0.0.1:%1: ").arg(target.udpPort);
+    QVERIFY2(failed.at(0).at(0).toString().startsWith(error), qPrintable(failed.at(0).at(0).toString()));
+    QCOMPARE(server.error(), failed.at(1).at(0).toString());
+    QStringList received;
+    QTRY_VERIFY(([&] {
+        while (receiver.hasPendingDatagrams()) {
+            QByteArray datagram(int(receiver.pendingDatagramSize()), '\0');
+            receiver.readDatagram(datagram.data(), datagram.size());
+            received << QString::fromUtf8(datagram);
+        }
+        return received.size() >= 2;
+    }()));
+    QCOMPARE(received, QStringList({sentence(0) + "\r\n", sentence(1) + "\r\n"}));
 }
 
 void tst_TrafficServer::bindFailures_data()

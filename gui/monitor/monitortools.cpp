@@ -122,6 +122,9 @@ MonitorTools::MonitorTools(MonitorPanel *monitor, RouterSession *session, Status
     connect(session, &RouterSession::ending, this, &MonitorTools::stopRecording);
     connect(session, &RouterSession::ending, this, &MonitorTools::stopSharing);
     connect(&m_server, &TrafficServer::clientsChanged, this, &MonitorTools::showSharing);
+    connect(&m_server, &TrafficServer::udpFailed, this, [this](const QString &error) {
+        tellError(m_window, tr("Share Traffic"), tr("A line was not sent by UDP: %1. The sharing goes on.").arg(error));
+    });
 }
 
 TrafficStatsDialog *MonitorTools::statisticsDialog() const
