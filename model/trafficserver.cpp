@@ -279,7 +279,8 @@ void TrafficServer::accept()
         // From the next line on: a batch begun before it came is the others'.
         flush();
         m_clients.append(client);
-        // Read and thrown away as it comes, so it never piles up.
+        // Read and thrown away as it comes, a few kilobytes at a time.
+        client->setReadBufferSize(4096);
         connect(client, &QTcpSocket::readyRead, this, [client] { client->skip(client->bytesAvailable()); });
         connect(client, &QTcpSocket::disconnected, this, [this, client] { drop(client); });
         emit clientsChanged(clients());

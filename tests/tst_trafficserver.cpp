@@ -287,7 +287,7 @@ void tst_TrafficServer::socatClient()
     socat.start(QStringLiteral("socat"), {QStringLiteral("-"), QStringLiteral("TCP:127.0.0.1:%1").arg(server.tcpPort())});
     QVERIFY(socat.waitForStarted());
     QTRY_COMPARE(server.clients(), 1);
-    const QByteArray junk(256 * 1024, '\xff');
+    const QByteArray junk(32 * 1024 * 1024, '\xff'); // beyond what the system's buffers hold
     QCOMPARE(socat.write(junk), qint64(junk.size()));
     const int count = 500;
     for (int i = 0; i < count; ++i)
@@ -297,6 +297,8 @@ void tst_TrafficServer::socatClient()
     QTRY_VERIFY_WITH_TIMEOUT((received += socat.readAllStandardOutput()).size() >= expected.size(), 10000);
     QVERIFY(received == expected);
     QCOMPARE(server.clients(), 1);
+    // socat can take it all only while the server reads.
+    QTRY_COMPARE_WITH_TIMEOUT(socat.bytesToWrite(), qint64(0), 20000);
     socat.closeWriteChannel();
     server.stop();
     QVERIFY(socat.waitForFinished(5000));
