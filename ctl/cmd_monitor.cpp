@@ -9,6 +9,9 @@
 //                                      "\s:input5,c:1766091901123*49\$GPRMC,...*6F",
 //                                      or with --decode {"time":...,"fields":{...},...}
 //   kl9ctl  $KRVVW,255\r\n          at the end, whatever ended it, then $KRDCN
+//
+// With --serve the same sentences, as received, also go to TCP clients and
+// a UDP destination (trafficserver.h).
 #include "model/builders.h"
 #include "ctl/command.h"
 #include "ctl/session.h"
@@ -17,6 +20,9 @@
 #include "model/sentencejson.h"
 #include "model/sentencelayouts.h"
 #include "model/trafficlog.h"
+#include "model/trafficserver.h"
+
+#include <memory>
 
 namespace Ctl {
 
@@ -26,6 +32,30 @@ const QString timestampsOption = QStringLiteral("timestamps");
 const QString decodeOption = QStringLiteral("decode");
 const QString tagBlocksOption = QStringLiteral("tag-blocks");
 const QString secondsOption = QStringLiteral("seconds");
+const QString serveOption = QStringLiteral("serve");
+
+// Every --serve value into one target: a TCP one and a UDP one at most.
+Outcome readServe(const QStringList &values, ShareTarget *target)
+{
+    for (const QString &value : values) {
+        ShareTarget one;
+        QString error;
+        if (!ShareTarget::parse(value, &one, &error))
+            return Outcome::failure(Exit::Usage, QLatin1String("--serve: ") + error);
+        if ((one.tcp && target->tcp) || (one.udp && target->udp))
+            return Outcome::failure(Exit::Usage, QStringLiteral("--serve takes one tcp: and one udp: place at most"));
+        if (one.tcp) {
+            target->tcp = true;
+            target->tcpAddress = one.tcpAddress;
+            target->tcpPort = one.tcpPort;
+        } else {
+            target->udp = true;
+            target->udpHost = one.udpHost;
+            target->udpPort = one.udpPort;
+        }
+    }
+    return {};
+}
 
 // "12" as one of the router's ports or channels, or a usage error.
 Outcome readNumber(const QString &text, const QString &what, int *number)
@@ -132,7 +162,7 @@ QString monitorLine(const QString &received, ViewCode view, MonitorLines lines)
 
 } // namespace
 
-Outcome monitorTraffic(Session &session, ViewCode view, MonitorLines lines, int ms)
+Outcome monitorTraffic(Session &session, ViewCode view, MonitorLines lines, int ms, TrafficServer *share)
 {
     Outcome outcome = viewTraffic(session, view);
     if (outcome.ok()) {
@@ -140,8 +170,24 @@ Outcome monitorTraffic(Session &session, ViewCode view, MonitorLines lines, int 
         StdoutLines out;
         bool writeFailed = false;
         QObject receiver;
+        if (share) {
+            const auto tellClients = [&session](int clients) {
+                emit session.progress(clients == 1 ? QStringLiteral("sharing with 1 TCP client")
+                                                   : QStringLiteral("sharing with %1 TCP clients").arg(clients));
+            };
+            emit session.progress(QStringLiteral("sharing on %1").arg(share->where()));
+            // Some may have come while the tool connected.
+            if (share->clients() > 0)
+                tellClients(share->clients());
+            QObject::connect(share, &TrafficServer::clientsChanged, &receiver, tellClients);
+            QObject::connect(share, &TrafficServer::udpFailed, &receiver, [&session](const QString &error) {
+                emit session.progress(QStringLiteral("a line was not sent by UDP: %1").arg(error));
+            });
+        }
         QObject::connect(&session.link(), &NmeaSerialPort::signalNMEA_receive, &receiver,
                          [&](const QString &received) {
+                             if (share)
+                                 share->send(TrafficLog::withoutLineEnd(received));
                              if (writeFailed || out.write(monitorLine(received, view, lines) + QLatin1Char('\n')))
                                  return;
                              writeFailed = true;
@@ -173,7 +219,13 @@ Command monitorCommand()
                                 QStringLiteral("Begin each line with an NMEA 4 tag block of the time of receipt "
                                                "and the port or channel (\\s:input5,c:MILLISECONDS*hh\\), as "
                                                "the window's recording can.")),
-             QCommandLineOption(secondsOption, QStringLiteral("Stop after S seconds."), QStringLiteral("S"))},
+             QCommandLineOption(secondsOption, QStringLiteral("Stop after S seconds."), QStringLiteral("S")),
+             QCommandLineOption(serveOption,
+                                QStringLiteral("Also serve each sentence as received, ended by CR LF, to TCP clients "
+                                               "(tcp:PORT on 127.0.0.1, tcp:ADDRESS:PORT, 0.0.0.0 for every "
+                                               "interface) or as one UDP datagram a line (udp:HOST:PORT); one "
+                                               "of each at most."),
+                                QStringLiteral("PLACE"))},
             true,
             [](const Invocation &call) {
                 ViewCode view;
@@ -184,6 +236,9 @@ Command monitorCommand()
                 const bool decode = call.options.isSet(decodeOption);
                 const bool timestamps = call.options.isSet(timestampsOption);
                 const bool tagBlocks = call.options.isSet(tagBlocksOption);
+                ShareTarget target;
+                if (outcome.ok())
+                    outcome = readServe(call.options.values(serveOption), &target);
                 if (outcome.ok() && int(decode) + int(timestamps) + int(tagBlocks) > 1)
                     outcome = Outcome::failure(Exit::Usage, QStringLiteral("--timestamps, --tag-blocks and --decode "
                                                                            "exclude each other"));
@@ -193,7 +248,16 @@ Command monitorCommand()
                     : timestamps                        ? MonitorLines::Timestamped
                     : tagBlocks                         ? MonitorLines::TagBlocks
                                                         : MonitorLines::Plain;
-                return withRouter(call, [=](Session &session) { return monitorTraffic(session, view, lines, ms); });
+                // Bound before connecting: a port in use ends the command at once.
+                std::shared_ptr<TrafficServer> share;
+                if (target.tcp || target.udp) {
+                    share = std::make_shared<TrafficServer>();
+                    if (!share->start(target))
+                        return Outcome::failure(Exit::Port, share->error());
+                }
+                return withRouter(call, [=](Session &session) {
+                    return monitorTraffic(session, view, lines, ms, share.get());
+                });
             },
             SentenceLayouts::helpText};
 }

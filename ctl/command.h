@@ -23,6 +23,8 @@
 #include <functional>
 #include <optional>
 
+class TrafficServer;
+
 namespace Ctl {
 
 class Session;
@@ -165,9 +167,9 @@ Outcome surveyInputs(Session &session, const RouterConfig &config, int msPerPort
 // as the window records it, after a tag block of both, or decoded as one
 // JSON object.
 enum class MonitorLines { Plain, Timestamped, TagBlocks, Decoded };
-// Forwards view's traffic to stdout, one line each, for ms (0: until
-// Ctrl-C or the reader goes away); then views nothing.
-Outcome monitorTraffic(Session &session, ViewCode view, MonitorLines lines, int ms);
+// Forwards view's traffic to stdout, one line each, and to share if any,
+// for ms (0: until Ctrl-C or the reader goes away); then views nothing.
+Outcome monitorTraffic(Session &session, ViewCode view, MonitorLines lines, int ms, TrafficServer *share = nullptr);
 
 // The counters on stdout once, or every ms until Ctrl-C or the reader goes
 // away: a table, or JSON (one line each when watched).

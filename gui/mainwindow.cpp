@@ -374,6 +374,7 @@ void MainWindow::applySettings(const ToolSettings &settings)
     m_connectionBar->choosePort(settings.port);
     FileChooser::setFolder(FileChooser::Kind::Rules, settings.rulesFolder);
     FileChooser::setFolder(FileChooser::Kind::Firmware, settings.firmwareFolder);
+    m_monitorTools->setShareTarget(settings.share);
     if (settings.height) {
         m_wantedHeight = qBound(minimumHeight(), *settings.height, maximumHeight());
         m_placedHeight = qMin(m_wantedHeight, heightOnScreen());
@@ -399,5 +400,6 @@ ToolSettings MainWindow::settings() const
     settings.height = m_status->bigView() ? height() : m_heightBeforeSmall;
     settings.rulesFolder = FileChooser::folder(FileChooser::Kind::Rules);
     settings.firmwareFolder = FileChooser::folder(FileChooser::Kind::Firmware);
+    settings.share = m_monitorTools->shareTarget();
     return settings;
 }

@@ -22,6 +22,12 @@ const QString yKey = QStringLiteral("window/y");
 const QString heightKey = QStringLiteral("window/height");
 const QString rulesKey = QStringLiteral("folders/rules");
 const QString firmwareKey = QStringLiteral("folders/firmware");
+const QString shareTcpKey = QStringLiteral("share/tcp");
+const QString shareAddressKey = QStringLiteral("share/address");
+const QString sharePortKey = QStringLiteral("share/port");
+const QString shareUdpKey = QStringLiteral("share/udp");
+const QString shareUdpHostKey = QStringLiteral("share/udpHost");
+const QString shareUdpPortKey = QStringLiteral("share/udpPort");
 const QString shortPresetName = QStringLiteral("short");
 const QString tallPresetName = QStringLiteral("tall");
 
@@ -44,6 +50,22 @@ std::optional<int> coordinate(const QSettings &store, const QString &key)
     return value;
 }
 
+bool flag(const QSettings &store, const QString &key, bool otherwise)
+{
+    const QString value = text(store, key);
+    return value == QLatin1String("true") ? true : value == QLatin1String("false") ? false : otherwise;
+}
+
+quint16 portNumber(const QSettings &store, const QString &key, quint16 otherwise)
+{
+    bool ok = false;
+    const int value = text(store, key).toInt(&ok);
+    return ok && value >= 1 && value <= 65535 ? quint16(value) : otherwise;
+}
+
+// The longest name a host can have (RFC 1035).
+const int longestHost = 253;
+
 // Taller than any screen: a larger height is garbage too.
 const int tallest = 100000;
 
@@ -55,8 +77,9 @@ const int gripHeight = 20;
 
 bool ToolSettings::operator==(const ToolSettings &other) const
 {
-    return port == other.port && networkPorts == other.networkPorts && shortPreset == other.shortPreset && position == other.position && height == other.height
-        && rulesFolder == other.rulesFolder && firmwareFolder == other.firmwareFolder;
+    return port == other.port && networkPorts == other.networkPorts && shortPreset == other.shortPreset
+        && position == other.position && height == other.height && rulesFolder == other.rulesFolder
+        && firmwareFolder == other.firmwareFolder && share == other.share;
 }
 
 ToolSettings ToolSettings::read(QSettings &store)
@@ -73,6 +96,15 @@ ToolSettings ToolSettings::read(QSettings &store)
         settings.height = kept;
     settings.rulesFolder = usableFolder(text(store, rulesKey));
     settings.firmwareFolder = usableFolder(text(store, firmwareKey));
+    ShareTarget &share = settings.share;
+    share.tcp = flag(store, shareTcpKey, share.tcp);
+    if (const QHostAddress address(text(store, shareAddressKey)); !address.isNull())
+        share.tcpAddress = address;
+    share.tcpPort = portNumber(store, sharePortKey, share.tcpPort);
+    share.udp = flag(store, shareUdpKey, share.udp);
+    if (const QString host = text(store, shareUdpHostKey); host.size() <= longestHost)
+        share.udpHost = host;
+    share.udpPort = portNumber(store, shareUdpPortKey, share.udpPort);
     return settings;
 }
 
@@ -94,6 +126,14 @@ bool ToolSettings::write(QSettings &store) const
         store.setValue(rulesKey, rulesFolder);
     if (!firmwareFolder.isEmpty())
         store.setValue(firmwareKey, firmwareFolder);
+    const auto word = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
+    store.setValue(shareTcpKey, word(share.tcp));
+    store.setValue(shareAddressKey, share.tcpAddress.toString());
+    store.setValue(sharePortKey, QString::number(share.tcpPort));
+    store.setValue(shareUdpKey, word(share.udp));
+    if (!share.udpHost.isEmpty())
+        store.setValue(shareUdpHostKey, share.udpHost);
+    store.setValue(shareUdpPortKey, QString::number(share.udpPort));
     store.sync();
     return store.status() == QSettings::NoError;
 }

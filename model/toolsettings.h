@@ -6,7 +6,10 @@
 //              network=rfc2217://ship-gw.local:4001 tcp://192.168.1.20:4002
 //   [window]   preset=short   x=120   y=80   height=802
 //   [folders]  rules=/home/me/ships   firmware=/home/me/firmware
+//   [share]    tcp=true   address=127.0.0.1   port=10110   udp=false   udpHost=192.168.1.255   udpPort=10110
 #pragma once
+
+#include "model/trafficserver.h"
 
 #include <QList>
 #include <QPoint>
@@ -30,6 +33,7 @@ struct ToolSettings {
     std::optional<int> height;      // of the window with the monitor expanded
     QString rulesFolder;            // where the last rules file was chosen
     QString firmwareFolder;         // where the last firmware file was chosen
+    ShareTarget share = ShareTarget::firstChoice(); // the Share Traffic dialog's last choices
 
     bool operator==(const ToolSettings &other) const;
 

@@ -13,7 +13,7 @@ packages=(
   groff-base man-db bash-completion desktop-file-utils lintian dpkg-dev file
   fonts-dejavu-core
   xvfb xauth
-  ser2net
+  ser2net socat
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(gpsd-clients)

@@ -31,8 +31,11 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUdpSocket>
 #include <QtTest>
 
 #include <algorithm>
@@ -227,6 +230,8 @@ private slots:
     void monitor_data();
     void monitor();
     void monitorDecode();
+    void monitorServe();
+    void monitorServePortTaken();
     void decodeNames();
     void counters_data();
     void counters();
@@ -582,6 +587,10 @@ void tst_Ctl::program_data()
           "--timestamps, --tag-blocks and --decode exclude each other");
     usage("monitor: two line forms", QStringLiteral("monitor input 1 --timestamps --tag-blocks"),
           "--timestamps, --tag-blocks and --decode exclude each other");
+    usage("monitor: --serve elsewhere", QStringLiteral("monitor input 1 --serve ftp:21"),
+          "--serve: 'ftp:21' is no place to share on: give tcp:PORT, tcp:ADDRESS:PORT or udp:HOST:PORT");
+    usage("monitor: --serve two TCP ports", QStringLiteral("monitor input 1 --serve tcp:2000 --serve tcp:2001"),
+          "--serve takes one tcp: and one udp: place at most");
     usage("counters: SECONDS without --watch", QStringLiteral("counters 5"), "SECONDS goes with --watch");
     usage("upload: --monitor without --hold", QStringLiteral("upload x.krr --monitor input 3"), "--monitor goes with --hold");
     usage("upload: a view without --monitor", QStringLiteral("upload x.krr --hold input 3"),
@@ -1926,6 +1935,78 @@ void tst_Ctl::commandHelp()
             QVERIFY2(!end.match(help).hasMatch(), qPrintable(help));
         }
     }
+}
+
+// --serve: the UDP destination gets every line printed, one datagram each;
+// a TCP client that connects once the program listens gets every line from
+// then on, in order, and is told in the progress.
+void tst_Ctl::monitorServe()
+{
+    SimLinkRig rig(SimLinkRig::options());
+    rig.sim.setTrafficRate(50);
+    QVERIFY(rig.start());
+    QTcpServer probe; // a free port
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 tcpPort = probe.serverPort();
+    probe.close();
+    QUdpSocket receiver;
+    QVERIFY(receiver.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    QTcpSocket client;
+    QTimer retry;
+    retry.setInterval(50);
+    QObject::connect(&retry, &QTimer::timeout, &client, [&] {
+        if (client.state() == QAbstractSocket::UnconnectedState)
+            client.connectToHost(QHostAddress::LocalHost, tcpPort);
+    });
+    QByteArray tcp;
+    QObject::connect(&client, &QTcpSocket::readyRead, &client, [&] {
+        retry.stop();
+        tcp += client.readAll();
+    });
+    retry.start();
+    const QString udpPlace = QStringLiteral("127.0.0.1:%1").arg(receiver.localPort());
+    const Run run = runCtl({QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("monitor"), QStringLiteral("input"),
+                            QStringLiteral("3"), QStringLiteral("--serve"), QStringLiteral("tcp:%1").arg(tcpPort),
+                            QStringLiteral("--serve"), QStringLiteral("udp:") + udpPlace, QStringLiteral("--seconds"),
+                            QStringLiteral("2")});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("sharing on TCP 127.0.0.1:%1, UDP %2").arg(tcpPort).arg(udpPlace)),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("sharing with 1 TCP client")), qPrintable(run.err));
+    const QStringList printed = QString::fromLatin1(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(printed.size() >= 20);
+
+    QStringList datagrams;
+    while (receiver.hasPendingDatagrams()) {
+        QByteArray datagram(int(receiver.pendingDatagramSize()), '\0');
+        QCOMPARE(receiver.readDatagram(datagram.data(), datagram.size()), qint64(datagram.size()));
+        QVERIFY2(datagram.endsWith("\r\n"), datagram.constData());
+        datagrams << QString::fromLatin1(datagram.chopped(2));
+    }
+    QCOMPARE(datagrams, printed);
+
+    QTRY_COMPARE(client.state(), QAbstractSocket::UnconnectedState);
+    tcp += client.readAll();
+    QVERIFY(tcp.endsWith("\r\n"));
+    const QStringList served = QString::fromLatin1(tcp.chopped(2)).split(QStringLiteral("\r\n"));
+    QVERIFY2(served.size() >= 5, tcp.constData());
+    QCOMPARE(served, printed.mid(printed.size() - served.size()));
+}
+
+// A TCP port in use ends the command before it reaches the router.
+void tst_Ctl::monitorServePortTaken()
+{
+    SimLinkRig rig(SimLinkRig::options());
+    QVERIFY(rig.start());
+    QTcpServer other;
+    QVERIFY(other.listen(QHostAddress::LocalHost, 0));
+    const Run run = runCtl({QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("monitor"), QStringLiteral("input"),
+                            QStringLiteral("3"), QStringLiteral("--serve"),
+                            QStringLiteral("tcp:%1").arg(other.serverPort())});
+    QCOMPARE(run.status, int(Exit::Port));
+    QCOMPARE(run.err, QStringLiteral("kl9ctl: cannot share on 127.0.0.1:%1: The bound address is already in use\n")
+                          .arg(other.serverPort()));
+    QVERIFY(rig.sim.receivedLines().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_Ctl)

@@ -11,6 +11,7 @@
 #include "gui/monitor/monitortools.h"
 #include "gui/routersession.h"
 #include "dialogs/recorddialog.h"
+#include "dialogs/sharedialog.h"
 #include "dialogs/trafficstatsdialog.h"
 #include "windowdriver.h"
 
@@ -23,7 +24,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QCheckBox>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -66,6 +71,9 @@ private slots:
     void filter_data();
     void filter();
     void floodKeepsRecorderBounded();
+    void shareTraffic();
+    void shareDialog_data();
+    void shareDialog();
 
 private:
     QAction *menuAction(const QString &text) const;
@@ -472,6 +480,109 @@ void tst_MonitorTools::floodKeepsRecorderBounded()
     while (!file.atEnd())
         last = file.readLine();
     QVERIFY2(last.endsWith(" output2-channel0 " + odd.toUtf8() + "\n"), last.constData());
+}
+
+// Two clients get every line of the view from their connection on, in
+// order, as received; the status area counts them in the maker's link's
+// place; the sharing ends with the connection.
+void tst_MonitorTools::shareTraffic()
+{
+    viewChannel0();
+    QSignalSpy received(m_window->monitor(), &MonitorPanel::lineReceived);
+    ShareTarget target = ShareTarget::firstChoice();
+    target.tcpPort = 0;
+    m_window->monitorTools()->shareTo(target);
+    const TrafficServer &server = m_window->monitorTools()->server();
+    QVERIFY(server.isSharing());
+    auto *label = child<QLabel>("label_sharing");
+    QVERIFY(label->isVisible());
+    QVERIFY(!child<QLabel>("label_vestrel")->isVisible());
+    QCOMPARE(label->text(), QString("Sharing: 0 clients"));
+    QTcpSocket clients[2];
+    for (QTcpSocket &client : clients)
+        client.connectToHost(QHostAddress::LocalHost, server.tcpPort());
+    QTRY_COMPARE(server.clients(), 2);
+    const int connectedAt = received.count();
+    QCOMPARE(label->text(), QString("Sharing: 2 clients"));
+    QVERIFY(label->toolTip().contains(QString("TCP 127.0.0.1:%1").arg(server.tcpPort())));
+    QTRY_VERIFY_WITH_TIMEOUT(received.count() >= connectedAt + 10, 5000);
+    // Nothing viewed: the lines stop, and every one sent can arrive.
+    emit link()->signalKRPortView(0xFF);
+    QStringList lines;
+    for (const QList<QVariant> &signal : qAsConst(received))
+        lines << signal.at(0).toString();
+    for (QTcpSocket &client : clients) {
+        QByteArray bytes;
+        QTRY_VERIFY_WITH_TIMEOUT((bytes += client.readAll()).count("\r\n") >= lines.size() - connectedAt, 5000);
+        QVERIFY(bytes.endsWith("\r\n"));
+        const QStringList served = QString::fromUtf8(bytes.chopped(2)).split("\r\n");
+        QCOMPARE(served, lines.mid(lines.size() - served.size()));
+    }
+
+    child<QPushButton>("pushButton_connect")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->session()->isConnected(), 5000);
+    QVERIFY(!server.isSharing());
+    QVERIFY(!label->isVisible());
+    QVERIFY(child<QLabel>("label_vestrel")->isVisible());
+    for (QTcpSocket &client : clients)
+        QTRY_COMPARE(client.state(), QAbstractSocket::UnconnectedState);
+}
+
+void tst_MonitorTools::shareDialog_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("shown"); // the status area's text, or the message
+    QTest::newRow("every interface, shown as open") << "0.0.0.0" << false << "Network: 0 clients";
+    QTest::newRow("loopback port in use")
+        << "127.0.0.1" << true << "The traffic is not shared: cannot share on 127.0.0.1:%1: The bound address is already in use.";
+}
+
+// Share Traffic... asks where; an address beyond the loopback is marked in
+// the dialog and in the status area while it lasts; a failed bind says why;
+// the choices are offered again; Stop Sharing ends it.
+void tst_MonitorTools::shareDialog()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, taken);
+    QFETCH(QString, shown);
+    QTcpServer other;
+    QVERIFY(other.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = other.serverPort();
+    if (!taken)
+        other.close();
+    viewChannel0();
+    menuAction("S&hare Traffic...")->trigger();
+    ShareDialog *dialog = m_window->monitorTools()->shareDialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(dialog->findChild<QCheckBox *>("checkBox_share_tcp")->isChecked());
+    auto *note = dialog->findChild<QLabel *>("label_share_note");
+    QVERIFY(!note->isVisible());
+    dialog->findChild<QLineEdit *>("lineEdit_share_address")->setText(address);
+    QCOMPARE(note->isVisible(), address != "127.0.0.1");
+    dialog->findChild<QSpinBox *>("spinBox_share_tcp_port")->setValue(port);
+    dialog->findChild<QPushButton *>("pushButton_share")->click();
+    QTRY_VERIFY(!m_window->monitorTools()->shareDialog());
+    QCOMPARE(m_window->monitorTools()->shareTarget().tcpPort, port);
+    if (taken) {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_rig->boxes.seen.isEmpty(), 5000);
+        QCOMPARE(m_rig->boxes.seen.last().title, QString("Share Traffic"));
+        QCOMPARE(m_rig->boxes.lastText(), shown.arg(port));
+        QVERIFY(!m_window->monitorTools()->server().isSharing());
+        QVERIFY(!child<QLabel>("label_sharing")->isVisible());
+    } else {
+        QCOMPARE(child<QLabel>("label_sharing")->text(), shown);
+        QVERIFY(child<QLabel>("label_sharing")->toolTip().contains("Sharing on all interfaces"));
+        menuAction("Stop S&haring")->trigger();
+        QVERIFY(!m_window->monitorTools()->server().isSharing());
+        QVERIFY(!child<QLabel>("label_sharing")->isVisible());
+    }
+    menuAction("S&hare Traffic...")->trigger();
+    dialog = m_window->monitorTools()->shareDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QLineEdit *>("lineEdit_share_address")->text(), address);
+    QCOMPARE(dialog->findChild<QSpinBox *>("spinBox_share_tcp_port")->value(), int(port));
+    dialog->reject();
 }
 
 QTEST_MAIN(tst_MonitorTools)

@@ -148,10 +148,11 @@ void tst_Shortcuts::monitorMenu()
         }
     });
     emit m_window->findChild<QListWidget *>("listWidget")->customContextMenuRequested(QPoint(10, 10));
-    // Nothing to record while not connected; the key is back once the menu has gone.
+    // Nothing to record or share while not connected; the key is back once the menu has gone.
     QCOMPARE(items, QStringList({"&Copy Ctrl+C", "Copy &with Timestamps ", "Select &All Ctrl+A", "C&lear Ctrl+L",
                                  "Show &Timestamps Ctrl+T", "&Filter Lines Ctrl+F", "&Bad Checksums Only Ctrl+B",
-                                 "&Decoded View Ctrl+D", "&Record to File... Ctrl+R (off)", "&Statistics... Ctrl+I"}));
+                                 "&Decoded View Ctrl+D", "&Record to File... Ctrl+R (off)", "&Statistics... Ctrl+I",
+                                 "S&hare Traffic...  (off)"}));
     for (QAction *a : m_window->actions()) {
         if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_R))
             QVERIFY(a->isEnabled());

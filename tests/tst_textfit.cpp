@@ -14,6 +14,7 @@
 #include "dialogs/headereditdialog.h"
 #include "dialogs/recorddialog.h"
 #include "dialogs/sentencenamedialog.h"
+#include "dialogs/sharedialog.h"
 #include "dialogs/smartfunctiondialog.h"
 #include "dialogs/surveydialog.h"
 #include "dialogs/trafficstatsdialog.h"
@@ -27,8 +28,8 @@
 #include "service/passworddialog.h"
 #include "service/servicedialog.h"
 #include "textfit.h"
-#include "widgets/statusarea.h"
 #include "widgets/scaling.h"
+#include "widgets/statusarea.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +79,13 @@ const Window windows[] = {
          status->setPausedText(QStringLiteral("Paused: 100 lines waiting"));
          return window;
      }},
+    {"main window sharing",
+     [](double f) -> QWidget * {
+         auto *window = new MainWindow(nullptr, f);
+         window->findChild<StatusArea *>()->setSharing(
+             QStringLiteral("Network: %1 clients").arg(TrafficServer::MaxClients), QString(), true);
+         return window;
+     }},
     {"save wait", [](double f) -> QWidget * { return new WaitSaveDialog(f); }},
     {"delete sentence",
      [](double f) -> QWidget * {
@@ -111,6 +119,14 @@ const Window windows[] = {
      [](double f) -> QWidget * {
          return new RecordDialog(QStringLiteral("/home/user/kl9-output11-channel11-20270103-233400.log"),
                                  RecordingOptions(), f);
+     }},
+    {"share",
+     [](double f) -> QWidget * {
+         ShareTarget target = ShareTarget::firstChoice();
+         target.tcpAddress = QHostAddress(QStringLiteral("0.0.0.0")); // the note shown
+         target.udp = true;
+         target.udpHost = QStringLiteral("255.255.255.255");
+         return new ShareDialog(target, f);
      }},
     {"statistics", [](double f) -> QWidget * { return new TrafficStatsDialog(&stats(), [] { return 0; }, f); }},
     {"survey", [](double f) -> QWidget * { return new SurveyDialog(f); }},

@@ -55,6 +55,12 @@ void tst_ToolSettings::roundTrip()
     kept.height = 777;
     kept.rulesFolder = m_folder;
     kept.firmwareFolder = m_config.path();
+    kept.share.tcp = false;
+    kept.share.tcpAddress = QHostAddress(QStringLiteral("::"));
+    kept.share.tcpPort = 2000;
+    kept.share.udp = true;
+    kept.share.udpHost = QStringLiteral("255.255.255.255");
+    kept.share.udpPort = 2001;
     QVERIFY(kept.write(*store));
     const std::unique_ptr<QSettings> again = openToolSettings();
     QCOMPARE(ToolSettings::read(*again), kept);
@@ -89,6 +95,10 @@ void tst_ToolSettings::brokenFiles_data()
     QTest::newRow("height beyond any screen") << QByteArray("[window]\nheight=640000\n") << "" << false << "" << ""
                                               << 0;
     QTest::newRow("height not a number") << QByteArray("[window]\nheight=tall\n") << "" << false << "" << "" << 0;
+    QTest::newRow("sharing's values all wrong")
+        << "[share]\ntcp=yes\naddress=router.example\nport=70000\nudp=1\nudpHost=" + QByteArray(300, 'h')
+               + "\nudpPort=-1\n"
+        << "" << false << "" << "" << 0;
 }
 
 void tst_ToolSettings::brokenFiles()
@@ -116,6 +126,7 @@ void tst_ToolSettings::brokenFiles()
     QCOMPARE(read.rulesFolder, rules.isEmpty() ? QString() : m_folder);
     QCOMPARE(read.firmwareFolder, QString());
     QCOMPARE(read.height, height ? std::optional<int>(height) : std::nullopt);
+    QCOMPARE(read.share, ShareTarget::firstChoice());
 }
 
 // A settings file under a plain file cannot be written, not even by root.

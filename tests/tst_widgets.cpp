@@ -541,6 +541,7 @@ void tst_Widgets::statusTextsFit_data()
         {"UNLOCK", "label_lock", "UNLOCK"},
         {"not stored", "label_not_stored", "Not stored in the router"},
         {"not saved", "label_not_saved", "Not saved"},
+        {"sharing at its most", "label_sharing", "Network: 100 clients"},
     };
     const QUrl web(QString::fromLatin1(StatusArea::vestrelUrl));
     for (double scale : {1.0, 1.5}) {

@@ -143,6 +143,8 @@ StatusArea::StatusArea(double scale, QWidget *parent)
     // In the bottom row, so that the strip shows it too.
     m_labelNotStored = new QLabel(tr("Not stored in the router"), m_frameNmeaOutput);
     m_labelNotSaved = new QLabel(tr("Not saved"), m_frameNmeaOutput);
+    m_labelSharing = new QLabel(m_frameNmeaOutput);
+    m_labelSharing->hide();
     for (QLabel *note : {m_labelNotStored, m_labelNotSaved}) {
         QFont noteFont = note->font();
         noteFont.setBold(true);
@@ -174,8 +176,9 @@ StatusArea::StatusArea(double scale, QWidget *parent)
         {m_labelRs232, "label_rs232", 68, 172, 54, 20},
         {m_labelView, "label_view", 130, 172, 50, 20},
         {m_labelLock, "label_lock", 200, 172, 57, 20},
-        {m_labelNotStored, "label_not_stored", 270, 172, 250, 20},
-        {m_labelNotSaved, "label_not_saved", 525, 172, 105, 20},
+        {m_labelNotStored, "label_not_stored", 270, 172, 220, 20},
+        {m_labelNotSaved, "label_not_saved", 495, 172, 95, 20},
+        {m_labelSharing, "label_sharing", 595, 172, 171, 20},
         {m_labelVestrel, "label_vestrel", 635, 172, 131, 20},
         {m_pushButtonViewBig, "pushButton_view_big", 770, 172, 33, 25},
         {m_line, "line", 0, 0, 850, 3},
@@ -242,7 +245,18 @@ void StatusArea::setDecodedShown(bool on)
 QList<QWidget *> StatusArea::bottomRow() const
 {
     return {m_labelRs422, m_labelRs232, m_labelView, m_labelLock, m_labelNotStored, m_labelNotSaved, m_labelVestrel,
-            m_pushButtonViewBig};
+            m_labelSharing, m_pushButtonViewBig};
+}
+
+void StatusArea::setSharing(const QString &text, const QString &toolTip, bool beyondLoopback)
+{
+    QPalette palette = m_labelSharing->palette();
+    palette.setColor(QPalette::WindowText, beyondLoopback ? Palette::AlertRed : Palette::Rs422Blue);
+    m_labelSharing->setPalette(palette);
+    m_labelSharing->setText(text);
+    m_labelSharing->setToolTip(toolTip);
+    m_labelSharing->setVisible(!text.isEmpty());
+    m_labelVestrel->setVisible(text.isEmpty());
 }
 
 void StatusArea::setLockView(bool visible, bool locked)

@@ -44,6 +44,11 @@ public:
     bool decodedShown() const { return m_decodedShown; }
     // "REC 1234" while the monitor records to a file; empty otherwise.
     QLabel *recordingLabel() const { return m_labelRecording; }
+    // While the monitor shares its lines: "Sharing: 3 clients", in the
+    // maker's link's place; red when other machines can connect. An empty
+    // text brings the link back.
+    void setSharing(const QString &text, const QString &toolTip, bool beyondLoopback);
+    QLabel *sharingLabel() const { return m_labelSharing; }
     ClickableLabel *lockLabel() const { return m_labelLock; }
     QPushButton *viewSmallButton() const { return m_pushButtonViewSmall; }
     QPushButton *viewBigButton() const { return m_pushButtonViewBig; }
@@ -124,5 +129,6 @@ private:
     QLabel *m_labelNotStored;
     QLabel *m_labelPaused;
     QLabel *m_labelNotSaved;
+    QLabel *m_labelSharing;
     QPushButton *m_pushButtonViewBig;
 };

@@ -1,6 +1,7 @@
 #include "gui/monitor/monitortools.h"
 
 #include "dialogs/recorddialog.h"
+#include "dialogs/sharedialog.h"
 #include "dialogs/trafficstatsdialog.h"
 #include "gui/monitor/decodedview.h"
 #include "gui/monitor/monitorpanel.h"
@@ -24,11 +25,16 @@
 namespace {
 
 // Told without a nested event loop: the link and the monitor go on.
-void tellRecordingError(QWidget *parent, const QString &text)
+void tellError(QWidget *parent, const QString &title, const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, QObject::tr("Record to File"), text, QMessageBox::Ok, parent);
+    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+}
+
+void tellRecordingError(QWidget *parent, const QString &text)
+{
+    tellError(parent, QObject::tr("Record to File"), text);
 }
 
 } // namespace
@@ -84,12 +90,16 @@ MonitorTools::MonitorTools(MonitorPanel *monitor, RouterSession *session, Status
     connect(m_recordAction, &QAction::triggered, this, &MonitorTools::chooseRecording);
     connect(action(tr("&Statistics..."), QKeySequence(Qt::CTRL | Qt::Key_I)), &QAction::triggered, this,
             &MonitorTools::showStatistics);
+    m_shareAction = action(tr("S&hare Traffic..."), QKeySequence());
+    connect(m_shareAction, &QAction::triggered, this, &MonitorTools::chooseSharing);
 
     const auto showMenu = [this](QAbstractItemView *view, const QPoint &at) {
         // Greyed in the menu only: Ctrl+R must work again once connected.
         m_recordAction->setEnabled(m_session->isConnected() || m_recorder.isRecording());
+        m_shareAction->setEnabled(m_session->isConnected() || m_server.isSharing());
         m_menu->exec(view->viewport()->mapToGlobal(at));
         m_recordAction->setEnabled(true);
+        m_shareAction->setEnabled(true);
     };
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [showMenu, list](const QPoint &at) { showMenu(list, at); });
@@ -110,6 +120,11 @@ MonitorTools::MonitorTools(MonitorPanel *monitor, RouterSession *session, Status
     connect(monitor, &MonitorPanel::lineReceived, this, &MonitorTools::take);
     connect(monitor, &MonitorPanel::viewChanged, this, &MonitorTools::restartStatistics);
     connect(session, &RouterSession::ending, this, &MonitorTools::stopRecording);
+    connect(session, &RouterSession::ending, this, &MonitorTools::stopSharing);
+    connect(&m_server, &TrafficServer::clientsChanged, this, &MonitorTools::showSharing);
+    connect(&m_server, &TrafficServer::udpFailed, this, [this](const QString &error) {
+        tellError(m_window, tr("Share Traffic"), tr("A line was not sent by UDP: %1. The sharing goes on.").arg(error));
+    });
 }
 
 TrafficStatsDialog *MonitorTools::statisticsDialog() const
@@ -192,6 +207,7 @@ void MonitorTools::failRecording()
 void MonitorTools::take(const QString &line)
 {
     m_stats.add(line);
+    m_server.send(line);
     if (m_recorder.isRecording() && !m_recorder.record(QDateTime::currentDateTimeUtc(), m_monitor->viewCode(), line))
         failRecording();
 }
@@ -226,4 +242,67 @@ void MonitorTools::showStatistics()
     m_statsDialog->show();
     m_statsDialog->raise();
     m_statsDialog->activateWindow();
+}
+
+void MonitorTools::chooseSharing()
+{
+    if (m_server.isSharing()) {
+        stopSharing();
+        return;
+    }
+    if (!m_session->isConnected() || m_shareDialog)
+        return;
+    m_shareDialog = new ShareDialog(m_shareTarget, m_scale, m_window);
+    m_shareDialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_shareDialog, &QDialog::accepted, this, [this] {
+        m_shareTarget = m_shareDialog->target();
+        // The link may have ended while the dialog was open.
+        if (m_session->isConnected())
+            shareTo(m_shareTarget);
+    });
+    // Window-modal without a nested event loop: the link and the monitor go on.
+    m_shareDialog->open();
+}
+
+ShareDialog *MonitorTools::shareDialog() const
+{
+    return m_shareDialog;
+}
+
+void MonitorTools::shareTo(const ShareTarget &target)
+{
+    if (!m_server.start(target)) {
+        tellError(m_window, tr("Share Traffic"), tr("The traffic is not shared: %1.").arg(m_server.error()));
+        return;
+    }
+    m_shareAction->setText(tr("Stop S&haring"));
+    showSharing();
+}
+
+void MonitorTools::stopSharing()
+{
+    m_server.stop();
+    m_shareAction->setText(tr("S&hare Traffic..."));
+    showSharing();
+}
+
+void MonitorTools::showSharing()
+{
+    if (!m_server.isSharing()) {
+        m_status->setSharing(QString(), QString(), false);
+        return;
+    }
+    const int clients = m_server.clients();
+    const bool open = m_server.beyondLoopback();
+    QString text = tr("Sharing by UDP");
+    if (m_server.tcpPort() != 0 && open)
+        text = clients == 1 ? tr("Network: 1 client") : tr("Network: %1 clients").arg(clients);
+    else if (m_server.tcpPort() != 0)
+        text = clients == 1 ? tr("Sharing: 1 client") : tr("Sharing: %1 clients").arg(clients);
+    QString tip = tr("The view's lines go to %1").arg(m_server.where());
+    if (open)
+        tip += QLatin1Char('\n')
+            + (m_server.listensEverywhere() ? tr("Sharing on all interfaces: other machines can connect")
+                                            : tr("Other machines on the network can connect"));
+    m_status->setSharing(text, tip, open);
 }
