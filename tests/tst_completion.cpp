@@ -20,8 +20,8 @@ namespace {
 // prints what its function offers for words, the last one the word at the
 // cursor.
 const char driver[] = R"(source "$1"; shift
-spec=$(complete -p "$1") || exit 3
-function=$(sed -n 's/.*-F \([^ ]*\) .*/\1/p' <<<"$spec")
+registered=$(complete -p "$1") || exit 3
+function=$(sed -n 's/.*-F \([^ ]*\) .*/\1/p' <<<"$registered")
 COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
 COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
 "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"

@@ -71,8 +71,8 @@ void tst_Install::completions()
                                                 .arg(loader),
                                             QStringLiteral("bash"), QLatin1String(program)});
         QVERIFY(bash.waitForFinished(30000));
-        const QByteArray spec = bash.readAllStandardOutput();
-        QVERIFY2(bash.exitCode() == 0 && spec.startsWith("complete -F ") && spec.endsWith(QByteArray(" ") + program + '\n'),
+        const QByteArray registered = bash.readAllStandardOutput();
+        QVERIFY2(bash.exitCode() == 0 && registered.startsWith("complete -F ") && registered.endsWith(QByteArray(" ") + program + '\n'),
                  bash.readAllStandardError().constData());
     }
 }
