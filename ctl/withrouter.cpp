@@ -49,18 +49,27 @@ Outcome withRouter(const Invocation &call, const std::function<Outcome(Session &
                          [&err](const QString &text) { err << "kl9ctl: " << text << Qt::endl; });
     QElapsedTimer clock;
     clock.start();
+    // A trace cut short by a full disk must not pass for a whole one; the
+    // work on the router goes on, as it would without the trace.
+    bool traceLost = false;
     if (call.trace)
         QObject::connect(&session.link(), &NmeaSerialPort::signalLineTraced, &session,
-                         [&err, &clock](bool sent, const QByteArray &bytes, qint32 speed) {
+                         [&err, &clock, &traceLost](bool sent, const QByteArray &bytes, qint32 speed) {
+                             if (traceLost)
+                                 return;
                              err << LineTrace::stamped(clock.elapsed(),
                                                        LineTrace::entry(sent ? "tx" : "rx", speed,
                                                                         LineTrace::visible(LineTrace::withoutPassword(bytes))));
                              err.flush();
+                             traceLost = err.status() != QTextStream::Ok;
                          });
     QuitOnSignal quit;
     QObject::connect(&quit, &QuitOnSignal::signalled, &session, &Session::interrupt);
 
-    return session.closeWith(session.open(port) ? steps(session) : session.outcome());
+    const Outcome outcome = session.closeWith(session.open(port) ? steps(session) : session.outcome());
+    if (traceLost && outcome.ok())
+        return Outcome::failure(Exit::File, QStringLiteral("cannot write the trace on stderr"));
+    return outcome;
 }
 
 } // namespace Ctl

@@ -182,7 +182,10 @@ void TrafficServer::stop()
     const bool hadClients = !m_clients.isEmpty();
     for (QTcpSocket *client : qAsConst(m_clients)) {
         disconnect(client, nullptr, this, nullptr);
-        client->flush();
+        // abort() drops what the system has not taken: a client left with
+        // lines it could not take counts as dropped.
+        if (client->bytesToWrite() > 0 && (!client->flush() || client->bytesToWrite() > 0))
+            ++m_dropped;
         client->abort();
         client->deleteLater();
     }
@@ -256,13 +259,15 @@ void TrafficServer::flush()
     // Backwards: a dropped client leaves the list.
     for (int i = int(m_clients.size()) - 1; i >= 0; --i) {
         QTcpSocket *client = m_clients.at(i);
+        // Handed to the system now, rather than on another turn of the event
+        // loop for every client. flush() is false too when the system takes
+        // nothing yet (the rest follows as the socket turns writable); a write
+        // it refuses closes the socket.
         if (client->bytesToWrite() + m_pending.size() > MaxUnsentBytes
-            || client->write(m_pending) != m_pending.size()) {
+            || client->write(m_pending) != m_pending.size()
+            || (!client->flush() && client->state() != QAbstractSocket::ConnectedState)) {
             ++m_dropped;
             drop(client);
-        } else {
-            // Now, rather than on another turn of the event loop for every client.
-            client->flush();
         }
     }
     m_pending.clear();

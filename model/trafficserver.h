@@ -70,7 +70,8 @@ public:
     // "TCP 127.0.0.1:10110, UDP 192.168.1.255:10110": what is shared on.
     QString where() const;
     int clients() const { return int(m_clients.size()); }
-    // Clients dropped for falling behind, since the start.
+    // Clients dropped for falling behind, or left at the stop with lines
+    // they could not take, since the start.
     int dropped() const { return m_dropped; }
     // Why the last start failed, or the last datagram was not sent.
     QString error() const { return m_error; }

@@ -78,7 +78,14 @@ bool NetworkLink::send(const QByteArray &bytes)
         fail(tr("Writing to %1 failed: %2").arg(m_address.hostAndPort(), m_socket.errorString()));
         return false;
     }
-    m_socket.flush();
+    // Handed to the system now, not at the next turn of the event loop.
+    // flush() is false too when the system takes nothing yet (the rest
+    // follows as the socket turns writable); a write it refuses closes the
+    // socket, whose error tells why now rather than a turn later.
+    if (!m_socket.flush() && m_socket.state() != QAbstractSocket::ConnectedState) {
+        socketError(m_socket.error());
+        return false;
+    }
     return true;
 }
 
@@ -96,10 +103,11 @@ bool NetworkLink::write(const QByteArray &bytes)
 
 void NetworkLink::drain()
 {
-    // Out of the tool: the server writes it to its line before it hears the close.
-    m_socket.flush();
-    if (m_socket.bytesToWrite() > 0)
-        m_socket.waitForBytesWritten(AnswerLimitMs);
+    // Out of the tool: the server writes it to its line before it hears the
+    // close. Each wait writes what the system takes; a server that takes
+    // nothing in the time is gone, and its close says so.
+    while (m_socket.bytesToWrite() > 0 && m_socket.waitForBytesWritten(AnswerLimitMs)) {
+    }
 }
 
 qint64 NetworkLink::read(char *data, qint64 maxSize)

@@ -215,6 +215,7 @@ private slots:
     void holdUpload();
     void quietAndTrace_data();
     void quietAndTrace();
+    void traceOntoFullDisk();
     void firmware_data();
     void firmware();
     void firmwareProgram_data();
@@ -1031,6 +1032,21 @@ void tst_Ctl::quietAndTrace_data()
     QTest::newRow("--trace") << QStringList{QStringLiteral("--trace")} << 4800 << int(Exit::Done) << true << true;
     QTest::newRow("--trace --quiet: the trace alone")
         << QStringList{QStringLiteral("--trace"), QStringLiteral("--quiet")} << 4800 << int(Exit::Done) << false << true;
+}
+
+// The trace on a stderr that takes nothing: the command does its work, and
+// its status says the trace is not whole.
+void tst_Ctl::traceOntoFullDisk()
+{
+    SimLinkRig rig(SimLinkRig::options(4800));
+    QVERIFY(rig.start());
+    QProcess ctl;
+    ctl.setStandardErrorFile(QStringLiteral("/dev/full"));
+    ctl.start(QStringLiteral(KL9_CTL_PROGRAM),
+              {QStringLiteral("-p"), rig.sim.linkName(), QStringLiteral("--trace"), QStringLiteral("info")});
+    const Run run = finished(ctl);
+    QCOMPARE(run.status, int(Exit::File));
+    QVERIFY(!run.out.isEmpty()); // the identity, printed as without the trace
 }
 
 void tst_Ctl::quietAndTrace()
