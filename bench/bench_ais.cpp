@@ -11,6 +11,7 @@
 #include "ais/aisencoder.h"
 #include "ais/aismessagelayouts.h"
 #include "ais/aisrecord.h"
+#include "aisfeed.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -129,7 +130,6 @@ AisEncoder randomMessage(const AisMessageLayouts::Layout &layout, uint mmsi, QRa
     using namespace AisMessageLayouts;
     AisRecord record;
     record.layout = &layout;
-    const QByteArray form(layout.form);
     int open = 0;
     for (int i = 0; i < layout.fieldCount; ++i) {
         if (layout.fields[i].width == 0) {
@@ -150,19 +150,10 @@ AisEncoder randomMessage(const AisMessageLayouts::Layout &layout, uint mmsi, QRa
         value.field = &field;
         const quint64 mask = field.width > 0 && field.width < 64 ? (quint64(1) << field.width) - 1 : 0;
         value.raw = qint64(random.generate64() & mask);
-        const QByteArray key(field.key);
-        if (key == "type")
-            value.raw = layout.type;
-        else if (key == "repeat")
+        if (const std::optional<qint64> formValue = sampleFormValue(layout, field, mmsi))
+            value.raw = *formValue;
+        else if (QByteArray(field.key) == "repeat")
             value.raw = 0;
-        else if (key == "mmsi")
-            value.raw = form.endsWith("auxiliary") ? 980000000 + mmsi % 1000000 : mmsi;
-        else if (key == "partNumber")
-            value.raw = form.startsWith('A') ? 0 : 1;
-        else if (key == "addressed")
-            value.raw = form.startsWith("addressed");
-        else if (key == "structured")
-            value.raw = form.endsWith("structured");
         if (field.kind == Kind::Text) {
             value.text = QStringLiteral("NORTHERN TRADER %1 CALLING").arg(mmsi % 1000).left(field.width ? field.width / 6 : open / 6);
         } else if (field.kind == Kind::Data) {

@@ -7,6 +7,7 @@
 #include "ais/aismessagelayouts.h"
 #include "ais/aisrecord.h"
 #include "ais/sixbitstream.h"
+#include "aisfeed.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,7 +46,6 @@ AisRecord sampleRecord(const Layout &layout)
     }
     if (!record.bits)
         record.bits = layout.bits;
-    const QByteArray form(layout.form);
     for (int i = 0; i < layout.fieldCount; ++i) {
         const Field &field = layout.fields[i];
         if (field.kind == Kind::Spare)
@@ -61,17 +61,8 @@ AisRecord sampleRecord(const Layout &layout)
             value.raw = qint64(raw | ~mask);
         else
             value.raw = qint64(raw);
-        const QByteArray key(field.key);
-        if (key == "type")
-            value.raw = layout.type;
-        else if (key == "mmsi")
-            value.raw = form.endsWith("auxiliary") ? 981234567 : 244123456;
-        else if (key == "partNumber")
-            value.raw = form.startsWith('A') ? 0 : 1;
-        else if (key == "addressed")
-            value.raw = form.startsWith("addressed");
-        else if (key == "structured")
-            value.raw = form.endsWith("structured");
+        if (const std::optional<qint64> formValue = sampleFormValue(layout, field, 244123456))
+            value.raw = *formValue;
         if (field.kind == Kind::Text) {
             const bool extended = i + 1 < layout.fieldCount && layout.fields[i + 1].kind == Kind::Extension;
             const int characters = field.width ? field.width / 6 : open / 6;

@@ -57,3 +57,21 @@ QString recordText(const AisDecoder::Message &message)
     }
     return QStringLiteral("nothing");
 }
+
+std::optional<qint64> sampleFormValue(const AisMessageLayouts::Layout &layout, const AisMessageLayouts::Field &field,
+                                      quint32 mmsi)
+{
+    const QByteArray form(layout.form);
+    const QByteArray key(field.key);
+    if (key == "type")
+        return layout.type;
+    if (key == "mmsi")
+        return form.endsWith("auxiliary") ? 980000000 + mmsi % 1000000 : mmsi;
+    if (key == "partNumber")
+        return form.startsWith('A') ? 0 : 1;
+    if (key == "addressed")
+        return form.startsWith("addressed");
+    if (key == "structured")
+        return form.endsWith("structured");
+    return std::nullopt;
+}

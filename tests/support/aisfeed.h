@@ -8,6 +8,9 @@
 
 #include "ais/aisdecoder.h"
 #include "ais/aisencoder.h"
+#include "ais/aismessagelayouts.h"
+
+#include <optional>
 
 #include <QStringList>
 
@@ -23,3 +26,10 @@ QStringList routerSentences(const AisEncoder &message, const char *prefix, uint 
 
 // Every field of the record, named, in one line; "nothing" for no record.
 QString recordText(const AisDecoder::Message &message);
+
+// The value a sample record of layout gives a field that says which
+// message and form it is (type, partNumber, addressed, structured) or whose
+// station sends it (mmsi: the station's, or for an auxiliary craft 98 and
+// its last six digits); nothing for the other fields.
+std::optional<qint64> sampleFormValue(const AisMessageLayouts::Layout &layout, const AisMessageLayouts::Field &field,
+                                      quint32 mmsi);
