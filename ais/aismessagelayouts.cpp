@@ -191,17 +191,17 @@ constexpr Field gnssBroadcast[] = {
 };
 static_assert(tiles(gnssBroadcast, 816));
 
+// Types 18 and 19 alike: a class B station's motion, bits 38 to 138.
+#define CLASS_B_MOTION                                                                                         \
+    {"spare", 38, 8, K::Spare}, {"speedOverGround", 46, 10, K::Unsigned, 10},                                  \
+        {"positionAccuracy", 56, 1, K::Unsigned}, {"longitude", 57, 28, K::Longitude, Lon},                    \
+        {"latitude", 85, 27, K::Latitude, Lon}, {"courseOverGround", 112, 12, K::Unsigned, 10},                \
+        {"trueHeading", 124, 9, K::Unsigned}, {"second", 133, 6, K::Unsigned}
+
 // Type 18: standard class B position report.
 constexpr Field classBPosition[] = {
     AIS_HEAD,
-    {"spare", 38, 8, K::Spare},
-    {"speedOverGround", 46, 10, K::Unsigned, 10},
-    {"positionAccuracy", 56, 1, K::Unsigned},
-    {"longitude", 57, 28, K::Longitude, Lon},
-    {"latitude", 85, 27, K::Latitude, Lon},
-    {"courseOverGround", 112, 12, K::Unsigned, 10},
-    {"trueHeading", 124, 9, K::Unsigned},
-    {"second", 133, 6, K::Unsigned},
+    CLASS_B_MOTION,
     {"spare", 139, 2, K::Spare},
     {"csUnit", 141, 1, K::Boolean},
     {"display", 142, 1, K::Boolean},
@@ -217,14 +217,7 @@ static_assert(tiles(classBPosition, 168));
 // Type 19: extended class B position report.
 constexpr Field classBExtended[] = {
     AIS_HEAD,
-    {"spare", 38, 8, K::Spare},
-    {"speedOverGround", 46, 10, K::Unsigned, 10},
-    {"positionAccuracy", 56, 1, K::Unsigned},
-    {"longitude", 57, 28, K::Longitude, Lon},
-    {"latitude", 85, 27, K::Latitude, Lon},
-    {"courseOverGround", 112, 12, K::Unsigned, 10},
-    {"trueHeading", 124, 9, K::Unsigned},
-    {"second", 133, 6, K::Unsigned},
+    CLASS_B_MOTION,
     {"spare", 139, 4, K::Spare},
     {"shipName", 143, 120, K::Text},
     {"shipType", 263, 8, K::Unsigned},
