@@ -561,11 +561,13 @@ void tst_MonitorTools::shareDialog()
     dialog->findChild<QLineEdit *>("lineEdit_share_address")->setText(address);
     QCOMPARE(note->isVisible(), address != "127.0.0.1");
     dialog->findChild<QSpinBox *>("spinBox_share_tcp_port")->setValue(port);
+    // Earlier functions' boxes stay in the list.
+    const int boxesBefore = int(m_rig->boxes.seen.size());
     dialog->findChild<QPushButton *>("pushButton_share")->click();
     QTRY_VERIFY(!m_window->monitorTools()->shareDialog());
     QCOMPARE(m_window->monitorTools()->shareTarget().tcpPort, port);
     if (taken) {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_rig->boxes.seen.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_rig->boxes.seen.size() > boxesBefore, 5000);
         QCOMPARE(m_rig->boxes.seen.last().title, QString("Share Traffic"));
         QCOMPARE(m_rig->boxes.lastText(), shown.arg(port));
         QVERIFY(!m_window->monitorTools()->server().isSharing());
